@@ -1,0 +1,68 @@
+# Helpers shared by every folder: libraries, GoogleTest suites, fuzz targets and benchmarks.
+
+# qn_add_library(<name> [SHARED|STATIC] [LIBS <targets...>] [PRIVATE_LIBS <...>])
+# Compiles every .cpp of the calling folder; the folder above the project root is the include root.
+function(qn_add_library name)
+  cmake_parse_arguments(ARG "SHARED;STATIC" "" "LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(kind STATIC)
+  if(ARG_SHARED)
+    set(kind SHARED)
+  endif()
+  add_library(${name} ${kind} ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# qn_add_gtest(<name> LABEL <label> SOURCES <files...> LIBS <targets...>)
+# Each test case becomes its own CTest test; every suite gets a private TMPDIR so that suites that
+# touch per-user folders do not meet each other when ctest runs in parallel.
+function(qn_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "LABEL;SOURCES;LIBS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    QN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(tmp ${PROJECT_BINARY_DIR}/test-tmp/${name})
+  file(MAKE_DIRECTORY ${tmp})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "TMPDIR=${tmp}" ${ARG_PROPERTIES})
+endfunction()
+
+# qn_add_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <folder> LABEL <label>)
+# With libFuzzer the target is a fuzzer; otherwise a plain program replays the seed corpus under CTest.
+function(qn_add_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS;LABEL" "SOURCES;LIBS" ${ARGN})
+  if(QN_LIBFUZZER)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_test(NAME ${name}_corpus COMMAND ${name} ${ARG_CORPUS})
+    set_tests_properties(${name}_corpus PROPERTIES LABELS "${ARG_LABEL};fuzz")
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# qn_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+function(qn_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  target_compile_definitions(${name} PRIVATE QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+find_package(Threads REQUIRED)
+if(QN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(QN_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
