@@ -1,0 +1,45 @@
+// Narrow/wide conversions with explicit codecs: the C locale, which may be "C" in unattended runs,
+// never decides how text is read.
+#include "configurator/services/text_conversion.h"
+
+#include "configurator/services/code_page.h"
+
+namespace {
+
+template <typename Text>
+Text UpToTerminator(Text text)
+{
+    const auto end = text.find(typename Text::value_type{});
+    if (end != Text::npos) text.resize(end);
+    return text;
+}
+
+}  // namespace
+
+std::wstring ToWide(std::string text)
+{
+    text = UpToTerminator(std::move(text));
+    if (code_page::IsValidUtf8(text)) return code_page::DecodeUtf8(text);
+    std::wstring result;
+    result.reserve(text.size());
+    for (const char byte : text) result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
+    return result;
+}
+
+std::string ToNarrow(std::wstring text)
+{
+    text = UpToTerminator(std::move(text));
+    return code_page::EncodeUtf8(text).value_or(std::string());
+}
+
+std::wstring CodePageToWide(std::string text, std::uint32_t codePage)
+{
+    text = UpToTerminator(std::move(text));
+    if (text.empty()) return {};
+    return code_page::Decode(text, codePage).value_or(std::wstring());
+}
+
+std::wstring Utf8ToWide(std::string text)
+{
+    return CodePageToWide(std::move(text), code_page::kUtf8);
+}

@@ -1,0 +1,23 @@
+// The system temporary folder and the one private folder below it that every process of the user shares
+// (kernel temporary files, lock files, the shared record). Another user on the machine can neither
+// plant a link there nor read what is inside.
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// $TMPDIR when it names an absolute path, else "/tmp".
+std::filesystem::path system_temp_folder();
+
+// "<system temp>/qnlab-<uid>", created with mode 0700 when missing. Empty when it is a symbolic link,
+// not a folder, owned by another user, or cannot be created; a folder of ours that others may enter is
+// narrowed to 0700.
+std::filesystem::path user_temp_folder();
+
+// Opens (with O_CREAT in flags: creates with mode 0600) a file that must be a regular file of the user,
+// never following a symbolic link; the descriptor is close-on-exec. -1 when the file is missing, a link,
+// not regular or owned by someone else.
+int open_private_file(const std::filesystem::path& path, int flags);
+
+}  // namespace platform
