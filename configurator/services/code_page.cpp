@@ -56,6 +56,11 @@ std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t pos, char32_t& va
     return length;
 }
 
+bool IsUtf8(std::uint32_t codePage)
+{
+    return codePage == kUtf8 || codePage == kAnsi || codePage == kThreadAnsi;
+}
+
 bool IsSingleByte(std::uint32_t codePage)
 {
     return codePage != kUtf7 && codePage != kUtf8;
@@ -65,9 +70,6 @@ bool IsSingleByte(std::uint32_t codePage)
 std::string IconvName(std::uint32_t codePage)
 {
     switch (codePage) {
-    case kAnsi:
-    case kThreadAnsi:
-        return "CP1252";
     case kOem:
         return "CP850";
     case kMac:
@@ -195,7 +197,7 @@ std::optional<std::string> EncodeUtf8(std::wstring_view text)
 
 std::optional<std::wstring> Decode(std::string_view bytes, std::uint32_t codePage)
 {
-    if (codePage == kUtf8) return DecodeUtf8(bytes);
+    if (IsUtf8(codePage)) return DecodeUtf8(bytes);
     if (codePage == kSymbol) {
         std::wstring result;
         for (const char byte : bytes) result.push_back(SymbolToWide(static_cast<unsigned char>(byte)));
@@ -227,7 +229,7 @@ std::optional<std::wstring> Decode(std::string_view bytes, std::uint32_t codePag
 
 std::optional<std::string> Encode(std::wstring_view text, std::uint32_t codePage)
 {
-    if (codePage == kUtf8) {
+    if (IsUtf8(codePage)) {
         // Characters without a UTF-8 form become "?", like any other character a code page cannot hold.
         std::string result;
         for (const wchar_t ch : text) {
@@ -257,7 +259,7 @@ std::optional<std::string> Encode(std::wstring_view text, std::uint32_t codePage
     std::string result;
     while (!converter.Run(in, inLeft, result)) {
         const auto code = static_cast<std::uint32_t>(*reinterpret_cast<const wchar_t*>(in));
-        const bool cp1252Hole = (codePage == kAnsi || codePage == kThreadAnsi || codePage == 1252) &&
+        const bool cp1252Hole = codePage == 1252 &&
                                 (code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D);
         result.push_back(cp1252Hole ? static_cast<char>(code) : '?');
         in += sizeof(wchar_t);
