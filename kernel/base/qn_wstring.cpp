@@ -8,9 +8,11 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <string_view>
 
 #include "kernel/base/qn_astring.h"
 #include "kernel/base/qn_identifier_report.h"
+#include "kernel/base/qn_string_list.h"
 #include "kernel/base/qn_text_helpers.h"
 #include "kernel/base/qn_utf.h"
 
@@ -264,4 +266,30 @@ bool qn_wstring::set_today() {
 const char* qn_wstring::to_narrow(qn_astring& out) const {
   out.assign_wide(c_str());
   return out.c_str();
+}
+
+int qn_wstring::split(char16_t separator, qn_string_list& list) const {
+  const char16_t separators[] = {separator, u'\0'};
+  if (separator == u'\0') {
+    list.clear();
+    if (!empty()) list.add(*this);
+    return list.size();
+  }
+  return split_any(separators, list);
+}
+
+int qn_wstring::split_any(const char16_t* separators, qn_string_list& list) const {
+  list.clear();
+  if (empty() || qn_wcslen(separators) == 0) return 0;
+  const std::u16string_view set(separators);
+  const char16_t* text = c_str();
+  int start = 0;
+  for (int i = 0; i <= length(); ++i) {
+    if (i < length() && set.find(text[i]) == std::u16string_view::npos) continue;
+    if (i == length() && start == length()) break;  // a final empty piece is dropped
+    const std::u16string piece(text + start, static_cast<std::size_t>(i - start));
+    list.add(qn_wstring(piece.c_str()));
+    start = i + 1;
+  }
+  return list.size();
 }

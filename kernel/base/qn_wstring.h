@@ -98,4 +98,10 @@ class qn_wstring : public qn_string_storage<char16_t> {
   bool set_today();
   // Assigns the UTF-8 form of the text to out and returns out's buffer.
   const char* to_narrow(qn_astring& out) const;
+
+  // Clears the list and fills it with the pieces between separators, empty ones included, except
+  // that a final empty piece is dropped. Returns the list's size; an empty text gives an empty list.
+  int split(char16_t separator, qn_string_list& list) const;
+  // The same with any code unit of the set as separator; a null or empty set gives an empty list.
+  int split_any(const char16_t* separators, qn_string_list& list) const;
 };

@@ -2,6 +2,7 @@
 // own instead of recursing, so nesting depth never touches the stack.
 #include "kernel/base/qn_xml_reader.h"
 
+#include <cstring>
 #include <new>
 
 #include "kernel/base/qn_object.h"
@@ -87,13 +88,31 @@ int qn_xml_reader::get_char()
     return position < size ? data[position++] : -1;
 }
 
-int qn_xml_reader::skip_to_tag()
+int qn_xml_reader::read_to_tag(std::string* text)
 {
-    int c = get_char();
-    while (c > 0 && c != '<') {
-        c = get_char();
+    if (pushback1 >= 0 || pushback2 >= 0) {
+        const int c = get_char();
+        if (c <= 0 || c == '<') {
+            return c;
+        }
+        if (text != nullptr) {
+            *text += static_cast<char>(c);
+        }
     }
-    return c;
+    // Texts can be long: take the run up to the next "<" in one piece.
+    const unsigned char* start = data + position;
+    const auto* tag = static_cast<const unsigned char*>(std::memchr(start, '<', size - position));
+    const unsigned char* end = tag == nullptr ? data + size : tag;
+    const auto* nul = static_cast<const unsigned char*>(std::memchr(start, 0, static_cast<size_t>(end - start)));
+    if (nul != nullptr) {
+        position = static_cast<size_t>(nul - data) + 1;
+        return 0;
+    }
+    if (text != nullptr) {
+        text->append(reinterpret_cast<const char*>(start), static_cast<size_t>(end - start));
+    }
+    position = static_cast<size_t>(end - data);
+    return get_char();
 }
 
 void qn_xml_reader::push_back(int first, int second)
@@ -212,6 +231,13 @@ int32_t qn_xml_reader::read_tag()
                 return QN_XML_SYNTAX;
             } else {
                 *value += is_space(c) ? ' ' : static_cast<char>(c);
+                // The run of plain characters that follows is taken in one piece.
+                const size_t run_start = position;
+                while (pushback1 < 0 && pushback2 < 0 && position < size && data[position] > ' ' &&
+                       data[position] != '"' && data[position] != '\'' && data[position] != '<') {
+                    ++position;
+                }
+                value->append(reinterpret_cast<const char*>(data + run_start), position - run_start);
             }
             break;
         case 9:  // after a value
@@ -345,11 +371,7 @@ void qn_xml_reader::parse(qn_result& result)
                     } else {
                         // The element's text runs up to its first child or its end tag.
                         text.clear();
-                        int c = get_char();
-                        while (c > 0 && c != '<') {
-                            text += static_cast<char>(c);
-                            c = get_char();
-                        }
+                        const int c = read_to_tag(&text);
                         if (c <= 0) {
                             fail(c == 0 ? QN_XML_SYNTAX : QN_XML_INCOMPLETE, depth);
                             break;
@@ -363,7 +385,7 @@ void qn_xml_reader::parse(qn_result& result)
                     }
                     if (tag_self_closing) {
                         // Back in the parent: skip the text after the child up to the next tag.
-                        const int c = skip_to_tag();
+                        const int c = read_to_tag(nullptr);
                         if (c <= 0) {
                             fail(c == 0 ? QN_XML_SYNTAX : QN_XML_INCOMPLETE, static_cast<int32_t>(open.size()) - 1);
                             break;
@@ -397,7 +419,7 @@ void qn_xml_reader::parse(qn_result& result)
                 if (open.empty()) {
                     break;
                 }
-                const int c = skip_to_tag();
+                const int c = read_to_tag(nullptr);
                 if (c <= 0) {
                     fail(c == 0 ? QN_XML_SYNTAX : QN_XML_INCOMPLETE, static_cast<int32_t>(open.size()) - 1);
                     break;

@@ -57,8 +57,9 @@ public:
 
 private:
     int get_char();
-    // Skips text up to and including the next "<"; returns the last character read (0 or -1 on failure).
-    int skip_to_tag();
+    // Reads (into text, when given) or skips the text up to and including the next "<"; returns the
+    // last character read: "<", or 0 for a NUL byte and -1 for the end of the data.
+    int read_to_tag(std::string* text);
     void push_back(int first, int second);
     // Reads one tag; declarations, processing instructions and comments before it are skipped.
     int32_t read_tag();

@@ -1,0 +1,22 @@
+// Sorted index from text to a 32-bit value, kept in qn_wstring::compare order; used by the value-table
+// code to find names quickly. Keys need not be unique.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kernel/base/qn_wstring.h"
+
+class qn_sorted_string_vector {
+ public:
+  // Lower-bound search: when the first key not below the given one equals it, value receives its
+  // value and the result is its index; otherwise value receives -1 and the result is -1.
+  int find(const qn_wstring& key, std::int32_t& value) const;
+  // Inserts at the lower bound, so a key equal to existing ones goes before them and find then gives
+  // the newest.
+  void insert(const qn_wstring& key, std::int32_t value);
+
+ private:
+  std::vector<qn_wstring> keys_;
+  std::vector<std::int32_t> values_;
+};
