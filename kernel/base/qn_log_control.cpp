@@ -1,0 +1,123 @@
+// The log state is decided once per process and cached; the shared record carries the decision to the
+// other processes, so the size check and reset of the log file happen at decision time only.
+#include "kernel/base/qn_log_control.h"
+
+#include "kernel/base/qn_folders.h"
+#include "kernel/base/qn_log_file.h"
+#include "kernel/base/qn_message.h"
+#include "kernel/base/qn_os_path.h"
+
+#include <atomic>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<std::int16_t> cached_state{-1};
+
+std::int16_t known_state(int state) { return state == 0 || state == 1 ? std::int16_t(state) : std::int16_t(-1); }
+
+int open_for_reading(const qn_wstring& path) {
+  return open(qn_os_path(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+}
+
+}  // namespace
+
+qn_log_control::qn_log_control() : log_mutex_(qn_log_mutex_name) {}
+
+qn_log_control::~qn_log_control() = default;
+
+std::int16_t qn_log_control::get_state() {
+  const std::int16_t cached = cached_state.load();
+  if (cached != -1) return cached;
+  qn_mutex_lock lock(&shared_memory_, -1);
+  if (!lock.locked()) {
+    cached_state.store(0);
+    return 0;
+  }
+  qn_shared_record record;
+  shared_memory_.read(&record);
+  // A state other than on or off in the record counts as undecided.
+  const std::int16_t state = known_state(record.state);
+  cached_state.store(state);
+  return state;
+}
+
+void qn_log_control::set_state(int state) {
+  cached_state.store(known_state(state));
+  qn_mutex_lock lock(&shared_memory_, -1);
+  if (!lock.locked()) return;
+  qn_shared_record record;
+  shared_memory_.read(&record);
+  record.state = std::int16_t(state);
+  shared_memory_.write(&record);
+}
+
+qn_wstring qn_log_control::get_log_path() {
+  qn_mutex_lock lock(&shared_memory_, -1);
+  if (!lock.locked()) return qn_wstring();
+  qn_shared_record record;
+  shared_memory_.read(&record);
+  qn_wstring path = record.path_text();
+  // A relative path would land wherever each process happens to run.
+  if (path.char_at(0) != u'/') path.clear();
+  return path;
+}
+
+bool qn_log_control::reset_file(const qn_wstring& path) {
+  qn_mutex_lock lock(&log_mutex_, -1);
+  if (!lock.locked() || path.empty()) return false;
+  const int probe = open_for_reading(path);
+  if (probe < 0) return false;
+  close(probe);
+  const int fd = open(qn_os_path(path).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const std::string header = std::string(qn_log_header) + "\n";
+  const bool written = write(fd, header.data(), header.size()) == ssize_t(header.size());
+  close(fd);
+  return written;
+}
+
+bool qn_log_control::qn_log_text(const char* utf8_text) {
+  if (!qn_is_logging_on()) return false;
+  const qn_wstring path = get_log_path();
+  if (path.empty()) return false;
+  return qn_log_write(path, utf8_text);
+}
+
+bool qn_log_control::qn_log_wtext(const qn_wstring& text) { return qn_log_text(qn_utf8(text).c_str()); }
+
+bool qn_is_logging_on() {
+  qn_log_control control;
+  const std::int16_t state = control.get_state();
+  if (state == 0) return false;
+  if (state == 1) return true;
+  const qn_wstring path = control.get_log_path();
+  const bool on = !path.empty() && qn_check_log_file(path);
+  control.set_state(on ? 1 : 0);
+  return on;
+}
+
+bool qn_check_log_file(const qn_wstring& path) {
+  if (path.empty()) return false;
+  const int fd = open_for_reading(path);
+  if (fd < 0) return false;
+  struct stat status;
+  const bool too_large = fstat(fd, &status) == 0 && status.st_size > qn_log_size_limit;
+  close(fd);
+  if (too_large) qn_log_control().reset_file(path);
+  return true;
+}
+
+std::int64_t qn_get_file_size(const qn_wstring& path) {
+  if (path.empty() || !qn_file_exists(path)) return -1;
+  struct stat status;
+  if (stat(qn_os_path(path).c_str(), &status) != 0) {
+    qn_show_message(qn_wstring(u"Error <_wstat(..)>: \n bad file handle \n"), qn_wstring());
+    return -1;
+  }
+  return status.st_size;
+}

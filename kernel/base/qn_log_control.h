@@ -1,0 +1,52 @@
+// A process's access to the shared kernel log state: whether logging is on (decided once for all
+// processes and kept in the shared record) and where the log file is. Creating one opens both named
+// mutexes; they are never held at the same time.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/base/qn_named_mutex.h"
+#include "kernel/base/qn_shared_memory.h"
+#include "kernel/base/qn_wstring.h"
+
+inline constexpr std::int64_t qn_log_size_limit = 5 * 1024 * 1024;
+
+class qn_log_control {
+ public:
+  qn_log_control();
+  virtual ~qn_log_control();
+
+  qn_log_control(const qn_log_control&) = delete;
+  qn_log_control& operator=(const qn_log_control&) = delete;
+
+  // -1 undecided, 0 off, 1 on: this process's cached state, else the record's (which then becomes the
+  // cache); 0 when the record's mutex cannot be taken.
+  std::int16_t get_state();
+  // Sets the cache (0, 1, or -1 for any other value) and the record's state, keeping its path.
+  void set_state(int state);
+  // The record's log path when it is absolute; empty otherwise.
+  qn_wstring get_log_path();
+  void get_log_path(qn_wstring& out) { out = get_log_path(); }
+  // Under the log mutex, rewrites a file that exists with the single header line.
+  bool reset_file(const qn_wstring& path);
+
+  // One entry with the text when logging is on and the record names a log file.
+  bool qn_log_text(const char* utf8_text);
+  bool qn_log_wtext(const qn_wstring& text);
+
+ private:
+  qn_mutex_holder log_mutex_;
+  qn_shared_memory shared_memory_;
+};
+
+// Whether kernel logging is on. The first process that finds the state undecided decides it for all:
+// on when the record names a log file that can be opened (a file over 5 MB is then reset to its header).
+bool qn_is_logging_on();
+
+// False for an empty path or a file that cannot be opened for reading; otherwise true, after resetting
+// a file larger than 5,242,880 bytes to its header line.
+bool qn_check_log_file(const qn_wstring& path);
+
+// Size in bytes; -1 for an empty path or one that names no file, and -1 with a message when the size
+// cannot be read.
+std::int64_t qn_get_file_size(const qn_wstring& path);

@@ -1,0 +1,79 @@
+// Message routing never blocks a program that has no windows: without an installed message box the
+// message goes to the log and to standard error, and the box's answer is given at once.
+#include "kernel/base/qn_message.h"
+
+#include "kernel/base/qn_log_control.h"
+#include "kernel/base/qn_os_path.h"
+
+#include <cstdio>
+#include <string>
+
+std::atomic<qn_message_hook_function> qn_message_hook{nullptr};
+std::atomic<bool> qn_interactive_messages{false};
+std::atomic<qn_message_box_function> qn_message_box{nullptr};
+
+namespace {
+
+void assign_or_clear(qn_wstring& target, const char16_t* text) {
+  if (text == nullptr || *text == 0)
+    target.clear();
+  else
+    target.assign(text);
+}
+
+bool show_box(const qn_wstring& text, const qn_wstring& caption) {
+  if (qn_message_box_function box = qn_message_box.load()) return box(text, caption);
+  qn_log_message(text, caption);
+  const std::string line = caption.empty() ? qn_utf8(text) : qn_utf8(caption) + ": " + qn_utf8(text);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return true;
+}
+
+}  // namespace
+
+qn_message::qn_message(std::int32_t kind, const char16_t* first_text) : kind_(kind) {
+  set_first_text(first_text);
+}
+
+void qn_message::set_first_text(const char16_t* text) { assign_or_clear(first_text_, text); }
+void qn_message::set_second_text(const char16_t* text) { assign_or_clear(second_text_, text); }
+void qn_message::set_subject(const char16_t* text) { assign_or_clear(subject_, text); }
+
+bool qn_call_message_hook(qn_message* message) {
+  if (qn_message_hook_function hook = qn_message_hook.load()) return hook(message);
+  return true;
+}
+
+bool qn_show_message(const qn_wstring& text, const qn_wstring& caption) {
+  if (qn_interactive_messages.load()) {
+    show_box(text, caption);
+    return true;
+  }
+  return qn_log_message(text, caption);
+}
+
+bool qn_show_message_narrow(const char* text, const char* caption) {
+  return qn_show_message(qn_wstring(text), qn_wstring(caption));
+}
+
+bool qn_show_message_box(const qn_wstring& text, const qn_wstring& caption) {
+  const bool previous = qn_interactive_messages.exchange(true);
+  const bool result = qn_show_message(text, caption);
+  qn_interactive_messages.store(previous);
+  return result;
+}
+
+bool qn_log_message(const qn_wstring& text, const qn_wstring& caption) {
+  if (!qn_is_logging_on()) return false;
+  qn_wstring entry;
+  if (caption.empty()) {
+    entry = text;
+  } else {
+    entry = caption;
+    entry.append(u": \"");
+    entry.append_string(text);
+    entry.append(u"\"");
+  }
+  qn_log_control().qn_log_wtext(entry);
+  return true;
+}

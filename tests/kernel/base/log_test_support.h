@@ -1,0 +1,47 @@
+// Shared-record and log-file set-up for the log and message tests.
+#pragma once
+
+#include "kernel/base/qn_os_path.h"
+#include "kernel/base/qn_shared_memory.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace qn_test {
+
+// Writes the shared record with the state and the log path.
+inline void set_shared_record(int state, const std::string& log_path) {
+  qn_shared_record record;
+  record.state = std::int16_t(state);
+  const qn_wstring path(log_path.c_str());
+  for (int i = 0; i < path.length() && i < qn_shared_record_path_units - 1; ++i) record.path[i] = path.char_at(i);
+  qn_shared_memory().write(&record);
+}
+
+inline int shared_state() {
+  qn_shared_record record;
+  qn_shared_memory().read(&record);
+  return record.state;
+}
+
+inline std::filesystem::path log_path(const std::string& name) {
+  return std::filesystem::path(std::getenv("TMPDIR")) / name;
+}
+
+inline std::vector<std::string> file_lines(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace qn_test

@@ -1,0 +1,65 @@
+#include "kernel/base/qn_log_file.h"
+
+#include "log_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+std::string own_thread_id() {
+  char id[16];
+  std::snprintf(id, sizeof id, "%08d", int(gettid()));
+  return id;
+}
+
+}  // namespace
+
+TEST(LogFile, EntryIsOneUtf8LineWithTimeStampAndThreadId) {
+  const std::filesystem::path path = qn_test::log_path("entry.log");
+  std::filesystem::remove(path);
+  EXPECT_TRUE(qn_log_write(qn_wstring(path.c_str()), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
+  EXPECT_TRUE(qn_log_write(qn_wstring(path.c_str()), ""));
+  const std::vector<std::string> lines = qn_test::file_lines(path);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::regex stamp("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z");
+  const std::string id = "[" + own_thread_id() + "]";
+  ASSERT_GT(lines[0].size(), 25u);
+  EXPECT_TRUE(std::regex_match(lines[0].substr(0, 24), stamp)) << lines[0];
+  EXPECT_EQ(lines[0].substr(24), " " + id + " Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  EXPECT_EQ(lines[1].substr(24), " " + id) << "an empty text leaves out its separator";
+  EXPECT_EQ(qn_test::file_text(path).back(), '\n');
+}
+
+TEST(LogFile, EmptyPathAndLinkedFileWriteNothing) {
+  EXPECT_FALSE(qn_log_write(qn_wstring(), "x"));
+  const std::filesystem::path target = qn_test::log_path("target.log");
+  const std::filesystem::path link = qn_test::log_path("link.log");
+  std::filesystem::remove(link);
+  std::ofstream(target) << "kept\n";
+  std::filesystem::create_symlink(target, link);
+  qn_log_write(qn_wstring(link.c_str()), "x");
+  EXPECT_EQ(qn_test::file_text(target), "kept\n");
+}
+
+TEST(LogFile, AsynchronousLinesAllArrive) {
+  const std::filesystem::path path = qn_test::log_path("async.log");
+  std::filesystem::remove(path);
+  qn_async_log = true;
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(qn_log_write(qn_wstring(path.c_str()), "line"));
+  qn_async_log = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (qn_test::file_lines(path).size() < 50 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::vector<std::string> lines = qn_test::file_lines(path);
+  ASSERT_EQ(lines.size(), 50u);
+  for (const std::string& line : lines) EXPECT_EQ(line.substr(line.size() - 5), " line");
+}
