@@ -1,0 +1,99 @@
+// In-memory article attribute lists.
+#include "configurator/catalogue/records/stl_article_attribute_list.h"
+
+#include <tuple>
+
+namespace {
+constexpr int UnitSourceType = 15;
+}
+
+void ApplyAttributeUnitRule(CArticleAttribute& record, const CArticleAttribute* type15)
+{
+    if ((record.GetTypId() != 16 && record.GetTypId() != 20) || type15 == nullptr)
+        return;
+    const std::wstring& value = type15->GetWert();
+    record.SetEinheit(value == L"1" ? 8 : value == L"3" ? 9 : 1);
+}
+
+bool CSTLArticleAttributeList::CSTLArticleAttributeListPK::operator<(const CSTLArticleAttributeListPK& other) const
+{
+    return std::tie(ArtikelNr, TypId) < std::tie(other.ArtikelNr, other.TypId);
+}
+
+bool CSTLArticleAttributeList::RemoveByKey(std::wstring artikelNr, int typId)
+{
+    return Records.Remove({typId, std::move(artikelNr)});
+}
+
+bool CSTLArticleAttributeList::Remove(const CArticleAttribute* record)
+{
+    return record != nullptr && RemoveByKey(record->GetArtikelNr(), record->GetTypId());
+}
+
+bool CSTLArticleAttributeList::Add(CArticleAttribute* record)
+{
+    if (record == nullptr)
+        return false;
+    CSTLArticleAttributeListPK key(record->GetTypId(), record->GetArtikelNr());
+    if (Records.Find(key) != nullptr)
+        return false;
+    ApplyAttributeUnitRule(*record, FindByKey(record->GetArtikelNr(), UnitSourceType));
+    return Records.Add(key, *record);
+}
+
+CArticleAttribute* CSTLArticleAttributeList::FindByKey(std::wstring artikelNr, int typId)
+{
+    return Records.Find({typId, std::move(artikelNr)});
+}
+
+bool CSTLArticleAttributeList::Update(std::wstring artikelNr, int typId, const CArticleAttribute* source)
+{
+    return source != nullptr && Records.Update({typId, std::move(artikelNr)}, *source);
+}
+
+std::unique_ptr<CArticleAttributeList> CSTLArticleAttributeList::Clone() const
+{
+    return std::make_unique<CSTLArticleAttributeList>(*this);
+}
+
+bool CSTLArticleLanguageAttributeListPK::operator<(const CSTLArticleLanguageAttributeListPK& other) const
+{
+    return std::tie(ArtikelNr, TypId, SpracheId) < std::tie(other.ArtikelNr, other.TypId, other.SpracheId);
+}
+
+bool CSTLArticleLanguageAttributeList::Remove(const CArticleLanguageAttribute* record)
+{
+    return record != nullptr && RemoveByKey(record->GetArtikelNr(), record->GetTypId(), record->GetSpracheId());
+}
+
+bool CSTLArticleLanguageAttributeList::RemoveByKey(std::wstring artikelNr, int typId, int spracheId)
+{
+    return Records.Remove({std::move(artikelNr), typId, spracheId});
+}
+
+CArticleLanguageAttribute* CSTLArticleLanguageAttributeList::FindByKey(std::wstring artikelNr, int typId, int spracheId)
+{
+    return Records.Find({std::move(artikelNr), typId, spracheId});
+}
+
+bool CSTLArticleLanguageAttributeList::Update(std::wstring artikelNr, int typId, int spracheId,
+                                              const CArticleLanguageAttribute* source)
+{
+    return source != nullptr && Records.Update({std::move(artikelNr), typId, spracheId}, *source);
+}
+
+bool CSTLArticleLanguageAttributeList::Add(CArticleLanguageAttribute* record)
+{
+    if (record == nullptr)
+        return false;
+    CSTLArticleLanguageAttributeListPK key(record->GetArtikelNr(), record->GetTypId(), record->GetSpracheId());
+    if (Records.Find(key) != nullptr)
+        return false;
+    ApplyAttributeUnitRule(*record, FindByKey(record->GetArtikelNr(), UnitSourceType, record->GetSpracheId()));
+    return Records.Add(key, *record);
+}
+
+std::unique_ptr<CArticleLanguageAttributeList> CSTLArticleLanguageAttributeList::Clone() const
+{
+    return std::make_unique<CSTLArticleLanguageAttributeList>(*this);
+}

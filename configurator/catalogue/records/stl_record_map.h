@@ -1,0 +1,120 @@
+// The keyed store behind every in-memory catalogue list: records held by value in an ordered map, so pointers
+// handed out stay valid until that record is removed. Index access remembers where the last one ended, which
+// keeps the callers' usual loop over GetCount and GetAt linear instead of quadratic.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <utility>
+
+template <class Key, class Record, class Less = std::less<Key>>
+class CSTLRecordMap
+{
+public:
+    using Map = std::map<Key, Record, Less>;
+    using iterator = typename Map::iterator;
+
+    CSTLRecordMap() = default;
+    CSTLRecordMap(const CSTLRecordMap& other) : Records(other.Records) {}
+    CSTLRecordMap& operator=(const CSTLRecordMap& other)
+    {
+        if (this != &other) {
+            Records = other.Records;
+            Forget();
+        }
+        return *this;
+    }
+
+    // Stores a copy unless the key is present; the first record under a key stays.
+    bool Add(const Key& key, const Record& record)
+    {
+        if (Records.find(key) != Records.end())
+            return false;
+        Records.emplace(key, record);
+        Forget();
+        return true;
+    }
+
+    Record* Find(const Key& key)
+    {
+        auto it = Records.find(key);
+        return it == Records.end() ? nullptr : &it->second;
+    }
+
+    bool Remove(const Key& key)
+    {
+        auto it = Records.find(key);
+        if (it == Records.end())
+            return false;
+        Records.erase(it);
+        Forget();
+        return true;
+    }
+
+    // Copies the source into the stored record; the record stays filed under its old key.
+    bool Update(const Key& key, const Record& source)
+    {
+        Record* stored = Find(key);
+        if (stored == nullptr)
+            return false;
+        if (stored != &source)
+            *stored = source;
+        return true;
+    }
+
+    // Copies the stored record into the target; false, the target untouched, when there is none.
+    bool CopyTo(const Key& key, Record* target)
+    {
+        const Record* stored = Find(key);
+        if (stored == nullptr || target == nullptr)
+            return false;
+        if (stored != target)
+            *target = *stored;
+        return true;
+    }
+
+    Record* At(int index)
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= Records.size())
+            return nullptr;
+        if (!CursorValid) {
+            Cursor = Records.begin();
+            CursorIndex = 0;
+            CursorValid = true;
+        }
+        // Step from the remembered place or from whichever end is closer.
+        const long fromCursor = static_cast<long>(index) - CursorIndex;
+        const long fromEnd = static_cast<long>(Records.size()) - index;
+        const long absCursor = fromCursor < 0 ? -fromCursor : fromCursor;
+        if (index <= absCursor) {
+            Cursor = std::next(Records.begin(), index);
+        } else if (fromEnd < absCursor) {
+            Cursor = std::prev(Records.end(), fromEnd);
+        } else {
+            std::advance(Cursor, fromCursor);
+        }
+        CursorIndex = index;
+        return &Cursor->second;
+    }
+
+    int Count() const { return static_cast<int>(Records.size()); }
+
+    void Clear()
+    {
+        Records.clear();
+        Forget();
+    }
+
+    iterator begin() { return Records.begin(); }
+    iterator end() { return Records.end(); }
+
+private:
+    void Forget() { CursorValid = false; }
+
+    Map Records;
+    iterator Cursor{};
+    long CursorIndex = 0;
+    bool CursorValid = false;
+};
