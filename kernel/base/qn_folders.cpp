@@ -3,13 +3,13 @@
 #include "kernel/base/qn_folders.h"
 
 #include "kernel/base/qn_guid_text.h"
+#include "kernel/base/qn_kernel_tools.h"
 #include "kernel/base/qn_os_path.h"
 #include "platform/path_lookup.h"
 #include "platform/temp_folder.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,14 +30,15 @@ std::mutex tmp_folder_mutex;
 qn_wstring* system_tmp_folder = nullptr;
 qn_wstring* kernel_tmp_folder = nullptr;
 
-// Local date and time to the millisecond, "%d_%d_%d_%d_%d_%d_%d" without leading zeros.
+// Local date and time to the millisecond, "%d_%d_%d_%d_%d_%d_%d" without leading zeros; empty when
+// either cannot be read.
 std::string date_text() {
-  timespec now;
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return {};
-  tm local;
-  if (localtime_r(&now.tv_sec, &local) == nullptr) return {};
-  const int parts[] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                       local.tm_min,         local.tm_sec,     int(now.tv_nsec / 1000000)};
+  std::uint16_t year = 0, millisecond = 0;
+  std::uint8_t month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!qn_kernel_tools::qn_get_local_date(&year, &month, &day, nullptr) ||
+      !qn_kernel_tools::qn_get_local_time(&hour, &minute, &second, &millisecond))
+    return {};
+  const int parts[] = {year, month, day, hour, minute, second, millisecond};
   std::string text;
   for (int part : parts) {
     if (!text.empty()) text += '_';
