@@ -22,7 +22,7 @@ public:
   int GetCount() override { return -1; }
   bool RemoveByArtikelNr(std::wstring) override { return true; }
   bool Remove(const CArticle*) override { return true; }
-  CArticle* FindByArtikelNr(std::wstring) override { return nullptr; }
+  CArticle* FindByArtikelNr(const std::wstring&) override { return nullptr; }
   bool Update(std::wstring, const CArticle*) override { return true; }
   bool Add(const CArticle*) override { return true; }
   CArticle* GetAt(int) override { return nullptr; }
