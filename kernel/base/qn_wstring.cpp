@@ -156,16 +156,21 @@ int qn_wstring::compare(const qn_wstring& other) const {
 int qn_wstring::compare_text(const char16_t* text) const { return compare(qn_wstring(text)); }
 
 bool qn_wstring::format(qn_wstring& out, const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool fits = vformat(out, format, args);
+  va_end(args);
+  return fits;
+}
+
+bool qn_wstring::vformat(qn_wstring& out, const wchar_t* format, va_list args) {
   out.clear();
   if (format == nullptr) return true;
   wchar_t* text = nullptr;
   std::size_t size = 0;
   std::FILE* stream = open_wmemstream(&text, &size);
   if (stream == nullptr) return false;
-  va_list args;
-  va_start(args, format);
   const int written = std::vfwprintf(stream, format, args);
-  va_end(args);
   std::fclose(stream);
   std::u16string result;
   const bool fits = append_utf32(result, text, size, format_limit);

@@ -3,6 +3,7 @@
 // length before any character.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "kernel/base/qn_number_text.h"
@@ -71,6 +72,7 @@ class qn_wstring : public qn_string_storage<char16_t> {
   // prefer fixed-width types with their exact conversions. out is cleared and receives at most
   // format_limit code units; the result is false when the text was cut (or could not be formatted).
   static bool format(qn_wstring& out, const wchar_t* format, ...);
+  static bool vformat(qn_wstring& out, const wchar_t* format, va_list args);
 
   // The default when empty, otherwise the decimal reading (0 when no digits lead).
   std::int32_t to_long(std::int32_t default_value) const;

@@ -1,0 +1,25 @@
+// Kernel 32-bit integer value object.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/base/qn_object.h"
+
+namespace qnlab {
+
+class qnlong : public qn_object {
+public:
+    int32_t value = 0;
+
+    qnlong() = default;
+    explicit qnlong(int32_t number) : value(number) {}
+
+    uint8_t get_class_id() const override { return QN_CLASS_LONG; }
+    qn_object* clone() const override;
+    void reset() override { value = 0; }
+    bool is_empty() const override { return value == 0; }
+    bool uses_item(qn_document_interface*, int32_t, int32_t) const override { return false; }
+    bool on_item_removed(qn_document_interface*, int32_t) override { return true; }
+};
+
+}  // namespace qnlab
