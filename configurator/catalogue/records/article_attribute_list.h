@@ -15,7 +15,7 @@ public:
     // May set the unit of the caller's record (the unit rule of types 16 and 20) before storing a copy.
     virtual bool Add(CArticleAttribute* record) = 0;
     virtual CArticleAttribute* GetAt(int index) = 0;
-    virtual CArticleAttribute* FindByKey(std::wstring artikelNr, int typId) = 0;
+    virtual CArticleAttribute* FindByKey(const std::wstring& artikelNr, int typId) = 0;
     virtual bool Update(std::wstring artikelNr, int typId, const CArticleAttribute* source) = 0;
     virtual void Clear() = 0;
     virtual std::unique_ptr<CArticleAttributeList> Clone() const = 0;

@@ -12,7 +12,7 @@ class CArticleList : public CDataList
 public:
     virtual bool RemoveByArtikelNr(std::wstring artikelNr) = 0;
     virtual bool Remove(const CArticle* record) = 0;
-    virtual CArticle* FindByArtikelNr(std::wstring artikelNr) = 0;
+    virtual CArticle* FindByArtikelNr(const std::wstring& artikelNr) = 0;
     virtual bool Update(std::wstring artikelNr, const CArticle* source) = 0;
     virtual bool Add(const CArticle* record) = 0;
     virtual CArticle* GetAt(int index) = 0;

@@ -1,8 +1,6 @@
 // In-memory article attribute lists.
 #include "configurator/catalogue/records/stl_article_attribute_list.h"
 
-#include <tuple>
-
 namespace {
 constexpr int UnitSourceType = 15;
 }
@@ -13,11 +11,6 @@ void ApplyAttributeUnitRule(CArticleAttribute& record, const CArticleAttribute* 
         return;
     const std::wstring& value = type15->GetWert();
     record.SetEinheit(value == L"1" ? 8 : value == L"3" ? 9 : 1);
-}
-
-bool CSTLArticleAttributeList::CSTLArticleAttributeListPK::operator<(const CSTLArticleAttributeListPK& other) const
-{
-    return std::tie(ArtikelNr, TypId) < std::tie(other.ArtikelNr, other.TypId);
 }
 
 bool CSTLArticleAttributeList::RemoveByKey(std::wstring artikelNr, int typId)
@@ -41,9 +34,9 @@ bool CSTLArticleAttributeList::Add(CArticleAttribute* record)
     return Records.Add(key, *record);
 }
 
-CArticleAttribute* CSTLArticleAttributeList::FindByKey(std::wstring artikelNr, int typId)
+CArticleAttribute* CSTLArticleAttributeList::FindByKey(const std::wstring& artikelNr, int typId)
 {
-    return Records.Find({typId, std::move(artikelNr)});
+    return Records.Find(Probe{artikelNr, typId});
 }
 
 bool CSTLArticleAttributeList::Update(std::wstring artikelNr, int typId, const CArticleAttribute* source)
@@ -56,11 +49,6 @@ std::unique_ptr<CArticleAttributeList> CSTLArticleAttributeList::Clone() const
     return std::make_unique<CSTLArticleAttributeList>(*this);
 }
 
-bool CSTLArticleLanguageAttributeListPK::operator<(const CSTLArticleLanguageAttributeListPK& other) const
-{
-    return std::tie(ArtikelNr, TypId, SpracheId) < std::tie(other.ArtikelNr, other.TypId, other.SpracheId);
-}
-
 bool CSTLArticleLanguageAttributeList::Remove(const CArticleLanguageAttribute* record)
 {
     return record != nullptr && RemoveByKey(record->GetArtikelNr(), record->GetTypId(), record->GetSpracheId());
@@ -71,9 +59,10 @@ bool CSTLArticleLanguageAttributeList::RemoveByKey(std::wstring artikelNr, int t
     return Records.Remove({std::move(artikelNr), typId, spracheId});
 }
 
-CArticleLanguageAttribute* CSTLArticleLanguageAttributeList::FindByKey(std::wstring artikelNr, int typId, int spracheId)
+CArticleLanguageAttribute* CSTLArticleLanguageAttributeList::FindByKey(const std::wstring& artikelNr, int typId,
+                                                                        int spracheId)
 {
-    return Records.Find({std::move(artikelNr), typId, spracheId});
+    return Records.Find(Probe{artikelNr, typId, spracheId});
 }
 
 bool CSTLArticleLanguageAttributeList::Update(std::wstring artikelNr, int typId, int spracheId,

@@ -16,7 +16,7 @@ public:
 
     bool RemoveByArtikelNr(std::wstring artikelNr) override { return Records.Remove(artikelNr); }
     bool Remove(const CArticle* record) override;
-    CArticle* FindByArtikelNr(std::wstring artikelNr) override { return Records.Find(artikelNr); }
+    CArticle* FindByArtikelNr(const std::wstring& artikelNr) override { return Records.Find(artikelNr); }
     bool Update(std::wstring artikelNr, const CArticle* source) override;
     bool Add(const CArticle* record) override;
     CArticle* GetAt(int index) override { return Records.At(index); }

@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-template <class Key, class Record, class Less = std::less<Key>>
+template <class Key, class Record, class Less = std::less<>>
 class CSTLRecordMap
 {
 public:
@@ -40,6 +40,14 @@ public:
     Record* Find(const Key& key)
     {
         auto it = Records.find(key);
+        return it == Records.end() ? nullptr : &it->second;
+    }
+
+    // Looks up by anything the order compares with a key, without building a key (needs a transparent order).
+    template <class Probe>
+    Record* Find(const Probe& probe)
+    {
+        auto it = Records.find(probe);
         return it == Records.end() ? nullptr : &it->second;
     }
 

@@ -28,8 +28,9 @@ protected:
         CArticleAttribute unit(9, L"A1", L"y", 6);
         Article.AddAttribute(&unit, true);
         for (CArticleLanguageAttribute attribute :
-             {LanguageAttribute(5, L"x", German, 3), LanguageAttribute(6, L"", German), LanguageAttribute(7, L"z", French),
-              LanguageAttribute(8, L"w", German), LanguageAttribute(9, L"v", German, -1)})
+             {LanguageAttribute(5, L"x", German, 3), LanguageAttribute(6, L"", German),
+              LanguageAttribute(7, L"z", French), LanguageAttribute(8, L"w", German),
+              LanguageAttribute(9, L"v", German, -1)})
             ASSERT_TRUE(Article.AddLanguageAttribute(&attribute, true));
     }
 

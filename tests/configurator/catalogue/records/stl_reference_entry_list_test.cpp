@@ -10,10 +10,11 @@
 TEST(ReferenceEntryListTest, MembersRunByArticleThenGroupThenParent)
 {
     CSTLReferenceEntryList list;
-    for (const CReferenceEntry& entry :
-         {Member(L"G2", L"A", L"P1"), Member(L"G1", L"A", L"P2"), Member(L"G1", L"B", L"P0"), Member(L"G1", L"A", L"P1")})
+    for (const CReferenceEntry& entry : {Member(L"G2", L"A", L"P1"), Member(L"G1", L"A", L"P2"),
+                                         Member(L"G1", L"B", L"P0"), Member(L"G1", L"A", L"P1")})
         EXPECT_TRUE(list.Add(&entry));
-    const wchar_t* expected[][3] = {{L"G1", L"A", L"P1"}, {L"G1", L"A", L"P2"}, {L"G2", L"A", L"P1"}, {L"G1", L"B", L"P0"}};
+    const wchar_t* expected[][3] = {
+        {L"G1", L"A", L"P1"}, {L"G1", L"A", L"P2"}, {L"G2", L"A", L"P1"}, {L"G1", L"B", L"P0"}};
     ASSERT_EQ(list.GetCount(), 4);
     for (int index = 0; index < 4; ++index) {
         const CReferenceEntry* entry = list.GetAt(index);

@@ -1,0 +1,147 @@
+// Materials: value equality, copies, the material element and the merge index of the material list.
+#include "kernel/scene/qn_geom_material.h"
+
+#include <bit>
+#include <cstring>
+#include <unordered_map>
+
+#include "kernel/scene/qn_exchange_tools.h"
+#include "kernel/scene/qn_exchange_xml_tool.h"
+
+namespace qnlab {
+
+qnGeomMaterial::qnGeomMaterial(const qnGeomMaterial& other) : qnGeomSceneEntry(other) { assign(other); }
+
+qnGeomMaterial::qnGeomMaterial(const qnGeomMaterial& source, qnGeomScene* scene) : qnGeomSceneEntry(scene) {
+  assign(source);
+}
+
+void qnGeomMaterial::write_xml(std::ostream& out) {
+  using xml = qnExchangeXMLTool;
+  out << "<material";
+  xml::write_attribute_int(out, "id", id_);
+  xml::write_attribute(out, "name", qnExchangeTools::escape_xml(name_, 0, true), true);
+  out << ">\n";
+  static constexpr const char* names[] = {"ambient", "diffuse", "specular", "emissive"};
+  const qnGeomColor* colors[] = {&ambient_, &diffuse_, &specular_, &emissive_};
+  for (int i = 0; i < 4; ++i) write_color(out, names[i], colors[i]->get_red(), colors[i]->get_green(), colors[i]->get_blue());
+  xml::write_value_element_double(out, "shininess", shininess_);
+  xml::write_value_element_double(out, "transparency", transparency_);
+  out << "</material>\n";
+}
+
+std::int32_t qnGeomMaterial::get_kind() const { return qn_kind_material; }
+
+qnGeomSceneEntry* qnGeomMaterial::clone(qnGeomScene* scene) const { return new qnGeomMaterial(*this, scene); }
+
+void qnGeomMaterial::assign(const qnGeomMaterial& other) {
+  if (&other == this) return;
+  ambient_.assign(other.ambient_);
+  diffuse_.assign(other.diffuse_);
+  emissive_.assign(other.emissive_);
+  id_ = other.id_;
+  name_ = other.name_;
+  shininess_ = other.shininess_;
+  specular_.assign(other.specular_);
+  transparency_ = other.transparency_;
+}
+
+bool qnGeomMaterial::equals(const qnGeomMaterial* other) const {
+  if (other == nullptr) return false;
+  return ambient_.equals(other->ambient_) && diffuse_.equals(other->diffuse_) && emissive_.equals(other->emissive_) &&
+         shininess_ == other->shininess_ && specular_.equals(other->specular_) && transparency_ == other->transparency_;
+}
+
+// Finds the first material of the list equal by value; keys compare exactly as qnGeomMaterial::equals.
+struct qnGeomMaterialList::value_index {
+  struct key_hash {
+    std::size_t operator()(const qnGeomMaterial* m) const {
+      std::size_t h = 1469598103934665603ull;
+      const auto mix = [&h](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+      for (const qnGeomColor* c : {&m->get_ambient(), &m->get_diffuse(), &m->get_specular(), &m->get_emissive()}) {
+        mix(static_cast<std::uint16_t>(c->get_red()) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(c->get_green())) << 16);
+        mix(static_cast<std::uint16_t>(c->get_blue()));
+      }
+      // +0 and -0 compare equal, so they must hash alike.
+      const auto bits = [](float f) { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); };
+      mix(bits(m->get_shininess()));
+      mix(bits(m->get_transparency()));
+      return h;
+    }
+  };
+  struct key_equal {
+    bool operator()(const qnGeomMaterial* a, const qnGeomMaterial* b) const { return a->equals(b); }
+  };
+  std::unordered_map<const qnGeomMaterial*, std::int32_t, key_hash, key_equal> first_position;
+
+  void note(const qnGeomMaterial* material, std::int32_t position) { first_position.emplace(material, position); }
+};
+
+qnGeomMaterialList::qnGeomMaterialList(qnGeomScene* scene) : qnGeomSceneEntriesList(scene) {}
+
+qnGeomMaterialList::qnGeomMaterialList(const qnGeomMaterialList& other, qnGeomScene* scene)
+    : qnGeomSceneEntriesList(scene) {
+  assign(other);
+}
+
+qnGeomMaterialList::~qnGeomMaterialList() = default;
+
+std::int32_t qnGeomMaterialList::get_kind() const { return qn_kind_material_list; }
+
+std::int32_t qnGeomMaterialList::add(qnGeomBase* item) {
+  qnGeomMaterial* material = geom_cast<qnGeomMaterial>(item);
+  const std::int32_t index = qnGeomList::add(material);
+  if (index >= 0 && index_ != nullptr) index_->note(material, index);
+  return index;
+}
+
+std::int32_t qnGeomMaterialList::add_unique(qnGeomMaterial* material, bool check) {
+  if (check && material != nullptr && size() > 0) {
+    std::int32_t found = -1;
+    if (index_ != nullptr) {
+      const auto it = index_->first_position.find(material);
+      if (it != index_->first_position.end()) found = it->second;
+    } else {
+      for (std::int32_t i = 0; i < size() && found < 0; ++i) {
+        if (const qnGeomMaterial* present = get_material(i); present != nullptr && present->equals(material)) found = i;
+      }
+    }
+    if (found >= 0) {
+      delete material;
+      return found;
+    }
+  }
+  return add(material);
+}
+
+qnGeomMaterial* qnGeomMaterialList::get_material(std::int32_t index) const {
+  return geom_cast<qnGeomMaterial>(get_item(index));
+}
+
+void qnGeomMaterialList::assign(const qnGeomMaterialList& other) {
+  if (&other == this) return;
+  clear(true);
+  // The old materials are gone; an open merge pass starts its index over.
+  if (index_ != nullptr) index_ = std::make_unique<value_index>();
+  const bool same_scene = other.get_scene() == get_scene();
+  for (std::int32_t i = 0; i < other.size(); ++i) {
+    const qnGeomMaterial* material = other.get_material(i);
+    if (material == nullptr) continue;
+    add(same_scene ? new qnGeomMaterial(*material) : new qnGeomMaterial(*material, get_scene()));
+  }
+}
+
+qnGeomMaterialList::merge_pass::merge_pass(qnGeomMaterialList* list) : list_(list) {
+  if (list_ == nullptr || list_->pass_depth_++ > 0) return;
+  list_->index_ = std::make_unique<value_index>();
+  list_->index_->first_position.reserve(static_cast<std::size_t>(list_->size()));
+  for (std::int32_t i = 0; i < list_->size(); ++i) {
+    if (const qnGeomMaterial* material = list_->get_material(i)) list_->index_->note(material, i);
+  }
+}
+
+qnGeomMaterialList::merge_pass::~merge_pass() {
+  if (list_ != nullptr && --list_->pass_depth_ == 0) list_->index_.reset();
+}
+
+}  // namespace qnlab

@@ -1,0 +1,213 @@
+// The scene root: numbering, the scene document, copies and the secured save.
+#include "kernel/scene/qn_geom_scene.h"
+
+#include <sstream>
+
+#include "kernel/scene/qn_exchange_tools.h"
+#include "kernel/scene/qn_exchange_xml_tool.h"
+#include "kernel/scene/qn_geom_part.h"
+#include "kernel/scene/qn_tesmor_wrapper.h"
+
+namespace qnlab {
+namespace {
+
+// The widest precision worth asking a stream for; options come from the kernel library.
+constexpr std::int32_t max_precision = 40;
+
+template <typename List, typename Item, typename Get>
+void number_items(List& list, Get get) {
+  for (std::int32_t i = 0; i < list.size(); ++i) {
+    if (Item* item = (list.*get)(i)) item->set_id(i);
+  }
+}
+
+}  // namespace
+
+qnGeomScene::qnGeomScene()
+    : features_(std::make_unique<qnGeomAssemblyChildList>(this)),
+      components_(std::make_unique<qnGeomAssemblyChildList>(this)),
+      materials_(std::make_unique<qnGeomMaterialList>(this)),
+      line_styles_(std::make_unique<qnGeomLineStyleList>(this)),
+      products_(std::make_unique<qnGeomProductList>(this)),
+      layers_(std::make_unique<qnGeomLayerList>(this)),
+      sketches_(std::make_unique<qnGeomSketchList>(this)),
+      author_(u"qnLab"),
+      organization_(u"Quantrel") {
+  configuration_.reset();
+}
+
+qnGeomScene::~qnGeomScene() {
+  materials_.reset();
+  layers_.reset();
+  line_styles_.reset();
+  sketches_.reset();
+  components_.reset();
+  features_.reset();
+  options_.reset();
+  // Last, after every list that points into it.
+  products_.reset();
+}
+
+void qnGeomScene::write_xml(std::ostream& out) { write_document(out); }
+std::int32_t qnGeomScene::get_kind() const { return qn_kind_scene; }
+qnGeomAssemblyChildList* qnGeomScene::get_feature_list() { return features_.get(); }
+qnGeomAssemblyChildList* qnGeomScene::get_component_list() { return components_.get(); }
+
+std::int32_t qnGeomScene::add_component(qnGeomProduct* product, qnGeomMaterial* material) {
+  if (product == nullptr) return -1;
+  const std::int32_t index = components_->add_product(product, material);
+  if (index >= 0) product->set_assembly(nullptr);
+  return index;
+}
+
+std::int32_t qnGeomScene::add_material(qnGeomMaterial* material) {
+  return material == nullptr ? -1 : materials_->add(material);
+}
+
+std::int32_t qnGeomScene::add_layer(qnGeomLayer* layer) { return layer == nullptr ? -1 : layers_->add(layer); }
+
+void qnGeomScene::write_document(std::ostream& out) {
+  using xml = qnExchangeXMLTool;
+  number_products(0, false);
+  number_products(0, true);
+  write_exchange_header(out, 0, true);
+  xml::write_value_element(out, "author", qnExchangeTools::escape_xml(author_, 0, true));
+  xml::write_value_element(out, "organization", qnExchangeTools::escape_xml(organization_, 0, true));
+  xml::write_value_element(out, "authorization", qnExchangeTools::escape_xml(authorization_, 0, true));
+  out.precision(options_ != nullptr ? qn_clamp_int(options_->get_precision(), 0, max_precision) : 16);
+  out << "<format";
+  xml::write_attribute(out, "dimension", is_3d_ ? "3D" : "2D", true);
+  xml::write_attribute(out, "unit", qnExchangeTools::guard_attribute_text(unit_), true);
+  out << "/>\n";
+  configuration_.write_xml(out);
+  write_materials(out);
+  preview_.write_xml(out);
+  write_layers(out);
+  write_line_styles(out);
+  write_sketches(out);
+  write_features(out);
+  write_assembly(out);
+  write_exchange_footer(out, 0, true);
+}
+
+std::int32_t qnGeomScene::number_products(std::int32_t counter, bool roots) {
+  qnGeomAssemblyChildList& list = roots ? *components_ : *features_;
+  for (std::int32_t i = 0; i < list.size(); ++i) {
+    const qnGeomAssemblyEntry* entry = list.get_assembly_entry(i);
+    qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
+    if (auto* part = geom_cast<qnGeomPart>(product)) {
+      part->set_id(counter++);
+    } else if (auto* assembly = geom_cast<qnGeomAssembly>(product)) {
+      counter = assembly->number_products(counter);
+    }
+  }
+  if (!roots) return counter;
+  root_assembly_id_ = counter;
+  return counter + 1;
+}
+
+void qnGeomScene::write_materials(std::ostream& out) {
+  number_items<qnGeomMaterialList, qnGeomMaterial>(*materials_, &qnGeomMaterialList::get_material);
+  materials_->write_items(out, "materialsList", true);
+}
+
+void qnGeomScene::write_layers(std::ostream& out) {
+  number_items<qnGeomLayerList, qnGeomLayer>(*layers_, &qnGeomLayerList::get_layer);
+  layers_->write_items(out, "layersList", true);
+}
+
+void qnGeomScene::write_line_styles(std::ostream& out) {
+  number_items<qnGeomLineStyleList, qnGeomLineStyle>(*line_styles_, &qnGeomLineStyleList::get_line_style);
+  line_styles_->write_items(out, "lineStylesList", true);
+}
+
+void qnGeomScene::write_sketches(std::ostream& out) {
+  number_items<qnGeomSketchList, qnGeomSketch>(*sketches_, &qnGeomSketchList::get_sketch);
+  sketches_->write_items(out, "sketchList", true);
+}
+
+void qnGeomScene::write_features(std::ostream& out) {
+  if (features_->size() == 0) return;
+  out << "<features";
+  qnExchangeXMLTool::write_attribute_int(out, "size", features_->size());
+  out << ">\n";
+  number_products(0, false);
+  for (std::int32_t i = 0; i < features_->size(); ++i) {
+    const qnGeomAssemblyEntry* entry = features_->get_assembly_entry(i);
+    if (entry != nullptr && entry->get_product() != nullptr) entry->get_product()->write_xml(out);
+  }
+  out << "</features>\n";
+}
+
+void qnGeomScene::write_assembly(std::ostream& out) {
+  using xml = qnExchangeXMLTool;
+  if (components_->size() == 0) return;
+  for (const bool parts : {true, false}) {
+    for (std::int32_t i = 0; i < components_->size(); ++i) {
+      const qnGeomAssemblyEntry* entry = components_->get_assembly_entry(i);
+      qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
+      if (product == nullptr) continue;
+      if (parts ? geom_cast<qnGeomPart>(product) != nullptr : geom_cast<qnGeomAssembly>(product) != nullptr) {
+        product->write_xml(out);
+      }
+    }
+  }
+  out << "<assembly";
+  xml::write_attribute_int(out, "id", root_assembly_id_);
+  out << ">\n";
+  write_anchors(out);
+  for (std::int32_t i = 0; i < components_->size(); ++i) {
+    const qnGeomAssemblyEntry* entry = components_->get_assembly_entry(i);
+    qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
+    if (product == nullptr || product->is_plain()) continue;
+    out << "<component";
+    xml::write_attribute_int(out, "instance_of", product->get_id());
+    xml::write_attribute_int(out, "materialref", entry->get_material() != nullptr ? entry->get_material()->get_id() : -1);
+    out << "/>";
+  }
+  write_constraints(out);
+  out << "</assembly>\n";
+}
+
+void qnGeomScene::write_anchors(std::ostream& out) { anchors_.write_items(out, "anchors", false); }
+void qnGeomScene::write_constraints(std::ostream& out) { constraints_.write_items(out, "constraintsList", false); }
+
+void qnGeomScene::assign(const qnGeomScene& other) {
+  if (&other == this) return;
+  materials_ = std::make_unique<qnGeomMaterialList>(*other.materials_, this);
+  layers_ = std::make_unique<qnGeomLayerList>(*other.layers_, this);
+  line_styles_ = std::make_unique<qnGeomLineStyleList>(*other.line_styles_, this);
+  sketches_ = std::make_unique<qnGeomSketchList>(*other.sketches_, this);
+  features_ = std::make_unique<qnGeomAssemblyChildList>(this);
+  // The old entries point into the old product list, so they go before it.
+  components_.reset();
+  products_ = std::make_unique<qnGeomProductList>(this);
+  components_ = std::make_unique<qnGeomAssemblyChildList>(*other.components_, this);
+  options_ = other.options_ != nullptr ? std::make_unique<qnGeomSceneOptions>(*other.options_) : nullptr;
+  configuration_.assign(other.configuration_);
+  preview_.assign(other.preview_);
+  unit_ = other.unit_;
+  is_3d_ = other.is_3d_;
+  author_ = other.author_;
+  organization_ = other.organization_;
+  authorization_ = other.authorization_;
+}
+
+bool qnGeomScene::save(std::u16string_view path) { return write_secured_wide(path); }
+
+bool qnGeomScene::write_secured(std::string_view path) {
+  // The path is a file name, not XML text: it is read as UTF-8 and nothing in it is unescaped.
+  return write_secured_wide(qnExchangeTools::encoding_to_wide(path, 6));
+}
+
+bool qnGeomScene::write_secured_wide(std::u16string_view path) {
+  if (path.empty()) return false;
+  std::ostringstream document;
+  write_document(document);
+  const std::u16string target(path);
+  const qnTesmorWrapper wrapper(false);
+  return wrapper.write_secured_file(qn_wstring(target.c_str()), qn_astring(document.str().c_str()), 1, 1, 1.0, "qnLab",
+                                    "09/18/2006", "");
+}
+
+}  // namespace qnlab

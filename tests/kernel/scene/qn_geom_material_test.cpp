@@ -1,0 +1,105 @@
+#include "kernel/scene/qn_geom_material.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "kernel/scene/qn_geom_scene.h"
+
+using namespace qnlab;
+
+namespace {
+qnGeomMaterial* material(qnGeomScene* scene, int red, float shininess = 0.5f, std::u16string name = u"") {
+  auto* m = new qnGeomMaterial(scene);
+  m->get_diffuse().set(red, 0, 0);
+  m->set_shininess(shininess);
+  m->set_name(std::move(name));
+  return m;
+}
+}  // namespace
+
+TEST(GeomMaterial, EqualityLooksAtColoursAndValuesOnly) {
+  qnGeomScene scene;
+  std::unique_ptr<qnGeomMaterial> a(material(&scene, 10, 0.5f, u"steel"));
+  std::unique_ptr<qnGeomMaterial> b(material(&scene, 10, 0.5f, u"iron"));
+  b->set_id(7);
+  EXPECT_TRUE(a->equals(b.get()));
+  b->get_specular().set(0, 0, 1);
+  EXPECT_FALSE(a->equals(b.get()));
+  EXPECT_FALSE(a->equals(nullptr));
+}
+
+TEST(GeomMaterial, WritesColoursAndValues) {
+  qnGeomScene scene;
+  qnGeomMaterial m(&scene);
+  m.set_id(3);
+  m.get_ambient().set(1, 2, 3);
+  m.set_shininess(0.5f);
+  m.set_transparency(1.0f);
+  std::ostringstream out;
+  m.write_xml(out);
+  EXPECT_EQ(out.str(),
+            "<material id=\"3\">\n"
+            "<color name=\"ambient\" red=\"1\" green=\"2\" blue=\"3\"/>\n"
+            "<color name=\"diffuse\" red=\"0\" green=\"0\" blue=\"0\"/>\n"
+            "<color name=\"specular\" red=\"0\" green=\"0\" blue=\"0\"/>\n"
+            "<color name=\"emissive\" red=\"0\" green=\"0\" blue=\"0\"/>\n"
+            "<shininess value=\"0.5\"/>\n<transparency value=\"1\"/>\n</material>\n");
+  m.set_name(u"A&B");
+  m.set_shininess(0.2f);
+  std::ostringstream named;
+  m.write_xml(named);
+  EXPECT_EQ(named.str().substr(0, 33), "<material id=\"3\" name=\"A&#38;B\">\n");
+  // The float's stored value, at 16 decimals.
+  EXPECT_NE(named.str().find("<shininess value=\"0.2000000029802322\"/>"), std::string::npos);
+}
+
+TEST(GeomMaterialList, AddUniqueAnswersThePositionOfTheEqualMaterial) {
+  qnGeomScene scene;
+  qnGeomMaterialList list(&scene);
+  list.add(material(&scene, 1));
+  qnGeomMaterial* second = material(&scene, 2);
+  list.add(second);
+  // Copied materials keep their source's id, so ids and positions differ until the scene is written.
+  second->set_id(40);
+  EXPECT_EQ(list.add_unique(material(&scene, 2, 0.5f, u"other name"), true), 1);
+  EXPECT_EQ(list.size(), 2);
+  EXPECT_EQ(list.add_unique(material(&scene, 2), false), 2);
+  EXPECT_EQ(list.add_unique(material(&scene, 3), true), 3);
+  qnGeomBase other;
+  EXPECT_EQ(list.add(&other), -1);
+}
+
+TEST(GeomMaterialList, MergePassFindsTheSameMaterialsAsTheSearch) {
+  qnGeomScene scene;
+  qnGeomMaterialList list(&scene);
+  for (int red : {5, 6, 5, 7}) list.add(material(&scene, red));
+  list.add(material(&scene, 8, -0.0f));
+  const struct {
+    int red;
+    float shininess;
+    std::int32_t position;
+  } cases[] = {{5, 0.5f, 0}, {7, 0.5f, 3}, {8, 0.0f, 4}, {9, 0.5f, 5}, {9, 0.5f, 5}, {5, 0.25f, 6}};
+  {
+    qnGeomMaterialList::merge_pass merging(&list);
+    qnGeomMaterialList::merge_pass nested(&list);
+    for (const auto& c : cases) EXPECT_EQ(list.add_unique(material(&scene, c.red, c.shininess), true), c.position);
+  }
+  // After the pass the index is gone: a material changed in place is found by the search.
+  list.get_material(6)->set_shininess(0.75f);
+  EXPECT_EQ(list.add_unique(material(&scene, 5, 0.75f), true), 6);
+  EXPECT_EQ(list.size(), 7);
+}
+
+TEST(GeomMaterialList, CopyAddsEveryMaterialForTheNewScene) {
+  qnGeomScene source_scene;
+  qnGeomScene target_scene;
+  qnGeomMaterialList source(&source_scene);
+  source.add(material(&source_scene, 1));
+  source.add(material(&source_scene, 1));
+  source.get_material(1)->set_id(12);
+  const qnGeomMaterialList copy(source, &target_scene);
+  ASSERT_EQ(copy.size(), 2);
+  EXPECT_EQ(copy.get_material(1)->get_id(), 12);
+  EXPECT_EQ(copy.get_material(1)->get_scene(), &target_scene);
+}
