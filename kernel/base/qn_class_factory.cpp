@@ -13,7 +13,9 @@
 #include "kernel/base/qnlist.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnpran.h"
+#include "kernel/base/qnreference.h"
 #include "kernel/base/qnstring.h"
+#include "kernel/base/qnstringlist.h"
 #include "kernel/base/qntext.h"
 #include "kernel/base/qnvariant.h"
 
@@ -48,8 +50,10 @@ struct creator_table {
         slots[QN_CLASS_TEXT].store(&create<qntext>);
         slots[QN_CLASS_BOOL].store(&create<qnbool>);
         slots[QN_CLASS_LONG].store(&create<qnlong>);
+        slots[QN_CLASS_REFERENCE].store(&create<qnreference>);
         slots[QN_CLASS_LIST].store(&create<qnlist>);
         slots[QN_CLASS_VARIANT].store(&create<qnvariant>);
+        slots[QN_CLASS_STRING_LIST].store(&create<qnstringlist>);
         slots[QN_CLASS_PRESET_ANSWER].store(&create<qnpran>);
     }
 };

@@ -1,6 +1,7 @@
 // Result record, the kernel's error table and the report of failed results to the kernel log.
 #include "kernel/base/qn_result.h"
 
+#include "kernel/base/qn_logger.h"
 #include "kernel/base/qnstring.h"
 
 namespace qnlab {
@@ -188,6 +189,18 @@ qn_wstring qn_result_report_line(const qn_result& result, const char* context)
     }
     line.append(u".");
     return line;
+}
+
+qn_result qn_report_result(const qn_result& result, const char* context)
+{
+    if (result.code == 1) {
+        return result;
+    }
+    qn_logger logger;
+    if (logger.is_on()) {
+        logger.write_error(qn_result_report_line(result, context).c_str(), 0);
+    }
+    return result;
 }
 
 }  // namespace qnlab

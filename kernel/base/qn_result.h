@@ -39,4 +39,8 @@ const char* qn_error_table_text(int32_t code);
 // The line that qn_report_result hands to the kernel log (without the "ERROR: " the logger adds).
 qn_wstring qn_result_report_line(const qn_result& result, const char* context);
 
+// Writes a failed result to the kernel log with the name of the failing operation (UTF-8, may be
+// null) and returns the same record.
+qn_result qn_report_result(const qn_result& result, const char* context);
+
 }  // namespace qnlab

@@ -16,6 +16,13 @@ class qn_sorted_string_vector {
   // the newest.
   void insert(const qn_wstring& key, std::int32_t value);
 
+  int size() const { return static_cast<int>(keys_.size()); }
+  void clear()
+  {
+    keys_.clear();
+    values_.clear();
+  }
+
  private:
   std::vector<qn_wstring> keys_;
   std::vector<std::int32_t> values_;

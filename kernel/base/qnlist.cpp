@@ -233,6 +233,7 @@ void qnlist::reset()
     items = nullptr;
     count = 0;
     capacity = 0;
+    name_index.clear();
 }
 
 bool qnlist::is_empty() const

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kernel/base/qn_object.h"
+#include "kernel/base/qn_sorted_string_vector.h"
 
 namespace qnlab {
 
@@ -51,9 +52,12 @@ public:
     // Appends clones of every position of other; returns how many were appended.
     int32_t append_list(const qnlist* other);
 
-    // Switches off the name index that the document code's lookups use for long lists.
+    // Name lookups of the document code use a sorted index of item names for long lists, and the
+    // switch turns that off. No list operation fills the index; its users rebuild it when its size
+    // no longer matches the item count.
     uint8_t get_index_off() const { return index_off; }
     void set_index_off(uint8_t value) { index_off = value; }
+    qn_sorted_string_vector& get_name_index() { return name_index; }
 
     uint8_t get_class_id() const override { return QN_CLASS_LIST; }
     qn_object* clone() const override;
@@ -79,6 +83,7 @@ private:
     int32_t capacity = 0;
     qn_object** items = nullptr;
     uint8_t index_off = 0;
+    qn_sorted_string_vector name_index;
 };
 
 }  // namespace qnlab

@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "kernel/base/qn_crypter.h"
+#include "kernel/base/qnstringlist.h"
 
 namespace qnlab {
 
@@ -108,6 +109,25 @@ void qnstring::get_encoded(qn_result& result, qn_astring& out) const
 void qnstring::set_decoded(qn_result& result, const char* text)
 {
     qn_decode_string(result, qn_get_string_coding_mode(), text, -1, value);
+}
+
+bool qnstring::split_to_list(char16_t separator, qnstringlist& list) const
+{
+    list.reset();
+    qn_wstring piece;
+    const char16_t* text = value.c_str();
+    for (int32_t i = 0; i < value.length(); ++i) {
+        if (text[i] == separator) {
+            list.strings.add(piece);
+            piece.clear();
+        } else {
+            piece.append_char(text[i]);
+        }
+    }
+    if (!piece.empty()) {
+        list.strings.add(piece);
+    }
+    return true;
 }
 
 qn_object* qnstring::clone() const

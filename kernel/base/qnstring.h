@@ -9,6 +9,8 @@
 
 namespace qnlab {
 
+class qnstringlist;
+
 class qnstring : public qn_object {
 public:
     qn_wstring value;
@@ -37,6 +39,10 @@ public:
     // The value coded with the process's current string coding mode and escaped for XML.
     void get_encoded(qn_result& result, qn_astring& out) const;
     void set_decoded(qn_result& result, const char* text);
+
+    // Resets list, then adds the piece before every separator (empty ones too) and a last piece
+    // when it is not empty.
+    bool split_to_list(char16_t separator, qnstringlist& list) const;
 
     uint8_t get_class_id() const override { return QN_CLASS_STRING; }
     qn_object* clone() const override;

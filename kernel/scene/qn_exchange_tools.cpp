@@ -1,6 +1,7 @@
 // Exchange text tools: escaping, unescaping and code-page conversion of exchange XML texts.
 #include "kernel/scene/qn_exchange_tools.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "kernel/base/qn_number_text.h"
@@ -108,8 +109,14 @@ std::string qnExchangeTools::escape_xml_narrow(std::string_view text, int encodi
     }
   }
   if (!utf8) return out;
+  // Printable ASCII reads the same in every code page but the symbol one and UTF-7.
+  const int code_page = code_page_of(encoding);
+  if (code_page != qn_cp_symbol && code_page != qn_cp_utf7 &&
+      std::all_of(out.begin(), out.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return out;
+  }
   // Reading in the code page may still give characters XML does not allow (U+FFFE, U+FFFF).
-  return wide_to_utf8(xml_chars_of(qn_code_page_to_wide(out, code_page_of(encoding))));
+  return wide_to_utf8(xml_chars_of(qn_code_page_to_wide(out, code_page)));
 }
 
 std::u16string qnExchangeTools::unescape_xml(std::string_view text, int encoding) {

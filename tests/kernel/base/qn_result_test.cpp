@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "log_test_support.h"
 #include "narrow_text.h"
 
 #include "kernel/base/qn_astring.h"
@@ -92,4 +95,23 @@ TEST(QnResult, ReportLineJoinsTableTextMessageAndContext)
 
     result.code = -2;
     EXPECT_EQ(narrow(qn_result_report_line(result, "Gr\xc3\xb6\xc3\x9f" "e")), "null object (Gr\xc3\xb6\xc3\x9f" "e).");
+}
+
+TEST(QnResult, ReportWritesFailuresToTheKernelLog)
+{
+    const std::filesystem::path log = qn_test::log_path("report.log");
+    std::ofstream(log) << "Quantrel LogFile\n";
+    qn_test::set_shared_record(-1, log.string());
+
+    const qn_result success;
+    EXPECT_EQ(qn_report_result(success, "ctx").code, 1);
+    qn_result failure;
+    failure.code = -12;
+    failure.set_message(u"C:\\a.qn3");
+    EXPECT_EQ(qn_report_result(failure, "qn_file::do_read_file_data_direct").code, -12);
+
+    const std::vector<std::string> lines = qn_test::file_lines(log);
+    ASSERT_EQ(lines.size(), 2u) << "nothing for the success";
+    EXPECT_EQ(lines[1].substr(lines[1].find("] ") + 2),
+              "ERROR: failed to open file for reading (C:\\a.qn3) (qn_file::do_read_file_data_direct).");
 }

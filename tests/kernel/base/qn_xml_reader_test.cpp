@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "kernel/base/qnlong.h"
@@ -165,16 +165,17 @@ TEST(QnXmlReader, DeepNestingIsRefusedWithoutExhaustingTheStack)
 
 TEST(QnXmlReader, LongTextsAndValuesReadInLinearTime)
 {
-    // Fixed-step buffer growth would make these quadratic.
-    const std::string big(8 * 1024 * 1024, 'x');
-    const auto start = std::chrono::steady_clock::now();
-    recorder events;
+    // Buffers grown by fixed steps would copy terabytes here; linear reading takes well under a
+    // second. Processor time, so that a busy machine does not count.
+    const std::string big(16 * 1024 * 1024, 'x');
     const std::string xml = "<a v=\"" + big + "\">" + big + "</a>";
+    const std::clock_t start = std::clock();
+    recorder events;
     qn_xml_reader reader(xml.data(), xml.size(), "", &events, nullptr);
     qn_result result;
     reader.parse(result);
     EXPECT_EQ(result.code, 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 15.0);
 }
 
 TEST(QnXmlReader, DefaultHandlerPassesElementsToTheRoot)

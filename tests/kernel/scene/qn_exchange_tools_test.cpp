@@ -32,6 +32,7 @@ TEST(ExchangeTools, EscapesNarrowTextDroppingControlBytes) {
   EXPECT_EQ(tools::escape_xml_narrow("a\tb\nc\x1F<\xC8", 0, false), "abc&#60;\xC8");
   // With the UTF-8 flag the byte is read in the encoding's code page.
   EXPECT_EQ(tools::escape_xml_narrow("\x84&", 1, true), "\xC3\xA4&#38;");
+  EXPECT_EQ(tools::escape_xml_narrow("a+b", 4, true), "\xEF\x81\xA1\xEF\x80\xAB\xEF\x81\xA2");
   // Ill-formed UTF-8 and characters XML forbids do not reach the document.
   EXPECT_EQ(tools::escape_xml_narrow("a\xC8z\xEF\xBF\xBF", 0, true), "a\xEF\xBF\xBDz");
 }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include "kernel/base/log_test_support.h"
 
 #include "kernel/scene/qn_geom_connector.h"
 #include "kernel/scene/qn_geom_part.h"
@@ -125,6 +131,15 @@ TEST_F(GeomAssembly, DeepAttributeLookupGoesOneLevelDown) {
 }
 
 TEST_F(GeomAssembly, AssemblyThatContainsItselfIsWalkedOnce) {
+  // The repeat goes to the kernel log, kept in a folder of this test's own.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/cycle_XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  setenv("TMPDIR", folder.c_str(), 1);
+  const std::filesystem::path log = std::filesystem::path(folder) / "kernel.log";
+  std::ofstream(log) << "Quantrel LogFile\n";
+  qn_test::set_shared_record(1, log.string());
+
   qnGeomAssembly* loop = assembly("loop");
   qnGeomPart* p = part("P");
   loop->add_child(p, nullptr);
@@ -148,6 +163,10 @@ TEST_F(GeomAssembly, AssemblyThatContainsItselfIsWalkedOnce) {
   ASSERT_EQ(copy->get_children().size(), 2);
   EXPECT_NE(copy->get_children().get_assembly_entry(0)->get_product(), nullptr);
   EXPECT_EQ(copy->get_children().get_assembly_entry(1)->get_product(), nullptr);
+  const std::string logged = qn_test::file_text(log);
+  for (const char* walk : {"numbering", "writing", "copying", "the identifier lookup"}) {
+    EXPECT_NE(logged.find(std::string("ERROR: assembly loop contains itself; ") + walk), std::string::npos) << walk;
+  }
 }
 
 TEST_F(GeomAssembly, CopyForAnotherSceneFollowsProductsAndMaterials) {
