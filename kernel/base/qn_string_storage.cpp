@@ -55,15 +55,20 @@ void qn_string_storage<C>::rehash() {
 }
 
 template <typename C>
-void qn_string_storage<C>::set_text(const C* text, int n, int growth) {
+bool qn_string_storage<C>::copy_text(const C* text, int n, int growth) {
   if (n >= capacity_ && !reserve(std::int64_t{growth} * n + 8, false)) {
     clear();
-    return;
+    return false;
   }
   std::copy(text, text + n, buffer_);
   buffer_[n] = 0;
   length_ = n;
-  rehash();
+  return true;
+}
+
+template <typename C>
+void qn_string_storage<C>::set_text(const C* text, int n, int growth) {
+  if (copy_text(text, n, growth)) rehash();
 }
 
 template <typename C>
@@ -73,8 +78,8 @@ void qn_string_storage<C>::set_string(const qn_string_storage& other) {
     clear();
     return;
   }
-  set_text(other.c_str(), other.length_, 1);
-  hash_ = other.hash_;
+  // The other string's hash is already known; copies are frequent (whole question lists), so no CRC here.
+  if (copy_text(other.c_str(), other.length_, 1)) hash_ = other.hash_;
 }
 
 template <typename C>

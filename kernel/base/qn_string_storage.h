@@ -43,6 +43,8 @@ class qn_string_storage {
   static constexpr C empty_text[1] = {0};
 
  private:
+  // Copies n characters in, growing as set_text does; false (string cleared) when memory runs out.
+  bool copy_text(const C* text, int n, int growth);
   bool reserve(std::int64_t new_capacity, bool keep_text);
 
   C* buffer_ = nullptr;

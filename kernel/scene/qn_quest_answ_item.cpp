@@ -12,11 +12,10 @@ double qn_clamp_to_range(double value, double minimum, double default_value, dou
   return value;
 }
 
-qnQuestAnswItem::~qnQuestAnswItem() { reset(); }
+qnQuestAnswItem::~qnQuestAnswItem() = default;
 
 qnQuestAnswItem& qnQuestAnswItem::assign(const qnQuestAnswItem& other) {
   if (this == &other) return *this;
-  reset();
   m_group = other.m_group;
   m_name = other.m_name;
   m_kind = other.m_kind;

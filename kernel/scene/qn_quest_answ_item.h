@@ -29,8 +29,10 @@ class qnQuestAnswItem {
     kind_table_choice = 6,
   };
 
-  qnQuestAnswItem() { reset(); }
-  qnQuestAnswItem(const qnQuestAnswItem& other) { assign(other); }
+  // A new item is as after reset. Copies take every field; the document copies whole lists after each answer,
+  // so copying and destruction go member by member instead of clearing first.
+  qnQuestAnswItem() = default;
+  qnQuestAnswItem(const qnQuestAnswItem& other) = default;
   qnQuestAnswItem& operator=(const qnQuestAnswItem& other) { return assign(other); }
   virtual ~qnQuestAnswItem();
 
