@@ -1,0 +1,102 @@
+// Walking the catalogue database's active articles through the database article list, against a bare
+// SQLite walk of the same query in the same run; prints how many times slower the list is.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "configurator/catalogue/records/db_article_list.h"
+#include "configurator/catalogue/records/vep_db_sqlite.h"
+#include "tests/configurator/catalogue/records/catalogue_db_fixture.h"
+
+namespace {
+
+constexpr int kArticles = 50000;
+
+// 50,000 active articles and a few thousand inactive ones between them.
+const std::string& CatalogueFile() {
+  static CatalogueDbFolder folder;
+  static const std::string file =
+      folder
+          .BuildFromSql("viewer.dat",
+                        "CREATE TABLE Artikel (ArtikelNr TEXT, Bezeichnung TEXT, Gewicht REAL, aktiv INTEGER);"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            std::to_string(kArticles + kArticles / 10) +
+                            ") INSERT INTO Artikel SELECT printf('A-%06d', i), printf('Artikel %d', i), i * 0.25, "
+                            "CASE WHEN i % 11 = 0 THEN 0 ELSE -1 END FROM n;")
+          .string();
+  return file;
+}
+
+struct Timing {
+  double seconds = 0;
+  long long walks = 0;
+  double PerWalk() const { return walks > 0 ? seconds / static_cast<double>(walks) : 0; }
+};
+Timing g_List, g_Bare;
+
+void BM_DbArticleListWalk(benchmark::State& state) {
+  CVepDBSQLite database;
+  auto connection = database.CreateConnection(std::wstring(CatalogueFile().begin(), CatalogueFile().end()));
+  if (connection->Open() != 0) {
+    state.SkipWithError("cannot open the catalogue");
+    return;
+  }
+  CDBArticleList list(&database, connection.get());
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    CDataListIterator* iterator = list.CreateIterator();
+    long count = 0;
+    for (iterator->First(); iterator->IsValid(); iterator->Next()) {
+      benchmark::DoNotOptimize(static_cast<CArticle*>(iterator->Current())->GetArtikelNr().size());
+      ++count;
+    }
+    list.DeleteIterator(iterator);
+    g_List.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++g_List.walks;
+    if (count != kArticles) state.SkipWithError("wrong number of articles");
+  }
+}
+BENCHMARK(BM_DbArticleListWalk)->Unit(benchmark::kMillisecond);
+
+void BM_BareSqliteWalk(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(CatalogueFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    state.SkipWithError("cannot open the catalogue");
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Artikel WHERE aktiv=-1", -1, &statement, nullptr);
+    long count = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      benchmark::DoNotOptimize(std::string(text != nullptr ? text : "").size());
+      ++count;
+    }
+    sqlite3_finalize(statement);
+    g_Bare.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++g_Bare.walks;
+    if (count != kArticles) state.SkipWithError("wrong number of articles");
+  }
+  sqlite3_close(db);
+}
+BENCHMARK(BM_BareSqliteWalk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_List.walks > 0 && g_Bare.walks > 0 && g_Bare.PerWalk() > 0) {
+    std::printf("database article list / bare sqlite3 walk of %d articles: %.2f\n", kArticles,
+                g_List.PerWalk() / g_Bare.PerWalk());
+  }
+  return 0;
+}

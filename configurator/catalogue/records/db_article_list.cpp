@@ -1,0 +1,63 @@
+// The database article list and its iterator over the article query.
+#include "configurator/catalogue/records/db_article_list.h"
+
+CDBArticleList::CDBArticleList(CVepDB* database, CVepDBConnection* connection)
+    : Database(database), Connection(connection) {}
+
+CDataListIterator* CDBArticleList::CreateIterator() {
+  auto* iterator = new CDBArticleListIterator();
+  iterator->SetList(this);
+  return iterator;
+}
+
+void CDBArticleList::Clear() {
+  Database = nullptr;
+  Connection = nullptr;
+}
+
+CDBArticleListIterator::~CDBArticleListIterator() = default;
+
+bool CDBArticleListIterator::SetList(CDataList* list) {
+  auto* articleList = dynamic_cast<CDBArticleList*>(list);
+  if (articleList == nullptr) return false;
+  CDataListIterator::SetList(list);
+  RecordSet.reset();
+  // The list may go before the iterator; only what binding takes from it is kept.
+  Database = articleList->GetDatabase();
+  Connection = articleList->GetConnection();
+  if (Database == nullptr || Connection == nullptr) return false;
+  RecordSet = Database->CreateRecordSet(Connection);
+  return RecordSet != nullptr;
+}
+
+bool CDBArticleListIterator::IsReady() const {
+  return Database != nullptr && Connection != nullptr && RecordSet != nullptr;
+}
+
+bool CDBArticleListIterator::First() {
+  if (!IsReady()) return false;
+  RecordSet->Close();
+  RecordSet->SetSQL(CDBArticleList::ArticleQuery);
+  ++Row;
+  return RecordSet->Execute() == 0;
+}
+
+bool CDBArticleListIterator::Next() {
+  if (!IsReady()) return false;
+  ++Row;
+  return RecordSet->MoveNext();
+}
+
+bool CDBArticleListIterator::IsValid() { return IsReady() && !RecordSet->IsEOF(); }
+
+CClassBase* CDBArticleListIterator::Current() {
+  if (!IsValid()) return nullptr;
+  if (ArticleRow != Row) {
+    // Nothing a caller wrote into the previous row's article may show up on this one.
+    Article = Blank;
+    Article.SetArtikelNr(RecordSet->GetValueByName(L"ArtikelNr"));
+    Article.SetAktiv(true);
+    ArticleRow = Row;
+  }
+  return &Article;
+}
