@@ -64,24 +64,6 @@ void qn_object::write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_
     tag = name;
 }
 
-void qn_object::write_xml(qn_result& result, qn_file& file)
-{
-    (void)file;
-    result.code = -1;
-}
-
-bool qn_object::read_bin_data(qn_file& file)
-{
-    (void)file;
-    return false;
-}
-
-bool qn_object::write_bin_data(qn_file& file)
-{
-    (void)file;
-    return false;
-}
-
 void qn_object::release_links(qn_result& result, qn_document_interface* document)
 {
     (void)document;

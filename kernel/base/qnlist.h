@@ -66,6 +66,13 @@ public:
     bool uses_item(qn_document_interface* document, int32_t table, int32_t index) const override;
     void release_links(qn_result& result, qn_document_interface* document) override;
     bool on_item_removed(qn_document_interface* document, int32_t link_index) override;
+    void read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& value,
+                  int level) override;
+    void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
+                              qn_astring& value) override;
+    void write_xml(qn_result& result, qn_file& file) override;
+    bool read_bin_data(qn_file& file) override;
+    bool write_bin_data(qn_file& file) override;
 
 private:
     // Moves the array to exactly new_capacity positions; false when it cannot be had.

@@ -20,6 +20,8 @@ public:
     bool is_empty() const override { return value == 0; }
     bool uses_item(qn_document_interface*, int32_t, int32_t) const override { return false; }
     bool on_item_removed(qn_document_interface*, int32_t) override { return true; }
+    bool read_bin_data(qn_file& file) override;
+    bool write_bin_data(qn_file& file) override;
 };
 
 }  // namespace qnlab

@@ -50,6 +50,8 @@ public:
     bool is_empty() const override { return value.empty(); }
     bool uses_item(qn_document_interface*, int32_t, int32_t) const override { return false; }
     bool on_item_removed(qn_document_interface*, int32_t) override { return true; }
+    bool read_bin_data(qn_file& file) override;
+    bool write_bin_data(qn_file& file) override;
 };
 
 // First position >= start where pattern occurs, or -1.
