@@ -65,7 +65,7 @@ private:
   CArticle Article;
   // A fresh article is copied from here: constructing one stamps its status with the local time, far too
   // slow to do for every row.
-  const CArticle Blank;
+  const CArticle Blank{};
   // Rows are counted so that Current fills the article once per row, and two calls on one row agree.
   long Row = 0;
   long ArticleRow = -1;
