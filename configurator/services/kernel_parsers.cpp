@@ -2,6 +2,8 @@
 // UTF-8 path opens whatever the C locale is; DTDs and entities from outside are never fetched.
 #include "configurator/services/kernel_parsers.h"
 
+#include "configurator/services/xerces_support.h"
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -25,52 +27,11 @@ using namespace xercesc;
 
 namespace {
 
-// Far above what any catalogue declares, far below what a "billion laughs" file asks for.
-constexpr XMLSize_t kEntityExpansionLimit = 10000;
-
 std::mutex g_makersMutex;
 std::map<int, CKernelParsers::HandlerMaker>& Makers()
 {
     static std::map<int, CKernelParsers::HandlerMaker> makers;
     return makers;
-}
-
-// Xerces keeps process-wide state; it is set up once and left in place until the process ends, since
-// other parts of the program may still hold Xerces objects when this one is done.
-bool InitialiseXerces()
-{
-    static const bool initialised = [] {
-        try {
-            XMLPlatformUtils::Initialize();
-            return true;
-        } catch (const XMLException&) {
-            return false;
-        }
-    }();
-    return initialised;
-}
-
-std::u16string Utf16FromUtf8(const std::string& text)
-{
-    std::u16string result;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t code = lead;
-        std::size_t length = 1;
-        if (lead >= 0xF0) { code = lead & 0x07; length = 4; }
-        else if (lead >= 0xE0) { code = lead & 0x0F; length = 3; }
-        else if (lead >= 0xC0) { code = lead & 0x1F; length = 2; }
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
-        i += length;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            result.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            result.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return result;
 }
 
 class FileStream : public BinInputStream {
@@ -99,7 +60,7 @@ class FileInputSource : public InputSource {
 public:
     FileInputSource(const std::string& fileName, int fd) : fd_(fd)
     {
-        const std::u16string id = Utf16FromUtf8(fileName);
+        const std::u16string id = xerces_support::Utf8ToXml(fileName);
         setSystemId(id.c_str());
     }
     ~FileInputSource() override
@@ -116,16 +77,6 @@ public:
 
 private:
     mutable int fd_;
-};
-
-// Gives every external entity and DTD an empty text, so nothing outside the file is ever read.
-class NoExternalEntities : public EntityResolver {
-public:
-    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override
-    {
-        static const XMLByte nothing[] = {0};
-        return new MemBufInputSource(nothing, 0, u"", false);
-    }
 };
 
 }  // namespace
@@ -147,14 +98,14 @@ bool CKernelParsers::Parse(const std::string& fileName, CDataContainer* containe
         if (found == Makers().end()) return false;
         maker = found->second;
     }
-    if (!InitialiseXerces()) return false;
+    if (!xerces_support::Initialise()) return false;
     std::unique_ptr<DefaultHandler> handler = maker(container, languageFilter);
     return handler && ParseWith(fileName, *handler);
 }
 
 bool CKernelParsers::ParseWith(const std::string& fileName, DefaultHandler& handler)
 {
-    if (!InitialiseXerces()) return false;
+    if (!xerces_support::Initialise()) return false;
     const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
@@ -165,14 +116,8 @@ bool CKernelParsers::ParseWith(const std::string& fileName, DefaultHandler& hand
     FileInputSource source(fileName, fd);
     try {
         SecurityManager security;
-        security.setEntityExpansionLimit(kEntityExpansionLimit);
-        NoExternalEntities resolver;
         std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
-        reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
-        reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-        reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
-        reader->setEntityResolver(&resolver);
+        xerces_support::MakeSafe(*reader, security, xerces_support::NoExternalEntities());
         reader->setContentHandler(&handler);
         reader->setErrorHandler(&handler);
         reader->parse(source);

@@ -1,0 +1,17 @@
+// Writing a file so that readers see either the old or the whole new content: the bytes go to a
+// temporary file beside the target, which then replaces it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace platform {
+
+// Writes `bytes` to a new file beside `target` with `mode`, flushes it to disk and renames it over the
+// target (a link standing there is replaced, never followed). False when a step fails; the target is
+// then as it was and no temporary file is left.
+bool replace_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode);
+
+}  // namespace platform

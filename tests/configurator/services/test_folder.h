@@ -1,0 +1,49 @@
+// A fresh private folder for one test, removed afterwards, and helpers to put fake desktop programs
+// first on PATH.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class TestFolder {
+public:
+    TestFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "services_XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TestFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+    // A shell script named `name` in bin/ that appends each argument and a "|" to <folder>/<name>.args.
+    void FakeProgram(const std::string& name, int exitCode = 0) const
+    {
+        const auto bin = path_ / "bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / name) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" << (path_ / name).string()
+                                  << ".args'; done\nexit " << exitCode << "\n";
+        std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+        const char* old = std::getenv("PATH");
+        setenv("PATH", (bin.string() + ":" + (old ? old : "/usr/bin:/bin")).c_str(), 1);
+    }
+    std::string Arguments(const std::string& name) const { return Read(path_ / (name + ".args")); }
+
+    static std::string Read(const std::filesystem::path& file)
+    {
+        std::stringstream text;
+        text << std::ifstream(file, std::ios::binary).rdbuf();
+        return text.str();
+    }
+
+private:
+    std::filesystem::path path_;
+};

@@ -1,0 +1,55 @@
+#include "platform/replace_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplaceFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "replace_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    static std::string Read(const fs::path& path)
+    {
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        return text.str();
+    }
+    fs::path folder_;
+};
+
+TEST_F(ReplaceFile, WritesWithModeAndReplacesLinksNotTheirTargets)
+{
+    const fs::path other = folder_ / "other.txt";
+    std::ofstream(other) << "untouched";
+    const fs::path target = folder_ / "settings.xml";
+    fs::create_symlink(other, target);
+
+    ASSERT_TRUE(platform::replace_file(target, "new", 0600));
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(Read(other), "untouched");
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);  // no leftovers
+}
+
+TEST_F(ReplaceFile, FailsInAMissingFolder)
+{
+    EXPECT_FALSE(platform::replace_file(folder_ / "missing" / "x.xml", "x", 0600));
+}
+
+}  // namespace
