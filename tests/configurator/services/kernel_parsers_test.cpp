@@ -23,7 +23,10 @@ public:
     void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const, const Attributes& attrs) override
     {
         log_ += kind_ + ":" + Narrow(localname);
-        if (const XMLCh* name = attrs.getValue(u"name")) log_ += "=" + Narrow(name);
+        if (const XMLCh* name = attrs.getValue(u"name")) {
+            log_ += "=";
+            log_ += Narrow(name);
+        }
         log_ += ";";
     }
     void characters(const XMLCh* const chars, const XMLSize_t length) override
