@@ -385,4 +385,20 @@ void qn_decode_string(qn_result& result, int32_t mode, const char* text, int32_t
     }
 }
 
+void qn_escape_xml_text(const char* text, qn_astring& out)
+{
+    std::string escaped;
+    if (text != nullptr)
+        escape_xml(reinterpret_cast<const unsigned char*>(text), std::strlen(text), escaped);
+    out.assign(escaped.c_str());
+}
+
+void qn_unescape_xml_text(const char* text, qn_astring& out)
+{
+    std::string plain;
+    if (text != nullptr)
+        unescape_xml(text, std::strlen(text), plain);
+    out.assign(plain.c_str());
+}
+
 }  // namespace qnlab

@@ -58,4 +58,9 @@ void qn_encode_string(qn_result& result, int32_t mode, const char16_t* text, int
 // Reverses qn_encode_string: the XML entities are resolved first, then the coding.
 void qn_decode_string(qn_result& result, int32_t mode, const char* text, int32_t length, qn_wstring& out);
 
+// The five XML special characters of a narrow text escaped, for attribute values that are not coded
+// string values (keys, name texts); and the reverse.
+void qn_escape_xml_text(const char* text, qn_astring& out);
+void qn_unescape_xml_text(const char* text, qn_astring& out);
+
 }  // namespace qnlab

@@ -11,7 +11,6 @@
 #include "kernel/base/qn_crypt_file.h"
 #include "kernel/base/qn_document_interface.h"
 #include "kernel/base/qn_library_file.h"
-#include "kernel/base/qn_message.h"
 #include "kernel/base/qn_stop_watch.h"
 #include "kernel/base/qn_utf.h"
 #include "kernel/base/qn_xml_attribute_list.h"
@@ -37,15 +36,6 @@ public:
         parser.parse(result);
     }
 };
-
-void report(const qn_result& result, const char* context)
-{
-    if (result.code == 1)
-        return;
-    qn_wstring line(u"ERROR: ");
-    line.append_string(qn_result_report_line(result, context));
-    qn_log_message(line, qn_wstring());
-}
 
 // -2 for a null path, -8 for an empty one.
 qn_result check_path(const char16_t* file_path)
@@ -400,7 +390,7 @@ void qn_file::read_from_library(qn_result& result, qn_document_interface* docume
         }
     }
     if (result.code != 1) {
-        report(result, "qn_file::do_read_file_data_from_library");
+        qn_report_result(result, "qn_file::do_read_file_data_from_library");
         return;
     }
     parse_or_read(result, document);
@@ -423,7 +413,7 @@ void qn_file::read_file_data(qn_result& result, const char16_t* file_path, qn_do
     } else {
         result = open_read(file_path);
         if (result.code != 1)
-            report(result, "qn_file::do_read_file_data_direct");
+            qn_report_result(result, "qn_file::do_read_file_data_direct");
         else
             parse_or_read(result, document);
     }

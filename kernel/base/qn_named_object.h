@@ -29,6 +29,12 @@ public:
     qn_object* clone() const override;
     void reset() override { value.reset(); }
     bool is_empty() const override { return value.is_empty(); }
+    void read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& value,
+                  int level) override;
+    void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
+                              qn_astring& value) override;
+    bool read_bin_data(qn_file& file) override;
+    bool write_bin_data(qn_file& file) override;
     bool uses_item(qn_document_interface*, int32_t, int32_t) const override { return false; }
     bool on_item_removed(qn_document_interface*, int32_t) override { return true; }
 

@@ -37,7 +37,10 @@ void qn_object::read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_li
                          qn_astring& value, int level)
 {
     (void)result;
-    (void)level;
+    // Only the object's own element is read; elements nested in a leaf carry nothing of it.
+    if (level != 0) {
+        return;
+    }
     reset();
     if (const qn_xml_attribute* v = attributes.find("v")) {
         value = v->value;

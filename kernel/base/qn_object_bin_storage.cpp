@@ -5,14 +5,21 @@
 #include "kernel/base/qn_class_factory.h"
 #include "kernel/base/qn_file.h"
 #include "kernel/base/qn_message.h"
+#include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_object.h"
 #include "kernel/base/qnbool.h"
+#include "kernel/base/qnlink.h"
 #include "kernel/base/qnlist.h"
 #include "kernel/base/qnlong.h"
+#include "kernel/base/qnpran.h"
+#include "kernel/base/qnreference.h"
 #include "kernel/base/qnstring.h"
+#include "kernel/base/qnstringlist.h"
+#include "kernel/base/qntext.h"
 #include "kernel/base/qnvariant.h"
 
 #include <cstring>
+#include <new>
 
 namespace qnlab {
 
@@ -128,6 +135,99 @@ bool qnlong::read_bin_data(qn_file& file)
 {
     qn_object::read_bin_data(file);
     return file.read_i32(value);
+}
+
+bool qnreference::write_bin_data(qn_file& file)
+{
+    qn_object::write_bin_data(file);
+    return file.write_i32(link_index);
+}
+
+bool qnreference::read_bin_data(qn_file& file)
+{
+    qn_object::read_bin_data(file);
+    return file.read_i32(link_index);
+}
+
+bool qn_named_object::write_bin_data(qn_file& file)
+{
+    qn_object::write_bin_data(file);
+    return value.write_bin_data(file);
+}
+
+bool qn_named_object::read_bin_data(qn_file& file)
+{
+    qn_object::read_bin_data(file);
+    return value.read_bin_data(file);
+}
+
+bool qntext::write_bin_data(qn_file& file)
+{
+    return qnstring::write_bin_data(file) && file.write_astring(ui) && file.write_i32(tidx);
+}
+
+bool qntext::read_bin_data(qn_file& file)
+{
+    return qnstring::read_bin_data(file) && file.read_astring(ui) && file.read_i32(tidx);
+}
+
+// A link takes six numbers: table and index, then four that older kernels wrote and no reader uses.
+bool qnlink::write_bin_data(qn_file& file)
+{
+    qn_object::write_bin_data(file);
+    return file.write_i32(table) && file.write_i32(index) && file.write_i32(-1) && file.write_i32(-1) &&
+           file.write_i32(-1) && file.write_i32(1);
+}
+
+bool qnlink::read_bin_data(qn_file& file)
+{
+    qn_object::read_bin_data(file);
+    int32_t unused[4];
+    return file.read_i32(table) && file.read_i32(index) && file.read_bytes(unused, sizeof unused);
+}
+
+bool qnpran::write_bin_data(qn_file& file)
+{
+    qn_object::write_bin_data(file);
+    return file.write_u8(flag) && value.write_bin_data(file) && route.write_bin_data(file);
+}
+
+bool qnpran::read_bin_data(qn_file& file)
+{
+    qn_object::read_bin_data(file);
+    return file.read_u8(flag) && value.read_bin_data(file) && route.read_bin_data(file);
+}
+
+// A string list is stored as a list of unnamed text items behind its own name.
+bool qnstringlist::write_bin_data(qn_file& file)
+{
+    qn_object::write_bin_data(file);
+    qnlist texts;
+    if (!texts.reserve(size()))
+        return false;
+    for (int32_t i = 0; i < size(); ++i) {
+        auto* item = new (std::nothrow) qnstring(text_at(i));
+        if (item == nullptr || texts.set_item(-1, item, true) < 0) {
+            delete item;
+            return false;
+        }
+    }
+    return texts.write_bin_data(file);
+}
+
+bool qnstringlist::read_bin_data(qn_file& file)
+{
+    qn_object::read_bin_data(file);
+    reset();
+    qnlist texts;
+    if (!texts.read_bin_data(file))
+        return false;
+    // Items of other classes carry no text; they are passed over.
+    for (int32_t i = 0; i < texts.get_count(); ++i) {
+        if (const auto* text = dynamic_cast<const qnstring*>(texts.get_item(i)))
+            strings.add(text->value);
+    }
+    return true;
 }
 
 bool qnlist::write_bin_data(qn_file& file)

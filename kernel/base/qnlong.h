@@ -20,6 +20,10 @@ public:
     bool is_empty() const override { return value == 0; }
     bool uses_item(qn_document_interface*, int32_t, int32_t) const override { return false; }
     bool on_item_removed(qn_document_interface*, int32_t) override { return true; }
+    void read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& value,
+                  int level) override;
+    void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
+                              qn_astring& value) override;
     bool read_bin_data(qn_file& file) override;
     bool write_bin_data(qn_file& file) override;
 };

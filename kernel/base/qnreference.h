@@ -27,6 +27,12 @@ public:
     qn_object* clone() const override;
     void reset() override { link_index = -1; }
     bool is_empty() const override { return link_index < 0; }
+    void read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& value,
+                  int level) override;
+    void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
+                              qn_astring& value) override;
+    bool read_bin_data(qn_file& file) override;
+    bool write_bin_data(qn_file& file) override;
     bool uses_item(qn_document_interface* document, int32_t table, int32_t index) const override;
     void release_links(qn_result& result, qn_document_interface* document) override;
     bool on_item_removed(qn_document_interface* document, int32_t link_index) override;

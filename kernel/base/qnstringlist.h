@@ -32,6 +32,14 @@ public:
     qn_object* clone() const override;
     void reset() override { strings.clear(); }
     bool is_empty() const override { return strings.size() == 0; }
+    void read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& value,
+                  int level) override;
+    void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
+                              qn_astring& value) override;
+    // Written as one element holding an unnamed text element per string.
+    void write_xml(qn_result& result, qn_file& file) override;
+    bool read_bin_data(qn_file& file) override;
+    bool write_bin_data(qn_file& file) override;
     bool uses_item(qn_document_interface*, int32_t, int32_t) const override { return false; }
     bool on_item_removed(qn_document_interface*, int32_t) override { return true; }
 };

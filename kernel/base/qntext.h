@@ -23,6 +23,12 @@ public:
 
     uint8_t get_class_id() const override { return QN_CLASS_TEXT; }
     qn_object* clone() const override;
+    void read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& value,
+                  int level) override;
+    void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
+                              qn_astring& value) override;
+    bool read_bin_data(qn_file& file) override;
+    bool write_bin_data(qn_file& file) override;
     // reset and is_empty are those of the text value: key and index stay.
 };
 

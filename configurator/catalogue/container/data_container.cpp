@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "configurator/catalogue/container/simple_price_io.h"
 #include "configurator/catalogue/records/db_article_list.h"
 #include "configurator/catalogue/records/db_lists.h"
 #include "configurator/catalogue/records/stl_article_list.h"
@@ -15,6 +16,7 @@
 #include "configurator/catalogue/records/stl_language_entry_list.h"
 #include "configurator/catalogue/records/stl_productgroup_list.h"
 #include "configurator/catalogue/records/stl_reference_list.h"
+#include "configurator/services/text_conversion.h"
 
 namespace {
 
@@ -274,7 +276,10 @@ CReference* CDataContainer::FindReference(const std::wstring& gruppenId) const {
 
 bool CDataContainer::LoadPriceFile() {
   if (GUIConfig.GetPriceFile().empty() || !ArticleList) return false;
-  // TODO: read the file with the simple price-file reader and take its release date and currency into the
-  // settings. Until that reader exists no price file is read.
-  return false;
+  CSimplePriceIO reader;
+  reader.SetArticleList(ArticleList.get());
+  if (!reader.ReadFile(ToNarrow(GUIConfig.GetPriceFile()))) return false;
+  SetPriceReleaseDate(ToWide(reader.GetReleaseDate()));
+  SetCurrency(ToWide(reader.GetCurrency()));
+  return true;
 }

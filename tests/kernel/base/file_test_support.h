@@ -47,9 +47,9 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Records the XML elements it is given with their level, or reads one number after the binary
-// document signature.
-class recording_document : public qnlab::qn_document_interface {
+// A kernel document without tables for the file layer's tests: what the file layer reads of a
+// document, and nothing more.
+class file_document : public qnlab::qn_document_interface {
 public:
     int32_t get_table_count() const override { return 0; }
     qnlab::qnlist* get_table(int32_t) const override { return nullptr; }
@@ -60,6 +60,15 @@ public:
     uint8_t get_class_id() const override { return qnlab::QN_CLASS_DOCUMENT; }
     qn_object* clone() const override { return nullptr; }
 
+    qnlab::qn_library_file* library = nullptr;
+    qn_wstring item_name;
+    qnlab::qnstring own_path;
+};
+
+// Records the XML elements it is given with their level, or reads one number after the binary
+// document signature.
+class recording_document : public file_document {
+public:
     void read_xml(qnlab::qn_result&, qn_astring& tag, qnlab::qn_xml_attribute_list&, qn_astring&, int level) override
     {
         elements.push_back(std::to_string(level) + ":" + tag.c_str());
@@ -70,9 +79,6 @@ public:
         return file.read_bytes(signature, 8) && file.read_i32(number);
     }
 
-    qnlab::qn_library_file* library = nullptr;
-    qn_wstring item_name;
-    qnlab::qnstring own_path;
     std::vector<std::string> elements;
     int32_t number = 0;
 };

@@ -17,6 +17,7 @@
 #include "kernel/base/qn_xml_attribute_list.h"
 #include "file_test_support.h"
 #include "library_writer.h"
+#include "log_test_support.h"
 #include "message_capture.h"
 
 using qnlab::qn_file;
@@ -249,6 +250,27 @@ TEST(qn_file, ReadsDocumentsFromFilesAndLibraries)
         file.read_file_data(result, u"", &member);
         EXPECT_EQ(result.code, -12);
     }
+}
+
+TEST(qn_file, ReportsFailedDocumentReadsToTheKernelLog)
+{
+    const std::filesystem::path log = qn_test::log_path("files.log");
+    std::ofstream(log) << "Quantrel LogFile\n";
+    qn_test::set_shared_record(-1, log.string());
+
+    qn_file file;
+    recording_document document;
+    qn_result result;
+    file.read_file_data(result, wide(test_folder() / "missing.qn3").c_str(), &document);
+    EXPECT_EQ(result.code, -12);
+
+    const std::vector<std::string> lines = qn_test::file_lines(log);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string line = lines[1].substr(lines[1].find("] ") + 2);
+    EXPECT_EQ(line.rfind("ERROR: failed to open file for reading (", 0), 0u) << line;
+    EXPECT_NE(line.find("missing.qn3"), std::string::npos) << line;
+    const std::string context = "(qn_file::do_read_file_data_direct).";
+    EXPECT_TRUE(line.size() > context.size() && line.substr(line.size() - context.size()) == context) << line;
 }
 
 }  // namespace

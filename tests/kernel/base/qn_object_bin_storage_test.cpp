@@ -4,6 +4,7 @@
 #include <string>
 
 #include "file_test_support.h"
+#include "object_tree.h"
 #include "kernel/base/qn_file.h"
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlist.h"
@@ -168,6 +169,80 @@ TEST(qn_object_bin_storage, RecordsAreReadOnlyAndRepairOldKind500)
     ASSERT_TRUE(read_form(old, binary_form(fields)));
     EXPECT_STREQ(old.get_items().get_item(7)->name.c_str(), "ex");
     EXPECT_TRUE(old.get_items().get_item(6)->name.empty());
+}
+
+TEST(qn_object_bin_storage, WritesTheGoldenBytesOfEachValueClass)
+{
+    using qn_test::named;
+    auto* reference = named(new qnreference(), "r");
+    reference->link_index = 3;
+    auto* link = new qnlink();
+    link->table = 3;
+    link->index = 12;
+    auto* lines = new qnstringlist();
+    lines->strings.add(qn_wstring(u"a"));
+    auto* text = new qntext(u"x");
+    text->ui.assign("k");
+    text->tidx = 4;
+    auto* name_text = new qn_named_object();
+    name_text->set_value(u"n", false);
+    auto* preset = new qnpran(u"r");
+    preset->flag = 1;
+    preset->value.value.assign(u"v");
+    const std::string no_name = bytes({0, 0, 0, 0});
+    struct form {
+        std::unique_ptr<qn_object> object;
+        std::string bytes;
+    };
+    form forms[] = {
+        {std::unique_ptr<qn_object>(reference), bytes({1, 0, 0, 0, 'r', 0, 3, 0, 0, 0})},
+        {std::make_unique<qnreference>(), no_name + bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {std::unique_ptr<qn_object>(link), no_name + bytes({3, 0, 0, 0, 12, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0})},
+        {std::unique_ptr<qn_object>(lines),
+         no_name + no_name + bytes({0xDD, 0x27, 1, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0xDE, 0x27})},
+        {std::unique_ptr<qn_object>(text), no_name + bytes({1, 0, 0, 0, 'x', 0, 1, 0, 0, 0, 'k', 0, 4, 0, 0, 0})},
+        {std::unique_ptr<qn_object>(name_text), no_name + no_name + bytes({1, 0, 0, 0, 'n', 0})},
+        {std::unique_ptr<qn_object>(preset),
+         no_name + bytes({1}) + no_name + bytes({1, 0, 0, 0, 'v', 0}) + no_name + bytes({1, 0, 0, 0, 'r', 0})},
+    };
+    for (form& f : forms)
+        EXPECT_EQ(binary_form(*f.object), f.bytes) << static_cast<int>(f.object->get_class_id());
+}
+
+// Every class the factory makes, written to a binary document file and read back through the file
+// object, gives the same bytes again; and every shortened copy of the file fails cleanly.
+TEST(qn_object_bin_storage, RoundTripsEveryClassThroughADocumentFile)
+{
+    std::unique_ptr<qnlist> tree = qn_test::make_value_tree();
+    const std::string form = binary_form(*tree);
+    const std::filesystem::path path = test_folder() / "tree.bin";
+    write_bytes(path, std::string("\xD9\x27\xDA\x27\xEF\x27\x26\x29", 8) + form);
+
+    qn_file file;
+    qn_test::tree_document document;
+    qn_result result;
+    file.read_file_data(result, wide(path).c_str(), &document);
+    ASSERT_EQ(result.code, 1);
+    EXPECT_EQ(binary_form(document.tree), form);
+    ASSERT_EQ(document.tree.get_count(), tree->get_count());
+    for (int32_t i = 0; i < tree->get_count(); ++i) {
+        const qn_object* item = tree->get_item(i);
+        const qn_object* read = document.tree.get_item(i);
+        ASSERT_EQ(read == nullptr, item == nullptr) << i;
+        if (item != nullptr) {
+            EXPECT_EQ(read->get_class_id(), item->get_class_id()) << i;
+        }
+    }
+    const auto& preset = dynamic_cast<const qnpran&>(*qn_test::item_named(document.tree, "p"));
+    EXPECT_EQ(preset.flag, 1);
+    EXPECT_TRUE(preset.get_route_text().equals_text(u"group.length"));
+
+    qn_test::message_capture messages;
+    for (size_t n = 0; n < form.size(); ++n) {
+        qnlist list;
+        EXPECT_FALSE(read_form(list, form.substr(0, n))) << n;
+    }
 }
 
 }  // namespace

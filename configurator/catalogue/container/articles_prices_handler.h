@@ -1,0 +1,37 @@
+// Reader of the price XML file: the currency and release date of the list and one price per article,
+// stored as the article's attribute of type 20. A file is taken whole or not at all: prices are
+// collected while it is read and handed to the container only when the file has been read to its end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "configurator/catalogue/container/parser_base.h"
+#include "configurator/catalogue/records/article_attribute.h"
+
+class CArticlesPricesHandler : public CParserBase {
+public:
+    // What one price file holds; currency and release date only when the file names them.
+    struct Prices {
+        bool HasCurrency = false;
+        std::wstring Currency;
+        bool HasReleaseDate = false;
+        std::wstring ReleaseDate;
+        std::vector<CArticleAttribute> Attributes;
+    };
+
+    void startDocument() override;
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                      const xercesc::Attributes& attrs) override;
+    // Hands the prices to the container, when there is one.
+    void endDocument() override;
+
+    const Prices& GetPrices() const { return Read; }
+
+    // Sets currency and release date and offers each price to its article, which keeps a price it
+    // already has. Answers the numbers of the articles that took a price.
+    static std::vector<std::wstring> Apply(const Prices& prices, CDataContainer& container);
+
+private:
+    Prices Read;
+};
