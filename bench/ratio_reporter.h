@@ -14,5 +14,15 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
+
+  // The time of the first run whose name starts with prefix (names carry suffixes such as
+  // "/iterations:3"); 0 when no such benchmark ran.
+  double time(const std::string& prefix) const {
+    for (const auto& [name, value] : times) {
+      if (name.rfind(prefix, 0) == 0) return value;
+    }
+    return 0;
+  }
+
   std::map<std::string, double> times;
 };

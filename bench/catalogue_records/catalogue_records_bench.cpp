@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "configurator/catalogue/records/stl_article_list.h"
 #include "configurator/catalogue/records/stl_gui_entry_list.h"
 #include "configurator/catalogue/records/stl_productgroup_list.h"
@@ -303,25 +303,12 @@ BENCHMARK(attribute_lookup_list);
 BENCHMARK(article_walk_iterator);
 BENCHMARK(article_walk_index);
 
-// Collects the time per iteration of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char*, const char*> pairs[] = {
         {"gui_text_language_list", "gui_text_language_unordered_map"},
@@ -330,9 +317,9 @@ int main(int argc, char** argv)
         {"article_walk_index", "article_walk_iterator"},
     };
     for (const auto& [ours, baseline] : pairs) {
-        const auto a = reporter.Times.find(ours);
-        const auto b = reporter.Times.find(baseline);
-        if (a != reporter.Times.end() && b != reporter.Times.end() && b->second > 0)
+        const auto a = reporter.times.find(ours);
+        const auto b = reporter.times.find(baseline);
+        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
             std::printf("ratio %-24s / %-32s = %.2f\n", ours, baseline, a->second / b->second);
     }
     benchmark::Shutdown();

@@ -7,11 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "kernel/base/qn_crypt_file.h"
 
 namespace {
@@ -122,25 +122,6 @@ BENCHMARK(bzip2_decompress)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(aes_pass)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(encode_file)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_file)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& prefix) const
-    {
-        for (const auto& [name, value] : times) {
-            if (name.rfind(prefix, 0) == 0)
-                return value;
-        }
-        return 0;
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -5,10 +5,10 @@
 
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "kernel/base/qn_number_text.h"
 #include "kernel/base/qn_wstring.h"
 
@@ -73,16 +73,6 @@ BENCHMARK(equality_std)->Arg(60)->Arg(text_length - 1);
 BENCHMARK(equality_qn)->Arg(60)->Arg(text_length - 1);
 BENCHMARK(number_text_to_chars);
 BENCHMARK(number_text_qn);
-
-// Collects the time per iteration of every run for the ratios.
-class ratio_reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

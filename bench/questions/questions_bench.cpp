@@ -4,10 +4,10 @@
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "kernel/scene/qn_quest_answ_list.h"
 
 namespace {
@@ -93,16 +93,6 @@ void BM_PlainVectorCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainVectorCopy)->Unit(benchmark::kMillisecond);
-
-// Keeps the time per iteration of every run so that main can print the ratio.
-class ratio_reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "bench/ratio_reporter.h"
 #include "kernel/base/qn_xml_reader.h"
 
 namespace {
@@ -99,18 +99,6 @@ void xerces_sax2(benchmark::State& state)
 
 BENCHMARK(kernel_reader)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(xerces_sax2)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -7,18 +7,17 @@
 namespace {
 
 template <typename Text>
-Text UpToTerminator(Text text)
+void CutAtTerminator(Text& text)
 {
     const auto end = text.find(typename Text::value_type{});
     if (end != Text::npos) text.resize(end);
-    return text;
 }
 
 }  // namespace
 
 std::wstring ToWide(std::string text)
 {
-    text = UpToTerminator(std::move(text));
+    CutAtTerminator(text);
     if (code_page::IsValidUtf8(text)) return code_page::DecodeUtf8(text);
     std::wstring result;
     result.reserve(text.size());
@@ -28,13 +27,13 @@ std::wstring ToWide(std::string text)
 
 std::string ToNarrow(std::wstring text)
 {
-    text = UpToTerminator(std::move(text));
+    CutAtTerminator(text);
     return code_page::EncodeUtf8(text).value_or(std::string());
 }
 
 std::wstring CodePageToWide(std::string text, std::uint32_t codePage)
 {
-    text = UpToTerminator(std::move(text));
+    CutAtTerminator(text);
     if (text.empty()) return {};
     return code_page::Decode(text, codePage).value_or(std::wstring());
 }

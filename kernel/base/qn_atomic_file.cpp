@@ -39,7 +39,11 @@ bool qn_atomic_file::open(const std::filesystem::path& target)
     if (folder.empty())
         folder = ".";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::filesystem::path candidate = folder / ("." + target.filename().string() + ".tmp" + temp_suffix());
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".tmp";
+        name += temp_suffix();
+        std::filesystem::path candidate = folder / name;
         // 0666 so that the umask decides, as for any new file of the user.
         int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {

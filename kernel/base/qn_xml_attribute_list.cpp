@@ -1,6 +1,7 @@
 // Attributes of one XML element of the kernel's object storage.
 #include "kernel/base/qn_xml_attribute_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qnlab {
@@ -17,10 +18,11 @@ qn_xml_attribute::qn_xml_attribute(const char* attribute_name, int32_t number) :
 
 void qn_xml_attribute_list::add(const qn_xml_attribute& attribute)
 {
-    if (attributes.empty()) {
-        attributes.push_back(attribute);
-    } else {
-        attributes.insert(attributes.begin() + 1, attribute);
+    // Appending and then rotating the newcomer into second place keeps the order and lets the
+    // vector grow only at its end.
+    attributes.push_back(attribute);
+    if (attributes.size() > 2) {
+        std::rotate(attributes.begin() + 1, attributes.end() - 1, attributes.end());
     }
 }
 

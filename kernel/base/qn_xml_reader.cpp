@@ -165,6 +165,10 @@ int32_t qn_xml_reader::read_tag()
             }
             break;
         case 2:  // element name
+        case 3:  // between attributes
+        case 9:  // after a value
+            // Anywhere in a start tag outside names and values, "/" and ">" end the tag and white
+            // space leads to the next attribute.
             if (is_space(c)) {
                 state = 3;
             } else if (c == '/') {
@@ -172,22 +176,9 @@ int32_t qn_xml_reader::read_tag()
                 state = 13;
             } else if (c == '>') {
                 return QN_XML_OK;
-            } else if (is_name_char(c)) {
+            } else if (state == 2 && is_name_char(c)) {
                 tag_name += static_cast<char>(c);
-            } else {
-                return QN_XML_SYNTAX;
-            }
-            break;
-        case 3:  // between attributes
-            if (is_space(c)) {
-                break;
-            }
-            if (c == '/') {
-                tag_self_closing = true;
-                state = 13;
-            } else if (c == '>') {
-                return QN_XML_OK;
-            } else if (is_name_start(c)) {
+            } else if (state == 3 && is_name_start(c)) {
                 tag_attributes.emplace_back(std::string(1, static_cast<char>(c)), std::string());
                 state = 4;
             } else {
@@ -238,18 +229,6 @@ int32_t qn_xml_reader::read_tag()
                     ++position;
                 }
                 value->append(reinterpret_cast<const char*>(data + run_start), position - run_start);
-            }
-            break;
-        case 9:  // after a value
-            if (is_space(c)) {
-                state = 3;
-            } else if (c == '/') {
-                tag_self_closing = true;
-                state = 13;
-            } else if (c == '>') {
-                return QN_XML_OK;
-            } else {
-                return QN_XML_SYNTAX;
             }
             break;
         case 10:  // after "</"
@@ -347,6 +326,15 @@ void qn_xml_reader::parse(qn_result& result)
         error = code;
         failed_depth = depth;
     };
+    // Reads on to the next "<"; a NUL byte or the end of the data fails the element at depth.
+    auto reach_tag = [&](std::string* into, int32_t depth) {
+        const int c = read_to_tag(into);
+        if (c > 0) {
+            return true;
+        }
+        fail(c == 0 ? QN_XML_SYNTAX : QN_XML_INCOMPLETE, depth);
+        return false;
+    };
 
     try {
         error = read_tag();
@@ -371,9 +359,7 @@ void qn_xml_reader::parse(qn_result& result)
                     } else {
                         // The element's text runs up to its first child or its end tag.
                         text.clear();
-                        const int c = read_to_tag(&text);
-                        if (c <= 0) {
-                            fail(c == 0 ? QN_XML_SYNTAX : QN_XML_INCOMPLETE, depth);
+                        if (!reach_tag(&text, depth)) {
                             break;
                         }
                         if (announce(result, depth, text) != QN_XML_OK) {
@@ -385,9 +371,7 @@ void qn_xml_reader::parse(qn_result& result)
                     }
                     if (tag_self_closing) {
                         // Back in the parent: skip the text after the child up to the next tag.
-                        const int c = read_to_tag(nullptr);
-                        if (c <= 0) {
-                            fail(c == 0 ? QN_XML_SYNTAX : QN_XML_INCOMPLETE, static_cast<int32_t>(open.size()) - 1);
+                        if (!reach_tag(nullptr, static_cast<int32_t>(open.size()) - 1)) {
                             break;
                         }
                     }
@@ -419,9 +403,7 @@ void qn_xml_reader::parse(qn_result& result)
                 if (open.empty()) {
                     break;
                 }
-                const int c = read_to_tag(nullptr);
-                if (c <= 0) {
-                    fail(c == 0 ? QN_XML_SYNTAX : QN_XML_INCOMPLETE, static_cast<int32_t>(open.size()) - 1);
+                if (!reach_tag(nullptr, static_cast<int32_t>(open.size()) - 1)) {
                     break;
                 }
             }

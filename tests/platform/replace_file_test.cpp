@@ -8,26 +8,23 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/scoped_tmpdir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class ReplaceFile : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "replace_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { ASSERT_FALSE(folder_.empty()); }
     static std::string Read(const fs::path& path)
     {
         std::stringstream text;
         text << std::ifstream(path).rdbuf();
         return text.str();
     }
-    fs::path folder_;
+    const qn_test::scoped_tmpdir tmp_;
+    const fs::path folder_ = tmp_.path();
 };
 
 TEST_F(ReplaceFile, WritesWithModeAndReplacesLinksNotTheirTargets)

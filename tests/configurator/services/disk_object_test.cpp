@@ -9,25 +9,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/scoped_tmpdir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class DiskObject : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "disk_object_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
+    void SetUp() override { ASSERT_FALSE(root_.empty()); }
     void TearDown() override
     {
         // Make anything the test left read-only removable again.
         for (const auto& entry : fs::recursive_directory_iterator(root_)) {
             if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
         }
-        fs::remove_all(root_);
     }
     void Write(const fs::path& path, const std::string& text)
     {
@@ -36,7 +32,8 @@ protected:
     }
     static std::wstring W(const fs::path& path) { return path.wstring(); }
 
-    fs::path root_;
+    const qn_test::scoped_tmpdir tmp_;
+    const fs::path root_ = tmp_.path();
 };
 
 TEST_F(DiskObject, CopiesTreeWithEmptySubFolders)

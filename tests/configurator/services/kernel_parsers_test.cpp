@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/scoped_tmpdir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,7 +25,10 @@ public:
     void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const, const Attributes& attrs) override
     {
         log_ += kind_ + ":" + Narrow(localname);
-        if (const XMLCh* name = attrs.getValue(u"name")) log_ += "=" + Narrow(name);
+        if (const XMLCh* name = attrs.getValue(u"name")) {
+            log_ += "=";
+            log_ += Narrow(name);
+        }
         log_ += ";";
     }
     void characters(const XMLCh* const chars, const XMLSize_t length) override
@@ -103,12 +108,11 @@ TEST_F(KernelParsers, NeverReadsOutsideTheFileAndLimitsEntityExpansion)
 TEST_F(KernelParsers, OpensUtf8PathsInTheCLocale)
 {
     std::setlocale(LC_ALL, "C");
-    std::string pattern = (fs::temp_directory_path() / "parse_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path file = fs::path(pattern) / "Gr\xC3\xB6\xC3\x9F" "e.xml";
+    const qn_test::scoped_tmpdir folder;
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path file = folder.path() / "Gr\xC3\xB6\xC3\x9F" "e.xml";
     fs::copy_file(kData / "latin1.xml", file);
     EXPECT_TRUE(Parse(file, 1));
-    fs::remove_all(pattern);
 }
 
 }  // namespace

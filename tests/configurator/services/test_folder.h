@@ -1,4 +1,4 @@
-// A fresh private folder for one test, removed afterwards, and helpers to put fake desktop programs
+// A fresh private folder for one test (also its TMPDIR), removed afterwards, and helpers to put fake desktop programs
 // first on PATH.
 #pragma once
 
@@ -10,32 +10,24 @@
 #include <sstream>
 #include <string>
 
+#include "support/scoped_tmpdir.h"
+
 class TestFolder {
 public:
-    TestFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "services_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TestFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return tmp_.path(); }
 
     // A shell script named `name` in bin/ that appends each argument and a "|" to <folder>/<name>.args.
     void FakeProgram(const std::string& name, int exitCode = 0) const
     {
-        const auto bin = path_ / "bin";
+        const auto bin = path() / "bin";
         std::filesystem::create_directories(bin);
-        std::ofstream(bin / name) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" << (path_ / name).string()
+        std::ofstream(bin / name) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" << (path() / name).string()
                                   << ".args'; done\nexit " << exitCode << "\n";
         std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
         const char* old = std::getenv("PATH");
         setenv("PATH", (bin.string() + ":" + (old ? old : "/usr/bin:/bin")).c_str(), 1);
     }
-    std::string Arguments(const std::string& name) const { return Read(path_ / (name + ".args")); }
+    std::string Arguments(const std::string& name) const { return Read(path() / (name + ".args")); }
 
     static std::string Read(const std::filesystem::path& file)
     {
@@ -45,5 +37,5 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
+    const qn_test::scoped_tmpdir tmp_;
 };

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/scoped_tmpdir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,17 +34,12 @@ class VepLogUtil : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vep_log_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         CVepLogUtilBase::SetLevelMask(CVepLogUtilBase::LEVEL_DEBUG);
     }
-    void TearDown() override
-    {
-        CVepLogUtilBase::SetLevelMask(CVepLogUtilBase::LEVEL_NONE);
-        fs::remove_all(folder_);
-    }
-    fs::path folder_;
+    void TearDown() override { CVepLogUtilBase::SetLevelMask(CVepLogUtilBase::LEVEL_NONE); }
+    const qn_test::scoped_tmpdir tmp_;
+    const fs::path folder_ = tmp_.path();
 };
 
 // Counts what reaches an appender.

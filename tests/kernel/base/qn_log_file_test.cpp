@@ -15,9 +15,10 @@
 
 namespace {
 
-std::string own_thread_id() {
+// The thread id as the log writes it: eight digits in brackets.
+std::string own_thread_tag() {
   char id[16];
-  std::snprintf(id, sizeof id, "%08d", int(gettid()));
+  std::snprintf(id, sizeof id, "[%08d]", int(gettid()));
   return id;
 }
 
@@ -31,7 +32,7 @@ TEST(LogFile, EntryIsOneUtf8LineWithTimeStampAndThreadId) {
   const std::vector<std::string> lines = qn_test::file_lines(path);
   ASSERT_EQ(lines.size(), 2u);
   const std::regex stamp("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z");
-  const std::string id = "[" + own_thread_id() + "]";
+  const std::string id = own_thread_tag();
   ASSERT_GT(lines[0].size(), 25u);
   EXPECT_TRUE(std::regex_match(lines[0].substr(0, 24), stamp)) << lines[0];
   EXPECT_EQ(lines[0].substr(24), " " + id + " Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");

@@ -25,8 +25,7 @@ std::string value_after(const option_pairs& pairs, int index) {
 
 TEST(ExportOptionsDwgDxf, NewObjectsDifferOnlyInStructureMapping) {
   const value_texts flat = {"8", "", "", "1", "0", "0", "1", "18", "0", "1"};
-  value_texts three_d = flat;
-  three_d.back() = "0";
+  const value_texts three_d = {"8", "", "", "1", "0", "0", "1", "18", "0", "0"};
   EXPECT_EQ(values_after<qnExportOptionsDxf>({}), flat);
   EXPECT_EQ(values_after<qnExportOptionsDwg>({}), flat);
   EXPECT_EQ(values_after<qnExportOptionsDxf3D>({}), three_d);

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "kernel/base/log_test_support.h"
+#include "support/scoped_tmpdir.h"
 
 #include "kernel/scene/qn_geom_connector.h"
 #include "kernel/scene/qn_geom_part.h"
@@ -132,11 +132,9 @@ TEST_F(GeomAssembly, DeepAttributeLookupGoesOneLevelDown) {
 
 TEST_F(GeomAssembly, AssemblyThatContainsItselfIsWalkedOnce) {
   // The repeat goes to the kernel log, kept in a folder of this test's own.
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/cycle_XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  setenv("TMPDIR", folder.c_str(), 1);
-  const std::filesystem::path log = std::filesystem::path(folder) / "kernel.log";
+  const qn_test::scoped_tmpdir folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::filesystem::path log = folder.path() / "kernel.log";
   std::ofstream(log) << "Quantrel LogFile\n";
   qn_test::set_shared_record(1, log.string());
 
