@@ -205,6 +205,11 @@ public:
         std::vector<unsigned char> raw;
         if (!counted(raw))
             return false;
+        // An empty text has no buffer at all, and strnlen must not see a null pointer.
+        if (raw.empty()) {
+            out.clear();
+            return true;
+        }
         const char* text = reinterpret_cast<const char*>(raw.data());
         out.assign(text, strnlen(text, raw.size()));
         return true;
