@@ -37,7 +37,7 @@ class qn_string_list {
 
  private:
   std::vector<qn_wstring> items_;
-  void* unused_ = nullptr;  // the fourth word of the shared layout; nothing reads or writes it
+  [[maybe_unused]] void* unused_ = nullptr;  // the fourth word of the shared layout; nothing reads or writes it
 };
 
 // Position of the first unequal pair of entries (compared lower-cased when ignore_case is set). When

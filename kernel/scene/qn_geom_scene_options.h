@@ -23,8 +23,8 @@ class qnGeomBaseOptions : public qnGeomBase {
   const std::u16string& second_line_name() const { return second_line_name_; }
 
  private:
-  std::int32_t first_value_ = 0;
-  std::int32_t second_value_ = 0;
+  [[maybe_unused]] std::int32_t first_value_ = 0;
+  [[maybe_unused]] std::int32_t second_value_ = 0;
   qnGeomColor first_line_color_{255, 0, 0};
   std::int32_t first_line_number_ = 6;
   std::u16string first_line_name_ = u"center";

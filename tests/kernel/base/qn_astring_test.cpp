@@ -130,7 +130,8 @@ TEST(QnAstring, CopiesAreIndependentValues) {
   EXPECT_STREQ(a.c_str(), "one");
   a = b;
   EXPECT_TRUE(a.equals_string(b));
-  a = a;
+  const qn_astring& itself = a;
+  a = itself;
   EXPECT_STREQ(a.c_str(), "onetwo");
   a = qn_astring();
   EXPECT_TRUE(a.empty());

@@ -170,7 +170,8 @@ TEST_F(QnList, CopyAndAssignAreDeep) {
   fill(target, 2);
   target = source;
   EXPECT_EQ(target.get_count(), 5);
-  target = target;
+  const qnlist& itself = target;
+  target = itself;
   EXPECT_EQ(target.get_count(), 5);
   EXPECT_EQ(counted::alive, 12);
 

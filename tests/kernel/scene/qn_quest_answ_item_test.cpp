@@ -293,6 +293,7 @@ TEST(QuestAnswItem, CopiesCarryEveryAnswerList) {
   EXPECT_TRUE(copy.is_answer_only());
   EXPECT_EQ(qn_test::ascii_of(copy.get_group()), "frame");
 
-  copy = copy;  // self-assignment keeps everything
+  const qnQuestAnswItem& itself = copy;
+  copy = itself;  // self-assignment keeps everything
   EXPECT_EQ(copy.get_answer_count(), 2);
 }
