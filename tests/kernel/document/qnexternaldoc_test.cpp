@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "document_test_support.h"
 #include "kernel/base/qn_class_factory.h"
 #include "kernel/base/qn_xml_attribute_list.h"
+#include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
 #include "kernel/document/qn_document_registration.h"
+#include "kernel/document/qn_document_tables.h"
+#include "kernel/document/qn_record_slots.h"
 
 namespace {
 
@@ -90,6 +95,45 @@ TEST(QnExternalDoc, ClonesItsRecordAndCopiedStateButNotItsChild) {
   EXPECT_EQ(std::string(named_tag.c_str()), "frame");
   ASSERT_NE(named_attributes.find("t"), nullptr);
   EXPECT_EQ(std::string(named_attributes.find("t")->value.c_str()), "ex.vr");
+}
+
+// A document read from a file holds its assignment sets' lists as plain lists: the insert hands out a
+// list of the assignments' own class, the same one each time, with the items read.
+TEST(QnExternalDoc, AssignmentsReadFromAFileComeAsTheirOwnListClass) {
+  ASSERT_TRUE(qn_register_document_classes());
+  const auto path = std::filesystem::path(std::getenv("TMPDIR")) / "assigning.qn3";
+  {
+    qndocument parent;
+    qnvariant set;
+    get_name_slot(set)->set_value(u"sizes", true);
+    auto* list = new qnlistVariableAssignments();
+    set.add_at_slot(1, "dat", list, true);
+    for (const char16_t* name : {u"d", u"h"}) {
+      qnvariant assignment;
+      get_name_slot(assignment)->set_value(name, true);
+      get_dat_slot(assignment)->set_number(4);
+      list->set_item(-1, &assignment, false);
+    }
+    parent.get_assignment_sets()->set_item(-1, &set, false);
+    qnexternaldoc* insert = qn_test::add_insert(parent, u"child");
+    insert->get_id()->value = 1;
+    insert->set_file_path(qn_wstring(u"child.qn3"));
+    qn_result result;
+    insert->get_asss()->link_index = parent.make_reference(qn_table_vass, 0, result).link_index;
+    parent.get_file_path()->value = qn_wstring(path.u16string().c_str());
+    ASSERT_EQ(parent.save(false).code, 1);
+  }
+  qndocument opened;
+  ASSERT_EQ(opened.open(path.u16string().c_str()).code, 1);
+  qnexternaldoc* insert = opened.get_inserts()->get_insert(0);
+  qn_wstring name;
+  qnlistVariableAssignments* assignments = insert->get_assignment_list(opened, name);
+  ASSERT_NE(assignments, nullptr);
+  EXPECT_NE(dynamic_cast<qnlistVariableAssignments*>(static_cast<qnlist*>(assignments)), nullptr);
+  EXPECT_EQ(utf8(name), "sizes");
+  EXPECT_EQ(assignments->get_count(), 2);
+  EXPECT_EQ(assignments->find_position(opened, qn_named_object(u"h")), 1);
+  EXPECT_EQ(insert->get_assignment_list(opened, name), assignments) << "converted once";
 }
 
 TEST(QnDocumentRegistration, TheFactoryMakesTheDocumentClasses) {
