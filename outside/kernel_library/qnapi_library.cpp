@@ -15,6 +15,7 @@
 #include "outside/kernel_library/drawing/dxf_r12_writer.h"
 #include "outside/kernel_library/drawing/mesh_renderer.h"
 #include "outside/kernel_library/drawing/projector.h"
+#include "outside/kernel_library/step/step_writer.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -72,9 +73,30 @@ bool write_pdf_3d(const qnGeomScene& scene, const option_map& options, const std
   return drawing::write_data_sheet(scene, layout, target);
 }
 
-// The format table's writers: formats without one here do not exist. The solid writer ("Step", a plugin)
-// registers here when it comes.
-void register_writers() {
+// "Step": the plugin beside the library, opened at the first STEP file so that nothing else needs
+// OpenCASCADE at run time, and kept open (its tables live as long as the process).
+constexpr const char* step_plugin = "libqnApi_step.so";
+
+qnApi_step_write_fn step_writer(const std::filesystem::path& folder) {
+  static qnApi_step_write_fn writer = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (void* plugin = dlopen((folder / step_plugin).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      writer = reinterpret_cast<qnApi_step_write_fn>(dlsym(plugin, "qnApi_step_write"));
+    }
+  }
+  return writer;
+}
+
+bool write_step(const qnGeomScene& scene, const option_map& options, const std::filesystem::path& target) {
+  const qnApi_step_write_fn write = step_writer(library_folder());
+  return write != nullptr && write(&scene, target.c_str(), option_text(options, "STEP_SCHEME").c_str()) == 1;
+}
+
+// The format table's writers: formats without one here do not exist; Step exists when its plugin lies
+// beside the library.
+void register_writers(const std::filesystem::path& folder) {
   set_format_writer("DXF", write_projected<drawing::write_dxf_r12>);
   set_format_writer("DXF 3D", write_dxf_3d);
   set_format_writer("PNG", write_png);
@@ -83,6 +105,10 @@ void register_writers() {
   set_format_writer("Stereolithography (STL)", write_stl);
   set_format_writer("OBJ", write_obj);
   set_format_writer("XML", write_scene_xml);
+  std::error_code error;
+  if (!folder.empty() && std::filesystem::is_regular_file(folder / step_plugin, error)) {
+    set_format_writer("Step", write_step);
+  }
 }
 
 __attribute__((constructor)) void start_library() {
@@ -91,7 +117,7 @@ __attribute__((constructor)) void start_library() {
   if (std::getenv("QNLAB_API_ROOT_PATH") == nullptr && !folder.empty()) {
     setenv("QNLAB_API_ROOT_PATH", (folder.string() + "/").c_str(), 0);
   }
-  register_writers();
+  register_writers(folder);
   if (!folder.empty()) load_option_defaults(folder);
   if (const char* root = std::getenv("QNLAB_API_ROOT_PATH"); root != nullptr && *root != 0) {
     std::error_code error;

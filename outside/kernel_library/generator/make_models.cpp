@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kernel/document/qn_document_registration.h"
+#include "outside/kernel_library/generator/demo_models.h"
 #include "outside/kernel_library/generator/document_builder.h"
 
 namespace {
@@ -81,12 +82,16 @@ int main(int argc, char** argv) {
   qnlab::qn_register_document_classes();
   const std::filesystem::path root(argv[1]);
   const std::filesystem::path features = root / "kernel" / "features" / "3d";
-  std::error_code error;
-  std::filesystem::create_directories(features, error);
-  if (error) {
-    std::fprintf(stderr, "make_models: cannot make %s\n", features.c_str());
-    return 1;
+  const std::filesystem::path cad = root / "CAD";
+  for (const auto& folder : {features, cad}) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      std::fprintf(stderr, "make_models: cannot make %s\n", folder.c_str());
+      return 1;
+    }
   }
   write_features(features);
-  return failed ? 1 : 0;
+  const bool models = qnlab::demo::write_demo_models(cad);
+  return failed || !models ? 1 : 0;
 }

@@ -149,7 +149,7 @@ TEST_F(QnApiLibrary, FormatListAndQueries) {
     return out;
   };
   EXPECT_EQ(names(), (std::vector<std::u16string>{u"DXF", u"DXF 3D", u"PNG", u"Pdf", u"PDF 3D",
-                                                  u"Stereolithography (STL)", u"OBJ", u"XML"}));
+                                                  u"Stereolithography (STL)", u"OBJ", u"Step", u"XML"}));
   // Over-long names are cut to the buffer.
   char16_t small[5];
   EXPECT_EQ(QN_FN(qnApiExports_GetNaming)(5, small, 5), 1);
@@ -163,7 +163,7 @@ TEST_F(QnApiLibrary, FormatListAndQueries) {
                {u"obj", 1, 0, 1, 1},       {u"Xml", 1, 1, 1, 0},
                {u"Dxf", 1, 1, 0, 1},       {u"PNG", 1, 1, 1, 1},
                {u"pdf", 1, 1, 0, 1},       {u"PDF 3D", 1, 0, 1, 1},
-               {u"Step", 0, 0, 0, 0},      {u"DWG", 0, 0, 0, 0},
+               {u"Step", 1, 0, 1, 1},      {u"DWG", 0, 0, 0, 0},
                {u"Iges", 0, 0, 0, 0},      {u"BMP", 0, 0, 0, 0},
                {u"DataSheet", 0, 0, 0, 0}, {u"Dimensional Drawing", 0, 0, 0, 0},
                {u"", 0, 0, 0, 0}};
@@ -177,11 +177,29 @@ TEST_F(QnApiLibrary, FormatListAndQueries) {
   EXPECT_EQ(QN_FN(qnApiExports_GetIsExisting)(nullptr), 0);
 
   EXPECT_EQ(QN_FN(qnApiExports_SetHideInternalFormats)(1), 1);
-  EXPECT_EQ(names().size(), 7u);
+  EXPECT_EQ(names().size(), 8u);
   setenv("QNLAB_API_FAULTS", "hide:OBJ,Dxf,png", 1);
-  EXPECT_EQ(names(), (std::vector<std::u16string>{u"DXF 3D", u"Pdf", u"PDF 3D", u"Stereolithography (STL)"}));
+  EXPECT_EQ(names(), (std::vector<std::u16string>{u"DXF 3D", u"Pdf", u"PDF 3D", u"Stereolithography (STL)", u"Step"}));
   EXPECT_EQ(QN_FN(qnApiExports_GetIsExisting)(u"OBJ"), 0);
   EXPECT_EQ(QN_FN(qnApiExports_SetHideInternalFormats)(0), 1);
+}
+
+// Step lives in a plugin beside the library: a library without it beside lists no Step and reports it as
+// not existing, so nothing tries to write one.
+TEST_F(QnApiLibrary, StepExistsOnlyWithItsPluginBesideTheLibrary) {
+  EXPECT_EQ(QN_FN(qnApiExports_GetIsExisting)(u"Step"), 1);
+  const auto alone = tmp.path() / "alone";
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(QN_BINARY_DIR "/bin/libqnApi.so", alone / "libqnApi.so");
+  void* other = dlopen((alone / "libqnApi.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(other, nullptr) << dlerror();
+  ASSERT_NE(other, library::get().handle()) << "a second copy of the library";
+  const auto existing = reinterpret_cast<qnApiExports_GetIsExisting_fn>(dlsym(other, "qnApiExports_GetIsExisting"));
+  const auto naming = reinterpret_cast<qnApiExports_GetNaming_fn>(dlsym(other, "qnApiExports_GetNaming"));
+  EXPECT_EQ(existing(u"Step"), 0);
+  EXPECT_EQ(existing(u"STL"), 1);
+  char16_t buffer[64];
+  for (std::int32_t i = 0; naming(i, buffer, 64) != 0; ++i) EXPECT_NE(std::u16string(buffer), u"Step");
 }
 
 TEST_F(QnApiLibrary, OptionStoreValues) {

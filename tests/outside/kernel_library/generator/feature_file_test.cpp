@@ -9,36 +9,22 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/base/qn_astring.h"
 #include "kernel/document/qn_document_registration.h"
 #include "kernel/document/qn_document_tables.h"
+#include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qndocument.h"
 #include "kernel/document/qnexternaldoc.h"
-#include "kernel/document/qnfloat.h"
-#include "kernel/document/qntable_variables.h"
-#include "kernel/document/qnvariable.h"
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "outside/kernel_library/generator/document_builder.h"
+#include "variable_text.h"
 
 namespace {
 
 using namespace qnlab;
 using qnlab::demo::document_builder;
 
-std::string utf8(const qn_wstring& text) {
-  qn_astring narrow;
-  return text.to_narrow(narrow);
-}
-
-std::string text_of(qndocument& document, const char16_t* name) {
-  qnvariable* variable = document.get_variables()->find_by_text(qn_wstring(name));
-  if (variable == nullptr) return "(missing)";
-  qnstring text;
-  qn_string_translation translation;
-  variable->get_text(document, text, translation, nullptr);
-  return utf8(text.value);
-}
+using qn_test::utf8;
 
 struct feature_case {
   const char* label;
@@ -97,9 +83,34 @@ TEST(FeatureFile, ChoosesTheLineAndAsksOnlyForUnassignedParameters) {
     EXPECT_EQ(names, test.questions);
     qndocument* features = opened.get_inserts()->get_insert(0)->get_child();
     ASSERT_NE(features, nullptr);
-    EXPECT_EQ(text_of(*features, u"Feature"), test.feature);
-    for (const auto& [name, value] : test.values) EXPECT_EQ(text_of(*features, name), value) << utf8(qn_wstring(name));
+    EXPECT_EQ(qn_test::variable_text(*features, u"Feature"), test.feature);
+    for (const auto& [name, value] : test.values)
+      EXPECT_EQ(qn_test::variable_text(*features, name), value) << utf8(qn_wstring(name));
   }
+}
+
+// The plain XML form written by hand: the part opens, asks nothing and hands both its feature inserts
+// their values; its attributes are there in their order.
+TEST(FeatureFile, APlainXmlPartWrittenByHandDrawsFromIt) {
+  ASSERT_TRUE(qn_register_document_classes());
+  setenv("QNLAB_API_ROOT_PATH", QN_BINARY_DIR "/bin/", 1);
+  qndocument part;
+  ASSERT_EQ(part.open(qn_wstring(QN_TEST_DATA_DIR "/kernel_library/plain_part.qn3").c_str()).code, 1);
+  qn_question_recorder recorder;
+  EXPECT_EQ(part.evaluate(recorder, qn_wstring(), true).code, 1);
+  EXPECT_EQ(recorder.recorded.size(), 0);
+  EXPECT_EQ(recorder.errors.size(), 0);
+  const std::vector<std::vector<std::pair<const char16_t*, std::string>>> expected = {
+      {{u"Feature", "box"}, {u"dx", "80"}, {u"dy", "50"}, {u"h", "8"}, {u"r", "5"}},
+      {{u"Feature", "hole"}, {u"d", "9"}, {u"x", "-30"}, {u"n", "2"}, {u"px", "60"}, {u"py", "0"}}};
+  ASSERT_EQ(part.get_inserts()->get_count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    qndocument* features = part.get_inserts()->get_insert(i)->get_child();
+    ASSERT_NE(features, nullptr);
+    for (const auto& [name, value] : expected[i]) EXPECT_EQ(qn_test::variable_text(*features, name), value);
+  }
+  ASSERT_EQ(part.get_attributes()->get_count(), 4);
+  EXPECT_EQ(utf8(qn_record_name_text(part.get_attributes()->get_item(3))), "QUANTITY");
 }
 
 }  // namespace
