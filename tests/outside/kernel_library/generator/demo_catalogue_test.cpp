@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "configurator/catalogue/container/data_container.h"
-#include "configurator/services/gui_helper/gui_helper.h"
+#include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/text_conversion.h"
 #include "kernel/base/qn_string_list.h"
 #include "kernel/document/qn_document_registration.h"
