@@ -3,6 +3,7 @@
 // itself stays free of window code.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CArtikelList;
@@ -22,6 +23,8 @@ class CVepDocumentFrame {
   virtual void RefreshConfigView(int /*flag*/) {}
   virtual void ShowHelpPicture(const std::wstring& /*text*/) {}
   virtual void SetCaption(const std::wstring& /*caption*/) {}
+  // Asks for the quantity and adds the configuration to the bill.
+  virtual void AddToBOM() {}
   // The product group of the item selected in the product tree; null when none.
   virtual CProductgroup* GetSelectedTreeProductgroup() { return nullptr; }
 };
@@ -75,7 +78,23 @@ class CVepDocumentApp {
   virtual CVepDocumentUi* GetUi() { return &NoUser; }
   // A path the framework keeps in its recent-file list.
   virtual void AddRecentFile(const std::wstring& /*path*/) {}
+  // Opens a file with the program the desktop associates with it.
+  virtual void OpenWithAssociatedProgram(const std::wstring& path);
+  // The main window as an opaque handle for the report engine; 0 without one.
+  virtual std::uintptr_t GetMainWindowHandle() { return 0; }
 
  private:
   CVepDocumentUi NoUser;
+};
+
+// The application's wait cursor from construction to the end of the scope, on every path.
+class CVepWaitCursor {
+ public:
+  explicit CVepWaitCursor(CVepDocumentApp& app) : App(app) { App.BeginWaitCursor(); }
+  ~CVepWaitCursor() { App.EndWaitCursor(); }
+  CVepWaitCursor(const CVepWaitCursor&) = delete;
+  CVepWaitCursor& operator=(const CVepWaitCursor&) = delete;
+
+ private:
+  CVepDocumentApp& App;
 };

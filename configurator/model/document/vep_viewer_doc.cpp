@@ -120,22 +120,6 @@ qnQuestAnswList* CVepViewer_Doc::GetKernelQuestAnswList() const {
 
 bool CVepViewer_Doc::GetQuestion(int index, qnQuestAnswItem& out) const { return CurrentList.get_item(index, out); }
 
-namespace {
-
-// The application's wait cursor from construction to the end of the scope, on every path.
-class WaitCursorScope {
- public:
-  explicit WaitCursorScope(CVepDocumentApp& app) : App(app) { App.BeginWaitCursor(); }
-  ~WaitCursorScope() { App.EndWaitCursor(); }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  CVepDocumentApp& App;
-};
-
-}  // namespace
-
 bool CVepViewer_Doc::CopyKernelList() {
   const qnQuestAnswList* list = GetKernelQuestAnswList();
   if (list == nullptr) return false;
@@ -144,7 +128,7 @@ bool CVepViewer_Doc::CopyKernelList() {
 }
 
 bool CVepViewer_Doc::SetAnswer(const std::wstring& answer, int valueIndex, int questionIndex) {
-  const WaitCursorScope wait(App);
+  const CVepWaitCursor wait(App);
   const qnQuestAnswItem* item = CurrentList.item_at(questionIndex);
   if (item == nullptr) return false;
   const AnswerState before = StateOf(item);
@@ -182,7 +166,7 @@ std::wstring CVepViewer_Doc::GetAnswersText(bool) const {
 void CVepViewer_Doc::SetDetailLevel(int level, bool refresh) {
   DetailLevel = level;
   if (level == 0) return;
-  const WaitCursorScope wait(App);
+  const CVepWaitCursor wait(App);
   const std::u16string text = Kernel(std::to_wstring(level));
   for (int index = 0; index < CurrentList.size(); ++index) {
     if (EqualsIgnoringCase(Wide(CurrentList.item_at(index)->get_question_text(true)), L"Details")) {
@@ -289,22 +273,34 @@ void CVepViewer_Doc::SelectArticle(const std::wstring& articleNumber, bool reset
   BomUtil->SetArticle(article);
   if (article == nullptr) return;
   if (resetReconfigure) Bom->SetEditMode(0);
-  // Attribute type 1 is the model, type 2 the selection (in the master language, else the plain one).
-  std::wstring selection;
-  if (CArticleLanguageAttributeList* texts = article->GetLanguageAttributeList()) {
-    if (const auto* attribute = texts->FindByKey(articleNumber, 2, container->GetMasterLanguage())) {
-      selection = attribute->GetWert();
-    }
-  }
   std::wstring model;
-  if (CArticleAttributeList* values = article->GetAttributeList()) {
-    if (selection.empty()) {
-      if (const auto* attribute = values->FindByKey(articleNumber, 2)) selection = attribute->GetWert();
-    }
-    if (const auto* attribute = values->FindByKey(articleNumber, 1)) model = attribute->GetWert();
-  }
+  std::wstring selection;
+  ArticleModel(*article, model, selection);
   LoadModel(model, selection, true);
   if (CVepDocumentView* view = FindArticleView()) view->SetPageManagerValue(1);
+}
+
+bool CVepViewer_Doc::ArticleModel(CArticle& article, std::wstring& model, std::wstring& selection) const {
+  const CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
+  const std::wstring& number = article.GetArtikelNr();
+  // Attribute type 1 is the model, type 2 the selection (in the master language, else the plain one).
+  std::wstring chosenModel;
+  std::wstring chosenSelection;
+  if (CArticleLanguageAttributeList* texts = article.GetLanguageAttributeList(); texts != nullptr && container) {
+    if (const auto* attribute = texts->FindByKey(number, 2, container->GetMasterLanguage())) {
+      chosenSelection = attribute->GetWert();
+    }
+  }
+  if (CArticleAttributeList* values = article.GetAttributeList()) {
+    if (chosenSelection.empty()) {
+      if (const auto* attribute = values->FindByKey(number, 2)) chosenSelection = attribute->GetWert();
+    }
+    if (const auto* attribute = values->FindByKey(number, 1)) chosenModel = attribute->GetWert();
+  }
+  if (chosenModel.empty()) return false;
+  model = chosenModel;
+  selection = chosenSelection;
+  return true;
 }
 
 int CVepViewer_Doc::IsInternalParametersOn() const {

@@ -12,6 +12,7 @@
 
 #include "kernel/scene/qn_quest_answ_list.h"
 
+class CArticle;
 class CBOM;
 class CExtBOMIOUtil;
 class CGUIHelper;
@@ -109,6 +110,27 @@ class CVepViewer_Doc {
   const std::vector<std::wstring>& GetTemporaryPictures() const { return TemporaryPictures; }
   int IsInternalParametersOn() const;
 
+  // The bill's list commands; mode 0 (no bill) leaves open and save without effect, mode 4 (the bill is
+  // a saved configuration) makes them the configuration commands.
+  void OnListNew();
+  void OnFileOpen();
+  void OnListSave();
+  void OnListSaveAs();
+  void OnAddToBom();
+  void SaveList();
+  void SaveListAs();
+  void OpenList();
+  void AppendList();
+  void DeleteList();
+  void OnExportBomAsText();
+  void ShowListAsText();
+  void OnExportVaroletBom();
+  bool PrintBom(const std::wstring& mode);
+  // A picture for every top-level entry that has none (reference-group entries aside).
+  void CreateBomPreviewImages();
+  void RefreshBomArticleData();
+  int GetBomMode() const;
+
   const std::wstring& GetTitleText() const { return TitleText; }
   const std::wstring& GetPathName() const { return PathName; }
 
@@ -124,6 +146,21 @@ class CVepViewer_Doc {
   // Current list := a copy of the library's; false when the library gives none.
   bool CopyKernelList();
   void SelectGroup(CProductgroup* group, const std::wstring& articleNumber, bool fromList, bool notify);
+  // The article's model (attribute type 1) and selection (type 2); false, changing nothing, without a model.
+  bool ArticleModel(CArticle& article, std::wstring& model, std::wstring& selection) const;
+  bool GetShowPrices() const;
+  // A GUI text shown under the document's title, with the suffix after it; the user's answer.
+  int Message(const wchar_t* key, int buttons, const std::wstring& suffix = L"");
+  std::wstring ListFilter(const wchar_t* pattern) const;
+  // Saves the bill in a format; a failure is logged.
+  bool SaveBom(const char* format, const std::wstring& path);
+  // Whether Save and Save As work on bill files (prices then set for the file); in mode 4 they save the
+  // configuration instead.
+  bool ListCommandApplies();
+  // Asks for a bill file and saves it as vepxml: the path written, empty when cancelled or failed.
+  std::wstring SaveListToChosenFile(bool refreshHeader);
+  // Asks for a bill file and loads or appends it.
+  bool ReadListFile(bool append);
 
   CVepDocumentApp& App;
   CGUIHelper* GUIHelper = nullptr;
