@@ -3,4 +3,6 @@
 
 #include "configurator/services/vep_utils.h"
 
-void CVepDocumentApp::OpenWithAssociatedProgram(const std::wstring& path) { CVepUtils().OpenWithAssociatedProgram(path, 1); }
+void CVepDocumentApp::OpenWithAssociatedProgram(const std::wstring& path) {
+  CVepUtils().OpenWithAssociatedProgram(path, 1);
+}

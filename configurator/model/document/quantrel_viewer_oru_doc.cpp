@@ -3,7 +3,7 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/gui_config.h"
-#include "configurator/services/gui_helper/gui_helper.h"
+#include "configurator/gui_helper/gui_helper.h"
 
 CQuantrelViewer_ORUDoc::CQuantrelViewer_ORUDoc(CVepDocumentApp& app) : CVepViewer_Doc(app) {
   CDataContainer* container = GetGUIHelper() != nullptr ? GetGUIHelper()->GetDataContainer() : nullptr;

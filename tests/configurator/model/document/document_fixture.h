@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "configurator/gui_helper/gui_helper.h"
 #include "configurator/model/document/document_host.h"
 #include "configurator/model/kernel_client/qn_api.h"
 #include "configurator/model/kernel_client/qn_helper.h"
-#include "configurator/services/gui_helper/gui_helper.h"
 #include "configurator/services/notify_class_helper.h"
 
 namespace qn_test {
