@@ -298,10 +298,12 @@ void bracket(model_writer& out) {
   feature(part, u"base", {{u"Feature", u"\"box\""}, {u"dx", u"=A"}, {u"dy", u"=B"}, {u"h", u"=T"}, {u"r", u"0"}},
           metal);
   feature(part, u"base_holes", holes_at(u"=A/4"), metal);
-  // The upright stands on the base's edge: turned about Y, its thickness runs along X.
+  // The upright stands on the base's edge: turned about Y, its thickness runs along X. Its holes share its
+  // placement, so that they are drilled in its own plane.
+  const int32_t upright = part.transformation(u"=-A/2", u"0", u"=T+(A-T)/2", u"0", u"90");
   feature(part, u"upright", {{u"Feature", u"\"box\""}, {u"dx", u"=A-T"}, {u"dy", u"=B"}, {u"h", u"=T"}, {u"r", u"0"}},
-          metal, {}, part.transformation(u"=-A/2", u"0", u"=T+(A-T)/2", u"0", u"90"));
-  feature(part, u"upright_holes", holes_at(u"0"), metal);
+          metal, {}, upright);
+  feature(part, u"upright_holes", holes_at(u"0"), metal, {}, upright);
   first_attributes(part, {u"Angle bracket", u"Winkel"});
   last_attributes(part, std::u16string(steel) + u"*((A+A-T)*B*T-4*pi()/4*sqr(hd)*T)");
   out.save(part, u"bracket.qn3");
