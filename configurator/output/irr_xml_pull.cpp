@@ -31,8 +31,7 @@ const char* Safe(const char* text) { return text == nullptr ? "" : text; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameChar(char c) {
-  return !IsSpace(c) && c != '<' && c != '>' && c != '/' && c != '=' && c != '"' && c != '\'' && c != '?' &&
-         c != '!';
+  return !IsSpace(c) && c != '<' && c != '>' && c != '/' && c != '=' && c != '"' && c != '\'' && c != '?' && c != '!';
 }
 
 // Scans a document the way irrXML will cut it into nodes and says whether irrXML stays inside it.
@@ -192,6 +191,4 @@ const char* CIrrXmlPull::GetNodeData() const { return Safe(Parser->Reader->getNo
 bool CIrrXmlPull::IsEmptyElement() const { return Parser->Reader->isEmptyElement(); }
 int CIrrXmlPull::GetAttributeCount() const { return static_cast<int>(Parser->Reader->getAttributeCount()); }
 const char* CIrrXmlPull::GetAttributeName(int index) const { return Safe(Parser->Reader->getAttributeName(index)); }
-const char* CIrrXmlPull::GetAttributeValue(int index) const {
-  return Safe(Parser->Reader->getAttributeValue(index));
-}
+const char* CIrrXmlPull::GetAttributeValue(int index) const { return Safe(Parser->Reader->getAttributeValue(index)); }

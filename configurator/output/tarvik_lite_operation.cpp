@@ -18,8 +18,8 @@ bool CTarvikLiteOperation::Write(std::ostream& out) const {
 
 bool CTarvikLiteOperationLayout::WriteContent(std::ostream& out) const {
   for (const auto& output : Outputs) output.Write(out);
-  for (const auto& [element, file] : {std::pair{"base", &BaseFile}, std::pair{"mapping", &MappingFile},
-                                      std::pair{"logging", &LoggingFile}}) {
+  for (const auto& [element, file] :
+       {std::pair{"base", &BaseFile}, std::pair{"mapping", &MappingFile}, std::pair{"logging", &LoggingFile}}) {
     out << '<' << element;
     tarvik_xml::Attribute(out, "file", *file);
     out << "/>\n";

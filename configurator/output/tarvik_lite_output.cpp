@@ -22,7 +22,9 @@ constexpr std::array<TypeEntry, 10> kTypes{{{"BMP", ".bmp"},
                                             {"TGA", ".tga"},
                                             {"TIF", ".tif"}}};
 
-const TypeEntry* Entry(int type) { return type >= 1 && type <= 10 ? &kTypes[static_cast<std::size_t>(type - 1)] : nullptr; }
+const TypeEntry* Entry(int type) {
+  return type >= 1 && type <= 10 ? &kTypes[static_cast<std::size_t>(type - 1)] : nullptr;
+}
 
 }  // namespace
 

@@ -16,8 +16,19 @@ struct CTarvikLitePixelOptions {
 class CTarvikLiteOutput {
  public:
   // Type values; 0 has no name. Values outside 1 to 10 have neither name nor extension.
-  enum Type { TYPE_NONE = 0, TYPE_BMP, TYPE_DWG, TYPE_DXF, TYPE_EMF, TYPE_GIF, TYPE_JPG, TYPE_PDF, TYPE_PNG, TYPE_TGA,
-              TYPE_TIF };
+  enum Type {
+    TYPE_NONE = 0,
+    TYPE_BMP,
+    TYPE_DWG,
+    TYPE_DXF,
+    TYPE_EMF,
+    TYPE_GIF,
+    TYPE_JPG,
+    TYPE_PDF,
+    TYPE_PNG,
+    TYPE_TGA,
+    TYPE_TIF
+  };
 
   CTarvikLiteOutput() = default;
   CTarvikLiteOutput(const CTarvikLiteOutput&) = default;

@@ -88,8 +88,8 @@ bool CTarvikLiteReader::Read(CTarvikLiteInterface* target, const std::string& pa
   // Only a regular file of bounded size is read, so a FIFO or a device cannot stall the reader.
   struct stat info {};
   std::string bytes;
-  bool readable = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                  static_cast<std::size_t>(info.st_size) <= kMaxFileSize;
+  bool readable =
+      stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kMaxFileSize;
   if (readable) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
@@ -224,9 +224,8 @@ void CTarvikLiteReader::ReadStartElement() {
     ReadParam();
   } else if (name == "driveroption") {
     ReadDriverOption();
-  } else if (name != "caddata" && name != "control" && name != "group" && name != "directories" &&
-             name != "grids" && name != "views" && name != "textblocks" && name != "textparams" && name != "params" &&
-             name != "line") {
+  } else if (name != "caddata" && name != "control" && name != "group" && name != "directories" && name != "grids" &&
+             name != "views" && name != "textblocks" && name != "textparams" && name != "params" && name != "line") {
     GetRootLogger()->Error(L"ReadStartElement: unknown element: " + Utf8ToWide(name));
   }
 }
@@ -249,11 +248,11 @@ void CTarvikLiteReader::ReadEndElement() {
     CurrentGridIndex = -1;
   } else if (name == "textblock") {
     CurrentTextBlockIndex = -1;
-  } else if (name != "caddata" && name != "control" && name != "group" && name != "directories" &&
-             name != "grids" && name != "views" && name != "textblocks" && name != "textparams" && name != "params" &&
-             name != "model" && name != "displayname" && name != "output" && name != "pixopt" && name != "base" &&
-             name != "mapping" && name != "logging" && name != "layout" && name != "frame" && name != "view" &&
-             name != "textparam" && name != "param" && name != "driveroption") {
+  } else if (name != "caddata" && name != "control" && name != "group" && name != "directories" && name != "grids" &&
+             name != "views" && name != "textblocks" && name != "textparams" && name != "params" && name != "model" &&
+             name != "displayname" && name != "output" && name != "pixopt" && name != "base" && name != "mapping" &&
+             name != "logging" && name != "layout" && name != "frame" && name != "view" && name != "textparam" &&
+             name != "param" && name != "driveroption") {
     GetRootLogger()->Error(L"ReadEndElement: unknown element: " + Utf8ToWide(name));
   }
 }

@@ -136,8 +136,8 @@ TEST(TarvikLiteLayoutWriter, LeavesOutIncompleteGridsViewsAndTextBlocks) {
 }
 
 TEST(TarvikLiteLayoutWriter, ParsesTypeNames) {
-  const std::pair<const char*, int> outputs[] = {{"pdf", 7}, {"PDF", 7}, {".pdf", 0}, {"jpeg", 0}, {"JPG", 6},
-                                                 {"jpg", 6}, {"tif", 10}, {"bmp", 1}, {"", 0}};
+  const std::pair<const char*, int> outputs[] = {{"pdf", 7}, {"PDF", 7},  {".pdf", 0}, {"jpeg", 0}, {"JPG", 6},
+                                                 {"jpg", 6}, {"tif", 10}, {"bmp", 1},  {"", 0}};
   for (const auto& [text, type] : outputs) EXPECT_EQ(CTarvikLiteOutput::ParseType(text), type) << text;
   EXPECT_EQ(CTarvikLiteOutput::TypeName(11), "");
   CTarvikLiteOutput output;
@@ -146,8 +146,8 @@ TEST(TarvikLiteLayoutWriter, ParsesTypeNames) {
   EXPECT_TRUE(CTarvikLiteOutput::HasPixelOptions(0));
   const std::pair<const char*, int> views[] = {{"File", 1}, {"TEXTBLOCK", 2}, {"projection", 0}, {"other", 0}};
   for (const auto& [text, type] : views) EXPECT_EQ(CTarvikLiteLayoutView::ParseType(text), type) << text;
-  const std::pair<const char*, bool> operations[] = {{"Layout", true}, {"BATCH", true}, {"create", true},
-                                                     {"print", false}, {"", false}};
+  const std::pair<const char*, bool> operations[] = {
+      {"Layout", true}, {"BATCH", true}, {"create", true}, {"print", false}, {"", false}};
   for (const auto& [text, made] : operations) EXPECT_EQ(CTarvikLiteInterface::CreateOperation(text) != nullptr, made);
 }
 

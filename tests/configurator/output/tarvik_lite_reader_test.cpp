@@ -43,7 +43,8 @@ void FillRichLayout(CTarvikLiteInterface& layout) {
   layout.SetDisplayName(L"Flange");
   layout.GetParams().AddNameValue(L"language", L"de");
   auto operation = std::make_unique<CTarvikLiteOperationLayout>();
-  for (int type : {int{CTarvikLiteOutput::TYPE_PDF}, int{CTarvikLiteOutput::TYPE_PNG}, int{CTarvikLiteOutput::TYPE_BMP}}) {
+  for (int type :
+       {int{CTarvikLiteOutput::TYPE_PDF}, int{CTarvikLiteOutput::TYPE_PNG}, int{CTarvikLiteOutput::TYPE_BMP}}) {
     CTarvikLiteOutput output;
     output.SetFile("out&1");
     output.SetType(type);
@@ -213,7 +214,7 @@ TEST(TarvikLiteReader, RefusesWhatIsNotARegularReadableFile) {
 
 TEST(TarvikLiteReader, ASecondReadReplacesTheFirst) {
   CTarvikLiteInterface layout;
-  ASSERT_TRUE(ReadText(layout, Document("<output/>") ));
+  ASSERT_TRUE(ReadText(layout, Document("<output/>")));
   ASSERT_TRUE(ReadText(layout, "<caddata><control><operation type=\"batch\"/></control></caddata>"));
   ASSERT_EQ(layout.GetOperations().size(), 1u);
   EXPECT_EQ(layout.GetOperations()[0]->GetType(), "batch");
