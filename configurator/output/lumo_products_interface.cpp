@@ -121,8 +121,8 @@ bool CLUMOProductsInterface::Start(CDataContainer* container, std::wstring artic
   const std::filesystem::path program = ResolveProgram(configured, error);
   if (!program.empty()) {
     // Started and not waited for; the run is reaped in the background, so it never stays a zombie.
-    const platform::program_run run = platform::run_program(program.string(), {file.string()},
-                                                            std::chrono::milliseconds(0));
+    const platform::program_run run =
+        platform::run_program(program.string(), {file.string()}, std::chrono::milliseconds(0));
     if (run.started) return true;
     error = ENOEXEC;
   }

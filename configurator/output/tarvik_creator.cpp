@@ -101,7 +101,7 @@ bool qnTarvikCreator::CreateViewFiles() {
     if (!FileUtil.CreateUniqueName(name)) continue;
     const std::string dxf = (folder / (name + ".dxf")).string();
     const std::pair<const char16_t*, std::u16string> values[] = {
-        {u"TARGETFILE_ASK", u"false"},  {u"DXF_DWG_VERSION", u"12"}, {u"ENABLE_MAPPING", u"FALSE"},
+        {u"TARGETFILE_ASK", u"false"},    {u"DXF_DWG_VERSION", u"12"}, {u"ENABLE_MAPPING", u"FALSE"},
         {u"STRUCTURE_MAPPING", u"FALSE"}, {u"CREATE_BLOCK", u"FALSE"}, {u"TARGETFILE", U16(dxf)}};
     for (const auto& [key, value] : values) Api->ExportsSetValue(u"DXF", key, value);
     Api->ExportsWriteOptions(u"DXF", U16(options), false);
@@ -164,7 +164,8 @@ bool qnTarvikCreator::ProcessTvLite() {
     const std::string suffix = operations.size() > 1 ? "_" + std::to_string(k + 1) : std::string();
     for (auto& output : operation.GetOutputs()) {
       const std::string name = base + suffix + output.GetExtension();
-      const fs::path staged = fs::path(runFolder) / (std::to_string(moves.size()) + "_" + fs::path(name).filename().string());
+      const fs::path staged =
+          fs::path(runFolder) / (std::to_string(moves.size()) + "_" + fs::path(name).filename().string());
       output.SetFile(staged.string());
       OutputNames.push_back(name);
       moves.emplace_back(staged, name);
@@ -175,8 +176,8 @@ bool qnTarvikCreator::ProcessTvLite() {
     for (auto& grid : operation.GetGrids()) {
       for (auto& view : grid.GetViews()) {
         if (view.GetType() != CTarvikLiteLayoutView::TYPE_FILE) continue;
-        const std::string file = view.GetFile().empty() ? GetViewFile(ViewNumber(view.GetId()))
-                                                        : ResolveTemplateFile(view.GetFile());
+        const std::string file =
+            view.GetFile().empty() ? GetViewFile(ViewNumber(view.GetId())) : ResolveTemplateFile(view.GetFile());
         if (!file.empty()) view.SetFile(file);
       }
     }

@@ -83,9 +83,9 @@ class LumoProducts : public testing::Test {
     attribute.SetWert(L"LP-F80 <a&b>");
     ASSERT_TRUE(container.AddArticleAttribute(&attribute, true));
     container.SetLumoProductsPath(ToWide(program.string()));
-    for (const auto& item : {Question(u"DrawingMode", u"Zeichnung", u"0"),
-                             Question(u"InternalParameters", u"InternalParameters", u""),
-                             Question(u"Length", u"L\u00e4nge <mm>", u"500"), Question(u"Colour", u"Farbe", u"r&d")}) {
+    for (const auto& item :
+         {Question(u"DrawingMode", u"Zeichnung", u"0"), Question(u"InternalParameters", u"InternalParameters", u""),
+          Question(u"Length", u"L\u00e4nge <mm>", u"500"), Question(u"Colour", u"Farbe", u"r&d")}) {
       kernel.list.add(item);
     }
   }
@@ -212,8 +212,8 @@ TEST(LumoProductsWriter, WritesTheTenLines) {
             "</ProductDescription>\n");
   qn_test::scoped_tmpdir tmp;
   const std::wstring path = ToWide((tmp.path() / "p.xml").string());
-  for (const auto& [variants, id, job] : {std::tuple{L"", L"i", L"j"}, std::tuple{L"v", L"", L"j"},
-                                          std::tuple{L"v", L"i", L""}}) {
+  for (const auto& [variants, id, job] :
+       {std::tuple{L"", L"i", L"j"}, std::tuple{L"v", L"", L"j"}, std::tuple{L"v", L"i", L""}}) {
     EXPECT_FALSE(CLUMOProductsWriter().Write(path, variants, id, job));
   }
   EXPECT_FALSE(CLUMOProductsWriter().Write(L"", L"v", L"i", L"j"));
