@@ -92,9 +92,10 @@ class DocumentCheck {
   }
 
   // irrXML ends a comment at the ">" that balances the "<" before it, counting every "<" and ">" in
-  // between; the comment must end where XML says it ends, at "-->".
+  // between, and then takes the text before "-->": the comment must end where XML says it ends, at a
+  // "-->" that does not overlap its "<!--" ("<!--->" would give irrXML a negative length).
   bool Comment() {
-    const std::size_t end = Text.find("-->", Pos);
+    const std::size_t end = Text.find("-->", Pos + 3);
     if (end == std::string::npos) return false;
     for (std::size_t i = Pos; i < end; ++i) {
       if (Text[i] == '<' || Text[i] == '>') return false;

@@ -187,6 +187,10 @@ TEST(TarvikLiteReader, RefusesFilesThatDoNotNestOrClose) {
       "<caddata></caddata><caddata></caddata>",
       "<caddata><control>",
       "<caddata><control></Control></caddata>",
+      "<caddata><!---></caddata>",
+      "<caddata><!-- a < b --></caddata>",
+      "<caddata a=x></caddata>",
+      "<!DOCTYPE caddata><caddata/>",
   };
   for (const auto& text : cases) {
     CTarvikLiteInterface layout;
