@@ -7,12 +7,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cwctype>
 #include <memory>
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
 #include "configurator/catalogue/records/article_list.h"
+#include "configurator/model/kernel_client/qn_helper.h"
 #include "configurator/output/lumo_products_writer.h"
 #include "configurator/output/output_kernel.h"
 #include "configurator/services/text_conversion.h"
@@ -67,19 +67,9 @@ std::filesystem::path CLUMOProductsInterface::ResolveProgram(const std::wstring&
   return program;
 }
 
-int CLUMOProductsInterface::FindInternalParametersQuestion(const qnQuestAnswList* list) {
-  if (list == nullptr) return 0;
-  for (int32_t i = 0; i < list->size(); ++i) {
-    std::wstring text = FromKernel(list->item_at(i)->get_question_text(false));
-    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
-    if (text == L"internalparameters") return i + 1;
-  }
-  return 0;
-}
-
 std::wstring CLUMOProductsInterface::VariantsText(const qnQuestAnswList& list) {
   std::wstring text;
-  for (int32_t i = FindInternalParametersQuestion(&list); i < list.size(); ++i) {
+  for (int32_t i = qnHelper::FindInternalParametersQuestion(&list); i < list.size(); ++i) {
     qnQuestAnswItem item;
     if (!list.get_item(i, item)) continue;
     if (!text.empty()) text += L'|';

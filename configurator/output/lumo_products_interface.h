@@ -27,7 +27,4 @@ class CLUMOProductsInterface {
   // The questions from the one after "internalparameters" (any case) to the last: translated text, ".",
   // displayed answer, joined by "|".
   static std::wstring VariantsText(const qnQuestAnswList& list);
-  // 1 plus the index of the first question whose plain text is "internalparameters" in any letter case;
-  // 0 without one.
-  static int FindInternalParametersQuestion(const qnQuestAnswList* list);
 };

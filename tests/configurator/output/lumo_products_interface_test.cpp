@@ -221,12 +221,13 @@ TEST(LumoProductsWriter, WritesTheTenLines) {
   EXPECT_TRUE(CLUMOProductsWriter().Write(path, L"v", L"i", L"j"));
 }
 
-TEST(LumoProductsQuestions, FindsTheInternalParametersInAnyCase) {
+TEST(LumoProductsQuestions, ListsEveryQuestionWithoutTheMarkerAndNothingAfterALastMarker) {
   qnQuestAnswList list;
-  EXPECT_EQ(CLUMOProductsInterface::FindInternalParametersQuestion(nullptr), 0);
-  EXPECT_EQ(CLUMOProductsInterface::FindInternalParametersQuestion(&list), 0);
+  EXPECT_EQ(CLUMOProductsInterface::VariantsText(list), L"");
+  list.add(Question(u"Width", u"Breite", u"20"));
+  list.add(Question(u"Depth", u"Tiefe", u"30"));
+  EXPECT_EQ(CLUMOProductsInterface::VariantsText(list), L"Breite.20|Tiefe.30");
   list.add(Question(u"internalPARAMETERS", u"x", u""));
-  EXPECT_EQ(CLUMOProductsInterface::FindInternalParametersQuestion(&list), 1);
   EXPECT_EQ(CLUMOProductsInterface::VariantsText(list), L"");
 }
 
