@@ -18,8 +18,8 @@ std::wstring Wide(const std::u16string& text) {
 
 }  // namespace
 
-std::intptr_t CHelperOutputKernel::GetScenePhlStandardView2(std::int32_t assembly, std::int32_t view,
-                                                            bool hiddenLines, std::int32_t flag) {
+std::intptr_t CHelperOutputKernel::GetScenePhlStandardView2(std::int32_t assembly, std::int32_t view, bool hiddenLines,
+                                                            std::int32_t flag) {
   qnlab::qnApi* api = Helper.GetApi();
   return api == nullptr ? 0 : api->qnApiAssembly_GetScene_PHL_StandardView2(assembly, view, hiddenLines, flag);
 }
@@ -33,7 +33,8 @@ bool CHelperOutputKernel::ExportsSetValue(const std::u16string& format, const st
 bool CHelperOutputKernel::ExportsWriteOptions(const std::u16string& format, const std::u16string& optionsFile,
                                               bool withDefaults) {
   qnlab::qnApi* api = Helper.GetApi();
-  return api != nullptr && api->qnApiExports_WriteOptions(Wide(format).c_str(), Wide(optionsFile).c_str(), withDefaults);
+  return api != nullptr &&
+         api->qnApiExports_WriteOptions(Wide(format).c_str(), Wide(optionsFile).c_str(), withDefaults);
 }
 
 bool CHelperOutputKernel::CreateFileXmlOpts(std::intptr_t scene, const std::u16string& optionsFile) {

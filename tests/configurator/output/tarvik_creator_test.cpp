@@ -127,9 +127,9 @@ TEST_F(TarvikCreator, FillsTheTemplateAndMovesTheOutputsIntoPlace) {
     ASSERT_TRUE(creator.ProcessTvLite());
     EXPECT_EQ(kernel.keys,
               "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
-                  "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
-                  "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
-                  "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;");
+              "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
+              "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
+              "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;");
     // Outputs: the generator's, moved over the stale file; the last one assigned is the result.
     EXPECT_EQ(ReadAll(output.string() + ".pdf"), "made\n");
     EXPECT_EQ(ReadAll(output.string() + ".dxf"), "made\n");
@@ -161,8 +161,9 @@ TEST_F(TarvikCreator, FillsTheTemplateAndMovesTheOutputsIntoPlace) {
 }
 
 TEST_F(TarvikCreator, NamesOutputsWithoutAnOutputFileAndApartForSeveralOperations) {
-  WriteTemplate("<operation type='layout'><output type='pdf'/></operation>"
-                "<operation type='create'/><operation type='layout'><output type='pdf'/></operation>");
+  WriteTemplate(
+      "<operation type='layout'><output type='pdf'/></operation>"
+      "<operation type='create'/><operation type='layout'><output type='pdf'/></operation>");
   qnTarvikCreator creator;
   Prepare(creator, "");
   ASSERT_TRUE(creator.ProcessTvLite());
