@@ -82,7 +82,8 @@ TEST(DrawingGenerator, AnswersByItsExitCode) {
   };
   const std::string out = (tmp.path() / "out").string();
   EXPECT_EQ(tarvik_mini::run(layout_with("<operation type='batch'/>"), errors), tarvik_mini::exit_layout);
-  EXPECT_EQ(tarvik_mini::run(layout_with("<operation type='layout'><output file='" + out + ".tif' type='tif'/>"
+  EXPECT_EQ(tarvik_mini::run(layout_with("<operation type='layout'><output file='" + out +
+                                         ".tif' type='tif'/>"
                                          "</operation>"),
                              errors),
             tarvik_mini::exit_output);
@@ -91,8 +92,9 @@ TEST(DrawingGenerator, AnswersByItsExitCode) {
                                          ".png' type='png'><pixopt width='300' height='200' color='#FFFFFF'/>"
                                          "</output><layout><grids><grid id='g'><views><view id='v' type='file' "
                                          "file='" +
-                                         (tmp.path() / "no.dxf").string() + "'/></views></grid></grids></layout>"
-                                                                            "</operation>"),
+                                         (tmp.path() / "no.dxf").string() +
+                                         "'/></views></grid></grids></layout>"
+                                         "</operation>"),
                              errors),
             tarvik_mini::exit_missing_view);
   EXPECT_TRUE(fs::exists(out + ".png")) << "the sheet is written without the missing view";

@@ -23,8 +23,8 @@ class stand_in_kernel : public CHelperOutputKernel {
   std::intptr_t GetScenePhlStandardView2(std::int32_t, std::int32_t view, bool hiddenLines,
                                          std::int32_t flag) override {
     auto projected = std::make_unique<qnlab::qnGeomScene>();
-    if (!helper_.GetApi()->qnApiTools_GetScene_PHL_StandardView2(address(projected.get()), address(model_.get()),
-                                                                  view, hiddenLines, flag)) {
+    if (!helper_.GetApi()->qnApiTools_GetScene_PHL_StandardView2(address(projected.get()), address(model_.get()), view,
+                                                                 hiddenLines, flag)) {
       return 0;
     }
     views_.push_back(std::move(projected));
