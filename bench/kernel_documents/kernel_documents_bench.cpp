@@ -47,11 +47,18 @@ const size_case sizes[] = {{"small", 10, 10, 2}, {"medium", 100, 100, 10}, {"lar
 
 qn_wstring wide(const std::string& text) { return qn_wstring(text.c_str()); }
 
+// prefix + number, appended (GCC 12 warns falsely about a literal joined to a temporary string).
+std::string numbered(const char* prefix, long number) {
+  std::string text(prefix);
+  text += std::to_string(number);
+  return text;
+}
+
 const std::filesystem::path& folder() {
   static const std::filesystem::path path = [] {
     const char* tmp = std::getenv("TMPDIR");
     std::filesystem::path made =
-        std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / ("bench_kernel_documents_" + std::to_string(getpid()));
+        std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / (numbered("bench_kernel_documents_", getpid()));
     std::filesystem::create_directories(made);
     return made;
   }();
@@ -74,7 +81,7 @@ qnvariable* add_variable(qndocument& document, const std::string& name, const st
 void add_formula_variables(qndocument& document, int count) {
   add_variable(document, "v0", "0", true);
   for (int i = 1; i < count; ++i) {
-    add_variable(document, "v" + std::to_string(i), "v" + std::to_string(i - 1) + "+" + std::to_string(i), true);
+    add_variable(document, numbered("v", i), numbered("v", i - 1) + numbered("+", i), true);
   }
 }
 
@@ -83,9 +90,9 @@ void add_rows(qndocument& document, int rows) {
   auto* table = dynamic_cast<qnValuetable*>(document.get_values());
   for (int r = 0; r < rows; ++r) {
     qnValuetableRow row;
-    row.get_condition()->set_formula(document, wide("v1>=" + std::to_string(-r)));
+    row.get_condition()->set_formula(document, wide(numbered("v1>=", -r)));
     qnvariabledefinition key;
-    key.get_dat()->set_string(wide("r" + std::to_string(r)));
+    key.get_dat()->set_string(wide(numbered("r", r)));
     row.get_values()->set_item(-1, &key, false);
     table->set_item(-1, &row, false);
   }
@@ -130,7 +137,7 @@ std::filesystem::path write_documents(const size_case& size) {
   qn_result result;
   part.get_properties()->get_vtab()->link_index = part.make_reference(qn_table_docs, 0, result).link_index;
   for (int k = 0; k < size.inserts; ++k) {
-    add_insert(part, "leaf" + std::to_string(k), 1, "leaf.qns");
+    add_insert(part, numbered("leaf", k), 1, "leaf.qns");
     qnvariant entity;
     get_id_slot(entity)->value = 15;
     get_rxd(entity)->link_index = part.make_reference(qn_table_docs, k + 1, result).link_index;
@@ -184,14 +191,14 @@ struct assignment_setup {
 
   explicit assignment_setup(int count) {
     for (int i = 0; i < 1200; ++i) {
-      qnvariable* variable = add_variable(child, "v" + std::to_string(i), "0", false);
+      qnvariable* variable = add_variable(child, numbered("v", i), "0", false);
       variable->get_pub()->value = 1;
     }
     add_variable(source, "base", "10", false);
     for (int i = 0; i < count; ++i) {
       qnvariant record;
-      get_name_slot(record)->set_value(wide("v" + std::to_string(i * 7 % 1200)).c_str(), true);
-      get_dat_slot(record)->set_formula(source, wide("base+" + std::to_string(i)));
+      get_name_slot(record)->set_value(wide(numbered("v", i * 7 % 1200)).c_str(), true);
+      get_dat_slot(record)->set_formula(source, wide(numbered("base+", i)));
       list.set_item(-1, &record, false);
     }
   }
@@ -230,8 +237,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_BareFormulas/" + label).c_str(), BM_BareFormulas)->Arg(i);
   }
   for (int count : {30, 1000}) {
-    benchmark::RegisterBenchmark(("BM_SetCurValues/" + std::to_string(count)).c_str(), BM_SetCurValues)->Arg(count);
-    benchmark::RegisterBenchmark(("BM_SerialLookups/" + std::to_string(count)).c_str(), BM_SerialLookups)->Arg(count);
+    benchmark::RegisterBenchmark((numbered("BM_SetCurValues/", count)).c_str(), BM_SetCurValues)->Arg(count);
+    benchmark::RegisterBenchmark((numbered("BM_SerialLookups/", count)).c_str(), BM_SerialLookups)->Arg(count);
   }
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
