@@ -278,4 +278,40 @@ TEST(DocumentFixtures, OpenAndSaveToTheSameXmlApartFromTheDate) {
   }
 }
 
+TEST(DocumentRange, LimitsAndIncrementAreSolvedInTheDocument) {
+  qndocument document;
+  qn_test::add_number_variable(document, u"w", 4);
+  const struct {
+    const char16_t* minimum;
+    const char16_t* nominal;
+    const char16_t* maximum;
+    const char16_t* increment;
+    bool has_range;
+    double expected[3];
+    bool has_increment;
+    double step;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, u"2", false, {-1e60, 0, 1e60}, false, 0},
+      {u"1", nullptr, nullptr, nullptr, true, {1, 0, 1e60}, false, 0},
+      {nullptr, u"w+1", u"w*2", u"w/4", true, {-1e60, 5, 8}, true, 1},
+  };
+  for (const auto& entry : cases) {
+    qnvariabledefinition definition;
+    definition.set_type(1);
+    const std::pair<const char16_t*, qndata*> limits[] = {{entry.minimum, definition.get_minimum()},
+                                                          {entry.nominal, definition.get_nominal()},
+                                                          {entry.maximum, definition.get_maximum()},
+                                                          {entry.increment, definition.get_increment()}};
+    for (const auto& [text, data] : limits) {
+      if (text != nullptr) data->set_formula(document, qn_wstring(text));
+    }
+    double range[3];
+    EXPECT_EQ(document.get_numeric_range(definition, range[0], range[1], range[2]), entry.has_range);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(range[i], entry.expected[i]) << i;
+    double step = -1;
+    EXPECT_EQ(document.get_increment(definition, step), entry.has_increment);
+    EXPECT_EQ(step, entry.step);
+  }
+}
+
 }  // namespace
