@@ -279,9 +279,16 @@ qnlistVariableAssignments* qnexternaldoc::get_assignment_list(qndocument& parent
   list_name = qn_record_name_text(set);
   auto* list = dynamic_cast<qnlist*>(set->get_slot(1, "dat", QN_CLASS_LIST));
   if (list == nullptr) return nullptr;
-  // Lists read from a file are plain lists with the same items.
   auto* assignments = dynamic_cast<qnlistVariableAssignments*>(list);
-  return assignments != nullptr ? assignments : static_cast<qnlistVariableAssignments*>(list);
+  if (assignments != nullptr) return assignments;
+  // Lists read from a file are plain lists with the same items: the record takes a typed copy in their
+  // place once, rather than treating a plain list as the derived class.
+  const int32_t position = set->find_by_name("dat");
+  if (position < 0) return nullptr;
+  auto* typed = new qnlistVariableAssignments();
+  typed->assign(*list);
+  set->get_items().set_item(position, typed, true);
+  return typed;
 }
 
 qnvariant* qnexternaldoc::get_material(qndocument& parent) {

@@ -66,6 +66,7 @@ std::int32_t add_product(const char* name, std::int32_t assembly_handle, const c
     auto model = driver.open_model(text(model_file), text(library));
     if (!model) return -1;
     const std::int32_t handle = reg().add_product(*target, text(model_file), std::move(model));
+    if (driver.refresh_questions != nullptr) driver.refresh_questions(*target);
     // The selection's refusals are only logged: the product stays.
     if (selection != nullptr && *selection != 0 && driver.set_answers != nullptr) {
       driver.set_answers(*target, reg().find_product(handle), text(selection));
