@@ -110,6 +110,12 @@ std::optional<slice> slice_of(assembly& target, const product& p) {
 
 // The list callers see: the block, every product's questions (headed when there are several), the errors.
 void rebuild(assembly& target) {
+  target.scene_stale = true;
+  // Without products there is nothing to ask, not even the block.
+  if (target.products.empty()) {
+    target.questions.clear();
+    return;
+  }
   const qn_wstring drawing_mode = block_answer(target, block_drawing_mode, u"DrawingMode", u"0");
   const qn_wstring details = details_of(target);
   document_model* first = target.products.empty() ? nullptr : model_of(target.products.front());
@@ -138,7 +144,6 @@ void rebuild(assembly& target) {
     for (std::int32_t i = 0; i < model->errors().size(); ++i) list.add(*model->errors().item_at(i));
   }
   target.questions = list;
-  target.scene_stale = true;
 }
 
 void evaluate_all(assembly& target) {
@@ -426,7 +431,6 @@ void refresh_document_questions(assembly& target) {
 int set_document_answers(assembly& target, product* only, const std::u16string& answers) {
   const std::vector<std::u16string> fields = split_fields(answers);
   if (fields.empty()) return 1;
-  if (target.questions.size() < block_size) refresh_document_questions(target);
   if (named_form(target, only, fields)) return apply_by_name(target, only, fields);
   answers_snapshot snapshot(target);
   bool refused = false;
@@ -482,6 +486,7 @@ int set_document_question_list(assembly& target, const qnQuestAnswList& list) {
 }
 
 int save_document_assembly(assembly& target, const std::u16string& file) {
+  if (target.products.empty()) return 0;
   const std::filesystem::path path(to_utf8(file));
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::weakly_canonical(path, error).parent_path();

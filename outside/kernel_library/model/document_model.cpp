@@ -1,6 +1,7 @@
 // Products made from kernel documents: opening, roots, evaluation, language.
 #include "outside/kernel_library/model/document_model.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -163,22 +164,34 @@ void document_model::set_language(const std::string& language, const std::string
   country_id_ = language_id_ == 0 ? 0 : qn_kernel_tools::qn_country_id_from_code(country.c_str());
 }
 
-void document_model::use_language_tag(const std::string& tag) {
-  std::int32_t language = language_id_;
-  std::int32_t country = country_id_;
-  if (!tag.empty()) qn_kernel_tools::qn_parse_locale_tag(tag.c_str(), language, country);
-  document_->get_eval_context().set_language(language, country);
-}
+void document_model::use_language_tag(const std::string& tag) { language_tag_ = tag; }
 
-std::vector<std::string> document_model::translation_tags() {
-  std::vector<std::string> tags;
-  qn_text_table_list* tables = document_->get_text_translations();
+namespace {
+
+// The locale tags of the document's translations and of those of the documents it has open.
+void collect_tags(qndocument& document, std::vector<std::string>& tags, int depth) {
+  qn_text_table_list* tables = document.get_text_translations();
   for (std::int32_t i = 0; tables != nullptr && i < tables->get_count(); ++i) {
     auto* table = dynamic_cast<qnvariant*>(tables->get_item(i));
     auto* tag = table == nullptr ? nullptr : dynamic_cast<qnstring*>(table->get_slot(0, "cla", QN_CLASS_STRING));
     qn_astring narrow;
-    if (tag != nullptr && !tag->value.empty()) tags.emplace_back(tag->value.to_narrow(narrow));
+    if (tag == nullptr || tag->value.empty()) continue;
+    const std::string text = tag->value.to_narrow(narrow);
+    if (std::find(tags.begin(), tags.end(), text) == tags.end()) tags.push_back(text);
   }
+  if (depth > kMaxSubProductDepth * 4) return;
+  qn_document_list* inserts = document.get_inserts();
+  for (std::int32_t i = 0; i < inserts->get_count(); ++i) {
+    qnexternaldoc* insert = inserts->get_insert(i);
+    if (insert != nullptr && insert->get_child() != nullptr) collect_tags(*insert->get_child(), tags, depth + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> document_model::translation_tags() {
+  std::vector<std::string> tags;
+  collect_tags(*document_, tags, 0);
   return tags;
 }
 
@@ -186,7 +199,10 @@ void document_model::evaluate(const qn_wstring& prefix, const qn_wstring& detail
   prefix_ = prefix;
   details_ = details;
   qn_eval_context& context = document_->get_eval_context();
-  context.set_language(language_id_, country_id_);
+  std::int32_t language = language_id_;
+  std::int32_t country = country_id_;
+  if (!language_tag_.empty()) qn_kernel_tools::qn_parse_locale_tag(language_tag_.c_str(), language, country);
+  context.set_language(language, country);
   context.set_named_value(qn_wstring(u"Details"), details);
   qn_question_recorder& recorder = document_->get_recorder();
   recorder.reset(true, true);

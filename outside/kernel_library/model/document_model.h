@@ -46,9 +46,9 @@ class document_model : public product_model {
   const std::u16string& library() const { return library_; }
   // The top document's variable as text ("0" when it has none).
   std::u16string variable_text(const char16_t* name);
-  // The locale tags of the document's text translations ("ger_DE", "eng").
+  // The locale tags of the text translations of the document and the documents it has open ("ger", "eng").
   std::vector<std::string> translation_tags();
-  // Evaluates in another language (a locale tag) or, with an empty tag, in the product's own.
+  // The next evaluations run in another language (a locale tag) or, with an empty tag, in the product's own.
   void use_language_tag(const std::string& tag);
 
  private:
@@ -64,6 +64,7 @@ class document_model : public product_model {
   qn_wstring details_ = qn_wstring(u"1");
   std::int32_t language_id_ = 0;
   std::int32_t country_id_ = 0;
+  std::string language_tag_;
 };
 
 }  // namespace qnlab::qnapi

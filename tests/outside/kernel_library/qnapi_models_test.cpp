@@ -118,6 +118,13 @@ TEST_F(LibraryModels, ClonesAndSavedAssembliesKeepTheirAnswers) {
   const std::int32_t reopened = QN_FN(qnApiAssembly_Create)();
   ASSERT_GE(QN_FN(qnApiAssembly_AddProduct)(reopened, u16(saved).c_str(), u""), 1);
   EXPECT_NEAR(qn_test::volume_of(stl_of(reopened)), ngon_area(25, 36) * 300, 1e-3 * ngon_area(25, 36) * 300);
+  // An unordered selection is taken only in the name=value form.
+  const std::int32_t unordered = QN_FN(qnApiAssembly_Create)();
+  const std::string model_text = (cad_ / "shaft_plain").string();
+  EXPECT_GE(QN_FN(qnApiAssembly_AddProduct_selection_unordered)(unordered, u16(model_text).c_str(), u"25|700|"), 1);
+  EXPECT_GE(QN_FN(qnApiAssembly_AddProduct_selection_unordered)(unordered, u16(model_text).c_str(), u"L=300|D=25|"), 1);
+  EXPECT_EQ(answers(unordered), "0|1|0|1|||20|500||25|300|");
+  QN_FN(qnApiAssembly_Destroy)(unordered);
   EXPECT_EQ(QN_FN(qnApiAssembly_SetLanguage)(reopened, "deu", "DE"), 1);
   EXPECT_EQ(QN_FN(qnApiAssembly_SetLanguage)(reopened, "German", ""), 1) << "a language name is tolerated";
   QN_FN(qnApiAssembly_Destroy)(copy);

@@ -172,6 +172,41 @@ TEST_F(DocumentDriver, AnswerTextsInEveryFormGiveTheirResults) {
   EXPECT_EQ(answers(target), "0|0|0|1||25|42|");
 }
 
+TEST_F(DocumentDriver, AChoiceTakesItsDisplayTextInAnyLanguageOfTheDocument) {
+  qn_model::save_value_table(cad_ / "finish.qnv", {"Finish", "C"},
+                             {{text("plain", "blank"), value(1)}, {text("painted", "lackiert"), value(2)}});
+  part_builder part("finish.qnv");
+  part.text_variable("Finish", "").variable("C", 0);
+  part.feature("body", "box", {number("dx", 10), number("dy", 10), number("h", 10), number("r", 0)});
+  part.save(cad_ / "finish.qn3");
+  struct answer_case {
+    const char16_t* text;
+    int result;
+    const char* after;
+  };
+  const answer_case cases[] = {
+      {u"|||||lackiert|", 1, "0|0|0|1||painted|"},
+      {u"Finish=painted|", 1, "0|0|0|1||painted|"},
+      {u"Finish=blank|", 1, "0|0|0|1||plain|"},
+      {u"|||||glossy|", 0, "0|0|0|1||plain|"},
+  };
+  for (const answer_case& c : cases) {
+    SCOPED_TRACE(to_utf8(c.text));
+    assembly& target = fresh();
+    ASSERT_GE(add(target, cad_ / "finish.qn3"), 1);
+    EXPECT_EQ(set_document_answers(target, nullptr, c.text), c.result);
+    EXPECT_EQ(answers(target), c.after);
+  }
+  // In German the display texts are German; the value form stays.
+  assembly& target = fresh();
+  add(target, cad_ / "finish.qn3");
+  target.products.front().model->set_language("deu", "DE");
+  refresh_document_questions(target);
+  EXPECT_EQ(to_utf8(target.questions.item_at(block_size)->get_answer_text(true).c_str()), "blank");
+  EXPECT_EQ(set_document_answer_at(target, block_size, u"lackiert"), 1);
+  EXPECT_EQ(answers(target), "0|0|0|1||painted|");
+}
+
 TEST_F(DocumentDriver, TheSceneCarriesTheFeaturesAndAttributesOfTheAnswers) {
   assembly& target = fresh();
   add(target, cad_ / "shaft.qn3", u"25|640|");

@@ -10,11 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/base/qn_kernel_tools.h"
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
 #include "kernel/base/qnstring.h"
+#include "kernel/base/qntext.h"
 #include "kernel/document/qnValuetable.h"
 #include "kernel/document/qn_document_properties.h"
 #include "kernel/document/qn_document_tables.h"
@@ -64,12 +66,44 @@ struct cell {
   std::string text;  // a text value when set
   double minimum = 0;
   double maximum = -1;  // none when below the minimum
+  std::string german;   // the text's German translation (English is the text itself)
 };
 
-inline cell value(double number) { return {0, number, {}, 0, -1}; }
-inline cell text(const std::string& value) { return {0, 0, value, 0, -1}; }
+// The translated texts of a language ("eng", "ger") in the document, the table made when missing.
+inline qnlist* language_texts(qndocument& document, const char* code) {
+  qn_astring tag;
+  qn_kernel_tools::qn_make_locale_tag(qn_kernel_tools::qn_language_id_from_code(code), 0, tag);
+  qn_text_table_list* tables = document.get_text_translations();
+  int32_t position = -1;
+  if (tables->find_language(tag.c_str(), &position, false) == nullptr) {
+    qn_text_table table;
+    table.get_cla()->set_narrow(tag.c_str());
+    position = tables->set_item(-1, &table, false);
+  }
+  auto* table = dynamic_cast<qnvariant*>(tables->get_item(position));
+  return table != nullptr ? dynamic_cast<qnlist*>(table->get_slot(1, "tt", QN_CLASS_LIST)) : nullptr;
+}
+
+// A text of the document with its English (itself) and German translations.
+inline qnreference translated_text(qndocument& document, const std::string& english, const std::string& german) {
+  qn_result result;
+  const qnreference added = document.add_text(wide(english), false, result);
+  qntext* item = document.get_text_by_reference(added);
+  qnlist* english_texts = language_texts(document, "eng");
+  qnlist* german_texts = language_texts(document, "ger");
+  if (item == nullptr || english_texts == nullptr || german_texts == nullptr) return added;
+  item->tidx = english_texts->get_count();
+  qnstring english_text(wide(english).c_str());
+  qnstring german_text(wide(german).c_str());
+  english_texts->set_item(-1, &english_text, false);
+  german_texts->set_item(-1, &german_text, false);
+  return added;
+}
+
+inline cell value(double number) { return {0, number, {}, 0, -1, {}}; }
+inline cell text(const std::string& value, const std::string& german = {}) { return {0, 0, value, 0, -1, german}; }
 inline cell asked(double fallback, double minimum = 0, double maximum = -1) {
-  return {1, fallback, {}, minimum, maximum};
+  return {1, fallback, {}, minimum, maximum, {}};
 }
 
 // A value-table document: variables named by columns (the first is the selector asked by question), one
@@ -90,6 +124,8 @@ inline void save_value_table(const std::filesystem::path& path, const std::vecto
         definition.get_minimum()->set_number(c.minimum);
         definition.get_nominal()->set_number(c.number);
         if (c.maximum >= c.minimum) definition.get_maximum()->set_number(c.maximum);
+      } else if (!c.german.empty()) {
+        definition.get_dat()->set_text_reference(translated_text(table, c.text, c.german));
       } else if (!c.text.empty()) {
         definition.get_dat()->set_string(wide(c.text));
       } else {
