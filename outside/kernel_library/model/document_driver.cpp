@@ -32,7 +32,9 @@ document_model* model_of(product& p) { return dynamic_cast<document_model*>(p.mo
 // Product 1 names its questions without a prefix, product K after it with "pK".
 qn_wstring prefix_of(std::size_t index) {
   if (index == 0) return {};
-  return qn_wstring(("p" + std::to_string(index + 1)).c_str());
+  std::string name = "p";
+  name += std::to_string(index + 1);
+  return qn_wstring(name.c_str());
 }
 
 qn_string_translation translated(const qn_wstring& text) {
@@ -496,7 +498,9 @@ int save_document_assembly(assembly& target, const std::u16string& file) {
   for (std::size_t k = 0; k < target.products.size(); ++k) {
     document_model* model = model_of(target.products[k]);
     if (model == nullptr) continue;
-    const qn_wstring name(("p" + std::to_string(k + 1)).c_str());
+    std::string product_name = "p";
+    product_name += std::to_string(k + 1);
+    const qn_wstring name(product_name.c_str());
     qnexternaldoc insert;
     insert.get_name_object()->set_value(name.c_str(), true);
     insert.get_id()->value = 1;

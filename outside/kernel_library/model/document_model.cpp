@@ -8,15 +8,19 @@
 #include "kernel/base/qn_folders.h"
 #include "kernel/base/qn_kernel_tools.h"
 #include "kernel/base/qn_library_file.h"
+#include "kernel/base/qnlong.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/document/qn_document_tables.h"
 #include "kernel/document/qn_formula_list.h"
+#include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_question_recorder.h"
+#include "kernel/document/qn_record_slots.h"
 #include "kernel/document/qndocument.h"
 #include "kernel/document/qnexternaldoc.h"
 #include "kernel/document/qnfloat.h"
 #include "kernel/document/qntable_variables.h"
 #include "kernel/document/qnvariable.h"
+#include "kernel/document/qnvariabledefinition.h"
 #include "outside/kernel_library/core/api_diagnostics.h"
 #include "outside/kernel_library/core/api_text.h"
 #include "outside/kernel_library/model/model_geometry.h"
@@ -100,6 +104,22 @@ int language_id(const std::string& code) {
     if (lower == t) return qn_kernel_tools::qn_language_id_from_code(b);
   }
   return qn_kernel_tools::qn_language_id_from_code(lower.c_str());
+}
+
+// Entities of kind 500 carry their own feature insert, which the evaluation does not trace: traced here with
+// the same recorder, so that their unassigned parameters are asked like those of other feature inserts.
+void trace_own_features(qndocument& document, qn_question_recorder& recorder, const qn_wstring& prefix) {
+  qnlist* entities = document.get_entities();
+  for (std::int32_t i = 0; entities != nullptr && i < entities->get_count(); ++i) {
+    auto* entity = dynamic_cast<qnvariant*>(entities->get_item(i));
+    if (entity == nullptr || get_id_slot(*entity)->value != 500) continue;
+    qnexternaldoc* insert = get_ex(*entity);
+    insert->traced = 0;
+    if (!evaluate_condition(*entity, document)) continue;
+    if (document.do_trace_insert(recorder, insert, prefix, qn_record_name_text(entity)).code == 1) {
+      insert->traced = 1;
+    }
+  }
 }
 
 }  // namespace
@@ -210,6 +230,7 @@ void document_model::evaluate(const qn_wstring& prefix, const qn_wstring& detail
   recorder.position = 0;
   invalidate_all(*document_);
   document_->evaluate(recorder, prefix, true);
+  trace_own_features(*document_, recorder, prefix);
   recorder.truncate();
   questions_ = recorder.recorded;
   errors_ = recorder.errors;

@@ -270,9 +270,9 @@ class document_walk {
       auto* insert = dynamic_cast<qnexternaldoc*>(get_target(*entity, document));
       if (insert == nullptr || !evaluate_condition(*entity, document)) continue;
       qndocument* child = nullptr;
-      if (kind == 500) {
-        // The entity's own feature insert: the evaluation does not trace it, so it is opened here with the
-        // entity's assignments.
+      if (kind == 500 && insert->traced == 0) {
+        // The own feature insert of an entity in an inserted document, which no evaluation traced: opened here
+        // with the entity's assignments.
         qn_result result;
         child = insert->get_opened_document(document, result, true, true);
       } else if (insert->traced != 0) {

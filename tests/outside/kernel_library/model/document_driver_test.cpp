@@ -264,6 +264,7 @@ TEST_F(DocumentDriver, FeaturesArePlacedColouredCutAndSwitchedByConditions) {
 TEST_F(DocumentDriver, AnUnassignedParameterIsAskedUnderItsEntity) {
   part_builder plate;
   plate.feature("plate", "box", {number("dx", 40), number("dy", 30)});
+  plate.feature("own", "cylinder", {number("h", 3)}, {}, -1, {}, true);
   plate.save(cad_ / "plate.qn3");
   assembly& target = fresh();
   add(target, cad_ / "plate.qn3");
@@ -273,9 +274,12 @@ TEST_F(DocumentDriver, AnUnassignedParameterIsAskedUnderItsEntity) {
     target.questions.item_at(i)->get_full_name(name, true);
     names.push_back(to_utf8(name.c_str()));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"plate.kind.h", "plate.kind.r"}));
-  EXPECT_EQ(set_document_answers(target, nullptr, u"h=7|"), 1);
-  EXPECT_DOUBLE_EQ(features(scene(target))[0].params.h, 7);
+  EXPECT_EQ(names, (std::vector<std::string>{"plate.kind.h", "plate.kind.r", "own.kind.d"}));
+  EXPECT_EQ(set_document_answers(target, nullptr, u"h=7|d=12|"), 1);
+  const std::vector<qnGeomFeature> found = features(scene(target));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_DOUBLE_EQ(found[0].params.h, 7);
+  EXPECT_DOUBLE_EQ(found[1].params.d, 12) << "the answer, not the default";
 }
 
 TEST_F(DocumentDriver, SubProductsComeBeforeTheirParentAndSubPartsMerge) {
