@@ -355,7 +355,11 @@ qnGeomPart* make_part(qnGeomScene& scene, const std::vector<qnGeomFeature>& feat
   return part;
 }
 
-std::string next_identifier(qnGeomScene& scene) { return "P" + std::to_string(scene.get_product_list()->size() + 1); }
+std::string next_identifier(qnGeomScene& scene) {
+  std::string identifier = "P";
+  identifier += std::to_string(scene.get_product_list()->size() + 1);
+  return identifier;
+}
 
 qnGeomProduct* make_product(qnGeomScene& scene, const walked_product& walked) {
   if (walked.children.empty()) {
