@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "kernel/scene/qn_export_options.h"
@@ -53,6 +54,21 @@ int rotate(const char* name, std::int32_t assembly_handle, std::int32_t transfor
   });
 }
 
+// Every non-empty field of an answers text has the name=value form.
+bool every_field_named(const std::u16string& fields) {
+  std::size_t begin = 0;
+  while (begin <= fields.size()) {
+    const std::size_t bar = std::min(fields.find(u'|', begin), fields.size());
+    const std::u16string_view field(fields.data() + begin, bar - begin);
+    if (field.find_first_not_of(u" \t\r\n") != std::u16string_view::npos &&
+        field.find(u'=') == std::u16string_view::npos) {
+      return false;
+    }
+    begin = bar + 1;
+  }
+  return true;
+}
+
 std::int32_t add_product(const char* name, std::int32_t assembly_handle, const char16_t* library,
                          const char16_t* model_file, const char16_t* selection) {
   call_logger log(name);
@@ -66,9 +82,17 @@ std::int32_t add_product(const char* name, std::int32_t assembly_handle, const c
     auto model = driver.open_model(text(model_file), text(library));
     if (!model) return -1;
     const std::int32_t handle = reg().add_product(*target, text(model_file), std::move(model));
-    // The selection's refusals are only logged: the product stays.
+    if (driver.refresh_questions != nullptr) driver.refresh_questions(*target);
+    // The selection's refusals are only logged: the product stays. An unordered selection must name every
+    // value, since its fields need not follow the questions.
     if (selection != nullptr && *selection != 0 && driver.set_answers != nullptr) {
-      driver.set_answers(*target, reg().find_product(handle), text(selection));
+      const std::u16string fields = text(selection);
+      const bool unordered = std::strstr(name, "_selection_unordered") != nullptr;
+      if (unordered && !every_field_named(fields)) {
+        if (log_enabled()) log_line(std::string(name) + ": the selection is not in the name=value form");
+      } else if (driver.set_answers(*target, reg().find_product(handle), fields) != 1 && log_enabled()) {
+        log_line(std::string(name) + ": the selection was not taken whole");
+      }
     }
     return handle;
   });

@@ -16,6 +16,7 @@
 #include "outside/kernel_library/drawing/mesh_renderer.h"
 #include "outside/kernel_library/drawing/projector.h"
 #include "outside/kernel_library/step/step_writer.h"
+#include "outside/kernel_library/model/document_driver.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -118,6 +119,7 @@ __attribute__((constructor)) void start_library() {
     setenv("QNLAB_API_ROOT_PATH", (folder.string() + "/").c_str(), 0);
   }
   register_writers(folder);
+  install_document_driver();
   if (!folder.empty()) load_option_defaults(folder);
   if (const char* root = std::getenv("QNLAB_API_ROOT_PATH"); root != nullptr && *root != 0) {
     std::error_code error;

@@ -155,6 +155,20 @@ std::intptr_t registry::scene(std::int32_t handle) {
   for (auto& p : target->products) {
     if (p.model) p.model->build_scene(*built, p.placement);
   }
+  // The configuration that made the scene: language, model file and one position per question (the
+  // projector reads position 0, the drawing mode).
+  qnGeomQuestAnswerConfiguration& configuration = built->get_configuration();
+  configuration.set_lang(target->language);
+  if (!target->products.empty()) configuration.set_file(target->products.front().model_file);
+  configuration.set_is_api_assembly(true);
+  for (std::int32_t i = 0; i < target->questions.size(); ++i) {
+    const qnQuestAnswItem* item = target->questions.item_at(i);
+    qn_wstring name;
+    item->get_full_name(name, true);
+    configuration.entries().emplace_back(i, std::u16string(name.c_str()),
+                                         std::u16string(item->get_answer_text(false).c_str()),
+                                         std::to_string(item->get_kind()));
+  }
   target->scene_stale = false;
   return keep(target->scenes, std::move(built), kSceneLimit);
 }

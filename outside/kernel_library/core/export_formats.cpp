@@ -137,7 +137,10 @@ std::string xml_escaped(std::string_view text) {
 
 // A new, empty file beside the target for the writer to fill; empty path when none can be made.
 std::filesystem::path reserve_temporary(const std::filesystem::path& target) {
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".qnApi-XXXXXX")).string();
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".qnApi-XXXXXX";
+  std::string pattern = (target.parent_path() / name).string();
   const int fd = mkstemp(pattern.data());
   if (fd < 0) return {};
   close(fd);

@@ -1,0 +1,131 @@
+// One answer change on a model with 500 questions through the model driver (set the answer, re-evaluate the
+// product, rebuild the question list and the 3D scene) against evaluating the same document with a seeded
+// recorder and tessellating the same features directly. The configuration view pays the driver's time on every
+// answer, so its overhead over the bare evaluation must stay small.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "kernel/document/qn_question_recorder.h"
+#include "kernel/document/qndocument.h"
+#include "kernel/scene/qn_geom_feature.h"
+#include "kernel/scene/qn_geom_scene.h"
+#include "outside/kernel_library/core/api_text.h"
+#include "outside/kernel_library/core/assembly_registry.h"
+#include "outside/kernel_library/core/model_driver.h"
+#include "outside/kernel_library/model/document_driver.h"
+#include "tests/outside/kernel_library/model/model_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qnlab;
+using namespace qnlab::qnapi;
+
+constexpr int kQuestions = 500;
+
+// A value table whose selector and 499 number columns give 500 questions; the part places one cylinder per
+// ten columns.
+const fs::path& model_file() {
+  static const fs::path file = [] {
+    char pattern[] = "/tmp/qnbench-model-XXXXXX";
+    const fs::path base = mkdtemp(pattern);
+    setenv("QNLAB_API_ROOT_PATH", ((base / "root").string() + "/").c_str(), 1);
+    qn_model::save_feature_file(base / "root");
+    const fs::path cad = base / "CAD";
+    fs::create_directories(cad);
+    std::vector<std::string> columns = {"S"};
+    std::vector<qn_model::cell> first = {qn_model::value(1)};
+    std::vector<qn_model::cell> second = {qn_model::value(2)};
+    for (int i = 1; i < kQuestions; ++i) {
+      columns.push_back("Q" + std::to_string(i));
+      first.push_back(qn_model::asked(10 + i % 7, 1, 1000));
+      second.push_back(qn_model::asked(12 + i % 5, 1, 1000));
+    }
+    qn_model::save_value_table(cad / "big.qnv", columns, {first, second});
+    qn_model::part_builder part("big.qnv");
+    for (const std::string& name : columns) part.variable(name, 0);
+    for (int i = 1; i < kQuestions; i += 10) {
+      const std::string q = "Q" + std::to_string(i);
+      part.feature("c" + std::to_string(i), "cylinder", {qn_model::formula("d", q), qn_model::formula("h", q)},
+                   {i * 20.0, 0, 0});
+    }
+    part.save(cad / "big.qn3");
+    return cad / "big.qn3";
+  }();
+  return file;
+}
+
+void BM_DriverAnswerChange(benchmark::State& state) {
+  install_document_driver();
+  registry& reg = registry::instance();
+  assembly& target = *reg.find_assembly(reg.create_assembly());
+  reg.add_product(target, to_utf16(model_file().string()),
+                  installed_model_driver().open_model(to_utf16(model_file().string()), u""));
+  refresh_document_questions(target);
+  if (target.questions.size() != block_size + kQuestions) state.SkipWithError("the model has not 500 questions");
+  int round = 0;
+  for (auto _ : state) {
+    const std::u16string answer = to_utf16(std::to_string(20 + round++ % 50));
+    set_document_answer_at(target, block_size + 1, answer);
+    benchmark::DoNotOptimize(reg.scene(target.handle));
+  }
+  reg.reset();
+}
+BENCHMARK(BM_DriverAnswerChange)->Unit(benchmark::kMillisecond);
+
+// The same work without the driver: seed the recorder, evaluate, tessellate the features it gives.
+void BM_BareEvaluateAndMesh(benchmark::State& state) {
+  qndocument document;
+  document.open(qn_wstring(model_file().c_str()).c_str());
+  qn_question_recorder& recorder = document.get_recorder();
+  recorder.reset(true, true);
+  document.evaluate(recorder, qn_wstring(), true);
+  recorder.truncate();
+  qnQuestAnswList answers = recorder.recorded;
+  std::vector<qnGeomFeature> features;
+  for (int i = 1; i < kQuestions; i += 10) {
+    qnGeomFeature f;
+    f.kind = qnGeomFeatureKind::cylinder;
+    f.params.d = 10;
+    f.params.h = 10;
+    features.push_back(f);
+  }
+  int round = 0;
+  for (auto _ : state) {
+    answers.set_answer(1, to_utf16(std::to_string(20 + round++ % 50)).c_str(), false);
+    recorder.reset(true, true);
+    recorder.recorded = answers;
+    recorder.position = 0;
+    document.invalidate_formulas();
+    document.evaluate(recorder, qn_wstring(), true);
+    recorder.truncate();
+    std::size_t triangles = 0;
+    for (const qnGeomFeature& f : features) triangles += tessellate_feature(f).triangle_count();
+    benchmark::DoNotOptimize(triangles);
+  }
+}
+BENCHMARK(BM_BareEvaluateAndMesh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double driver = reporter.time("BM_DriverAnswerChange");
+  const double bare = reporter.time("BM_BareEvaluateAndMesh");
+  if (driver > 0 && bare > 0) {
+    std::printf("answer change through the driver / bare evaluation and meshes (%d questions): %.2f (%.2f ms)\n",
+                kQuestions, driver / bare, driver);
+    report_goal("kernel library: answer change on 500 questions / bare evaluation", ratio_text(driver / bare), "<= 3x",
+                driver / bare <= 3);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
