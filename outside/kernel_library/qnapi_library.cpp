@@ -15,8 +15,8 @@
 #include "outside/kernel_library/drawing/dxf_r12_writer.h"
 #include "outside/kernel_library/drawing/mesh_renderer.h"
 #include "outside/kernel_library/drawing/projector.h"
-#include "outside/kernel_library/step/step_writer.h"
 #include "outside/kernel_library/model/document_driver.h"
+#include "outside/kernel_library/step/step_writer.h"
 
 namespace qnlab::qnapi {
 namespace {
