@@ -58,16 +58,22 @@ CGUIHelper::~CGUIHelper() {
   Settings.reset();
 }
 
-CVepSettings* CGUIHelper::CreateSettings() {
-  Settings = std::make_unique<CVepSettings>();
+CVepSettings* CGUIHelper::CreateSettings() { return AdoptSettings(std::make_unique<CVepSettings>()); }
+
+CVepSettings* CGUIHelper::AdoptSettings(std::unique_ptr<CVepSettings> settings) {
+  Settings = std::move(settings);
   Settings->SetDefaultLanguageSource(
       [](int& alone, int& withCountry) { CVepLangUtil::FromUserDefaultLanguage(alone, withCountry); });
   return Settings.get();
 }
 
-CGUIExternalStart* CGUIHelper::CreateExternalStart() {
-  ExternalStart = std::make_unique<CGUIExternalStart>();
+CGUIExternalStart* CGUIHelper::AdoptExternalStart(std::unique_ptr<CGUIExternalStart> request) {
+  ExternalStart = std::move(request);
   return ExternalStart.get();
+}
+
+CGUIExternalStart* CGUIHelper::CreateExternalStart() {
+  return AdoptExternalStart(std::make_unique<CGUIExternalStart>());
 }
 
 std::wstring CGUIHelper::GetExeRelativePath(const std::wstring& name) const {
@@ -139,6 +145,19 @@ bool CGUIHelper::LoadCatalogue() {
 
 CGUIExternalStart* CGUIHelper::GetExternalStart() {
   return ExternalStart ? ExternalStart.get() : CreateExternalStart();
+}
+
+bool CGUIHelper::LoadStartOptions(const std::wstring& path) {
+  CGUIExternalStart* request = GetExternalStart();
+  if (!IsFile(path)) return StartOptionsApplied;
+  StartOptionsApplied = ReadStartOptions && ReadStartOptions(ToNarrow(path), *request);
+  if (!StartOptionsApplied) return false;
+  if (request->GetGuiLanguage() != -1) SetLanguage(request->GetGuiLanguage());
+  CVepLogUtilXMLFile* viewerLog = GetViewerLog();
+  if (viewerLog != nullptr && !request->GetLoggingFile().empty()) viewerLog->Open(request->GetLoggingFile(), false);
+  if (!request->GetLoggingLevel().empty())
+    CVepLogUtilBase::SetLevelMask(CVepLogUtilBase::ParseLevel(request->GetLoggingLevel()));
+  return true;
 }
 
 void CGUIHelper::SetLanguage(int language) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,15 @@ class CGUIHelper {
   bool LoadCatalogue();
 
   CGUIExternalStart* GetExternalStart();
+  // Reads a start-options file (UTF-8 path) into the request: true when the whole file was read. The
+  // reader lies above the helper (with the batch generation), so the program hands it in.
+  using StartOptionsReader = std::function<bool(const std::string& path, CGUIExternalStart& request)>;
+  void SetStartOptionsReader(StartOptionsReader reader) { ReadStartOptions = std::move(reader); }
+  // Reads the file when it exists (without a reader it counts as unreadable) and keeps the result as
+  // HasStartOptions; a missing file keeps the earlier result. After a read the request's GUI language
+  // becomes the helper's, a log file is opened anew for the "Viewerlog" appender and a log level sets
+  // the process-wide minimum level.
+  bool LoadStartOptions(const std::wstring& path);
   CDataContainer* GetDataContainer() const { return DataContainer.get(); }
   CVepSettings* GetSettings() const { return Settings.get(); }
 
@@ -89,6 +99,11 @@ class CGUIHelper {
   // The "Viewerlog" appender below the root logger, made there when missing; none when refused.
   CVepLogUtilXMLFile* GetViewerLog() const;
 
+ protected:
+  // For an edition's helper: the helper keeps what its factories made.
+  CVepSettings* AdoptSettings(std::unique_ptr<CVepSettings> settings);
+  CGUIExternalStart* AdoptExternalStart(std::unique_ptr<CGUIExternalStart> request);
+
  private:
   bool LoadXml(const std::wstring& file, int fileType, bool languageVariant);
 
@@ -106,6 +121,7 @@ class CGUIHelper {
   std::wstring ProductgroupsFile = L"XML\\Vep_XML_PG.xml";
   std::wstring ArticlesFile = L"XML\\Vep_XML_Artikel.xml";
   std::unique_ptr<CGUIExternalStart> ExternalStart;
+  StartOptionsReader ReadStartOptions;
   bool StartOptionsApplied = false;
   // The articles whose price the last price load added, so the next one can take them back.
   std::vector<std::wstring> LoadedPriceArticles;

@@ -2,17 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "support/request_with_assembler.h"
 
-// A request with an assembler, as an edition's request has one.
-class RequestWithAssembler : public CGUIExternalStart {
- public:
-  RequestWithAssembler() { RequestWithAssembler::Reset(); }
-  void Reset() override {
-    CGUIExternalStart::Reset();
-    SetAssembler(std::make_unique<CVepAssembler>());
-  }
-};
+namespace {
 
 CVepAssemblerModelEntry Model(const wchar_t* name) {
   CVepAssemblerModelEntry entry;
@@ -75,7 +67,7 @@ TEST(GUIExternalStart, PlainRequestIgnoresModelEntries) {
 }
 
 TEST(GUIExternalStart, NamingArticleOrGroupDiscardsEarlierModelEntries) {
-  RequestWithAssembler request;
+  qn_test::RequestWithAssembler request;
   request.AddModelEntry(Model(L"first"), true);
   request.AddModelEntry(Model(L""), true);
   ASSERT_EQ(request.GetAssembler()->GetModelEntries().size(), 1u);

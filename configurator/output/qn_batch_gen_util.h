@@ -1,0 +1,74 @@
+// Writes the output files of a start request's jobs from one kernel scene, without the user: each job's
+// driver becomes a kernel export format, its settings an option set of that format, a projected 2D view
+// is made where the format or the job asks for one, and the kernel library writes the file. Projected
+// views of all projection jobs are fetched in one library call before the first job and shared; each
+// format's option set is made once per run.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "configurator/output/batch_gen_util.h"
+
+namespace qnlab {
+
+class qnApi;
+class qnExportOptions;
+class qnGeomScene;
+
+class qnBatchGenUtil : public BatchGenUtil {
+ public:
+  // PrepareProjectedScenes: no projection job, all views computed, the library call failed.
+  enum Projection { PROJECTION_NONE_NEEDED = 1, PROJECTION_DONE = 4, PROJECTION_FAILED = 0 };
+
+  // Both are borrowed: the binding, and the scene the library owns.
+  qnBatchGenUtil(qnApi* api, qnGeomScene* scene);
+  ~qnBatchGenUtil() override;
+
+  // Runs the jobs on copies and writes each job's result and target name back into the caller's list.
+  // NOT_RUN at once without a scene or a list; otherwise the code of Run.
+  static int PerformAll(qnApi* api, qnGeomScene* scene, BatchGenEntryList* jobs);
+
+  bool Prepare() override;
+  bool Finish() override;
+  bool PerformEntry(int index) override;
+  bool IsValid() override;
+  virtual int PrepareProjectedScenes();
+
+  // The kernel export format of a driver name; a name not in the table is handed on as written.
+  static std::wstring DriverFormat(const std::wstring& driver);
+  // 1 top to 6 left by "VIEW_DIRECTION"; 7 (isometric) for anything else, no setting or no job.
+  static int GetViewDirection(BatchGenEntry* job);
+  // False only for "false", "0" or "no" in any letter case; true otherwise and without the setting.
+  static bool GetHiddenLine(BatchGenEntry* job);
+  // A projected job's target: "_phl" (hidden lines asked for) and "_" + view text go before the
+  // extension of the file name; nothing changes for other jobs or without a target or view setting.
+  static void PrepareProjectedEntry(BatchGenEntry* job);
+  // The text before the last "." of the file-name part, the inserted text, then the dot and the rest;
+  // the text is appended when the file name has no ".".
+  static std::wstring MakeProjectedTarget(const std::wstring& target, const std::wstring& inserted);
+
+  qnGeomScene* FindProjectedScene(int view, bool hiddenLine);
+  void ClearSceneCache();
+  void ClearOptionsCache();
+  bool ExportWithOptions(qnGeomScene* scene, qnExportOptions* options);
+
+ private:
+  struct CachedScene {
+    int View = 7;
+    bool HiddenLine = true;
+    std::unique_ptr<qnGeomScene> Scene;
+  };
+
+  qnExportOptions* OptionsFor(const std::wstring& format);
+  qnGeomScene* ProjectedScene(int view, bool hiddenLine);
+
+  qnApi* Api = nullptr;
+  qnGeomScene* Source = nullptr;
+  std::vector<CachedScene> Scenes;
+  std::map<std::wstring, std::unique_ptr<qnExportOptions>> Options;
+};
+
+}  // namespace qnlab

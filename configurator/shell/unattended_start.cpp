@@ -1,0 +1,131 @@
+#include "configurator/shell/unattended_start.h"
+
+#include <FreeImage.h>
+
+#include <cstdlib>
+#include <ostream>
+
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/container/dummy_artikel_list.h"
+#include "configurator/gui_helper/qn_gui_helper.h"
+#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/output/gui_start_options_parser.h"
+#include "configurator/output/qn_batch_gen_facade.h"
+#include "configurator/request/gui_external_start.h"
+#include "configurator/services/command_line_options_parser.h"
+#include "configurator/services/text_conversion.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/services/vep_string_util.h"
+#include "platform/program_path.h"
+
+namespace {
+
+// The value of the first argument element that starts with the option, read through the command-line
+// parser; a value with blanks is quoted for it, since the element is already the whole value.
+std::wstring OptionValue(const std::vector<std::wstring>& arguments, const std::wstring& option,
+                         const std::wstring& name) {
+  for (const std::wstring& argument : arguments) {
+    if (CVepStringUtil::ToLowerW(argument.substr(0, option.size())) != option) continue;
+    std::wstring value = argument.substr(option.size());
+    if (!value.empty() && value.front() != L'"' && value.find(L' ') != std::wstring::npos) value = L'"' + value + L'"';
+    CCommandLineOptionsParser parser;
+    parser.Parse(option + value, true);
+    return parser.GetValue(name);
+  }
+  return {};
+}
+
+// The report engine's libraries lie in "LL" below the program; it finds them through the search path.
+void ExtendSearchPath() {
+  const std::string folder = (platform::program_folder() / "LL").string();
+  const char* previous = std::getenv("PATH");
+  const std::string path = previous != nullptr && *previous != 0 ? folder + ":" + previous : folder;
+  setenv("PATH", path.c_str(), 1);
+}
+
+class FreeImageScope {
+ public:
+  FreeImageScope() { FreeImage_Initialise(FALSE); }
+  ~FreeImageScope() { FreeImage_DeInitialise(); }
+  FreeImageScope(const FreeImageScope&) = delete;
+  FreeImageScope& operator=(const FreeImageScope&) = delete;
+};
+
+}  // namespace
+
+std::wstring CUnattendedStart::FindStartOptionsFile(const std::vector<std::wstring>& arguments) {
+  return OptionValue(arguments, L"-f=", L"configFile");
+}
+
+void CUnattendedStart::Report(CGUIExternalStart& request, std::ostream& out) {
+  BatchGenEntryList& jobs = request.GetTarvikJobs();
+  for (int index = 0; index < jobs.size(); ++index) {
+    BatchGenEntry* job = jobs.GetAt(index);
+    const CVepParameter* target = job->FindParam(L"TARGETFILE");
+    out << (job->GetResult() ? "written: " : "failed:  ") << ToNarrow(target != nullptr ? target->GetValue() : L"")
+        << " (" << ToNarrow(job->GetDriver()) << ")\n";
+  }
+  if (request.HasParamErrors()) out << "parameter error: " << ToNarrow(request.GetParamErrorText()) << "\n";
+}
+
+int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostream& out, std::ostream& err) {
+  // The members in the windowed application's order, destroyed in reverse: the kernel client before the
+  // GUI helper, which frees the catalogue and the settings.
+  qnGUIHelper guiHelper(true);
+  qnHelper kernelClient;
+  guiHelper.SetStartOptionsReader(CGUIStartOptionsParser::ReadInto);
+
+  ExtendSearchPath();
+  FreeImageScope freeImage;
+  const std::wstring settingsFile = CVepSettingsXTP::GetDefaultFileName();
+
+  qnlab::qnApi* api = kernelClient.EnsureApi();
+  if (!api->EnsureLoaded()) {
+    err << "ORU_CAD: the kernel library " << ToNarrow(api->GetDllPath()) << " cannot be loaded\n";
+    return EXIT_NO_KERNEL;
+  }
+  api->qnApiExports_SetHideInternalFormats(true);
+
+  if (!guiHelper.LoadDataContainer()) {
+    err << "ORU_CAD: the catalogue cannot be opened\n";
+    return EXIT_START_FAILED;
+  }
+  if (auto* settings = dynamic_cast<CVepSettingsXTP*>(guiHelper.GetSettings())) settings->SetFileName(settingsFile);
+  if (guiHelper.IsInMemoryCatalogue() && !guiHelper.LoadCommonXml()) {
+    err << "ORU_CAD: the general catalogue file cannot be read\n";
+    return EXIT_START_FAILED;
+  }
+  CDataContainer* container = guiHelper.GetDataContainer();
+  container->SetConfigViewFlag(true);
+
+  const std::wstring startFile = FindStartOptionsFile(arguments);
+  if (guiHelper.IsInMemoryCatalogue()) {
+    if (!guiHelper.LoadProductgroupsXml() || !guiHelper.LoadArticlesXml()) {
+      err << "ORU_CAD: the catalogue files cannot be read\n";
+      return EXIT_START_FAILED;
+    }
+    container->SetMasterLanguage(guiHelper.GetLanguage());
+  }
+  CDummyArtikelList articleCache;
+  if (guiHelper.HasBomMode()) articleCache.Fill(container->GetArticleList());
+
+  if (startFile.empty()) {
+    err << "ORU_CAD: no start-options file given (-f=<file>)\n";
+    return EXIT_NO_START_FILE;
+  }
+  // The document's start steps: read the file, then apply the request; "create" is the batch run.
+  const bool read = guiHelper.LoadStartOptions(startFile);
+  CGUIExternalStart* request = guiHelper.GetExternalStart();
+  if (!read) err << "ORU_CAD: the start-options file " << ToNarrow(startFile) << " is missing or cannot be read\n";
+  if (request->GetAction() != CGUIExternalStart::ACTION_CREATE) {
+    if (read) err << "ORU_CAD: the start request asks for no \"create\"; without windows nothing else runs\n";
+    return read ? EXIT_NOT_CREATE : EXIT_NO_START_FILE;
+  }
+  qnBatchGenFacade facade;
+  facade.SetGUIHelper(&guiHelper);
+  facade.Perform(request);
+  Report(*request, out);
+  if (!read) return EXIT_NO_START_FILE;
+  return request->HasParamErrors() ? EXIT_RUN_FAILED : EXIT_DONE;
+}
