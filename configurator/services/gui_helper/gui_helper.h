@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "configurator/catalogue/records/shared_text.h"
+
 class CDataContainer;
 class CGUIExternalStart;
 class CVepLogUtilXMLFile;
@@ -107,6 +109,7 @@ class CGUIHelper {
   std::wstring ArticlesFile = L"XML\\Vep_XML_Artikel.xml";
   std::unique_ptr<CGUIExternalStart> ExternalStart;
   bool StartOptionsApplied = false;
-  // The articles whose price the last price load added, so the next one can take them back.
-  std::vector<std::wstring> LoadedPriceArticles;
+  // The articles whose price the last price load added, so the next one can take them back; their numbers
+  // are the articles' own shared texts.
+  std::vector<CSharedText> LoadedPriceArticles;
 };
