@@ -28,6 +28,16 @@ int CVepParameterList::AddNameValue(const std::wstring& name, const std::wstring
   return Add(CVepParameter(name, value));
 }
 
+void CVepParameterList::SetValue(const std::wstring& name, const std::wstring& value) {
+  for (CVepParameter& parameter : Parameters) {
+    if (parameter.GetNameRef() == name) {
+      parameter.SetValue(value);
+      return;
+    }
+  }
+  AddNameValue(name, value);
+}
+
 CVepParameter* CVepParameterList::GetAt(int index) {
   return static_cast<std::size_t>(index) < Parameters.size() ? &Parameters[static_cast<std::size_t>(index)] : nullptr;
 }

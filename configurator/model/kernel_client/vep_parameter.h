@@ -42,6 +42,8 @@ class CVepParameterList {
   int Add(const CVepParameter& parameter);
   // Appends a new pair, never replacing one of the same name.
   int AddNameValue(const std::wstring& name, const std::wstring& value);
+  // Gives the first parameter of that name the value, appending a new pair when there is none.
+  void SetValue(const std::wstring& name, const std::wstring& value);
   // Null outside 0 to count - 1; the pointer stays valid until the list changes.
   CVepParameter* GetAt(int index);
   const CVepParameter* GetAt(int index) const;

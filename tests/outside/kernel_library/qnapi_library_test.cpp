@@ -1,9 +1,7 @@
 // libqnApi.so loaded with dlopen and called through the types of qnApi_exports.h, as the configurator
 // does: exports and hidden symbols, assemblies and transformations, the format list, the option store,
 // options files, every export route with its target rules, injected faults and the call log.
-#include <cairo.h>
 #include <dlfcn.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "kernel/scene/qn_export_options.h"
 #include "kernel/scene/qn_geom_scene.h"
 #include "outside/kernel_library/qnApi_exports.h"
+#include "support/font_caches.h"
 #include "support/scoped_tmpdir.h"
 #include "support/stl_mesh.h"
 #include "tests/outside/kernel_library/core/scene_fixture.h"
@@ -44,17 +43,6 @@ class library {
   library() { handle_ = dlopen(QN_BINARY_DIR "/bin/libqnApi.so", RTLD_NOW | RTLD_LOCAL); }
   void* handle_ = nullptr;
 };
-
-// Cairo and fontconfig, which the library's picture and PDF writers use, keep their font caches until the
-// process ends; they are let go at the end of the run so that the leak check sees only our own memory.
-class release_font_caches : public ::testing::Environment {
- public:
-  void TearDown() override {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
-const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new release_font_caches);
 
 #define QN_FN(name) library::get().fn<name##_fn>(#name)
 

@@ -31,3 +31,17 @@ TEST(VepParameter, WritesEscapedElementAndNothingWithoutElementName) {
   EXPECT_FALSE(parameter.WriteXmlElement(untouched, "", "id", "value"));
   EXPECT_EQ(untouched, "pre");
 }
+
+TEST(VepParameterList, SetValueReplacesTheFirstOfItsNameOrAppends) {
+  CVepParameterList list;
+  list.AddNameValue(L"a", L"1");
+  list.AddNameValue(L"b", L"2");
+  list.AddNameValue(L"a", L"3");
+  list.SetValue(L"a", L"x");
+  list.SetValue(L"A", L"y");  // names compare exactly
+  ASSERT_EQ(list.GetCount(), 4);
+  EXPECT_EQ(list.GetAt(0)->GetValue(), L"x");
+  EXPECT_EQ(list.GetAt(2)->GetValue(), L"3");
+  EXPECT_EQ(list.GetAt(3)->GetName(), L"A");
+  EXPECT_EQ(list.GetAt(3)->GetValue(), L"y");
+}

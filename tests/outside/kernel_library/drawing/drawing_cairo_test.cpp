@@ -2,7 +2,6 @@
 // size in millimetres that pdftoppm renders.
 #include "outside/kernel_library/drawing/drawing_cairo.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,21 +9,11 @@
 
 #include "drawing_fixture.h"
 #include "picture_check.h"
+#include "support/font_caches.h"
 #include "support/scoped_tmpdir.h"
 
 namespace qnlab::drawing {
 namespace {
-
-// Cairo and fontconfig keep the fonts of texts until the process ends; they are let go at the end of the
-// run so that the leak check sees only our own memory.
-class release_font_caches : public ::testing::Environment {
- public:
-  void TearDown() override {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
-const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new release_font_caches);
 
 TEST(DrawingCairo, PngHasTheAskedSizeAndTheDrawing) {
   qn_test::scoped_tmpdir tmp;
