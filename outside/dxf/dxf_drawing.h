@@ -20,6 +20,7 @@ struct dxf_common {
   std::string layer;
   std::string line_type;
   std::int32_t color = 256;
+  double line_type_scale = 1;  // group 48, times the drawing's $LTSCALE
 };
 
 struct dxf_line : dxf_common {
@@ -49,7 +50,9 @@ struct dxf_text : dxf_common {
   double angle = 0;  // degrees
   std::int32_t horizontal = 0;
   std::int32_t vertical = 0;
-  std::string text;
+  double oblique = 0;           // degrees, slant of the characters
+  std::int32_t generation = 0;  // 2 backwards, 4 upside down
+  std::string text;             // UTF-8 once read
   std::string style;
 };
 
@@ -75,6 +78,22 @@ struct dxf_insert : dxf_common {
   double row_spacing = 0;
 };
 
+struct dxf_point_entity : dxf_common {
+  dxf_point position;
+};
+
+// SOLID and TRACE: filled quadrilaterals whose corners come in the order 1, 2, 4, 3 around the outline;
+// a triangle repeats its third corner as the fourth.
+struct dxf_solid : dxf_common {
+  dxf_point corners[4];
+  bool trace = false;
+};
+
+// A DIMENSION is drawn as the anonymous block ("*D1", ...) that holds its lines, arrows and text.
+struct dxf_dimension : dxf_common {
+  std::string block;
+};
+
 struct dxf_entities {
   std::vector<dxf_line> lines;
   std::vector<dxf_arc> arcs;
@@ -82,9 +101,13 @@ struct dxf_entities {
   std::vector<dxf_text> texts;
   std::vector<dxf_polyline> polylines;
   std::vector<dxf_insert> inserts;
+  std::vector<dxf_point_entity> points;
+  std::vector<dxf_solid> solids;
+  std::vector<dxf_dimension> dimensions;
 
   std::size_t count() const {
-    return lines.size() + arcs.size() + circles.size() + texts.size() + polylines.size() + inserts.size();
+    return lines.size() + arcs.size() + circles.size() + texts.size() + polylines.size() + inserts.size() +
+           points.size() + solids.size() + dimensions.size();
   }
 };
 
@@ -110,11 +133,16 @@ struct dxf_block {
 };
 
 struct dxf_drawing {
-  std::string version;  // $ACADVER, such as "AC1009"; empty when the header has none
+  std::string version;         // $ACADVER, such as "AC1009"; empty when the header has none
+  std::string code_page;       // $DWGCODEPAGE, such as "ANSI_1252"; texts are converted to UTF-8 on reading
+  double line_type_scale = 1;  // $LTSCALE
   std::vector<dxf_layer> layers;
   std::vector<dxf_line_type> line_types;
   std::vector<dxf_block> blocks;
   dxf_entities entities;
+  // Entity types the reader met but does not collect (MTEXT, HATCH, SPLINE, ...), each named once in
+  // the order first met.
+  std::vector<std::string> skipped;
 
   const dxf_layer* find_layer(const std::string& name) const;
   const dxf_line_type* find_line_type(const std::string& name) const;

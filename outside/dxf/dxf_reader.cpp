@@ -6,11 +6,15 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <numbers>
 #include <sstream>
+
+#include "platform/text_codec.h"
 
 namespace qndxf {
 namespace {
@@ -46,8 +50,19 @@ bool is_count_code(const std::string& entity, long long code) {
 
 std::string at_line(std::size_t line) { return " (line " + std::to_string(line) + ")"; }
 
+// Entity types the collector below takes; any other entity of the ENTITIES or BLOCKS section is named
+// in the drawing's skipped list.
+bool is_collected(const std::string& entity) {
+  static const char* const names[] = {"LINE",   "ARC",        "CIRCLE", "TEXT",  "INSERT", "POLYLINE",
+                                      "VERTEX", "SEQEND",     "POINT",  "SOLID", "TRACE",  "DIMENSION",
+                                      "BLOCK",  "LWPOLYLINE", "ENDBLK", "ENDSEC"};
+  for (const char* name : names)
+    if (entity == name) return true;
+  return false;
+}
+
 // Every group is a code line (an integer from -5 to 1071) and a value line; the file ends with 0/EOF.
-std::string check_groups(std::string_view text) {
+std::string check_groups(std::string_view text, std::vector<std::string>& skipped) {
   if (text.substr(0, 18) == "AutoCAD Binary DXF") return "binary DXF files are not supported";
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -65,6 +80,7 @@ std::string check_groups(std::string_view text) {
   if (lines.size() % 2 != 0) return "truncated: a group code without its value" + at_line(lines.size());
   const std::size_t groups = lines.size() / 2;
   std::string entity;
+  std::string section;
   bool seen_section = false;
   for (std::size_t i = 0; i < lines.size(); i += 2) {
     long long code = 0;
@@ -73,6 +89,12 @@ std::string check_groups(std::string_view text) {
     if (code == 0) {
       entity = upper(value);
       if (entity == "SECTION") seen_section = true;
+      if (entity == "SECTION" || entity == "ENDSEC") section.clear();
+      if ((section == "ENTITIES" || section == "BLOCKS") && !is_collected(entity) &&
+          std::find(skipped.begin(), skipped.end(), entity) == skipped.end())
+        skipped.push_back(entity);
+    } else if (code == 2 && entity == "SECTION" && section.empty()) {
+      section = upper(value);
     } else if (is_count_code(entity, code)) {
       long long count = 0;
       if (!parse_int(value, count) || count < 0 || static_cast<unsigned long long>(count) > groups)
@@ -87,12 +109,18 @@ std::string check_groups(std::string_view text) {
 
 dxf_point point(double x, double y, double z) { return {x, y, z}; }
 
+// dxflib hands some entities over without groups we draw (a text's oblique angle, a dimension's block
+// name); the parser still holds the entity's groups while it calls the collector, so they are read there.
 class collector : public DL_CreationAdapter {
  public:
-  explicit collector(dxf_drawing& drawing) : drawing_(drawing) {}
+  collector(dxf_drawing& drawing, DL_Dxf& parser) : drawing_(drawing), parser_(parser) {}
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") drawing_.version = value;
+    if (key == "$DWGCODEPAGE") drawing_.code_page = value;
+  }
+  void setVariableDouble(const std::string& key, double value, int) override {
+    if (key == "$LTSCALE" && std::isfinite(value) && value > 0) drawing_.line_type_scale = value;
   }
   void addLayer(const DL_LayerData& data) override {
     dxf_layer layer;
@@ -146,19 +174,42 @@ class collector : public DL_CreationAdapter {
     text.angle = data.angle * 180 / std::numbers::pi;  // dxflib gives text angles in radians
     text.horizontal = data.hJustification;
     text.vertical = data.vJustification;
+    text.oblique = parser_.getRealValue(51, 0.0);
+    text.generation = data.textGenerationFlags;
     text.text = data.text;
     text.style = data.style;
     target().texts.push_back(std::move(text));
   }
+  // Polygon and polyface meshes (flags 16 and 64) hold faces, not an outline; they are skipped.
   void addPolyline(const DL_PolylineData& data) override {
+    skip_vertices_ = (data.flags & (16 | 64)) != 0;
+    if (skip_vertices_) {
+      note_skipped("POLYLINE mesh");
+      return;
+    }
     dxf_polyline polyline = common<dxf_polyline>();
     polyline.closed = (data.flags & 1) != 0;
     target().polylines.push_back(std::move(polyline));
   }
   void addVertex(const DL_VertexData& data) override {
     auto& polylines = target().polylines;
-    if (!polylines.empty()) polylines.back().vertices.push_back({point(data.x, data.y, data.z), data.bulge});
+    if (!skip_vertices_ && !polylines.empty())
+      polylines.back().vertices.push_back({point(data.x, data.y, data.z), data.bulge});
   }
+  void addPoint(const DL_PointData& data) override {
+    dxf_point_entity entity = common<dxf_point_entity>();
+    entity.position = point(data.x, data.y, data.z);
+    target().points.push_back(std::move(entity));
+  }
+  void addSolid(const DL_SolidData& data) override { add_solid(data, false); }
+  void addTrace(const DL_TraceData& data) override { add_solid(data, true); }
+  void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { add_dimension(); }
+  void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { add_dimension(); }
+  void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { add_dimension(); }
+  void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { add_dimension(); }
+  void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { add_dimension(); }
+  void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { add_dimension(); }
+  void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { add_dimension(); }
   void addInsert(const DL_InsertData& data) override {
     dxf_insert insert = common<dxf_insert>();
     insert.block = data.name;
@@ -180,12 +231,31 @@ class collector : public DL_CreationAdapter {
     record.layer = attributes.getLayer();
     record.line_type = attributes.getLinetype();
     record.color = attributes.getColor();
+    const double scale = attributes.getLinetypeScale();
+    if (std::isfinite(scale) && scale > 0) record.line_type_scale = scale;
     return record;
+  }
+  void add_solid(const DL_TraceData& data, bool trace) {
+    dxf_solid solid = common<dxf_solid>();
+    for (int i = 0; i < 4; ++i) solid.corners[i] = point(data.x[i], data.y[i], data.z[i]);
+    solid.trace = trace;
+    target().solids.push_back(std::move(solid));
+  }
+  void add_dimension() {
+    dxf_dimension dimension = common<dxf_dimension>();
+    dimension.block = parser_.getStringValue(2, "");
+    if (!dimension.block.empty()) target().dimensions.push_back(std::move(dimension));
+  }
+  void note_skipped(const std::string& name) {
+    auto& skipped = drawing_.skipped;
+    if (std::find(skipped.begin(), skipped.end(), name) == skipped.end()) skipped.push_back(name);
   }
   dxf_entities& target() { return in_block_ ? drawing_.blocks.back().entities : drawing_.entities; }
 
   dxf_drawing& drawing_;
+  DL_Dxf& parser_;
   bool in_block_ = false;
+  bool skip_vertices_ = false;
   std::vector<double> pending_dashes_;
 };
 
@@ -193,6 +263,9 @@ std::string check_references(const dxf_drawing& drawing) {
   auto check = [&](const dxf_entities& entities) -> std::string {
     for (const dxf_insert& insert : entities.inserts)
       if (drawing.find_block(insert.block) == nullptr) return "INSERT of undefined block \"" + insert.block + "\"";
+    for (const dxf_dimension& dimension : entities.dimensions)
+      if (drawing.find_block(dimension.block) == nullptr)
+        return "DIMENSION of undefined block \"" + dimension.block + "\"";
     return {};
   };
   std::string error = check(drawing.entities);
@@ -201,21 +274,81 @@ std::string check_references(const dxf_drawing& drawing) {
   return error;
 }
 
+// The iconv name of a $DWGCODEPAGE value ("ANSI_1252", "DOS850", ...); empty when the texts are UTF-8
+// already or the code page is unknown to us (the texts then keep their bytes).
+std::string iconv_name(const dxf_drawing& drawing) {
+  // From AutoCAD 2007 (AC1021) on, DXF texts are UTF-8 whatever the code page says.
+  if (drawing.version >= "AC1021" || drawing.code_page.empty()) return {};
+  const std::string page = upper(drawing.code_page);
+  for (const char* prefix : {"ANSI_", "DOS"}) {
+    const std::size_t length = std::char_traits<char>::length(prefix);
+    if (page.size() > length && page.compare(0, length, prefix) == 0) {
+      const std::string number = page.substr(length);
+      if (number == "65001") return {};
+      if (number.find_first_not_of("0123456789") == std::string::npos) return "CP" + number;
+    }
+  }
+  if (page.rfind("ISO8859-", 0) == 0) return "ISO-8859-" + page.substr(8);
+  return {};
+}
+
+// "\U+00E4" names a character by its code point in any DXF text.
+std::string decode_unicode_escapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 7 <= text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') && text[i + 2] == '+') {
+      unsigned value = 0;
+      auto [end, error] = std::from_chars(text.data() + i + 3, text.data() + i + 7, value, 16);
+      if (error == std::errc() && end == text.data() + i + 7 && platform::is_scalar_value(value)) {
+        platform::append_utf8(out, value);
+        i += 6;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+void decode_texts(dxf_drawing& drawing) {
+  const std::string from = iconv_name(drawing);
+  auto decode = [&](dxf_entities& entities) {
+    for (dxf_text& text : entities.texts) {
+      if (!from.empty()) {
+        // A byte the code page leaves unassigned becomes "?"; other texts keep their place.
+        auto converted =
+            platform::iconv_convert(text.text, "UTF-8", from.c_str(), [](std::string& out, std::string_view) {
+              out += '?';
+              return std::size_t{1};
+            });
+        if (converted) text.text = std::move(*converted);
+      }
+      text.text = decode_unicode_escapes(text.text);
+    }
+  };
+  decode(drawing.entities);
+  for (dxf_block& block : drawing.blocks) decode(block.entities);
+}
+
 }  // namespace
 
 dxf_read_result read_dxf_text(std::string_view text, dxf_drawing& drawing) {
   drawing = {};
   dxf_read_result result;
-  result.error = check_groups(text);
+  std::vector<std::string> skipped;
+  result.error = check_groups(text, skipped);
   if (!result.error.empty()) return result;
   try {
     std::istringstream stream{std::string(text)};
     DL_Dxf parser;
-    collector sink(drawing);
+    collector sink(drawing, parser);
     if (!parser.in(stream, &sink)) {
       result.error = "the DXF parser stopped early";
     } else {
       result.error = check_references(drawing);
+      for (std::string& name : skipped) drawing.skipped.push_back(std::move(name));
+      decode_texts(drawing);
     }
   } catch (const std::exception& e) {
     result.error = std::string("DXF parser failed: ") + e.what();
@@ -223,6 +356,18 @@ dxf_read_result read_dxf_text(std::string_view text, dxf_drawing& drawing) {
   result.ok = result.error.empty();
   if (!result.ok) drawing = {};
   return result;
+}
+
+dxf_read_result read_dxf_stream(std::istream& in, dxf_drawing& drawing) {
+  drawing = {};
+  std::string text;
+  char piece[65536];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > dxf_max_file_bytes) return {false, "file too large"};
+  }
+  if (in.bad()) return {false, "read error"};
+  return read_dxf_text(text, drawing);
 }
 
 dxf_read_result read_dxf_file(const std::filesystem::path& path, dxf_drawing& drawing) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,7 @@ inline constexpr std::uintmax_t dxf_max_file_bytes = 256u * 1024u * 1024u;
 
 dxf_read_result read_dxf_file(const std::filesystem::path& path, dxf_drawing& drawing);
 dxf_read_result read_dxf_text(std::string_view text, dxf_drawing& drawing);
+// Reads the whole stream (at most dxf_max_file_bytes) and then as read_dxf_text.
+dxf_read_result read_dxf_stream(std::istream& in, dxf_drawing& drawing);
 
 }  // namespace qndxf

@@ -5,21 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "outside/dxf/dxf_test_text.h"
 #include "support/scoped_tmpdir.h"
 
 namespace qndxf {
 namespace {
 
-std::string groups(std::initializer_list<std::pair<int, std::string>> list) {
-  std::string text;
-  for (const auto& [code, value] : list) text += std::to_string(code) + "\n" + value + "\n";
-  return text;
-}
-
-std::string entities_file(const std::string& body) {
-  return groups({{0, "SECTION"}, {2, "ENTITIES"}}) + body + groups({{0, "ENDSEC"}, {0, "EOF"}});
-}
+using test::block;
+using test::entities_file;
+using test::groups;
+using test::section;
 
 TEST(DxfReader, ReadsEveryEntityKindOfTheFixture) {
   dxf_drawing drawing;
@@ -121,6 +118,8 @@ TEST(DxfReader, RefusesMalformedFiles) {
       {"spline knot count past the file", entities_file(groups({{0, "SPLINE"}, {72, "99999999"}})), "count"},
       {"insert of a missing block", entities_file(groups({{0, "INSERT"}, {8, "0"}, {2, "NOPE"}, {10, "0"}})),
        "undefined block"},
+      {"dimension of a missing block", entities_file(groups({{0, "DIMENSION"}, {8, "0"}, {2, "*D9"}, {10, "0"}})),
+       "undefined block"},
   };
   for (const bad_case& c : cases) {
     dxf_drawing drawing;
@@ -131,6 +130,93 @@ TEST(DxfReader, RefusesMalformedFiles) {
     EXPECT_EQ(drawing.entities.count(), 0u) << c.name;
     EXPECT_TRUE(drawing.version.empty()) << c.name;
   }
+}
+
+TEST(DxfReader, ReadsPointsSolidsDimensionsAndTextDetails) {
+  const std::string header = section(
+      "HEADER",
+      groups({{9, "$ACADVER"}, {1, "AC1009"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}, {9, "$LTSCALE"}, {40, "2.5"}}));
+  const std::string blocks =
+      section("BLOCKS", block("*D1", groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"}})));
+  const std::string body = groups({{0, "POINT"}, {8, "0"}, {10, "1"}, {20, "2"}}) +
+                           groups({{0, "SOLID"},
+                                   {8, "0"},
+                                   {62, "3"},
+                                   {10, "0"},
+                                   {20, "0"},
+                                   {11, "4"},
+                                   {21, "0"},
+                                   {12, "0"},
+                                   {22, "4"},
+                                   {13, "4"},
+                                   {23, "4"}}) +
+                           groups({{0, "TRACE"},
+                                   {8, "0"},
+                                   {10, "0"},
+                                   {20, "0"},
+                                   {11, "1"},
+                                   {21, "0"},
+                                   {12, "0"},
+                                   {22, "1"},
+                                   {13, "1"},
+                                   {23, "1"}}) +
+                           groups({{0, "TEXT"},
+                                   {8, "0"},
+                                   {48, "0.5"},
+                                   {10, "0"},
+                                   {20, "0"},
+                                   {40, "2"},
+                                   {1,
+                                    "Gr\xfc\xdf"
+                                    "e \\U+2300"},
+                                   {51, "15"},
+                                   {71, "2"}}) +
+                           groups({{0, "DIMENSION"},
+                                   {8, "0"},
+                                   {2, "*D1"},
+                                   {10, "5"},
+                                   {20, "0"},
+                                   {70, "0"},
+                                   {13, "0"},
+                                   {23, "0"},
+                                   {14, "5"},
+                                   {24, "0"}}) +
+                           groups({{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {1, "x"}}) +
+                           groups({{0, "HATCH"}, {8, "0"}}) +
+                           groups({{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {1, "y"}});
+  dxf_drawing drawing;
+  std::istringstream stream(entities_file(body, header + blocks));
+  const dxf_read_result result = read_dxf_stream(stream, drawing);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(drawing.code_page, "ANSI_1252");
+  EXPECT_DOUBLE_EQ(drawing.line_type_scale, 2.5);
+  const dxf_entities& e = drawing.entities;
+  ASSERT_EQ(e.points.size(), 1u);
+  EXPECT_DOUBLE_EQ(e.points[0].position.y, 2.0);
+  ASSERT_EQ(e.solids.size(), 2u);
+  EXPECT_FALSE(e.solids[0].trace);
+  EXPECT_TRUE(e.solids[1].trace);
+  EXPECT_EQ(e.solids[0].color, 3);
+  EXPECT_DOUBLE_EQ(e.solids[0].corners[3].x, 4.0);
+  ASSERT_EQ(e.texts.size(), 1u);
+  EXPECT_EQ(e.texts[0].text, "Gr\u00fc\u00dfe \u2300");  // code page 1252 and the \U+ escape decoded
+  EXPECT_DOUBLE_EQ(e.texts[0].oblique, 15.0);
+  EXPECT_EQ(e.texts[0].generation, 2);
+  EXPECT_DOUBLE_EQ(e.texts[0].line_type_scale, 0.5);
+  ASSERT_EQ(e.dimensions.size(), 1u);
+  EXPECT_EQ(e.dimensions[0].block, "*D1");
+  EXPECT_EQ(drawing.skipped, (std::vector<std::string>{"MTEXT", "HATCH"}));
+}
+
+TEST(DxfReader, KeepsUtf8TextsOfNewerFilesWhateverTheirCodePage) {
+  const std::string header =
+      section("HEADER", groups({{9, "$ACADVER"}, {1, "AC1027"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}}));
+  dxf_drawing drawing;
+  const dxf_read_result result = read_dxf_text(
+      entities_file(groups({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "Gr\u00fc\u00dfe"}}), header),
+      drawing);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(drawing.entities.texts.at(0).text, "Gr\u00fc\u00dfe");
 }
 
 TEST(DxfReader, ReportsAMissingFile) {

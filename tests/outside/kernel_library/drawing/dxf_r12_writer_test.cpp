@@ -46,7 +46,7 @@ TEST(DxfR12Writer, WritesEveryCurveWithItsLayerAndLineType) {
   EXPECT_DOUBLE_EQ(e.lines[6].start.y, -5.0);
   ASSERT_EQ(e.texts.size(), 1u);
   EXPECT_EQ(e.texts[0].layer, "DIM");
-  EXPECT_EQ(e.texts[0].text, "\\U+00D8 50");
+  EXPECT_EQ(e.texts[0].text, "\u00D8 50");  // written as "\\U+00D8", read back as the character
   EXPECT_TRUE(e.inserts.empty());
   EXPECT_TRUE(drawing.blocks.empty());
 }
