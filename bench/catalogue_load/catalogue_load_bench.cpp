@@ -17,7 +17,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "configurator/catalogue/container/data_container.h"
-#include "configurator/services/gui_helper/gui_helper.h"
+#include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/xerces_support.h"
 #include "platform/run_program.h"
 

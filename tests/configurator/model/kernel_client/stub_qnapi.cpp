@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "outside/kernel_library/qnApi_exports.h"
@@ -43,24 +44,31 @@ void record(const char* name, Args... args) {
   log_text() += line;
 }
 
-// A value question answered 12.5, a choice with its second answer selected, an empty heading.
+qnlab::qn_string_translation Translated(const char16_t* text) {
+  qnlab::qn_string_translation translation;
+  translation.text = qn_wstring(text);
+  return translation;
+}
+
+// A value question answered 12.5, a choice with its second answer selected (values in English, display
+// texts in German), an empty heading.
 qnQuestAnswList& question_list() {
   static qnQuestAnswList list = [] {
     qnQuestAnswList made;
     qnQuestAnswItem length;
-    length.init_value(u"Length", qn_wstring(u"12.5"), {}, {}, {}, false);
+    length.init_value(u"Length", qn_wstring(u"12.5"), {}, Translated(u"L\u00e4nge"), Translated(u"12.5"), false);
     made.add(length);
     qn_answer_vector answers;
-    for (const char16_t* value : {u"steel", u"brass"}) {
+    for (const auto& [value, display] : {std::pair{u"steel", u"Stahl"}, std::pair{u"brass", u"Messing"}}) {
       qnQuestAnswer answer;
-      answer.set(qn_wstring(value), {});
+      answer.set(qn_wstring(value), Translated(display));
       answers.push_back(answer);
     }
     qnQuestAnswItem material;
-    material.init_choice(u"Material", answers, 1, {});
+    material.init_choice(u"Material", answers, 1, Translated(u"Werkstoff"));
     made.add(material);
     qnQuestAnswItem heading;
-    heading.init_group(u"InternalParameters", qn_wstring(), {}, {}, {});
+    heading.init_group(u"InternalParameters", qn_wstring(), {}, Translated(u"InternalParameters"), {});
     made.add(heading);
     return made;
   }();
@@ -191,5 +199,18 @@ STUB_API int qnApiPreView3D_View_GetRotation(std::int32_t preview, std::int32_t*
   record("GetRotation", preview);
   if (view != nullptr) *view = 7;
   if (matrix != nullptr) matrix[0] = 2.0;
+  return 1;
+}
+
+STUB_API int qnApiAssembly_Clear(std::int32_t assembly) {
+  record("Clear", assembly);
+  return 1;
+}
+
+// A pushed list becomes the library's list, as if the model had taken every answer.
+STUB_API int qnApiAssembly_SetQuestAnswList(std::int32_t assembly, const qnQuestAnswList* list) {
+  record("SetQuestAnswList", assembly);
+  if (list == nullptr || assembly != STUB_MARKER) return 0;
+  if (list != &question_list()) question_list() = *list;
   return 1;
 }

@@ -1,4 +1,4 @@
-#include "configurator/output/batch_gen_entry.h"
+#include "configurator/request/batch_gen_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "configurator/services/gui_helper/gui_helper.h"
+#include "configurator/gui_helper/gui_helper.h"
 
 #include <gtest/gtest.h>
 

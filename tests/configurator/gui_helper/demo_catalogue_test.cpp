@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "configurator/catalogue/container/data_container.h"
-#include "configurator/services/gui_helper/gui_helper.h"
+#include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/text_conversion.h"
 #include "support/scoped_tmpdir.h"
 

@@ -1,5 +1,5 @@
 // Output jobs and their list.
-#include "configurator/output/batch_gen_entry.h"
+#include "configurator/request/batch_gen_entry.h"
 
 #include "configurator/services/vep_string_util.h"
 

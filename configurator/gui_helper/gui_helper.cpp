@@ -1,5 +1,5 @@
 // The GUI helper: data-folder layout, catalogue loading, texts, languages and prices.
-#include "configurator/services/gui_helper/gui_helper.h"
+#include "configurator/gui_helper/gui_helper.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/korvata_preisliste.h"
 #include "configurator/catalogue/records/vep_lang_util.h"
-#include "configurator/output/gui_external_start.h"
+#include "configurator/request/gui_external_start.h"
 #include "configurator/services/kernel_parsers.h"
 #include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_log_util.h"

@@ -1,6 +1,6 @@
 // A catalogue that names a price file outside its data folder: the file is not opened and its
 // currency and prices are not applied.
-#include "configurator/services/gui_helper/gui_helper.h"
+#include "configurator/gui_helper/gui_helper.h"
 
 #include <gtest/gtest.h>
 

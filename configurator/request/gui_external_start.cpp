@@ -1,5 +1,5 @@
 // The start request record.
-#include "configurator/output/gui_external_start.h"
+#include "configurator/request/gui_external_start.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "configurator/output/gui_external_start.h"
+#include "configurator/request/gui_external_start.h"
 
 #include <gtest/gtest.h>
 

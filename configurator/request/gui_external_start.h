@@ -9,7 +9,7 @@
 #include <string>
 
 #include "configurator/model/kernel_client/vep_assembler.h"
-#include "configurator/output/batch_gen_entry.h"
+#include "configurator/request/batch_gen_entry.h"
 
 class CGUIExternalStart {
  public:
