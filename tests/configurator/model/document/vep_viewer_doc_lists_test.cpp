@@ -8,6 +8,7 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/model/document/vep_viewer_doc.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/model/document/document_fixture.h"
@@ -138,4 +139,75 @@ TEST_F(VepViewerDocLists, WritesTextAndOrderFilesWithTheirExtensions) {
   // Without a template the report engine is not asked.
   EXPECT_FALSE(doc->PrintBom(L"PRINT"));
   EXPECT_EQ(app.waiting, 0);
+}
+
+namespace {
+
+// The demo catalogue's files in a data folder of its own, with an empty CAD folder for the models.
+class VepViewerDocDemoCatalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(data / "CAD");
+    fs::copy(fs::path(QN_SOURCE_DIR) / "demo" / "catalogue" / "XML", data / "XML", fs::copy_options::recursive);
+    ASSERT_TRUE(app.helper.LoadCatalogue());
+    app.helper.SetLanguage(100);
+    doc = std::make_unique<CVepViewer_Doc>(app);
+    doc->AddView(&config);
+    doc->AddView(&article);
+    qn_test::StubCalls();
+  }
+  std::string Cad(const char* model) const { return (tmp.path() / "data" / "CAD" / model).string(); }
+  CProductgroup* Group(int id) { return app.helper.GetDataContainer()->GetProductgroupList()->FindByPgId(id); }
+
+  qn_test::scoped_tmpdir tmp;
+  qn_test::test_app app{tmp.path() / "data", qn_test::kRecorderWide.c_str()};
+  std::unique_ptr<CVepViewer_Doc> doc;
+  qn_test::recording_view config{CVepDocumentView::ConfigView};
+  qn_test::recording_view article{CVepDocumentView::ArticleView};
+};
+
+}  // namespace
+
+TEST_F(VepViewerDocDemoCatalogue, AGroupWithPlacementsSelectsItsFirstArticleAndLoadsItsModel) {
+  doc->SelectProductgroup(Group(11), true);
+  EXPECT_EQ(doc->GetCurrentArticleNumber(), L"W-1020");
+  EXPECT_NE(qn_test::StubCalls().find("AddProduct(1," + Cad("shaft_plain") + ",D=20|L=500|);"), std::string::npos);
+  EXPECT_EQ(app.frame.calls, "ShowArticleList1;");
+  EXPECT_EQ(article.calls, "PageManager1;ShowProductGroup;");
+  EXPECT_EQ(config.calls, "ClearQuestions;");
+
+  // A group without placements and without a model of its own selects no article.
+  app.frame.calls.clear();
+  doc->SelectProductgroup(Group(2), false);
+  EXPECT_EQ(doc->GetCurrentArticleNumber(), L"");
+  EXPECT_EQ(doc->GetCurrentProductgroup(), Group(2));
+  EXPECT_EQ(app.frame.calls, "ShowArticleList1;");
+  EXPECT_EQ(qn_test::StubCalls().find("AddProduct"), std::string::npos);
+}
+
+TEST_F(VepViewerDocDemoCatalogue, EntryPicturesTakeTheEntrysArticleModelElseTheGroupsAndSkipTheRest) {
+  auto entry = [&](int group, const wchar_t* orderNumber, const wchar_t* preview, const wchar_t* reference) {
+    CBOMEntry made;
+    made.assignedGroup = group;
+    made.articleData.SetOrderNumber(orderNumber);
+    made.SetPreviewFile(preview);
+    made.referencegroup = reference;
+    made.modparameters = L"25|600|";
+    doc->GetBom()->GetEntries().push_back(made);
+  };
+  entry(11, L"W-1020", L"/pictures/kept.png", L"");
+  entry(11, L"W-1020", L"", L"5");
+  entry(11, L"W-1025", L"", L"");
+  entry(12, L"X-unknown", L"", L"");
+  entry(999, L"W-1020", L"", L"");
+  doc->CreateBomPreviewImages();
+  // The stand-in gives no scene, so no picture is written; every temporary assembly is destroyed.
+  EXPECT_EQ(qn_test::StubCalls(), "Create();SetApiLanguage(eng,);SetLanguage(1,eng,);AddProduct(1," +
+                                      Cad("shaft_plain") +
+                                      ",D=25|L=500|);SetAnswers(1,25|600|);Destroy(1);"
+                                      "Create();SetApiLanguage(eng,);SetLanguage(1,eng,);AddProduct(1," +
+                                      Cad("shaft_stepped") + ",);SetAnswers(1,25|600|);Destroy(1);");
+  EXPECT_EQ(doc->GetBom()->GetEntries()[0].GetPreviewFile(), L"/pictures/kept.png");
+  EXPECT_EQ(doc->GetBom()->GetEntries()[2].GetPreviewFile(), L"");
 }
