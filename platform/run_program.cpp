@@ -2,6 +2,7 @@
 // that it never stays a zombie.
 #include "platform/run_program.h"
 
+#include <errno.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,16 +13,31 @@ extern char** environ;
 
 namespace platform {
 
-program_run run_program(const std::string& program, const std::vector<std::string>& arguments,
-                        std::chrono::milliseconds wait) {
-  program_run result;
+namespace {
+
+// The child's id, or 0 when it could not be started.
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return result;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+  return pid;
+}
+
+void record_end(program_run& result, int status) {
+  result.finished = true;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+program_run run_program(const std::string& program, const std::vector<std::string>& arguments,
+                        std::chrono::milliseconds wait) {
+  program_run result;
+  const pid_t pid = spawn(program, arguments);
+  if (pid == 0) return result;
   result.started = true;
 
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -29,8 +45,7 @@ program_run run_program(const std::string& program, const std::vector<std::strin
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) {
-      result.finished = true;
-      result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      record_end(result, status);
       return result;
     }
     if (done < 0 || std::chrono::steady_clock::now() >= deadline) break;
@@ -40,6 +55,20 @@ program_run run_program(const std::string& program, const std::vector<std::strin
     int status = 0;
     waitpid(pid, &status, 0);
   }).detach();
+  return result;
+}
+
+program_run run_program_to_end(const std::string& program, const std::vector<std::string>& arguments) {
+  program_run result;
+  const pid_t pid = spawn(program, arguments);
+  if (pid == 0) return result;
+  result.started = true;
+  int status = 0;
+  pid_t done = 0;
+  do {
+    done = waitpid(pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  if (done == pid) record_end(result, status);
   return result;
 }
 

@@ -19,4 +19,7 @@ struct program_run {
 program_run run_program(const std::string& program, const std::vector<std::string>& arguments,
                         std::chrono::milliseconds wait);
 
+// Starts `program` like run_program and waits for it without a time limit.
+program_run run_program_to_end(const std::string& program, const std::vector<std::string>& arguments);
+
 }  // namespace platform

@@ -37,4 +37,19 @@ TEST(RunProgram, ReportsExitCodesMissingProgramsAndLongRunners) {
   EXPECT_FALSE(slow.finished);
 }
 
+TEST(RunProgram, ToEndWaitsAndTellsSignalsFromExitCodes) {
+  const struct {
+    const char* script;
+    bool finished;
+    int exit_code;
+  } cases[] = {{"sleep 0.3; exit 4", true, 4}, {"exit 0", true, 0}, {"kill -9 $$", true, -1}};
+  for (const auto& c : cases) {
+    const auto run = platform::run_program_to_end("/bin/sh", {"-c", c.script});
+    EXPECT_TRUE(run.started) << c.script;
+    EXPECT_EQ(run.finished, c.finished) << c.script;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.script;
+  }
+  EXPECT_FALSE(platform::run_program_to_end("/nonexistent/program", {}).started);
+}
+
 }  // namespace

@@ -1,0 +1,197 @@
+// The dimension-drawing run: view files, template, generator, outputs moved into place.
+#include "configurator/output/tarvik_creator.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "configurator/output/output_kernel.h"
+#include "configurator/output/tarvik_lite_interface.h"
+#include "kernel/base/qn_utf.h"
+#include "platform/replace_file.h"
+#include "platform/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Paths are UTF-8; the kernel library takes UTF-16.
+std::u16string U16(const std::string& text) {
+  const std::unique_ptr<char16_t[]> wide = qn_utf8_to_wide(text.c_str());
+  return wide ? std::u16string(wide.get()) : std::u16string();
+}
+
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+
+bool IsReadableFile(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && std::ifstream(path).good();
+}
+
+// Moves a finished output over its final name; across file systems through a copy renamed into place.
+bool MoveInto(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (!error) return true;
+  std::ifstream in(from, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return in.good() && platform::replace_file(to, bytes.str(), 0644);
+}
+
+}  // namespace
+
+qnTarvikCreator::~qnTarvikCreator() {
+  std::error_code ignored;
+  for (const auto& [number, file] : Views) {
+    if (!file.empty()) fs::remove(file, ignored);
+  }
+}
+
+bool qnTarvikCreator::AddView(std::int32_t number, const std::string& file) {
+  if (HasView(number)) return false;
+  Views.emplace_back(number, file);
+  return true;
+}
+
+bool qnTarvikCreator::HasView(std::int32_t number) const {
+  for (const auto& view : Views) {
+    if (view.first == number) return true;
+  }
+  return false;
+}
+
+std::string qnTarvikCreator::GetViewFile(std::int32_t number) const {
+  for (const auto& view : Views) {
+    if (view.first == number) return view.second;
+  }
+  return {};
+}
+
+std::int32_t qnTarvikCreator::ViewNumber(const std::wstring& projection) {
+  static const wchar_t* const names[] = {L"top", L"front", L"right", L"bottom", L"back", L"left", L"iso"};
+  for (std::int32_t i = 0; i < 7; ++i) {
+    if (projection == names[i]) return i + 1;
+  }
+  return 0;
+}
+
+std::string qnTarvikCreator::TemporaryFolder() const {
+  const std::size_t slash = LastSeparator(Layout);
+  if (slash != std::string::npos) return slash == 0 ? std::string("/") : Layout.substr(0, slash);
+  return platform::user_temp_folder().string();
+}
+
+bool qnTarvikCreator::CreateViewFiles() {
+  if (Api == nullptr || Assembly <= -1 || Template.empty() || Views.empty()) return false;
+  const fs::path folder = TemporaryFolder();
+  std::string unique;
+  if (folder.empty() || !FileUtil.CreateUniqueName(unique)) return false;
+  const std::string options = (folder / (unique + ".xml")).string();
+  int made = 0;
+  for (auto& [number, file] : Views) {
+    const std::intptr_t scene = Api->GetScenePhlStandardView2(Assembly, number, false, 1);
+    if (scene == 0) continue;
+    std::string name;
+    if (!FileUtil.CreateUniqueName(name)) continue;
+    const std::string dxf = (folder / (name + ".dxf")).string();
+    const std::pair<const char16_t*, std::u16string> values[] = {
+        {u"TARGETFILE_ASK", u"false"},    {u"DXF_DWG_VERSION", u"12"}, {u"ENABLE_MAPPING", u"FALSE"},
+        {u"STRUCTURE_MAPPING", u"FALSE"}, {u"CREATE_BLOCK", u"FALSE"}, {u"TARGETFILE", U16(dxf)}};
+    for (const auto& [key, value] : values) Api->ExportsSetValue(u"DXF", key, value);
+    Api->ExportsWriteOptions(u"DXF", U16(options), false);
+    if (Api->CreateFileXmlOpts(scene, U16(options))) {
+      file = dxf;
+      ++made;
+    }
+    std::error_code ignored;
+    fs::remove(options, ignored);
+  }
+  return made > 0;
+}
+
+std::string qnTarvikCreator::ResolveTemplateFile(const std::string& name) const {
+  if (name.empty()) return {};
+  if (IsReadableFile(name)) return name;
+  const std::size_t folderEnd = LastSeparator(Template);
+  if (folderEnd == std::string::npos) return {};
+  const std::size_t nameSlash = LastSeparator(name);
+  const std::string filePart = nameSlash == std::string::npos ? name : name.substr(nameSlash + 1);
+  const std::string candidate = Template.substr(0, folderEnd) + "/" + filePart;
+  return IsReadableFile(candidate) ? candidate : std::string();
+}
+
+bool qnTarvikCreator::ProcessTvLite() {
+  if (Layout.empty() || Program.empty()) return false;
+  if (!CreateViewFiles()) return false;
+
+  CTarvikLiteInterface layout;
+  if (!layout.ReadLayoutFile(Template, "")) return false;
+  layout.SetModel(L"");
+  layout.SetProgramPath(Program);
+
+  std::vector<CTarvikLiteOperationLayout*> operations;
+  for (auto& operation : layout.GetOperations()) {
+    if (auto* found = dynamic_cast<CTarvikLiteOperationLayout*>(operation.get())) operations.push_back(found);
+  }
+  if (operations.empty()) return false;
+
+  std::string base = Output;
+  if (base.empty()) {
+    const std::size_t dot = Layout.find_last_of('.');
+    base = dot == std::string::npos ? Layout : Layout.substr(0, dot) + "_dimdraw";
+  }
+
+  // The generator writes into a private folder; only what it made in this run is moved into place, so a
+  // file left by an earlier run never counts and a failed run removes nothing of the user's.
+  const fs::path parent = platform::user_temp_folder();
+  std::string runFolder = (parent / "tarvik-XXXXXX").string();
+  if (parent.empty() || mkdtemp(runFolder.data()) == nullptr) return false;
+  const std::size_t layoutSlash = LastSeparator(Layout);
+  const std::string controlFile =
+      (fs::path(runFolder) / ((layoutSlash == std::string::npos ? Layout : Layout.substr(layoutSlash + 1)) + ".xml"))
+          .string();
+
+  std::vector<std::pair<fs::path, std::string>> moves;
+  for (std::size_t k = 0; k < operations.size(); ++k) {
+    CTarvikLiteOperationLayout& operation = *operations[k];
+    // Several layout operations write distinct files: "_1", "_2", ... before the extension.
+    const std::string suffix = operations.size() > 1 ? "_" + std::to_string(k + 1) : std::string();
+    for (auto& output : operation.GetOutputs()) {
+      const std::string name = base + suffix + output.GetExtension();
+      const fs::path staged =
+          fs::path(runFolder) / (std::to_string(moves.size()) + "_" + fs::path(name).filename().string());
+      output.SetFile(staged.string());
+      OutputNames.push_back(name);
+      moves.emplace_back(staged, name);
+    }
+    operation.GetBaseFile() = ResolveTemplateFile(operation.GetBaseFile());
+    operation.GetFrame().File = ResolveTemplateFile(operation.GetFrame().File);
+    operation.GetFrame().InfoFile = ResolveTemplateFile(operation.GetFrame().InfoFile);
+    for (auto& grid : operation.GetGrids()) {
+      for (auto& view : grid.GetViews()) {
+        if (view.GetType() != CTarvikLiteLayoutView::TYPE_FILE) continue;
+        const std::string file =
+            view.GetFile().empty() ? GetViewFile(ViewNumber(view.GetId())) : ResolveTemplateFile(view.GetFile());
+        if (!file.empty()) view.SetFile(file);
+      }
+    }
+    for (int i = 0; i < TextParams.GetCount(); ++i) operation.GetTextParams().Add(*TextParams.GetAt(i));
+  }
+
+  const bool ran = layout.GenerateTarvikOutput(controlFile);
+  if (ran) {
+    for (const auto& [staged, name] : moves) {
+      std::error_code error;
+      if (fs::is_regular_file(staged, error) && MoveInto(staged, name)) Result = name;
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(runFolder, ignored);
+  return ran;
+}
