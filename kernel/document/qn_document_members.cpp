@@ -74,12 +74,13 @@ qn_value_holder::~qn_value_holder() = default;
 void qn_resolve_library_path(qnstring& target, qndocument& document, const qn_wstring& path) {
   qn_wstring slashed(path);
   slashed.replace_char(u'\\', u'/');
-  qn_library_file* library = document.get_library_holder().get_open_library();
-  if (library == nullptr) {
+  if (document.get_library_holder().get_open_library() == nullptr) {
     target.value = slashed;
     return;
   }
-  qn_wstring library_path(library->file_name);
+  // Relative to the document's own path inside the container: the container's file path would put
+  // every folder above the file in front of the item, which no container holds.
+  qn_wstring library_path(document.get_library_holder().path.value);
   library_path.replace_char(u'\\', u'/');
   qn_string_list path_parts;
   qn_string_list library_parts;

@@ -95,7 +95,8 @@ class qn_value_holder {
 };
 
 // The path of a document referenced from document: inside the document's library container when it
-// came from one ("./" and "../" pieces counted against the library's folder), else the path itself.
+// has one, relative to the document's own path inside it ("./" and "../" pieces counted against that
+// path's folder), else the path itself.
 void qn_resolve_library_path(qnstring& target, qndocument& document, const qn_wstring& path);
 
 }  // namespace qnlab
