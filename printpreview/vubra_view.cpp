@@ -143,10 +143,8 @@ bool CVubraView::PrintAll(bool prompt) {
   if (!prompt) return PrintWithoutDialog();
   CVubraApp& app = wxGetApp();
   wxPrintDialogData dialogData(app.PrintData());
-  wxPrintData& data = dialogData.GetPrintData();
-  // Pages are landscape; the stored print data keeps its orientation.
-  m_savedOrientation = data.GetOrientation();
-  data.SetOrientation(wxLANDSCAPE);
+  // Pages are landscape; the stored print data, copied here, keeps its orientation.
+  dialogData.GetPrintData().SetOrientation(wxLANDSCAPE);
   dialogData.SetMinPage(1);
   dialogData.SetMaxPage(PageCount());
   dialogData.SetAllPages(true);

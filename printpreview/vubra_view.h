@@ -60,7 +60,6 @@ class CVubraView : public wxView {
 
   wxString m_summary;
   wxString m_count;
-  int m_savedOrientation = 0;
   vubra::PageFlags m_flags;
   std::unique_ptr<wxFont> m_captionFont;
   vubra::CDwgRenderer m_renderer;

@@ -24,8 +24,8 @@ std::string LastError() {
 
 bool PrintPdfOnQueue(const std::string& queue, const std::string& title, std::string_view pdf, std::string& error) {
   const char* server = cupsServer();
-  std::unique_ptr<http_t, HttpClose> http(httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                                       kCupsConnectSeconds * 1000, nullptr));
+  std::unique_ptr<http_t, HttpClose> http(
+      httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kCupsConnectSeconds * 1000, nullptr));
   if (!http) {
     error = std::string("Cannot reach the print server ") + server + ".";
     return false;
@@ -47,8 +47,7 @@ bool PrintPdfOnQueue(const std::string& queue, const std::string& title, std::st
     error = "Printer \"" + std::string(dest->name) + "\" refused the job (" + LastError() + ").";
     return false;
   }
-  bool sent = cupsStartDocument(http.get(), dest->name, job, title.c_str(), CUPS_FORMAT_PDF, 1) ==
-              HTTP_STATUS_CONTINUE;
+  bool sent = cupsStartDocument(http.get(), dest->name, job, title.c_str(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
   // Written in pieces so that a slow server is timed per piece, not for the whole document.
   constexpr std::size_t kPiece = 64 * 1024;
   for (std::size_t at = 0; sent && at < pdf.size(); at += kPiece) {

@@ -50,7 +50,7 @@ struct ProgramRun {
 
 // Runs `program` with `arguments` in `folder` and the environment plus `env`; killed after `limit`.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
-               const std::map<std::string, std::string>& env = {}, std::chrono::seconds limit = kRunLimit) {
+                      const std::map<std::string, std::string>& env = {}, std::chrono::seconds limit = kRunLimit) {
   std::vector<std::string> argvText{program};
   argvText.insert(argvText.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -103,7 +103,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 
 // The print program; the toolkit's own caches are not ours to free.
 ProgramRun RunVubra(const std::vector<std::string>& arguments, const fs::path& folder,
-             std::map<std::string, std::string> env = {}) {
+                    std::map<std::string, std::string> env = {}) {
   env["ASAN_OPTIONS"] = "detect_leaks=0";
   return RunProgram(kVubra.string(), arguments, folder, env);
 }
@@ -144,9 +144,10 @@ Gray RenderPage(const fs::path& pdf, int page, const fs::path& folder) {
   const std::string n = std::to_string(page);
   const fs::path stem = folder / ("page" + n);
   Gray gray;
-  const ProgramRun run = RunProgram("pdftoppm", {"-r", "150", "-gray", "-aa", "no", "-aaVector", "no", "-f", n, "-l", n, "-singlefile", pdf.string(),
-                                          stem.string()},
-                             folder);
+  const ProgramRun run = RunProgram("pdftoppm",
+                                    {"-r", "150", "-gray", "-aa", "no", "-aaVector", "no", "-f", n, "-l", n,
+                                     "-singlefile", pdf.string(), stem.string()},
+                                    folder);
   if (!run.finished || run.exitCode != 0) return gray;
   std::istringstream pgm(ReadText(stem.string() + ".pgm"));
   std::string magic;
@@ -254,14 +255,13 @@ class PrivateCupsd {
     std::ofstream files(root_ / "conf" / "cups-files.conf");
     files << "ServerRoot " << (root_ / "conf").string() << "\nServerBin " << (root_ / "bin").string()
           << "\nRequestRoot " << (root_ / "spool").string() << "\nTempDir " << (root_ / "spool").string()
-          << "\nCacheDir " << (root_ / "cache").string() << "\nStateDir " << (root_ / "state").string()
-          << "\nErrorLog " << (root_ / "log" / "error_log").string() << "\nAccessLog "
-          << (root_ / "log" / "access_log").string() << "\nPageLog " << (root_ / "log" / "page_log").string()
-          << "\nSandboxing relaxed\n";
+          << "\nCacheDir " << (root_ / "cache").string() << "\nStateDir " << (root_ / "state").string() << "\nErrorLog "
+          << (root_ / "log" / "error_log").string() << "\nAccessLog " << (root_ / "log" / "access_log").string()
+          << "\nPageLog " << (root_ / "log" / "page_log").string() << "\nSandboxing relaxed\n";
     files.close();
-    std::ofstream(root_ / "conf" / "printers.conf") << "<DefaultPrinter capture>\nDeviceURI capture:"
-                                                    << Captured().string()
-                                                    << "\nState Idle\nAccepting Yes\nShared No\n</DefaultPrinter>\n";
+    std::ofstream(root_ / "conf" / "printers.conf")
+        << "<DefaultPrinter capture>\nDeviceURI capture:" << Captured().string()
+        << "\nState Idle\nAccepting Yes\nShared No\n</DefaultPrinter>\n";
     // The backend writes beside the target and renames, so a reader never sees half a job.
     const fs::path backend = root_ / "bin" / "backend" / "capture";
     std::ofstream(backend) << "#!/bin/sh\nout=\"${DEVICE_URI#capture:}\"\n"
@@ -270,8 +270,9 @@ class PrivateCupsd {
     fs::permissions(backend, fs::perms::owner_all, fs::perm_options::replace);
     fs::create_symlink("/usr/lib/cups/daemon/cups-exec", root_ / "bin" / "daemon" / "cups-exec");
 
-    std::vector<std::string> argvText{"cupsd", "-f", "-c", (root_ / "conf" / "cupsd.conf").string(), "-s",
-                                      (root_ / "conf" / "cups-files.conf").string()};
+    std::vector<std::string> argvText{"cupsd", "-f",
+                                      "-c",    (root_ / "conf" / "cupsd.conf").string(),
+                                      "-s",    (root_ / "conf" / "cups-files.conf").string()};
     std::vector<char*> argv;
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -364,7 +365,9 @@ TEST_F(VubraCupsPrint, FailuresEndWithExitCode2WithinSeconds) {
     std::string server;
     const char* message;
   } cases[] = {
-      {"unknown queue", {"-pt", list_.string(), "no-such-queue", "d", "p"}, cupsd_.Socket().string(),
+      {"unknown queue",
+       {"-pt", list_.string(), "no-such-queue", "d", "p"},
+       cupsd_.Socket().string(),
        "No printer \"no-such-queue\""},
       {"no server", {"-p", list_.string()}, (tmp_.path() / "no-cupsd_.sock").string(), "Cannot reach the print server"},
   };
