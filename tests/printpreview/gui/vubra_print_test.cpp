@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 extern char** environ;
