@@ -107,9 +107,8 @@ int CProgressWnd::SetPos(int pos) {
   m_pos = pos;
   int percent = 0;
   if (m_lower < m_upper)
-    percent = static_cast<int>((static_cast<double>(pos) - m_lower) * 100.0 /
-                                   (static_cast<double>(m_upper) - m_lower) +
-                               0.5);
+    percent =
+        static_cast<int>((static_cast<double>(pos) - m_lower) * 100.0 / (static_cast<double>(m_upper) - m_lower) + 0.5);
   if (percent != m_percent) {
     m_percent = percent;
     SetTitle(wxString::Format("%s [%d%%]", m_caption, percent));

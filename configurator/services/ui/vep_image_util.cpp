@@ -24,8 +24,8 @@ wxBitmap CVepImageUtil::LoadImageAsBitmap(std::wstring path, int width, int heig
   return wxBitmap(image);
 }
 
-wxBitmap CVepImageUtil::LoadResourceBitmap(const CVepResourceModule* module, int bitmap_id,
-                                           const wxColour& transparent, const wxColour& background, bool grey) {
+wxBitmap CVepImageUtil::LoadResourceBitmap(const CVepResourceModule* module, int bitmap_id, const wxColour& transparent,
+                                           const wxColour& background, bool grey) {
   if (!module) return {};
   const wxImage resource = module->LoadImage(bitmap_id);
   if (!resource.IsOk()) return {};

@@ -24,8 +24,7 @@ wxGauge* CVepProgressCtrlProgressUtil::GetBar() const {
 bool CVepProgressCtrlProgressUtil::Start() {
   if (GetBar()) return false;
   if (!m_parent) return false;
-  auto* bar = new wxGauge(m_parent, m_controlId, 100, wxDefaultPosition, wxDefaultSize,
-                          wxGA_HORIZONTAL | wxGA_SMOOTH);
+  auto* bar = new wxGauge(m_parent, m_controlId, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
   m_ctrl = bar;
   m_owned = true;
   ShowRange();

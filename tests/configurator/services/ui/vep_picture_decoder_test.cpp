@@ -50,8 +50,8 @@ TEST_F(PictureDecoderTest, StretchesToTheAskedSizeWhateverTheProportions) {
     SCOPED_TRACE(c.name);
     const auto path = tmp_.path() / c.name;
     WriteHalves(path, c.format, c.width, c.height);
-    const CVepDecodedPicture picture = CVepPictureDecoder::DecodeFileScaled(path.string(), c.asked_width,
-                                                                            c.asked_height);
+    const CVepDecodedPicture picture =
+        CVepPictureDecoder::DecodeFileScaled(path.string(), c.asked_width, c.asked_height);
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.width, c.asked_width);
     EXPECT_EQ(picture.height, c.asked_height);

@@ -82,7 +82,10 @@ TEST_F(ImageUtilTest, LoadsPictureFilesStretchedToTheControl) {
   EXPECT_FALSE(util.LoadImageAsBitmap(text.wstring(), 10, 10).IsOk());
   EXPECT_FALSE(util.LoadImageAsBitmap((tmp_.path() / "gone.png").wstring(), 10, 10).IsOk());
   // A name outside ASCII reaches FreeImage as UTF-8.
-  const std::string umlaut = (tmp_.path() / "Geh\xC3\xA4use \xC3\x98" "20.png").string();
+  const std::string umlaut = (tmp_.path() /
+                              "Geh\xC3\xA4use \xC3\x98"
+                              "20.png")
+                                 .string();
   ASSERT_TRUE(source.SaveFile(wxString::FromUTF8(umlaut), wxBITMAP_TYPE_PNG));
   EXPECT_TRUE(util.LoadImageAsBitmap(Utf8ToWide(umlaut), 20, 10).IsOk());
 }
