@@ -30,8 +30,8 @@ void DrawEdge(wxDC& dc, const wxRect& rect, bool raised) {
 }  // namespace
 
 qnImageListPopUp::qnImageListPopUp(wxWindow* parent, int x, int y, int cellWidth, int cellHeight, int columns,
-                                   const std::vector<wxBitmap>& pictures, const wxArrayString& captions,
-                                   int selected, bool showCaptions, wxWindow* owner, const wxFont& font)
+                                   const std::vector<wxBitmap>& pictures, const wxArrayString& captions, int selected,
+                                   bool showCaptions, wxWindow* owner, const wxFont& font)
     : wxPopupTransientWindow(parent, wxBORDER_NONE),
       Pictures(pictures),
       Captions(captions),
@@ -215,14 +215,15 @@ void qnImageListPopUp::OnPaint(wxPaintEvent&) {
 
 qnPropertyGridImagePopup::qnPropertyGridImagePopup(wxPropertyGrid* grid, int x, int y,
                                                    qnPropertyGridItemGraphicalSelection* item)
-    : qnImageListPopUp(grid, x, y, item->GetImageWidth(), item->GetImageHeight(), 3,
-                       [item] {
-                         std::vector<wxBitmap> pictures;
-                         for (unsigned index = 0; index < item->GetChoices().GetCount(); ++index)
-                           pictures.push_back(item->GetPicture(static_cast<int>(index)));
-                         return pictures;
-                       }(),
-                       item->GetCaptions(), item->GetSelected(), true, nullptr, grid->GetFont()),
+    : qnImageListPopUp(
+          grid, x, y, item->GetImageWidth(), item->GetImageHeight(), 3,
+          [item] {
+            std::vector<wxBitmap> pictures;
+            for (unsigned index = 0; index < item->GetChoices().GetCount(); ++index)
+              pictures.push_back(item->GetPicture(static_cast<int>(index)));
+            return pictures;
+          }(),
+          item->GetCaptions(), item->GetSelected(), true, nullptr, grid->GetFont()),
       Grid(grid),
       Name(item->GetName()) {}
 

@@ -4,10 +4,10 @@
 // EVT_VEP_IMAGE_POPUP event (its integer is the index).
 #pragma once
 
-#include <vector>
-
 #include <wx/bitmap.h>
 #include <wx/popupwin.h>
+
+#include <vector>
 
 class qnPropertyGridItemGraphicalSelection;
 class wxPropertyGrid;

@@ -1,16 +1,16 @@
 #include "configurator/views/picture_cache.h"
 
-#include <wx/log.h>
+#include "configurator/services/ui/vep_image_util.h"
 
-const wxImage& CVepPictureCache::Decoded(const std::wstring& path) {
+const wxImage& CVepPictureCache::Decoded(const std::wstring& path, int width, int height) {
   auto found = Images.find(path);
   if (found != Images.end()) return found->second;
   ++Loads;
-  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxInitAllImageHandlers();
+  // Decoded once, at the size first asked for; other sizes are scaled from it.
   wxImage image;
-  {
-    wxLogNull quiet;  // a broken picture is shown as missing, not announced in a log window
-    if (path.empty() || !image.LoadFile(wxString(path), wxBITMAP_TYPE_ANY)) image = wxImage();
+  if (!path.empty()) {
+    const wxBitmap bitmap = CVepImageUtil().LoadImageAsBitmap(path, width, height);
+    if (bitmap.IsOk()) image = bitmap.ConvertToImage();
   }
   return Images.emplace(path, image).first->second;
 }
@@ -19,10 +19,12 @@ const wxBitmap& CVepPictureCache::Get(const std::wstring& path, int width, int h
   const auto key = std::make_tuple(path, width, height);
   auto found = Bitmaps.find(key);
   if (found != Bitmaps.end()) return found->second;
-  const wxImage& image = Decoded(path);
+  const wxImage& image = Decoded(path, std::max(width, 1), std::max(height, 1));
   wxBitmap bitmap;
   if (image.IsOk()) {
-    bitmap = width > 0 && height > 0 ? wxBitmap(image.Scale(width, height, wxIMAGE_QUALITY_HIGH)) : wxBitmap(image);
+    const bool same = image.GetWidth() == width && image.GetHeight() == height;
+    bitmap = same || width <= 0 || height <= 0 ? wxBitmap(image)
+                                               : wxBitmap(image.Scale(width, height, wxIMAGE_QUALITY_HIGH));
   }
   return Bitmaps.emplace(key, bitmap).first->second;
 }

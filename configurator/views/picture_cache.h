@@ -3,24 +3,25 @@
 // each time would cost more than the fill itself.
 #pragma once
 
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
 
-#include <wx/bitmap.h>
-#include <wx/image.h>
-
 class CVepPictureCache {
  public:
-  // The picture scaled to width x height (its own size when either is below 1); an invalid bitmap when
-  // the file cannot be read, which is remembered too, so a broken file is not read again.
+  // The picture scaled to width x height, read through the image utility; an invalid bitmap when the
+  // file cannot be read, which is remembered too, so a broken file is not read again.
   const wxBitmap& Get(const std::wstring& path, int width, int height);
   void Clear();
   // How many files were decoded since construction.
   int GetLoadCount() const { return Loads; }
 
  private:
-  const wxImage& Decoded(const std::wstring& path);
+  const wxImage& Decoded(const std::wstring& path, int width, int height);
 
   std::map<std::wstring, wxImage> Images;
   std::map<std::tuple<std::wstring, int, int>, wxBitmap> Bitmaps;

@@ -113,8 +113,8 @@ wxSize qnPropertyGridItemGraphicalSelection::OnMeasureImage(int) const {
 
 void qnPropertyGridItemGraphicalSelection::OnCustomPaint(wxDC& dc, const wxRect& rect, wxPGPaintData& paintData) {
   const int index = paintData.m_choiceItem >= 0 ? paintData.m_choiceItem : GetChoiceSelection();
-  if (rect.x < 0 || rect.height <= 0 || index < 0 || index >= static_cast<int>(Paths.size()) ||
-      Paths[index].empty() || Width <= 0 || Height <= 0) {
+  if (rect.x < 0 || rect.height <= 0 || index < 0 || index >= static_cast<int>(Paths.size()) || Paths[index].empty() ||
+      Width <= 0 || Height <= 0) {
     return;
   }
   const int height = rect.height;
@@ -131,9 +131,7 @@ bool qnPropertyGridItemGraphicalSelection::OnEvent(wxPropertyGrid* grid, wxWindo
   return wxEnumProperty::OnEvent(grid, primary, event);
 }
 
-const wxPGEditor* qnPropertyGridItemGraphicalSelection::DoGetEditorClass() const {
-  return wxPGEditor_ChoiceAndButton;
-}
+const wxPGEditor* qnPropertyGridItemGraphicalSelection::DoGetEditorClass() const { return wxPGEditor_ChoiceAndButton; }
 
 // ---- options dialog: file box ----
 
@@ -181,7 +179,8 @@ class CInplaceButtonEditor : public wxPGEditor {
     return wxPGWindowList(button);
   }
   void UpdateControl(wxPGProperty* property, wxWindow* control) const override {
-    if (auto* button = dynamic_cast<wxButton*>(control)) button->SetLabel(static_cast<CCustomItemButton*>(property)->GetText());
+    if (auto* button = dynamic_cast<wxButton*>(control))
+      button->SetLabel(static_cast<CCustomItemButton*>(property)->GetText());
   }
   bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow*, wxEvent& event) const override {
     if (event.GetEventType() != wxEVT_BUTTON) return false;

@@ -4,11 +4,11 @@
 // that index and keep no item across an answer change.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
+
+#include <string>
+#include <vector>
 
 class CGUIHelper;
 class CVepPictureCache;

@@ -1,8 +1,8 @@
 #include "configurator/views/question_records.h"
 
 #include <wx/dc.h>
-#include <wx/tokenzr.h>
 #include <wx/settings.h>
+#include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -186,20 +186,20 @@ void CConfigRemarkItem::OnDrawCaption(CVepReportDrawArgs& args, CVepReportItemMe
 
 CVepListImagePopup::CVepListImagePopup(CVepReportControl* report, int x, int y, CVepImageListItem* item,
                                        CVepReportRecord* record, int column, int columns)
-    : qnImageListPopUp(report, x, y, item->GetImages()->GetSize().x, item->GetImages()->GetSize().y, columns,
-                       [item] {
-                         std::vector<wxBitmap> pictures;
-                         for (int index = 0; index < item->GetImages()->GetImageCount(); ++index)
-                           pictures.push_back(item->GetImages()->GetBitmap(index));
-                         return pictures;
-                       }(),
-                       [item] {
-                         wxArrayString captions;
-                         for (int index = 0; index < item->GetCount(); ++index)
-                           captions.Add(item->GetEntryText(index));
-                         return captions;
-                       }(),
-                       item->GetSelected(), true, report, report->GetFont()),
+    : qnImageListPopUp(
+          report, x, y, item->GetImages()->GetSize().x, item->GetImages()->GetSize().y, columns,
+          [item] {
+            std::vector<wxBitmap> pictures;
+            for (int index = 0; index < item->GetImages()->GetImageCount(); ++index)
+              pictures.push_back(item->GetImages()->GetBitmap(index));
+            return pictures;
+          }(),
+          [item] {
+            wxArrayString captions;
+            for (int index = 0; index < item->GetCount(); ++index) captions.Add(item->GetEntryText(index));
+            return captions;
+          }(),
+          item->GetSelected(), true, report, report->GetFont()),
       Report(report),
       Item(item),
       Record(record),
@@ -300,7 +300,8 @@ qnDataFieldXTPRecord::qnDataFieldXTPRecord(const qnQuestAnswItem* question, CGUI
         const bool hasMax = Question.get_max(maximum);
         if (hasMin || hasMax) {
           const double value = CVepStringUtil::WStringToDouble(answer.ToStdWstring());
-          auto item = std::make_unique<qnMinMaxItem>(value, minimum, maximum, hasMin, hasMax, value, questionText, helper);
+          auto item =
+              std::make_unique<qnMinMaxItem>(value, minimum, maximum, hasMin, hasMax, value, questionText, helper);
           if (!RangeMessage.empty()) item->SetMessage(RangeMessage);
           AnswerItem = AddItem(std::move(item));
         } else {

@@ -4,10 +4,10 @@
 // graphical-selection pane drives the picture item and the record's answer setter directly.
 #pragma once
 
+#include <wx/imaglist.h>
+
 #include <string>
 #include <vector>
-
-#include <wx/imaglist.h>
 
 #include "configurator/views/image_list_popup.h"
 #include "configurator/views/vep_report_control.h"

@@ -34,9 +34,7 @@ std::wstring FirstOfList(const qnQuestAnswer& answer, int list) {
   return Wide(*entries.at(0));
 }
 
-bool IsWmf(const std::wstring& path) {
-  return path.size() >= 4 && SameText(path.substr(path.size() - 4), L".wmf");
-}
+bool IsWmf(const std::wstring& path) { return path.size() >= 4 && SameText(path.substr(path.size() - 4), L".wmf"); }
 
 bool IsFile(const std::wstring& path) {
   std::error_code error;
@@ -147,7 +145,8 @@ bool CVep_ConfigUtil::ChoicePictures(const CGUIHelper* helper, const qnQuestAnsw
   auto counts = [&](int list, bool fallBack) {
     for (int index = 0; index < count; ++index) {
       question.get_answer(index, answer);
-      const std::wstring shown = helper->GetPreviewFileName(ResolvePicture(helper, FirstOfList(answer, list)), fallBack);
+      const std::wstring shown =
+          helper->GetPreviewFileName(ResolvePicture(helper, FirstOfList(answer, list)), fallBack);
       if (!shown.empty() && !IsWmf(shown)) return true;
     }
     return false;

@@ -37,7 +37,7 @@ struct CVepConfigEntry {
   int questionIndex = -1;
   std::wstring caption;
   std::wstring value;
-  bool coloured = false;  // without a GUI helper nothing is coloured
+  bool coloured = false;         // without a GUI helper nothing is coloured
   std::uint32_t textColour = 0;  // 0x00BBGGRR
   std::uint32_t backColour = 0;
   int icon = 0;  // 1: the information sign of a question with a help picture
@@ -47,7 +47,7 @@ struct CVepConfigEntry {
   bool hasMax = false;
   double minimum = 0;
   double maximum = 0;
-  double number = 0;  // the initial value of a min/max item
+  double number = 0;                   // the initial value of a min/max item
   std::vector<std::wstring> choices;   // entry texts of a choice
   std::vector<std::wstring> pictures;  // of a picture choice, parallel to choices; "" when missing
   int selected = 0;

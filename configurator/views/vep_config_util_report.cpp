@@ -26,9 +26,9 @@ void CVep_ConfigUtil::MakeReportRecords() {
     std::unique_ptr<qnDataFieldXTPRecord> record;
     if (entry.type == CVepConfigEntry::Question && entry.questionIndex >= 0 && Document != nullptr &&
         Document->GetQuestion(entry.questionIndex, question)) {
-      record = std::make_unique<qnDataFieldXTPRecord>(&question, GUIHelper, entry.questionIndex, wxString(), wxString(),
-                                                      wxString(), entry.icon, pictures, false, bridge, pageSize,
-                                                      &Pictures);
+      record =
+          std::make_unique<qnDataFieldXTPRecord>(&question, GUIHelper, entry.questionIndex, wxString(), wxString(),
+                                                 wxString(), entry.icon, pictures, false, bridge, pageSize, &Pictures);
     } else if (entry.type == CVepConfigEntry::Question) {
       // A parameter row: name and value.
       record = std::make_unique<qnDataFieldXTPRecord>(nullptr, GUIHelper, -1, entry.caption, entry.value, wxString(),

@@ -57,7 +57,7 @@ GridTheme ThemeColours(int theme) {
 
 CVep_ConfigView::CVep_ConfigView(wxWindow* parent, CVepViewer_Doc* document, CVepViewHost* host)
     : wxPanel(parent, wxID_ANY), Images(16, 16, true, 1), Document(document), Host(host) {
-  Images.Add(CVepViewBitmaps::ConfigIconStrip(), wxColour(255, 0, 255));
+  Images.Add(CVepViewBitmaps::Get(CVepViewBitmaps::ConfigIcons));
   Bind(wxEVT_SIZE, &CVep_ConfigView::OnSize, this);
   if (Document != nullptr) Document->AddView(this);
 }

@@ -7,10 +7,10 @@
 // other presentation mode, which nothing in the program sets.
 #pragma once
 
-#include <string>
-
 #include <wx/imaglist.h>
 #include <wx/panel.h>
+
+#include <string>
 
 #include "configurator/model/document/document_host.h"
 #include "configurator/views/vep_config_util.h"

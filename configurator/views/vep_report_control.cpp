@@ -10,8 +10,7 @@
 
 wxDEFINE_EVENT(EVT_VEP_REPORT_NOTIFY, CVepReportNotifyEvent);
 
-CVepReportNotifyEvent::CVepReportNotifyEvent(int code, CVepReportRecord* record, CVepReportRecordItem* item,
-                                             int column)
+CVepReportNotifyEvent::CVepReportNotifyEvent(int code, CVepReportRecord* record, CVepReportRecordItem* item, int column)
     : wxCommandEvent(EVT_VEP_REPORT_NOTIFY), Code(code), Record(record), Item(item), Column(column) {}
 
 // ---- items ----
@@ -134,7 +133,8 @@ int CVepReportRow::GetHeight(wxDC& dc, int width) {
         height = std::max(height, iconHeight);
       }
     }
-    if (const CVepReportRecordItem* item = Record->GetItem(index)) height = std::max(height, item->GetMinimumRowHeight());
+    if (const CVepReportRecordItem* item = Record->GetItem(index))
+      height = std::max(height, item->GetMinimumRowHeight());
   }
   return height + GetPreviewHeight(dc, width);
 }
@@ -395,8 +395,8 @@ void CVepReportControl::OnPaint(wxPaintEvent&) {
       if (widths[column] <= 0) continue;
       if (firstWidth == 0) firstWidth = widths[column];
       const int itemIndex = Columns[column]->itemIndex;
-      CVepReportDrawArgs args{&dc, wxRect(x, y, widths[column], itemsHeight), this, row,
-                              record->GetItem(itemIndex), itemIndex};
+      CVepReportDrawArgs args{
+          &dc, wxRect(x, y, widths[column], itemsHeight), this, row, record->GetItem(itemIndex), itemIndex};
       CVepReportItemMetrics metrics{PaintManager->TextColour, PaintManager->BackColour};
       row->GetItemMetrics(args, metrics);
       record->GetItemMetrics(args, metrics);
@@ -407,7 +407,8 @@ void CVepReportControl::OnPaint(wxPaintEvent&) {
       if (Columns[column]->tree) {
         const int indent = row->GetDepth() * PaintManager->TreeIndent;
         if (record->HasChildren()) {
-          wxRendererNative::Get().DrawTreeItemButton(this, dc, wxRect(x + indent + 2, y + (itemsHeight - 12) / 2, 12, 12),
+          wxRendererNative::Get().DrawTreeItemButton(this, dc,
+                                                     wxRect(x + indent + 2, y + (itemsHeight - 12) / 2, 12, 12),
                                                      record->IsExpanded() ? int(wxCONTROL_EXPANDED) : 0);
         }
         args.rect.x += indent + 16;
@@ -420,9 +421,13 @@ void CVepReportControl::OnPaint(wxPaintEvent&) {
       x += widths[column];
     }
     if (preview != nullptr && !preview->GetPreviewText().IsEmpty()) {
-      CVepReportDrawArgs args{&dc, wxRect(firstWidth + PaintManager->PreviewIndent, y + itemsHeight,
-                                          size.x - firstWidth - 2 * PaintManager->PreviewIndent, height - itemsHeight),
-                              this, row, preview, -1};
+      CVepReportDrawArgs args{&dc,
+                              wxRect(firstWidth + PaintManager->PreviewIndent, y + itemsHeight,
+                                     size.x - firstWidth - 2 * PaintManager->PreviewIndent, height - itemsHeight),
+                              this,
+                              row,
+                              preview,
+                              -1};
       CVepReportItemMetrics metrics{PaintManager->TextColour, PaintManager->BackColour};
       preview->OnDrawCaption(args, metrics);
     }
@@ -504,8 +509,8 @@ bool CVepReportControl::StartEdit(int column) {
     choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { CallAfter([this] { EndEdit(true); }); });
     Editor = choice;
   } else {
-    auto* text = new wxTextCtrl(this, wxID_ANY, item->GetCaption(), cell.GetPosition(), cell.GetSize(),
-                                wxTE_PROCESS_ENTER);
+    auto* text =
+        new wxTextCtrl(this, wxID_ANY, item->GetCaption(), cell.GetPosition(), cell.GetSize(), wxTE_PROCESS_ENTER);
     text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { EndEdit(true); }); });
     text->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& key) {
       if (key.GetKeyCode() == WXK_ESCAPE) {

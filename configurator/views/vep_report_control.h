@@ -6,11 +6,11 @@
 // presentation, the article list and the bill-of-materials dialogs.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <wx/imaglist.h>
 #include <wx/vscroll.h>
+
+#include <memory>
+#include <vector>
 
 #include "configurator/catalogue/records/status_entry.h"
 

@@ -16,22 +16,12 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "support/wx_gui.h"
 
 namespace qn_test {
 
-class WxEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    wxApp::SetInstance(new wxApp);
-    static int argc = 1;
-    static char name[] = "config_view_gui_test";
-    static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-  }
-  void TearDown() override { wxEntryCleanup(); }
-};
+// One application object for the test program, started as the shared window tests start it.
+using WxEnvironment = wx_environment;
 
 // Runs the event loop until `done` holds or a few seconds have passed.
 template <typename Done>

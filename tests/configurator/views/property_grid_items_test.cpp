@@ -1,5 +1,7 @@
 // The property-grid items and the picture pop-up in real windows: the min/max item's edits through the
 // grid's editor, its safe range message, the picture choice and its pop-up's keys, the options items.
+#include "configurator/views/property_grid_items.h"
+
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
@@ -9,9 +11,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/views/image_list_popup.h"
 #include "configurator/views/picture_cache.h"
-#include "configurator/views/property_grid_items.h"
+#include "configurator/views/vep_view_bitmaps.h"
 #include "tests/configurator/views/gui_support.h"
 
 namespace {
@@ -21,9 +24,8 @@ class GridItems : public ::testing::Test {
   void SetUp() override {
     frame = new wxFrame(nullptr, wxID_ANY, "grid items", wxDefaultPosition, wxSize(500, 300));
     grid = new wxPropertyGrid(frame, wxID_ANY, wxDefaultPosition, wxSize(500, 300));
-    grid->Bind(wxEVT_PG_CHANGED, [this](wxPropertyGridEvent& event) {
-      changes.push_back(event.GetProperty()->GetValueAsString());
-    });
+    grid->Bind(wxEVT_PG_CHANGED,
+               [this](wxPropertyGridEvent& event) { changes.push_back(event.GetProperty()->GetValueAsString()); });
     frame->Show();
     qn_test::Pump();
   }
@@ -58,8 +60,8 @@ TEST_F(GridItems, MinMaxAcceptsTheLimitsAndRefusesOneStepBeyond) {
     double value;  // the item's value afterwards
     bool refused;
   } cases[] = {
-      {"2,5", 2.5, false}, {"1", 1, false},     {"10", 10, false}, {"10.5", 10, true},
-      {"0.5", 10, true},   {"abc", 10, true},   {"7", 7, false},
+      {"2,5", 2.5, false}, {"1", 1, false},   {"10", 10, false}, {"10.5", 10, true},
+      {"0.5", 10, true},   {"abc", 10, true}, {"7", 7, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -83,7 +85,8 @@ TEST_F(GridItems, PictureChoiceTakesThePopupsCaptionAsTheUsersChoice) {
   CVepPictureCache pictures;
   auto* item = new qnPropertyGridItemGraphicalSelection("Face", pictures);
   item->SetImageSize(40, 30);
-  item->AddImage("Raised face", (std::filesystem::path(QN_SOURCE_DIR) / "demo/catalogue/Previews/CAD/empty.png").wstring());
+  item->AddImage("Raised face",
+                 (std::filesystem::path(QN_SOURCE_DIR) / "demo/catalogue/Previews/CAD/empty.png").wstring());
   item->AddImage("Flat face", L"");  // a missing picture keeps its entry
   item->SetSelected(0);
   grid->Append(item);
@@ -146,6 +149,17 @@ TEST_F(GridItems, OptionItemsToggleAndTellTheGrid) {
   qn_test::SaveShot(grid, "option_items.png");
 }
 
+TEST(ViewBitmaps, JoinTheProgramsPictureTable) {
+  CVepResourceModule module;
+  CVepViewBitmaps::AddTo(module);
+  ASSERT_TRUE(module.Has(223));
+  ASSERT_TRUE(module.Has(4046));
+  EXPECT_EQ(module.LoadBitmap(223).GetSize(), wxSize(160, 16));
+  EXPECT_EQ(module.LoadBitmap(4046).GetSize(), wxSize(24, 16));
+  EXPECT_EQ(CVepViewBitmaps::InformationSign().GetSize(), wxSize(12, 16));
+  EXPECT_FALSE(CVepViewBitmaps::Get(1).IsOk());
+}
+
 class Popup : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,8 +212,8 @@ TEST_F(Popup, ArrowKeysMoveWithinTheGridAndEnterAppliesTheChoice) {
     int from;
     int to;
   } moves[] = {
-      {WXK_LEFT, 0, 0},  {WXK_RIGHT, 0, 1}, {WXK_UP, 1, 1},    {WXK_DOWN, 1, 4},  {WXK_DOWN, 4, 4},
-      {WXK_LEFT, 4, 3},  {WXK_DOWN, 3, 6},  {WXK_DOWN, 6, 6},  {WXK_RIGHT, 6, 6}, {WXK_UP, 6, 3},
+      {WXK_LEFT, 0, 0}, {WXK_RIGHT, 0, 1}, {WXK_UP, 1, 1},   {WXK_DOWN, 1, 4},  {WXK_DOWN, 4, 4},
+      {WXK_LEFT, 4, 3}, {WXK_DOWN, 3, 6},  {WXK_DOWN, 6, 6}, {WXK_RIGHT, 6, 6}, {WXK_UP, 6, 3},
   };
   for (const auto& move : moves) {
     ASSERT_EQ(popup->GetSelected(), move.from);

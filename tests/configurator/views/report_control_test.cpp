@@ -2,9 +2,9 @@
 // grey out-of-order records, in-place edits and the notifications the parent hears, and the records'
 // and items' edge cases.
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
-#include <wx/choice.h>
 #include <wx/textctrl.h>
 
 #include <memory>
@@ -55,12 +55,12 @@ TEST_F(Report, RowsGrowToTheTallestPictureAndPictureItemsPlaceTheirCaptions) {
   report->AddRecord(Texts("plain", "row"));
   auto pictures = std::make_unique<CVepReportRecord>();
   pictures->AddItem(std::make_unique<CVepImageItem>("small", 40, 30, 0, &images, 0));
-  auto* tall = static_cast<CVepImageItem*>(pictures->AddItem(std::make_unique<CVepImageItem>("tall", 40, 50, 0,
-                                                                                              &images, 0)));
+  auto* tall =
+      static_cast<CVepImageItem*>(pictures->AddItem(std::make_unique<CVepImageItem>("tall", 40, 50, 0, &images, 0)));
   report->AddRecord(std::move(pictures));
   auto caption = std::make_unique<CVepReportRecord>();
-  auto* none = static_cast<CVepImageItem*>(caption->AddItem(std::make_unique<CVepImageItem>("caption only", 40, 30,
-                                                                                             -1, &images, 1)));
+  auto* none = static_cast<CVepImageItem*>(
+      caption->AddItem(std::make_unique<CVepImageItem>("caption only", 40, 30, -1, &images, 1)));
   report->AddRecord(std::move(caption));
   report->Populate();
   ASSERT_EQ(report->GetRowCount(), 3);
@@ -143,8 +143,9 @@ TEST_F(Report, QuestionRecordItemsKeepTheirEdgeCases) {
   range.OnEditChanged(args, "10.5");
   EXPECT_DOUBLE_EQ(range.GetValue(), 5);
   ASSERT_EQ(messages.texts().size(), 1u);
-  EXPECT_EQ(messages.texts()[0],
-            L"Der Wert f\u00fcr \"Width\" mu\u00df zwischen 1.0 und 10.0 liegen.\nEs wird der Standardwert (5.0) verwendet!");
+  EXPECT_EQ(
+      messages.texts()[0],
+      L"Der Wert f\u00fcr \"Width\" mu\u00df zwischen 1.0 und 10.0 liegen.\nEs wird der Standardwert (5.0) verwendet!");
   qnMinMaxItem onlyMax(5, 0, 10, false, true, 5, "Width");
   onlyMax.OnEditChanged(args, "-1e6");
   EXPECT_DOUBLE_EQ(onlyMax.GetValue(), -1e6);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "configurator/catalogue/container/data_container.h"
 #include "configurator/bom/qn_bom_util.h"
+#include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup.h"
 #include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/model/kernel_client/vep_assembler.h"
@@ -114,8 +114,9 @@ class ConfigUtilPlan : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(data / "CAD" / "pictures");
     fs::create_directories(data / "Previews" / "CAD");
-    for (const char* file : {"Previews/CAD/steel.png", "Previews/CAD/brass.png", "Previews/CAD/empty.png",
-                             "Previews/CAD/old.wmf", "Previews/CAD/help.png", "Previews/CAD/steel_qnb.png", "CAD/pictures/rf.png"}) {
+    for (const char* file :
+         {"Previews/CAD/steel.png", "Previews/CAD/brass.png", "Previews/CAD/empty.png", "Previews/CAD/old.wmf",
+          "Previews/CAD/help.png", "Previews/CAD/steel_qnb.png", "CAD/pictures/rf.png"}) {
       std::ofstream(data / file) << "picture";
     }
     fs::create_directories(tmp.path() / "outside");
@@ -186,8 +187,11 @@ TEST_F(ConfigUtilPlan, QuestionListsBecomeRows) {
         "edit 'D'=5 ^0 #3"}},
       {"choice pictures from list 2; a missing one shows empty.png; a name climbing out counts as missing",
        nullptr,
-       {Choice(L"M", {{L"Steel", L"steel.png"}, {L"Brass", L"brass.png"}, {L"Gold", L"gold.png"},
-                      {L"Tin", L"..\\Previews\\CAD\\steel.png"}},
+       {Choice(L"M",
+               {{L"Steel", L"steel.png"},
+                {L"Brass", L"brass.png"},
+                {L"Gold", L"gold.png"},
+                {L"Tin", L"..\\Previews\\CAD\\steel.png"}},
                1)},
        {"cat '' ^-1 #-1 open",
         "pictures 'M'=Brass ^0 #0 {Steel:Previews/CAD/steel.png,Brass*:Previews/CAD/brass.png,"
@@ -199,7 +203,8 @@ TEST_F(ConfigUtilPlan, QuestionListsBecomeRows) {
       {"list 1 stands in for list 2 only where the catalogue allows it",
        [](CDataContainer& c) { c.SetConfigViewFlag(true); },
        {Choice(L"H", {{L"One", L"", L"steel.png"}, {L"Two", L"", L"missing.png"}}, 0)},
-       {"cat '' ^-1 #-1 open", "pictures 'H'=One ^0 #0 i {One*:Previews/CAD/steel_qnb.png,Two:Previews/CAD/empty.png}"}},
+       {"cat '' ^-1 #-1 open",
+        "pictures 'H'=One ^0 #0 i {One*:Previews/CAD/steel_qnb.png,Two:Previews/CAD/empty.png}"}},
       {"without that flag list 1 makes no pictures",
        nullptr,
        {Choice(L"H", {{L"One", L"", L"steel.png"}}, 0)},
@@ -207,7 +212,8 @@ TEST_F(ConfigUtilPlan, QuestionListsBecomeRows) {
       {"resolved paths: below the catalogue's CAD folder shown, outside it missing",
        nullptr,
        {Choice(L"F", {{L"Raised", resolved}, {L"Stolen", outside}}, 0)},
-       {"cat '' ^-1 #-1 open", "pictures 'F'=Raised ^0 #0 {Raised*:CAD/pictures/rf.png,Stolen:Previews/CAD/empty.png}"}},
+       {"cat '' ^-1 #-1 open",
+        "pictures 'F'=Raised ^0 #0 {Raised*:CAD/pictures/rf.png,Stolen:Previews/CAD/empty.png}"}},
       {"no answer matches the current one: entry 0 is selected",
        nullptr,
        {Choice(L"M", {{L"Steel"}, {L"Brass"}}, -1)},

@@ -117,7 +117,8 @@ class ConfigView : public ::testing::Test {
     std::vector<std::string> rows;
     for (wxPropertyGridIterator it = Grid()->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
       const wxPGProperty* item = *it;
-      std::string row = std::string(item->GetLabel().utf8_str()) + "=" + std::string(item->GetValueAsString().utf8_str());
+      std::string row =
+          std::string(item->GetLabel().utf8_str()) + "=" + std::string(item->GetValueAsString().utf8_str());
       if (item->GetParent() != Grid()->GetRoot()) row = "  " + row;
       if (dynamic_cast<const qnPropertyGridItemGraphicalSelection*>(item) != nullptr) row += " (pictures)";
       if (item->IsCategory()) row += item->IsExpanded() ? " (open)" : " (shut)";
@@ -173,7 +174,7 @@ TEST_F(ConfigView, ShowsTheDemoFlange) {
   EXPECT_EQ(reinterpret_cast<std::intptr_t>(face->GetClientData()), 9);
   EXPECT_TRUE(face->GetPicture(0).IsOk());
   EXPECT_TRUE(face->GetPicture(1).IsOk());
-  EXPECT_EQ(face->GetImageWidth(), 64);  // the catalogue's picture cell
+  EXPECT_EQ(face->GetImageWidth(), 64);              // the catalogue's picture cell
   EXPECT_TRUE(face->GetCell(0).GetBitmap().IsOk());  // the information sign: it has a help picture
   EXPECT_EQ(Item("Sealing face")->GetCell(1).GetBgCol(), wxColour(192, 192, 192));
   EXPECT_GT(qn_test::SaveShot(Grid(), "config_view_flange.png"), 1000);
@@ -281,8 +282,8 @@ TEST_F(ConfigView, TheReportPresentationShowsAndChangesTheSameQuestions) {
   pictures->SelectByText("Flat face");
   report->NotifyValueChanged(face, pictures, 3);
   EXPECT_EQ(Answer(L"Face"), L"Flat face");
-  EXPECT_EQ(host.frame.calls, "RefreshPreviews;ShowHelpPicture(" +
-                                  (data / "CAD" / "pictures" / "flange_ff.png").string() + ");");
+  EXPECT_EQ(host.frame.calls,
+            "RefreshPreviews;ShowHelpPicture(" + (data / "CAD" / "pictures" / "flange_ff.png").string() + ");");
 }
 
 }  // namespace
