@@ -8,10 +8,11 @@
 
 class CVepSafeFormat {
  public:
-  using Value = std::variant<std::wstring, long long>;
+  using Value = std::variant<std::wstring, long long, double>;
 
   // "%s" and "%d" take the next value in order (a number for "%s" is written in decimal, a text for "%d"
-  // as it is); "%%" becomes "%". Every other "%", and a placeholder for which no value is left, stays as
-  // written. Values left over are ignored.
+  // as it is); the floating placeholders "%f", "%.Nf" (N up to 20) and "%g" take the next value too and
+  // write a number in "C" form ("." as decimal point, whatever the locale). "%%" becomes "%". Every other
+  // "%", and a placeholder for which no value is left, stays as written. Values left over are ignored.
   static std::wstring Format(const std::wstring& format, const std::vector<Value>& values);
 };

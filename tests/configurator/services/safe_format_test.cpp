@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,25 @@ TEST(SafeFormatTest, FillsPlaceholdersInOrderAndKeepsEverythingElse) {
        {std::wstring(L"A = 1\n"), std::wstring(L"B = 2\n")},
        L"Accepted:\nA = 1\n\nFailed:\nB = 2\n"},
       {L"%d", {-42LL}, L"-42"},
+      // Floating placeholders write numbers in "C" form; a text goes in as it is.
+      {L"%s: %f %.1f %g", {std::wstring(L"Width"), 2.5, 10.0, 0.25}, L"Width: 2.500000 10.0 0.25"},
+      {L"%.0f|%.12f|%g", {2.5, 1.0 / 3, 1e20}, L"2|0.333333333333|1e+20"},
+      {L"%.1f", {std::wstring(L"text")}, L"text"},
+      {L"%.21f %.f %.1x %f", {1.0}, L"%.21f %.f %.1x 1.000000"},
+      {L"%f%%", {}, L"%f%"},
+      {L"%n%s%x", {std::wstring(L"Width"), 1.0, 2.0}, L"%nWidth%x"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(CVepSafeFormat::Format(c.format, c.values), c.expected) << "format: " << testing::PrintToString(c.format);
   }
+}
+
+TEST(SafeFormatTest, NumbersIgnoreTheCurrentLocale) {
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous != nullptr ? previous : "C";
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
+  EXPECT_EQ(CVepSafeFormat::Format(L"%.2f", {2.5}), L"2.50");
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 }  // namespace
