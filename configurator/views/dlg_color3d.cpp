@@ -57,7 +57,8 @@ bool CDlgColor3D::Create(wxWindow* parent) {
   SetSizerAndFit(all);
 
   Bind(wxEVT_COLOURPICKER_CHANGED, &CDlgColor3D::OnPicker, this);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnApply(); }, IdApply);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnApply(); }, IdApply);
   Bind(
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {

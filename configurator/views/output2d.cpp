@@ -66,14 +66,22 @@ Output2D::Output2D(wxWindow* parent, CVepViewHost* host)
   SetClientSize(ConvertDialogToPixels(kDialogUnits));
 
   Bind(wxEVT_SIZE, &Output2D::OnSize, this);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport2D(); }, IdExport);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnProject(); }, IdProject);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSettings(); }, IdSettings);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, IdMeasure);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnZoom3DMenu(); }, IdZoom3D);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewMenu(); }, IdView);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnZoom2DMenu(); }, IdZoom2D);
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnHiddenLines(); }, IdHiddenLines);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport2D(); }, IdExport);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnProject(); }, IdProject);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnSettings(); }, IdSettings);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, IdMeasure);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnZoom3DMenu(); }, IdZoom3D);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewMenu(); }, IdView);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnZoom2DMenu(); }, IdZoom2D);
+  Bind(
+      wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnHiddenLines(); }, IdHiddenLines);
   // The projection is dropped before the windows go; the kernel keeps the scene itself.
   Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == this) m_projected = 0;
@@ -84,8 +92,7 @@ Output2D::Output2D(wxWindow* parent, CVepViewHost* host)
 bool Output2D::PrepareDialog() {
   if (m_initialised) return true;
   m_initialised = true;
-  if (m_host && m_host->GetResourceModule() && m_iconId != 0)
-    SetIcon(m_host->GetResourceModule()->LoadIcon(m_iconId));
+  if (m_host && m_host->GetResourceModule() && m_iconId != 0) SetIcon(m_host->GetResourceModule()->LoadIcon(m_iconId));
   const bool off = false;
   m_preview3D->SetMenuFlagA(&off);
   m_preview3D->SetMenuFlagB(&off);

@@ -6,13 +6,28 @@
 #include "configurator/views/view_host.h"
 
 void AddPreviewBitmaps(CVepResourceModule& module) {
-  const std::pair<int, wxArtID> art[] = {
-      {165, wxART_FIND},        {166, wxART_LIST_VIEW},     {406, wxART_GO_BACK},        {407, wxART_GO_FORWARD},
-      {408, wxART_GO_TO_PARENT}, {409, wxART_GO_HOME},      {410, wxART_GO_UP},          {411, wxART_GO_DOWN},
-      {412, wxART_REPORT_VIEW},  {413, wxART_FIND_AND_REPLACE}, {414, wxART_FULL_SCREEN}, {415, wxART_PLUS},
-      {416, wxART_MINUS},        {426, wxART_PRINT},        {427, wxART_EXECUTABLE_FILE}, {428, wxART_FILE_SAVE},
-      {429, wxART_GO_DIR_UP},    {430, wxART_REDO},         {431, wxART_FILE_SAVE_AS},   {432, wxART_TIP},
-      {435, wxART_COPY},         {436, wxART_LIST_VIEW}};
+  const std::pair<int, wxArtID> art[] = {{165, wxART_FIND},
+                                         {166, wxART_LIST_VIEW},
+                                         {406, wxART_GO_BACK},
+                                         {407, wxART_GO_FORWARD},
+                                         {408, wxART_GO_TO_PARENT},
+                                         {409, wxART_GO_HOME},
+                                         {410, wxART_GO_UP},
+                                         {411, wxART_GO_DOWN},
+                                         {412, wxART_REPORT_VIEW},
+                                         {413, wxART_FIND_AND_REPLACE},
+                                         {414, wxART_FULL_SCREEN},
+                                         {415, wxART_PLUS},
+                                         {416, wxART_MINUS},
+                                         {426, wxART_PRINT},
+                                         {427, wxART_EXECUTABLE_FILE},
+                                         {428, wxART_FILE_SAVE},
+                                         {429, wxART_GO_DIR_UP},
+                                         {430, wxART_REDO},
+                                         {431, wxART_FILE_SAVE_AS},
+                                         {432, wxART_TIP},
+                                         {435, wxART_COPY},
+                                         {436, wxART_LIST_VIEW}};
   for (const auto& [id, name] : art) module.AddArt(id, name);
 }
 

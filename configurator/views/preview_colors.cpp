@@ -9,8 +9,8 @@ COLORREF ColorFromText(const std::wstring& text) {
   size_t start = 0;
   for (int channel = 0; channel < 3; ++channel) {
     const size_t end = text.find(L';', start);
-    const std::wstring field = start <= text.size() ? text.substr(start, end == std::wstring::npos ? end : end - start)
-                                                    : std::wstring();
+    const std::wstring field =
+        start <= text.size() ? text.substr(start, end == std::wstring::npos ? end : end - start) : std::wstring();
     long value = std::wcstol(field.c_str(), nullptr, 10);
     if (value > 255) value = 255;
     colour |= static_cast<COLORREF>(value & 0xFF) << (8 * channel);

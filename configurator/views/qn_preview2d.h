@@ -34,7 +34,17 @@ class qnPreview2D : public qnPreviewHost {
   int Measure();
   void SetMenuFlag(const bool* value) { m_menuFlag = *value; }
 
-  enum Caption { CapZoomTitle, CapWindow, CapAll, CapIn, CapOut, CapBackground, CapHiddenLines, CapPrint, CaptionCount };
+  enum Caption {
+    CapZoomTitle,
+    CapWindow,
+    CapAll,
+    CapIn,
+    CapOut,
+    CapBackground,
+    CapHiddenLines,
+    CapPrint,
+    CaptionCount
+  };
   std::array<std::wstring, CaptionCount> m_captions;
   void ApplyMenuCaptions();
   void SetCaptionTable();

@@ -11,7 +11,7 @@ const wchar_t* const kDefaultCaptions[qnPreview3D::CaptionCount] = {
 
 // The standard views of the host's modes 2 to 7, as kernel calls.
 using ViewCall = bool (qnlab::qnApi::*)(int);
-constexpr ViewCall kViewCalls[] = {&qnlab::qnApi::qnApiPreView3D_View_Iso,   &qnlab::qnApi::qnApiPreView3D_View_Top,
+constexpr ViewCall kViewCalls[] = {&qnlab::qnApi::qnApiPreView3D_View_Iso,    &qnlab::qnApi::qnApiPreView3D_View_Top,
                                    &qnlab::qnApi::qnApiPreView3D_View_Bottom, &qnlab::qnApi::qnApiPreView3D_View_Front,
                                    &qnlab::qnApi::qnApiPreView3D_View_Back,   &qnlab::qnApi::qnApiPreView3D_View_Left,
                                    &qnlab::qnApi::qnApiPreView3D_View_Right};
@@ -140,15 +140,12 @@ int qnPreview3D::Print() {
 std::vector<std::pair<int, std::wstring>> qnPreview3D::CaptionList() const {
   const std::wstring zoom = m_captions[CapZoomTitle] + L", ";
   return {
-      {0x8023, m_captions[CapViewTitle]}, {0x8024, m_captions[CapIso]},
-      {0x802D, m_captions[CapTop]},       {0x802E, m_captions[CapBottom]},
-      {0x802F, m_captions[CapFront]},     {0x8030, m_captions[CapBack]},
-      {0x8031, m_captions[CapLeft]},      {0x8032, m_captions[CapRight]},
-      {0x8033, m_captions[CapZoomTitle]}, {0x803A, zoom + m_captions[CapWindow]},
-      {0x8034, zoom + m_captions[CapAll]}, {0x8035, zoom + m_captions[CapIn]},
-      {0x8036, zoom + m_captions[CapOut]}, {0x8038, m_captions[CapRotate]},
-      {0x8039, m_captions[CapPan]},       {0x803B, m_captions[CapBackground]},
-      {0x803C, m_captions[CapAxes]}};
+      {0x8023, m_captions[CapViewTitle]},     {0x8024, m_captions[CapIso]},        {0x802D, m_captions[CapTop]},
+      {0x802E, m_captions[CapBottom]},        {0x802F, m_captions[CapFront]},      {0x8030, m_captions[CapBack]},
+      {0x8031, m_captions[CapLeft]},          {0x8032, m_captions[CapRight]},      {0x8033, m_captions[CapZoomTitle]},
+      {0x803A, zoom + m_captions[CapWindow]}, {0x8034, zoom + m_captions[CapAll]}, {0x8035, zoom + m_captions[CapIn]},
+      {0x8036, zoom + m_captions[CapOut]},    {0x8038, m_captions[CapRotate]},     {0x8039, m_captions[CapPan]},
+      {0x803B, m_captions[CapBackground]},    {0x803C, m_captions[CapAxes]}};
 }
 
 void qnPreview3D::SetCaptionTable() {

@@ -57,4 +57,6 @@ class CVepViewHost {
   virtual CVepViewFrame* GetMainFrame() { return nullptr; }
   // The program's picture table; null when it has none.
   virtual const CVepResourceModule* GetResourceModule() { return nullptr; }
+  // The print program that prints drawing lists; empty when the application has none.
+  virtual std::string GetPrintProgramPath() { return {}; }
 };

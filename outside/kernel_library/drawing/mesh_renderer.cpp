@@ -235,11 +235,13 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
   if (min_x > max_x) return raster.downsample(factor);
   const double margin = 0.06;
   const double scale = std::min(width * (1 - 2 * margin) / std::max(max_x - min_x, 1e-9),
-                                height * (1 - 2 * margin) / std::max(max_y - min_y, 1e-9));
+                                height * (1 - 2 * margin) / std::max(max_y - min_y, 1e-9)) *
+                       std::clamp(settings.zoom, 1e-3, 1e3);
   const double cx = (min_x + max_x) / 2, cy = (min_y + max_y) / 2;
+  const double mid_x = width / 2.0 + settings.pan_x * factor, mid_y = height / 2.0 + settings.pan_y * factor;
   auto to_screen = [&](const double* v) {
     const view_point p = apply(settings.rotation, v[0], v[1], v[2]);
-    return vec3{width / 2.0 + (p.x - cx) * scale, height / 2.0 - (p.y - cy) * scale, p.z * scale};
+    return vec3{mid_x + (p.x - cx) * scale, mid_y - (p.y - cy) * scale, p.z * scale};
   };
 
   for (const shaded_mesh& mesh : meshes) {

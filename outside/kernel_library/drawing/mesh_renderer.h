@@ -41,6 +41,10 @@ struct render_settings {
   std::uint32_t background_bottom = 0xFFFFFF;
   bool edges = true;
   int supersample = 2;
+  // The previews' zoom (1 fits the model) and pan (pixels of the finished picture).
+  double zoom = 1;
+  double pan_x = 0;
+  double pan_y = 0;
 };
 
 // Pixels row by row from the top, 0xAARRGGBB, fully opaque.
