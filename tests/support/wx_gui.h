@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <string>
 
+#include "qn_test_paths.h"
+
 namespace qn_test {
 
 // A failed wx assertion fails the test instead of opening a dialog that nobody answers.

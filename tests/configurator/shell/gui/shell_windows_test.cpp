@@ -27,6 +27,7 @@
 #include "configurator/shell/splash_wnd.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/shell/vep_viewer_app.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 #include "support/wx_gui.h"
 

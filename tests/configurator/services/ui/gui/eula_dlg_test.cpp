@@ -6,6 +6,7 @@
 
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/vep_settings.h"
+#include "qn_test_paths.h"
 
 namespace {
 
