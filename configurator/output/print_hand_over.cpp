@@ -50,19 +50,21 @@ std::string CPrintHandOver::Today() {
 }
 
 fs::path CPrintHandOver::Folder() {
-  static std::once_flag made;
+  static std::mutex lock;
   static fs::path folder;
-  std::call_once(made, [] {
+  std::lock_guard<std::mutex> guard(lock);
+  std::error_code error;
+  // Made once; made anew only when something removed it (a temporary-folder cleaner).
+  if (folder.empty() || !fs::is_directory(folder, error)) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "qn-print-XXXXXX").string();
     // mkdtemp makes the folder with mode 0700.
-    if (mkdtemp(pattern.data()) != nullptr) folder = pattern;
-  });
+    folder = mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+  }
   return folder;
 }
 
-bool CPrintHandOver::Print(const DrawingWriter& writeDrawing, const std::string& program,
-                           const std::wstring& company) {
+bool CPrintHandOver::Print(const DrawingWriter& writeDrawing, const std::string& program, const std::wstring& company) {
   const fs::path folder = Folder();
   if (folder.empty()) return false;
   const fs::path drawing = folder / "MaszBild.dxf";

@@ -23,8 +23,8 @@ class CPrintHandOver {
                               const std::string& date);
   // Today as "dd.mm.yyyy".
   static std::string Today();
-  // The private folder: made once per process in the user's temporary folder, readable by the user only;
-  // empty when it cannot be made.
+  // The private folder: made once per process in the user's temporary folder (again only when it was
+  // removed), readable by the user only; empty when it cannot be made.
   static std::filesystem::path Folder();
 
   // Writes the drawing and the list and starts the program. False, starting nothing, when the folder,

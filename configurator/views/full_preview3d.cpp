@@ -27,9 +27,12 @@ CFullPreview3D::CFullPreview3D(wxWindow* parent, CVepViewHost* host)
     event.Skip();
     m_resize.Apply(GetClientSize());
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_preview->Print(); }, IdPrint);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowBelow(IdZoom, false); }, IdZoom);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowBelow(IdView, true); }, IdView);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { m_preview->Print(); }, IdPrint);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { ShowBelow(IdZoom, false); }, IdZoom);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { ShowBelow(IdView, true); }, IdView);
 }
 
 void CFullPreview3D::ShowBelow(int id, bool view) {
@@ -66,11 +69,11 @@ bool CFullPreview3D::PrepareDialog() {
   if (!m_title.empty()) SetTitle(m_title);
   m_preview->ApplyMenuCaptions();
   // Three quarters of the screen, centred.
-  const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND ? 0u : wxDisplay::GetFromWindow(this))
-                            .GetGeometry();
+  const wxRect screen =
+      wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND ? 0u : wxDisplay::GetFromWindow(this)).GetGeometry();
   SetSize(screen.width * 3 / 4, screen.height * 3 / 4);
   Move(0, 0);
-  Centre();
+  CentreOnScreen();
   m_resize.Apply(GetClientSize());
   m_preview->SetZoomMode(1);
   if (frame) RegisterPreviewCommandImages(*frame);

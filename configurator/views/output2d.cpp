@@ -82,12 +82,10 @@ Output2D::Output2D(wxWindow* parent, CVepViewHost* host)
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnZoom2DMenu(); }, IdZoom2D);
   Bind(
       wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnHiddenLines(); }, IdHiddenLines);
-  // The projection is dropped before the windows go; the kernel keeps the scene itself.
-  Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-    if (event.GetEventObject() == this) m_projected = 0;
-    event.Skip();
-  });
 }
+
+// The projection is dropped before the windows go; the kernel keeps the scene itself.
+Output2D::~Output2D() { m_projected = 0; }
 
 bool Output2D::PrepareDialog() {
   if (m_initialised) return true;

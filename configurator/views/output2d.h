@@ -35,6 +35,7 @@ class Output2D : public wxDialog {
 
   // The host gives the application's kernel client, GUI helper, main frame and pictures; may be null.
   Output2D(wxWindow* parent, CVepViewHost* host);
+  ~Output2D() override;
   void SetIconId(int id) { m_iconId = id; }
   void SetGUIHelper(CGUIHelper* helper) { m_guiHelper = helper; }
   // Creates the previews, shows the document's scene and applies texts, colours and pictures; ShowModal

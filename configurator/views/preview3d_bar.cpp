@@ -41,6 +41,16 @@ const std::pair<int, int> kViewCommands[] = {{40009, 1}, {40010, 2}, {40011, 3},
                                              {40013, 5}, {40014, 6}, {40015, 7}};
 const std::pair<int, int> kZoomCommands[] = {{40001, 1}, {40002, 3}, {40003, 4}, {40004, 2}};
 
+// wx takes tool and menu item ids up to 0x7FFF only: the pane's commands above it travel moved down by
+// 0x8000, as the shell's do.
+int ItemId(int command) { return command > 0x7FFF ? command - 0x8000 : command; }
+int CommandOf(int id) {
+  const int moved = id + 0x8000;
+  const bool own = (moved >= 40001 && moved <= 40015) || moved == 40028 || moved == 40033 || moved == 32775 ||
+                   (moved >= 32829 && moved <= 32851);
+  return id > 0 && id <= 0x7FFF && own ? moved : id;
+}
+
 }  // namespace
 
 CPreview3DBar::CPreview3DBar(CVepViewHost* host) : m_host(host) {}
@@ -68,15 +78,16 @@ bool CPreview3DBar::HasPdf3DLayout() const {
 
 bool CPreview3DBar::Create(wxWindow* parent, wxWindowID id) {
   if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, 0, "Preview3DBar")) return false;
-  m_toolbar = new wxAuiToolBar(this, 0xE800, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
+  m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
   for (const Tool& tool : kTools) {
     if (tool.id == 0)
       m_toolbar->AddSeparator();
     else
-      m_toolbar->AddTool(tool.id, wxEmptyString, wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR, wxSize(16, 16)),
-                         wxEmptyString, tool.id == IdAutoRefresh ? wxITEM_CHECK : wxITEM_NORMAL);
+      m_toolbar->AddTool(ItemId(tool.id), wxEmptyString,
+                         wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR, wxSize(16, 16)), wxEmptyString,
+                         tool.id == IdAutoRefresh ? wxITEM_CHECK : wxITEM_NORMAL);
   }
-  for (int dropDown : {IdViewMenu, IdZoomMenu, IdDetailMenu}) m_toolbar->SetToolDropDown(dropDown, true);
+  for (int dropDown : {IdViewMenu, IdZoomMenu, IdDetailMenu}) m_toolbar->SetToolDropDown(ItemId(dropDown), true);
   RemoveTools();
   m_toolbar->Realize();
 
@@ -100,7 +111,7 @@ bool CPreview3DBar::Create(wxWindow* parent, wxWindowID id) {
     Layout3D();
   });
   Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CPreview3DBar::OnDropDown, this);
-  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(CommandOf(event.GetId())); });
   Bind(wxEVT_UPDATE_UI, &CPreview3DBar::OnUpdate, this);
   m_initialising = false;
   Layout3D();
@@ -111,15 +122,15 @@ bool CPreview3DBar::Create(wxWindow* parent, wxWindowID id) {
 // catalogue's switch, the data sheet when "PDF 3D" has a layout.
 void CPreview3DBar::RemoveTools() {
   if (!UseDetails()) {
-    const int position = m_toolbar->GetToolPos(IdDetailMenu);
+    const int position = m_toolbar->GetToolPos(ItemId(IdDetailMenu));
     if (position != wxNOT_FOUND) {
-      m_toolbar->DeleteTool(IdDetailMenu);
+      m_toolbar->DeleteTool(ItemId(IdDetailMenu));
       if (wxAuiToolBarItem* next = m_toolbar->FindToolByIndex(position); next && next->GetKind() == wxITEM_SEPARATOR)
         m_toolbar->DeleteByIndex(position);
     }
   }
-  if (!ShowsDimensionalDrawing()) m_toolbar->DeleteTool(IdDimensionalDrawing);
-  if (!HasPdf3DLayout()) m_toolbar->DeleteTool(IdSavePdf3D);
+  if (!ShowsDimensionalDrawing()) m_toolbar->DeleteTool(ItemId(IdDimensionalDrawing));
+  if (!HasPdf3DLayout()) m_toolbar->DeleteTool(ItemId(IdSavePdf3D));
 }
 
 void CPreview3DBar::Layout3D() {
@@ -154,13 +165,17 @@ std::intptr_t CPreview3DBar::GetProjectedScene(bool hiddenLines) {
 void CPreview3DBar::BuildCommandBar() {
   if (!m_guiHelper) return;
   const CGUIHelper& helper = *m_guiHelper;
-  const std::pair<int, const wchar_t*> tips[] = {
-      {IdDimensionalDrawing, L"Text_Maszbild"}, {IdZoomMenu, L"Text_Zoom"},        {IdDetailMenu, L"Text_Details"},
-      {IdAutoRefresh, L"Text_Refresh"},         {IdToggleDocking, L"Text_ToggleDocking"},
-      {IdFullPreview, L"Text_AnsichtHilfsbildMaximieren"},                         {IdPrint, L"Text_Drucken"},
-      {IdExportCAD, L"Text_CAD3D"},             {IdSavePdf3D, L"Text_SavePDF3D"}};
-  for (const auto& [tool, key] : tips) m_toolbar->SetToolShortHelp(tool, helper.GetText(key));
-  m_toolbar->SetToolShortHelp(IdViewMenu, PreviewViewTitle(helper));
+  const std::pair<int, const wchar_t*> tips[] = {{IdDimensionalDrawing, L"Text_Maszbild"},
+                                                 {IdZoomMenu, L"Text_Zoom"},
+                                                 {IdDetailMenu, L"Text_Details"},
+                                                 {IdAutoRefresh, L"Text_Refresh"},
+                                                 {IdToggleDocking, L"Text_ToggleDocking"},
+                                                 {IdFullPreview, L"Text_AnsichtHilfsbildMaximieren"},
+                                                 {IdPrint, L"Text_Drucken"},
+                                                 {IdExportCAD, L"Text_CAD3D"},
+                                                 {IdSavePdf3D, L"Text_SavePDF3D"}};
+  for (const auto& [tool, key] : tips) m_toolbar->SetToolShortHelp(ItemId(tool), helper.GetText(key));
+  m_toolbar->SetToolShortHelp(ItemId(IdViewMenu), PreviewViewTitle(helper));
   SetLabel(helper.GetText(L"Text_Ansicht3DVorschau"));
   ApplyUserSettings();
   SetPreview3DCaptions(*m_host3D, helper);
@@ -170,15 +185,16 @@ void CPreview3DBar::BuildCommandBar() {
 }
 
 void CPreview3DBar::OnDropDown(wxAuiToolBarEvent& event) {
-  if (event.GetId() == IdViewMenu || event.GetId() == IdZoomMenu || event.GetId() == IdDetailMenu)
-    ShowToolMenu(event.GetId());
+  const int id = CommandOf(event.GetId());
+  if (id == IdViewMenu || id == IdZoomMenu || id == IdDetailMenu)
+    ShowToolMenu(id);
   else
     event.Skip();
 }
 
 // The pop-up of a drop-down tool, under the tool; the view and zoom commands go to the host.
 void CPreview3DBar::ShowToolMenu(int id) {
-  const wxRect rect = m_toolbar->GetToolRect(id);
+  const wxRect rect = m_toolbar->GetToolRect(ItemId(id));
   const wxPoint at = m_toolbar->ClientToScreen(wxPoint(rect.GetLeft(), rect.GetBottom() + 1));
   if (id == IdViewMenu) return m_host3D->ShowViewMenu(at.x, at.y);
   if (id == IdZoomMenu) return m_host3D->ShowZoomMenu(at.x, at.y);
@@ -189,7 +205,8 @@ void CPreview3DBar::ShowToolMenu(int id) {
   for (int index = 0; index < 3; ++index) {
     const auto& [item, key] = levels[index];
     const std::wstring text = m_guiHelper ? m_guiHelper->GetText(key) : std::wstring();
-    menu.AppendCheckItem(item, text.empty() ? fallback[index] : text)->Check(item == IdDetailHigh + 3 - m_detailLevel);
+    menu.AppendCheckItem(ItemId(item), text.empty() ? fallback[index] : text)
+        ->Check(item == IdDetailHigh + 3 - m_detailLevel);
   }
   PopupMenu(&menu, ScreenToClient(at));
 }
@@ -249,14 +266,15 @@ void CPreview3DBar::OnCommand(int id) {
 
 void CPreview3DBar::OnUpdate(wxUpdateUIEvent& event) {
   CVepViewFrame* frame = m_host ? m_host->GetMainFrame() : nullptr;
-  switch (event.GetId()) {
+  const int id = CommandOf(event.GetId());
+  switch (id) {
     case IdAutoRefresh:
       event.Check(m_autoRefresh != 0);
       break;
     case IdDetailHigh:
     case IdDetailMedium:
     case IdDetailLow:
-      event.Check(event.GetId() == IdDetailHigh + 3 - m_detailLevel);
+      event.Check(id == IdDetailHigh + 3 - m_detailLevel);
       break;
     case IdSavePdf3D:
       event.Enable(frame && frame->CanSavePdf3D());

@@ -60,7 +60,7 @@ class CPreview3DBar : public wxWindow {
 
   qnPreview3D& Host() { return *m_host3D; }
   wxAuiToolBar* ToolBar() { return m_toolbar; }
-  // One command as the toolbar or a pop-up sends it.
+  // One command (its own number, not the tool's moved id).
   void OnCommand(int id);
 
  private:

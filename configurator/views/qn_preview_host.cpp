@@ -14,6 +14,9 @@ bool qnPreviewHost::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_SIZE, &qnPreviewHost::OnSize, this);
   Bind(wxEVT_MENU, &qnPreviewHost::OnMenu, this, qnPreviewPopupMenu::kFirstId, qnPreviewPopupMenu::kLastId);
+  // Menu items carry the commands moved below 0x8000.
+  Bind(wxEVT_MENU, &qnPreviewHost::OnMenu, this, qnPreviewPopupMenu::ItemIdOf(qnPreviewPopupMenu::kFirstId),
+       qnPreviewPopupMenu::ItemIdOf(qnPreviewPopupMenu::kLastId));
   return true;
 }
 
@@ -45,6 +48,6 @@ void qnPreviewHost::OnSize(wxSizeEvent& event) {
 // Every menu command ends here: carried out or not, the focus goes back to the kernel window and the
 // command reaches no parent.
 void qnPreviewHost::OnMenu(wxCommandEvent& event) {
-  OnPreviewCommand(event.GetId());
+  OnPreviewCommand(qnPreviewPopupMenu::CommandOf(event.GetId()));
   FocusKernelWindow();
 }

@@ -194,7 +194,7 @@ int qnPreviewPopupMenu::GetEntryImage(int id) const {
   return entry ? entry->image : kNoImage;
 }
 
-wxMenuItem* qnPreviewPopupMenu::FindItem(int id) const { return m_menu ? m_menu->FindItem(id) : nullptr; }
+wxMenuItem* qnPreviewPopupMenu::FindItem(int id) const { return m_menu ? m_menu->FindItem(ItemIdOf(id)) : nullptr; }
 
 bool qnPreviewPopupMenu::SetChecked(int id, bool checked) {
   wxMenuItem* item = FindItem(id);
@@ -238,7 +238,7 @@ void qnPreviewPopupMenu::AddCommand(wxMenu* menu, int id) {
   std::wstring caption = GetCommandText(id).value_or(std::wstring());
   if (Entry* entry = FindEntry(id)) entry->caption = caption;
   // An empty label is taken for a separator by the toolkit; a blank keeps the item an item.
-  auto* item = new wxMenuItem(menu, id, caption.empty() ? wxString(" ") : wxString(caption), wxEmptyString,
+  auto* item = new wxMenuItem(menu, ItemIdOf(id), caption.empty() ? wxString(" ") : wxString(caption), wxEmptyString,
                               IsCheckCommand(id) ? wxITEM_CHECK : wxITEM_NORMAL);
   AssignImage(item, id);
   menu->Append(item);
@@ -247,7 +247,7 @@ void qnPreviewPopupMenu::AddCommand(wxMenu* menu, int id) {
 void qnPreviewPopupMenu::AddSubMenu(wxMenu* menu, int id, std::unique_ptr<wxMenu> sub) {
   std::wstring caption = GetCommandText(id).value_or(std::wstring());
   if (Entry* entry = FindEntry(id)) entry->caption = caption;
-  auto* item = new wxMenuItem(menu, id, caption.empty() ? wxString(" ") : wxString(caption), wxEmptyString,
+  auto* item = new wxMenuItem(menu, ItemIdOf(id), caption.empty() ? wxString(" ") : wxString(caption), wxEmptyString,
                               wxITEM_NORMAL, sub.release());
   AssignImage(item, id);
   menu->Append(item);
@@ -257,7 +257,7 @@ void qnPreviewPopupMenu::RemoveHiddenItems(wxMenu* menu, bool recurse) {
   if (!menu) return;
   for (size_t position = 0; position < menu->GetMenuItemCount();) {
     wxMenuItem* item = menu->FindItemByPosition(position);
-    const int id = item->GetId();
+    const int id = item->IsSeparator() ? 0 : CommandOf(item->GetId());
     if (IsOwnCommand(id)) {
       if (recurse && item->GetSubMenu()) RemoveHiddenItems(item->GetSubMenu(), true);
       if (m_visible[id - kFirstId] == 0) {
@@ -293,7 +293,7 @@ std::vector<int> qnPreviewPopupMenu::ItemIds(const wxMenu* menu) {
   std::vector<int> ids;
   if (!menu) return ids;
   for (const wxMenuItem* item : menu->GetMenuItems()) {
-    ids.push_back(item->IsSeparator() ? 0 : item->GetId());
+    ids.push_back(item->IsSeparator() ? 0 : CommandOf(item->GetId()));
     if (item->GetSubMenu()) {
       const std::vector<int> sub = ItemIds(item->GetSubMenu());
       ids.insert(ids.end(), sub.begin(), sub.end());

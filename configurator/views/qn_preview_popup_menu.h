@@ -44,6 +44,12 @@ class qnPreviewPopupMenu {
   qnPreviewPopupMenu& operator=(const qnPreviewPopupMenu&) = delete;
 
   static bool IsOwnCommand(int id) { return id >= kFirstId && id <= kLastId; }
+  // wx takes menu item ids up to 0x7FFF only: a command's item has its id moved down by 0x8000.
+  static constexpr int kItemOffset = 0x8000;
+  static int ItemIdOf(int command) { return command - kItemOffset; }
+  static int CommandOf(int itemId) {
+    return itemId > 0 && itemId <= kLastId - kItemOffset ? itemId + kItemOffset : itemId;
+  }
   // A hidden command is left out of the next build; false for ids outside the range.
   bool SetCommandVisible(int id, bool visible);
   bool IsCommandVisible(int id) const;

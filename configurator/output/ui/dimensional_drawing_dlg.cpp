@@ -53,14 +53,20 @@ CDimensionalDrawingDlg::CDimensionalDrawingDlg(wxWindow* parent, CVepViewHost* h
     m_resize.Apply(GetClientSize());
     m_preview->SetZoomMode(1);
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnZoomMenu(); }, IdZoom);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport2D(); }, IdExport);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSettings(); }, IdSettings);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, IdMeasure);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, IdPrint);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnZoomMenu(); }, IdZoom);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport2D(); }, IdExport);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnSettings(); }, IdSettings);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, IdMeasure);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, IdPrint);
   const std::pair<int, int> zooms[] = {{IdZoomAll, 1}, {IdZoomIn, 4}, {IdZoomOut, 5}, {IdZoomWindow, 2}};
   for (const auto& [id, mode] : zooms)
-    Bind(wxEVT_MENU, [this, mode = mode](wxCommandEvent&) { m_preview->SetZoomMode(mode); }, id);
+    Bind(
+        wxEVT_MENU, [this, mode = mode](wxCommandEvent&) { m_preview->SetZoomMode(mode); }, id);
 }
 
 void CDimensionalDrawingDlg::SetModel(std::intptr_t scene, int assembly) {
@@ -105,10 +111,14 @@ void CDimensionalDrawingDlg::ApplyTexts() {
     if (wxWindow* control = FindWindow(button.id)) control->SetLabel(m_guiHelper->GetText(button.key));
   auto& captions = m_preview->m_captions;
   const std::pair<qnPreview2D::Caption, const wchar_t*> keys[] = {
-      {qnPreview2D::CapBackground, L"Text_Background2D"}, {qnPreview2D::CapHiddenLines, L"Text_VerdeckteLinienAusblenden"},
-      {qnPreview2D::CapZoomTitle, L"Text_Zoom"},          {qnPreview2D::CapAll, L"Text_ZoomAlles"},
-      {qnPreview2D::CapIn, L"Text_ZoomGroesser"},         {qnPreview2D::CapOut, L"Text_ZoomKleiner"},
-      {qnPreview2D::CapWindow, L"Text_ZoomFenster"},      {qnPreview2D::CapPrint, L"Text_Drucken"}};
+      {qnPreview2D::CapBackground, L"Text_Background2D"},
+      {qnPreview2D::CapHiddenLines, L"Text_VerdeckteLinienAusblenden"},
+      {qnPreview2D::CapZoomTitle, L"Text_Zoom"},
+      {qnPreview2D::CapAll, L"Text_ZoomAlles"},
+      {qnPreview2D::CapIn, L"Text_ZoomGroesser"},
+      {qnPreview2D::CapOut, L"Text_ZoomKleiner"},
+      {qnPreview2D::CapWindow, L"Text_ZoomFenster"},
+      {qnPreview2D::CapPrint, L"Text_Drucken"}};
   for (const auto& [caption, key] : keys) captions[caption] = m_guiHelper->GetText(key);
   m_preview->ApplyMenuCaptions();
   if (const CVepSettings* settings = m_guiHelper->GetSettings())
@@ -152,6 +162,8 @@ void CDimensionalDrawingDlg::OnPrint() {
   const std::wstring company = m_guiHelper ? m_guiHelper->GetText(L"Text_Firma_Name") : std::wstring();
   const std::intptr_t projected = m_projected;
   CPrintHandOver::Print(
-      [client, projected](const std::filesystem::path& drawing) { return client->WriteDxfR12(projected, drawing.wstring()); },
+      [client, projected](const std::filesystem::path& drawing) {
+        return client->WriteDxfR12(projected, drawing.wstring());
+      },
       m_host->GetPrintProgramPath(), company);
 }

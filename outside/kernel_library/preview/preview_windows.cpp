@@ -25,8 +25,8 @@
 #include <mutex>
 #include <optional>
 
-#include "kernel/scene/qn_geom_scene.h"
 #include "kernel/scene/qn_geom_curves.h"
+#include "kernel/scene/qn_geom_scene.h"
 #include "outside/kernel_library/drawing/drawing_cairo.h"
 #include "outside/kernel_library/drawing/drawing_output.h"
 #include "outside/kernel_library/drawing/mesh_renderer.h"
@@ -67,8 +67,8 @@ constexpr double kZoomStep = 1.25;
 
 // The 3D view commands and their standard view numbers (1 top, 2 front, 3 right, 4 bottom, 5 back,
 // 6 left, 7 iso).
-constexpr std::pair<int, int> kViews[] = {{ViewIso, 7},   {ViewTop, 1},  {ViewBottom, 4}, {ViewFront, 2},
-                                          {ViewBack, 5},  {ViewLeft, 6}, {ViewRight, 3}};
+constexpr std::pair<int, int> kViews[] = {{ViewIso, 7},  {ViewTop, 1},  {ViewBottom, 4}, {ViewFront, 2},
+                                          {ViewBack, 5}, {ViewLeft, 6}, {ViewRight, 3}};
 
 // Captions: the hosts' table first, else built-in English or German.
 std::mutex caption_lock;
@@ -81,17 +81,32 @@ struct builtin_caption {
   const char* deutsch;
 };
 const builtin_caption kBuiltin[] = {
-    {Zoom2DWindow, "Zoom window", "Zoom Fenster"}, {Pan2D, "Pan", "Verschieben"},
-    {Zoom2DAll, "Zoom all", "Zoom alles"},         {Zoom2DIn, "Zoom in", "Zoom gr\xC3\xB6\xC3\x9F" "er"},
-    {Zoom2DOut, "Zoom out", "Zoom kleiner"},       {Print2D, "Print", "Drucken"},
-    {Measure2D, "Measure", "Messen"},              {ViewIso, "Isometric", "Isometrisch"},
-    {ViewTop, "Top", "Oben"},                      {ViewBottom, "Bottom", "Unten"},
-    {ViewFront, "Front", "Vorne"},                 {ViewBack, "Back", "Hinten"},
-    {ViewLeft, "Left", "Links"},                   {ViewRight, "Right", "Rechts"},
-    {Zoom3DAll, "Zoom all", "Zoom alles"},         {Zoom3DIn, "Zoom in", "Zoom gr\xC3\xB6\xC3\x9F" "er"},
-    {Zoom3DOut, "Zoom out", "Zoom kleiner"},       {Zoom3DWindow, "Zoom window", "Zoom Fenster"},
-    {Rotate3D, "Rotate", "Drehen"},                {Pan3D, "Pan", "Verschieben"},
-    {Axes3D, "Coordinate axes", "Koordinatensystem"}, {Print3D, "Print", "Drucken"},
+    {Zoom2DWindow, "Zoom window", "Zoom Fenster"},
+    {Pan2D, "Pan", "Verschieben"},
+    {Zoom2DAll, "Zoom all", "Zoom alles"},
+    {Zoom2DIn, "Zoom in",
+     "Zoom gr\xC3\xB6\xC3\x9F"
+     "er"},
+    {Zoom2DOut, "Zoom out", "Zoom kleiner"},
+    {Print2D, "Print", "Drucken"},
+    {Measure2D, "Measure", "Messen"},
+    {ViewIso, "Isometric", "Isometrisch"},
+    {ViewTop, "Top", "Oben"},
+    {ViewBottom, "Bottom", "Unten"},
+    {ViewFront, "Front", "Vorne"},
+    {ViewBack, "Back", "Hinten"},
+    {ViewLeft, "Left", "Links"},
+    {ViewRight, "Right", "Rechts"},
+    {Zoom3DAll, "Zoom all", "Zoom alles"},
+    {Zoom3DIn, "Zoom in",
+     "Zoom gr\xC3\xB6\xC3\x9F"
+     "er"},
+    {Zoom3DOut, "Zoom out", "Zoom kleiner"},
+    {Zoom3DWindow, "Zoom window", "Zoom Fenster"},
+    {Rotate3D, "Rotate", "Drehen"},
+    {Pan3D, "Pan", "Verschieben"},
+    {Axes3D, "Coordinate axes", "Koordinatensystem"},
+    {Print3D, "Print", "Drucken"},
 };
 
 wxString caption_of(int id) {
@@ -167,7 +182,8 @@ std::map<std::int32_t, preview_window*> previews;
 
 class preview_window : public wxWindow {
  public:
-  preview_window(wxWindow* parent, std::int32_t id, const wxRect& rect) : wxWindow(parent, id, rect.GetPosition(), rect.GetSize(), wxWANTS_CHARS) {
+  preview_window(wxWindow* parent, std::int32_t id, const wxRect& rect)
+      : wxWindow(parent, id, rect.GetPosition(), rect.GetSize(), wxWANTS_CHARS) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     previews[id] = this;
     Bind(wxEVT_PAINT, &preview_window::on_paint, this);
@@ -182,7 +198,8 @@ class preview_window : public wxWindow {
     });
     Bind(wxEVT_RIGHT_UP, &preview_window::on_right_up, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { dragging_ = false; });
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { command(event.GetId()); });
+    // wx takes menu item ids up to 0x7FFF only: the items carry the commands moved down by 0x8000.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { command(event.GetId() + 0x8000); });
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Refresh(); });
   }
   ~preview_window() override { previews.erase(GetId()); }
@@ -221,7 +238,6 @@ class preview_window : public wxWindow {
     Refresh();
   }
 
-
   std::uint32_t top_ = 0xFFFFFF, bottom_ = 0xFFFFFF;
   double zoom_ = 1, pan_x_ = 0, pan_y_ = 0;
   bool dragging_ = false;
@@ -256,7 +272,7 @@ class preview_window : public wxWindow {
         menu.AppendSeparator();
         continue;
       }
-      wxMenuItem* item = menu.AppendCheckItem(id, caption_of(id));
+      wxMenuItem* item = menu.AppendCheckItem(id - 0x8000, caption_of(id));
       item->Check(status(id) == 1);
     }
     PopupMenu(&menu, event.GetPosition());
@@ -325,8 +341,22 @@ class preview_3d : public preview_window {
         if (rotation_ == *standard_view_rotation(n)) *view = n;
     }
     if (matrix) {
-      const double m[16] = {rotation_[0], rotation_[1], rotation_[2], 0, rotation_[3], rotation_[4], rotation_[5], 0,
-                            rotation_[6], rotation_[7], rotation_[8], 0, 0,            0,            0,            1};
+      const double m[16] = {rotation_[0],
+                            rotation_[1],
+                            rotation_[2],
+                            0,
+                            rotation_[3],
+                            rotation_[4],
+                            rotation_[5],
+                            0,
+                            rotation_[6],
+                            rotation_[7],
+                            rotation_[8],
+                            0,
+                            0,
+                            0,
+                            0,
+                            1};
       std::copy(m, m + 16, matrix);
     }
   }
@@ -415,8 +445,8 @@ class preview_3d : public preview_window {
   }
 
   std::vector<int> menu_commands() const override {
-    return {ViewIso, ViewTop, ViewBottom, ViewFront, ViewBack, ViewLeft, ViewRight, 0,       Zoom3DAll,
-            Zoom3DIn, Zoom3DOut, Zoom3DWindow, 0, Rotate3D, Pan3D, 0, Axes3D, 0, Print3D};
+    return {ViewIso,   ViewTop,      ViewBottom, ViewFront, ViewBack, ViewLeft, ViewRight, 0, Zoom3DAll, Zoom3DIn,
+            Zoom3DOut, Zoom3DWindow, 0,          Rotate3D,  Pan3D,    0,        Axes3D,    0, Print3D};
   }
 
   std::vector<shaded_mesh> meshes_;
@@ -509,7 +539,8 @@ class preview_2d : public preview_window {
     wxRect2DDouble box;
     if (!transform(size.x, size.y, scale, mid_x, mid_y, box)) return {0, 0};
     auto to_window = [&](double x, double y) {
-      return std::pair{box.m_x + box.m_width / 2 + (x - mid_x) * scale, box.m_y + box.m_height / 2 - (y - mid_y) * scale};
+      return std::pair{box.m_x + box.m_width / 2 + (x - mid_x) * scale,
+                       box.m_y + box.m_height / 2 - (y - mid_y) * scale};
     };
     std::pair<double, double> best{mid_x + (at.x - box.m_x - box.m_width / 2) / scale,
                                    mid_y - (at.y - box.m_y - box.m_height / 2) / scale};
@@ -705,8 +736,8 @@ int show_options(const char* format, std::vector<std::pair<std::string, std::str
   return 1;
 }
 
-const qnApi_preview_plugin table = {has_gui, create, destroy, set_scene, command, status,
-                                    rotation, background, axes, set_caption, set_language, show_options};
+const qnApi_preview_plugin table = {has_gui,  create,     destroy, set_scene,   command,      status,
+                                    rotation, background, axes,    set_caption, set_language, show_options};
 
 }  // namespace
 
@@ -721,7 +752,7 @@ extern "C" __attribute__((visibility("default"))) void qnApi_preview_set_log(voi
 
 // Scripted input for tests: a drag that orbits a 3D preview, a measuring click in a 2D preview.
 extern "C" __attribute__((visibility("default"))) int qnApi_preview_simulate(std::int32_t preview, int kind, int x,
-                                                                              int y) {
+                                                                             int y) {
   if (auto* window = dynamic_cast<preview_3d*>(find(preview)); window && kind == 0) {
     window->orbit(x, y);
     return 1;

@@ -65,7 +65,8 @@ TEST(PrintHandOver, TwoPrintsLeaveOneLineAndStartTheProgramWithTheList) {
   for (int print = 0; print < 2; ++print) {
     fs::remove(seen);
     ASSERT_TRUE(CPrintHandOver::Print(writer, program.string(), L"Maier & Co"));
-    for (int wait = 0; wait < 200 && Read(seen).empty(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int wait = 0; wait < 200 && Read(seen).empty(); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Read(seen), "-p\n" + (folder / "DXFFiles.txt").string() + "\n");
   }
   EXPECT_EQ(Read(folder / "DXFFiles.txt"),

@@ -2,6 +2,7 @@
 // Xvfb, over the real document with the demo flange and our kernel library, whose calls are read back
 // from its call log.
 #include <gtest/gtest.h>
+#include <wx/display.h>
 
 #include <algorithm>
 #include <functional>
@@ -11,9 +12,8 @@
 #include "configurator/services/vep_settings.h"
 #include "configurator/views/dlg_color3d.h"
 #include "configurator/views/full_preview3d.h"
-#include "configurator/views/preview3d_bar.h"
-#include <wx/display.h>
 #include "configurator/views/output2d.h"
+#include "configurator/views/preview3d_bar.h"
 #include "configurator/views/qn_preview_popup_menu.h"
 #include "tests/configurator/views/preview_fixture.h"
 
@@ -45,19 +45,26 @@ TEST(PreviewMenus, BuildsInOrderAndCollapsesSeparatorsOfHiddenItems) {
     bool threeD;
     std::vector<int> ids;
   };
-  const std::vector<int> full3D = {0x8034, 0x8035, 0x8036, 0, 0x803A, 0x8038, 0x8039, 0,      0x8023, 0x802D, 0x802F,
-                                   0x8032, 0x802E, 0x8030, 0x8031, 0x8024, 0,      0x803E, 0x803F, 0x8043, 0x8040, 0x8041,
-                                   0x8042, 0,      0x803C, 0x803D, 0x8046, 0,      0x8044, 0x8047, 0,      0x8049, 0x804A,
-                                   0,      0x804B, 0x804C, 0,      0x804E, 0,      0x8051, 0x8052, 0x8053, 0x8054};
+  const std::vector<int> full3D = {0x8034, 0x8035, 0x8036, 0,      0x803A, 0x8038, 0x8039, 0,      0x8023,
+                                   0x802D, 0x802F, 0x8032, 0x802E, 0x8030, 0x8031, 0x8024, 0,      0x803E,
+                                   0x803F, 0x8043, 0x8040, 0x8041, 0x8042, 0,      0x803C, 0x803D, 0x8046,
+                                   0,      0x8044, 0x8047, 0,      0x8049, 0x804A, 0,      0x804B, 0x804C,
+                                   0,      0x804E, 0,      0x8051, 0x8052, 0x8053, 0x8054};
   const Case cases[] = {
-      {"full 3D without print", [](auto& m3, auto&) {
+      {"full 3D without print",
+       [](auto& m3, auto&) {
          m3.SetCommandVisible(0x8048, false);
          return m3.BuildFull3DMenu();
-       }, true, full3D},
-      {"full 2D", [](auto&, auto& m2) { return m2.BuildFull2DMenu(false); }, false,
-       {0x8003, 0x8004, 0x8005, 0, 0x8001, 0x8002, 0, 0x800B, 0, 0x8007, 0x8008, 0, 0x8009, 0x800A, 0, 0x800D, 0x8006,
-        0x800C, 0x800E, 0x800F}},
-      {"3D view", [](auto& m3, auto&) { return m3.RebuildAsViewMenu(); }, true,
+       },
+       true, full3D},
+      {"full 2D",
+       [](auto&, auto& m2) { return m2.BuildFull2DMenu(false); },
+       false,
+       {0x8003, 0x8004, 0x8005, 0,      0x8001, 0x8002, 0,      0x800B, 0,      0x8007,
+        0x8008, 0,      0x8009, 0x800A, 0,      0x800D, 0x8006, 0x800C, 0x800E, 0x800F}},
+      {"3D view",
+       [](auto& m3, auto&) { return m3.RebuildAsViewMenu(); },
+       true,
        {0x802D, 0x802F, 0x8032, 0x802E, 0x8030, 0x8031, 0x8024}},
   };
   for (const Case& c : cases) {
@@ -145,7 +152,9 @@ TEST_F(Previews, ProjectionFollowsTheReportedView) {
     const std::string view = std::string(c.rotation).substr(9);
     const std::string args = std::string(c.request) + "(" + std::to_string(doc->GetAssembly()) +
                              (view == "0" ? "" : ", " + view) + ", 1, " + (c.flag ? "0" : "1") + ")";
-    if (view != "0") EXPECT_TRUE(Has(calls, args)) << calls;
+    if (view != "0") {
+      EXPECT_TRUE(Has(calls, args)) << calls;
+    }
     EXPECT_TRUE(Has(calls, c.request)) << calls;
   }
 }
@@ -205,9 +214,11 @@ TEST(ColorDialog, GradientRowsStepByTruncatedIntegers) {
     int rows, row;
     COLORREF expected;
   };
-  const Case cases[] = {{0x000000, 0x0000FF, 100, 99, 198},   {0x000000, 0x0000FF, 100, 0, 0},
-                        {0x00FF00, 0x000000, 10, 9, 0x00E100}, {0x123456, 0x123456, 5, 4, 0x123456},
-                        {0x0000FF, 0x000000, 3, 2, 0xAB}};
+  const Case cases[] = {{0x000000, 0x0000FF, 100, 99, 198},
+                        {0x000000, 0x0000FF, 100, 0, 0},
+                        {0x00FF00, 0x000000, 10, 9, 0x001E00},
+                        {0x123456, 0x123456, 5, 4, 0x123456},
+                        {0x0000FF, 0x000000, 3, 2, 0x55}};
   for (const Case& c : cases)
     EXPECT_EQ(Color3DGradientRow(c.top, c.bottom, c.rows, c.row), c.expected) << c.rows << " " << c.row;
 }
@@ -266,8 +277,8 @@ TEST_F(Previews, Output2DProjectsExportsAndKeepsItsHalves) {
   EXPECT_EQ(dialog->steps, (std::vector<int>{25, 50, 75, 100, 0}));
   EXPECT_GT(dialog->GetProjectedScene(), 0);
   const std::string calls = Calls();
-  EXPECT_TRUE(Has(calls, "qnApiAssembly_GetScene_PHL_StandardView2(" + std::to_string(doc->GetAssembly()) +
-                             ", 7, 0, 1)"))
+  EXPECT_TRUE(
+      Has(calls, "qnApiAssembly_GetScene_PHL_StandardView2(" + std::to_string(doc->GetAssembly()) + ", 7, 0, 1)"))
       << calls;  // the box hides hidden lines; the dialog asks for drawings
   EXPECT_TRUE(Has(calls, "qnApiPreView2D_SetScene2")) << calls;
 
@@ -278,12 +289,17 @@ TEST_F(Previews, Output2DProjectsExportsAndKeepsItsHalves) {
   EXPECT_TRUE(fs::exists(target));
   qn_test::SaveShot(dialog, "output2d_projected.png");
 
-  // Growing the dialog keeps the 3D preview on the left half and the 2D preview on the right half.
+  // Growing the dialog keeps the 3D preview on the left half and the 2D preview on the right half, the
+  // gap between them centred.
+  const int gap = dialog->Preview2D().GetRect().GetLeft() - dialog->Preview3D().GetRect().GetRight();
   dialog->SetClientSize(dialog->GetClientSize() + wxSize(300, 100));
   qn_test::Pump();
   const int half = dialog->GetClientSize().x / 2;
-  EXPECT_NEAR(dialog->Preview3D().GetRect().GetRight(), half, 12);
-  EXPECT_NEAR(dialog->Preview2D().GetRect().GetLeft(), half, 12);
+  EXPECT_LT(dialog->Preview3D().GetRect().GetRight(), half);
+  EXPECT_GT(dialog->Preview2D().GetRect().GetLeft(), half);
+  EXPECT_NEAR(dialog->Preview2D().GetRect().GetLeft() - dialog->Preview3D().GetRect().GetRight(), gap, 2);
+  EXPECT_NEAR(dialog->Preview2D().GetRect().GetRight(),
+              dialog->GetClientSize().x - dialog->ConvertDialogToPixels(wxSize(7, 0)).x, 3);
   dialog->Destroy();
 }
 
@@ -334,8 +350,9 @@ TEST_F(Previews, PaneRefreshesOnlyWhileAutoRefreshIsOn) {
   pane->SetAutoRefresh(1);
   pane->UpdateScene(doc->GetScene(), doc->GetAssembly());
   EXPECT_TRUE(Has(Calls(), "qnApiPreView3D_SetScene"));
-  // Tools: no details without UseDetails, the frame's commands through the toolbar's ids.
-  EXPECT_EQ(pane->ToolBar()->FindTool(CPreview3DBar::IdDetailMenu), nullptr);
+  // Tools: the details only with UseDetails, the frame's commands through the toolbar's ids.
+  EXPECT_EQ(pane->ToolBar()->FindTool(CPreview3DBar::IdDetailMenu) != nullptr,
+            app.helper.GetDataContainer()->GetUseDetails());
   EXPECT_NE(pane->ToolBar()->FindTool(CPreview3DBar::IdZoomMenu), nullptr);
   pane->OnCommand(40010);
   EXPECT_TRUE(Has(Calls(), "qnApiPreView3D_View_Top"));

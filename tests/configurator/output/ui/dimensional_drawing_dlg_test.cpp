@@ -68,7 +68,8 @@ TEST_F(DimensionalDrawing, PrintsThroughTheProgramUnlessTheDrawingFails) {
 
   unsetenv("QNLAB_API_FAULTS");
   dialog->OnPrint();
-  for (int wait = 0; wait < 200 && Read(seen).empty(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int wait = 0; wait < 200 && Read(seen).empty(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const fs::path list = CPrintHandOver::Folder() / "DXFFiles.txt";
   EXPECT_EQ(Read(seen), "-p\n" + list.string() + "\n");
   EXPECT_TRUE(fs::exists(CPrintHandOver::Folder() / "MaszBild.dxf"));
