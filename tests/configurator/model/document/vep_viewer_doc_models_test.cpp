@@ -7,9 +7,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/productgroup.h"
@@ -65,9 +66,11 @@ TEST_F(VepViewerDocModels, ASavedConfigurationReopensWithTheSameAnswersInEitherL
     const char* file;
     const char* bytes;  // what the file holds of the face's display text
   };
-  for (const Case& c : {Case{100, "english", "Flat face"}, Case{106, "german",
-                                                                "Glatte Dichtfl\xE4"
-                                                                "che"}}) {
+  // "Glatte Dichtfläche" in code page 1252.
+  static constexpr char kGermanFace[] =
+      "Glatte Dichtfl\xE4"
+      "che";
+  for (const Case& c : {Case{100, "english", "Flat face"}, Case{106, "german", kGermanFace}}) {
     SCOPED_TRACE(c.file);
     app.helper.SetLanguage(c.language);
     Open();
@@ -129,6 +132,23 @@ TEST_F(VepViewerDocModels, TheBillGetsTheConfiguredArticleWithItsPictureAndIsWri
 }
 
 TEST_F(VepViewerDocModels, TheCustomerProgramReceivesTheArticleAndItsAnswersInGerman) {
+  // The program may be writing its report beside the file meanwhile: the walk stops at no error.
+  auto parameterFiles = [&] {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator item(tmp.path(), error), end; !error && item != end; item.increment(error)) {
+      if (item->path().filename().string().rfind("Lumo.Products.Parameters.", 0) == 0 &&
+          item->path().extension() == ".xml") {
+        found.push_back(item->path());
+      }
+    }
+    return found;
+  };
+  // Without an article there is nothing to hand over.
+  doc->SelectProductgroup(Group(2), false);
+  doc->OnLumoProducts();
+  EXPECT_TRUE(parameterFiles().empty());
+
   doc->SelectProductgroup(Group(21), true);
   ASSERT_TRUE(doc->SetAnswer(L"FF", 1, Question(u"FACE")));
   const std::wstring answers = doc->GetAnswersText();
@@ -136,14 +156,9 @@ TEST_F(VepViewerDocModels, TheCustomerProgramReceivesTheArticleAndItsAnswersInGe
   // The document keeps its own language.
   EXPECT_EQ(doc->GetAnswersText(), answers);
 
-  fs::path parameters;
-  for (const auto& item : fs::recursive_directory_iterator(tmp.path())) {
-    if (item.path().filename().string().rfind("Lumo.Products.Parameters.", 0) == 0 &&
-        item.path().extension() == ".xml") {
-      parameters = item.path();
-    }
-  }
-  ASSERT_FALSE(parameters.empty());
+  const std::vector<fs::path> files = parameterFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const fs::path& parameters = files[0];
   const fs::path report = parameters.string() + ".report";
   for (int i = 0; i < 500 && !fs::exists(report); ++i) std::this_thread::sleep_for(20ms);
   const std::string text = qn_test::read_bytes(report);
