@@ -104,6 +104,8 @@ TEST_F(VepViewerDocModels, TheBillGetsTheConfiguredArticleWithItsPictureAndIsWri
   ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
   const CBOMEntry& entry = doc->GetBom()->GetEntries()[0];
   EXPECT_EQ(entry.articleData.GetOrderNumber(), L"W-1020");
+  EXPECT_EQ(entry.articleData.GetDescriptionEnglish(), L"Plain shaft 20 mm");
+  EXPECT_EQ(entry.assignedGroup, 11);
   EXPECT_EQ(entry.quantity, 2);
   EXPECT_EQ(entry.length, L"650");
   EXPECT_EQ(entry.modparameters, doc->GetAnswersText());
