@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "configurator/catalogue/records/article_attribute_list.h"
 #include "configurator/catalogue/records/article_language_attribute_list.h"
@@ -32,8 +33,11 @@ class CArticle : public CClassBase {
 
   const std::wstring& GetArtikelNr() const { return ArtikelNr.Get(); }
   void SetArtikelNr(const std::wstring& value) { ArtikelNr.Set(value); }
+  void SetArtikelNr(std::wstring&& value) { ArtikelNr.Set(std::move(value)); }
   void SetArtikelNr(const CSharedText& value) { ArtikelNr = value; }
   const CSharedText& GetSharedArtikelNr() const { return ArtikelNr; }
+  // Hands the number over, leaving this article without one.
+  CSharedText TakeArtikelNr() { return std::exchange(ArtikelNr, CSharedText()); }
   const std::wstring& GetEan() const { return Ean; }
   void SetEan(const std::wstring& value) { Ean = value; }
   int GetMengeEinheit() const { return MengeEinheit; }

@@ -1,6 +1,8 @@
 // The database article list and its iterator over the article query.
 #include "configurator/catalogue/records/db_article_list.h"
 
+#include <string>
+
 CDBArticleList::CDBArticleList(CVepDB* database, CVepDBConnection* connection)
     : Database(database), Connection(connection) {}
 
@@ -53,9 +55,14 @@ bool CDBArticleListIterator::IsValid() { return IsReady() && !RecordSet->IsEOF()
 CClassBase* CDBArticleListIterator::Current() {
   if (!IsValid()) return nullptr;
   if (ArticleRow != Row) {
-    // Nothing a caller wrote into the previous row's article may show up on this one.
+    // Nothing a caller wrote into the previous row's article may show up on this one. The previous number's
+    // memory takes the new number when nobody else holds it, so a row costs no allocation once warm.
+    CSharedText number = Article.TakeArtikelNr();
     Article = Blank;
-    Article.SetArtikelNr(RecordSet->GetValueByName(L"ArtikelNr"));
+    static const std::wstring numberColumn = L"ArtikelNr";  // made once, not for every row
+    RecordSet->GetValueByName(numberColumn, NumberText);
+    number.Assign(NumberText);
+    Article.SetArtikelNr(number);
     Article.SetAktiv(true);
     ArticleRow = Row;
   }

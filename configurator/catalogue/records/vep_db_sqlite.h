@@ -68,6 +68,7 @@ class CVepDBSQLiteRecordSet : public CVepDBRecordSet {
 
   // Empty text for a column the result does not have and for a NULL value.
   std::wstring GetValueByName(const std::wstring& name) const override;
+  void GetValueByName(const std::wstring& name, std::wstring& value) const override;
   // Exact, case-sensitive match of the column name; -1 when absent or before a first row was found.
   int GetColumnIndex(const std::wstring& name) const override;
   std::wstring GetColumnName(int index) const override;
@@ -91,4 +92,8 @@ class CVepDBSQLiteRecordSet : public CVepDBRecordSet {
   CVepDBSQLiteConnection* m_SQLiteConnection = nullptr;  // not owned
   CVepDBSQLite* m_SQLiteOwner = nullptr;                 // not owned
   sqlite3_stmt* m_Statement = nullptr;                   // owned
+  // The last column looked up by name in the present statement: a walk asks for the same few columns on
+  // every row, and a statement's columns never change. Forgotten with the statement.
+  mutable std::wstring m_LookedUpName;
+  mutable int m_LookedUpIndex = -1;
 };
