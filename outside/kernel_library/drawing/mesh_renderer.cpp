@@ -214,6 +214,10 @@ std::vector<shaded_mesh> scene_meshes(const qnGeomScene& scene) {
   return meshes;
 }
 
+void cache_feature_edges(std::vector<shaded_mesh>& meshes) {
+  for (shaded_mesh& mesh : meshes) mesh.edges = mesh_feature_edges(mesh);
+}
+
 picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_settings& settings) {
   const int factor = std::clamp(settings.supersample, 1, 4);
   const int width = std::clamp(settings.width, 1, max_picture_side) * factor;
@@ -263,7 +267,8 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
     const float bias = static_cast<float>(std::max(max_z - min_z, 1e-6) * scale * 0.004 + 1.5);
     for (const shaded_mesh& mesh : meshes) {
       const std::uint32_t edge_rgb = scale_rgb(mesh.rgb, 0.3);
-      for (const auto& [p, q] : mesh_feature_edges(mesh)) {
+      const auto edges = mesh.edges.empty() ? mesh_feature_edges(mesh) : std::vector<std::pair<point3, point3>>();
+      for (const auto& [p, q] : mesh.edges.empty() ? edges : mesh.edges) {
         const double pa[3] = {p.x, p.y, p.z}, qa[3] = {q.x, q.y, q.z};
         raster.line(to_screen(pa), to_screen(qa), edge_rgb, bias);
       }

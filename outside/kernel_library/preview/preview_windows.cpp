@@ -286,6 +286,7 @@ class preview_3d : public preview_window {
 
   void set_scene(const qnGeomScene* scene, bool) override {
     meshes_ = scene ? scene_meshes(*scene) : std::vector<shaded_mesh>();
+    cache_feature_edges(meshes_);
     Refresh();
   }
 
