@@ -3,6 +3,7 @@
 // from its call log.
 #include <gtest/gtest.h>
 #include <wx/display.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <functional>
@@ -372,6 +373,29 @@ TEST_F(Previews, FullPreviewOpensAtThreeQuartersOfTheScreen) {
   EXPECT_NEAR(centre.y, screen.height / 2, 2);
   Menu(&dialog.Preview(), 0x802D);
   EXPECT_TRUE(Has(Calls(), "qnApiPreView3D_View_Top"));
+}
+
+}  // namespace
+
+namespace {
+
+// The library's options dialog, answered from inside its modal loop.
+TEST_F(Previews, StandInOptionsDialogStoresEditsOnlyOnOk) {
+  unsetenv("QNLAB_API_NO_DIALOGS");
+  app.api.qnApiExports_SetValue(L"PNG", L"WIDTH", L"512");
+  for (const bool ok : {false, true}) {
+    wxTheApp->CallAfter([this, ok] {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (!dialog || dialog->GetName() != "qnApiExportOptions") continue;
+        if (auto* width = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("WIDTH"))) width->SetValue("640");
+        if (ok) SaveShot(dialog, "export_options.png");
+        dialog->EndModal(ok ? wxID_OK : wxID_CANCEL);
+      }
+    });
+    EXPECT_EQ(app.api.qnApiExports_ShowOptions2(L"PNG", 0, false), ok) << ok;
+    EXPECT_EQ(std::wstring(app.api.qnApiExports_GetValue(L"PNG", L"WIDTH")), ok ? L"640" : L"512") << ok;
+  }
 }
 
 }  // namespace
