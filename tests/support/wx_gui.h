@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "qn_test_paths.h"
+
 namespace qn_test {
 
 // Starts wxWidgets once for the test program with the given application object (a plain wxApp when none).
