@@ -238,6 +238,16 @@ TEST_F(VubraPrint, FilePortThatCannotBeWrittenEndsWithExitCode2) {
   EXPECT_FALSE(fs::exists(out.parent_path()));
 }
 
+TEST_F(VubraPrint, AListThatCannotBeOpenedIsNamedAndEndsWithExitCode2) {
+  const fs::path list = tmp_.path() / "no such list.txt";
+  const fs::path out = tmp_.path() / "out.pdf";
+  const ProgramRun run = RunVubra({"-pt", list.string(), "q", "d", out.string()}, tmp_.path());
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("Could not open the drawing list \"" + list.string() + "\""), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
 // A cupsd of the test's own: configuration, spool and socket in a short temporary folder, one raw queue
 // "capture" (the default) whose backend copies each job to `Captured()`.
 class PrivateCupsd {
