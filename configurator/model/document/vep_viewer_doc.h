@@ -131,6 +131,10 @@ class CVepViewer_Doc {
   void RefreshBomArticleData();
   int GetBomMode() const;
 
+  // Hands the current article and its answers to the customer's calculation program the catalogue names;
+  // the program is started and not waited for.
+  void OnLumoProducts();
+
   const std::wstring& GetTitleText() const { return TitleText; }
   const std::wstring& GetPathName() const { return PathName; }
 
