@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -19,6 +20,15 @@
 
 namespace qn_test {
 
+// A failed wx assertion fails the test instead of opening a dialog that nobody answers.
+inline void fail_on_wx_asserts() {
+  wxSetAssertHandler(
+      [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& message) {
+        ADD_FAILURE() << "wx assertion " << cond << " failed in " << func << " (" << file << ":" << line
+                      << "): " << message;
+      });
+}
+
 // Starts wxWidgets once for the test program with the given application object (a plain wxApp when none).
 class wx_environment : public testing::Environment {
  public:
@@ -29,6 +39,7 @@ class wx_environment : public testing::Environment {
     static char name[] = "wx_gui_test";
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(wxEntryStart(argc, argv));
+    fail_on_wx_asserts();
     wxInitAllImageHandlers();
   }
   void TearDown() override { wxEntryCleanup(); }
@@ -57,12 +68,15 @@ inline void pump_a_little(int milliseconds = 100) {
 inline wxImage save_shot(wxWindow* window, const std::string& folder, const std::string& name) {
   const std::filesystem::path shots = std::filesystem::path(QN_BINARY_DIR) / "test-output" / folder;
   std::filesystem::create_directories(shots);
+  // The screen holds what the window and its children show (a window's own DC misses its children).
+  window->Update();
   const wxSize size = window->GetClientSize();
+  const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
   wxBitmap bitmap(size);
   {
-    wxClientDC source(window);
+    wxScreenDC source;
     wxMemoryDC target(bitmap);
-    target.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    target.Blit(0, 0, size.x, size.y, &source, origin.x, origin.y);
   }
   const wxImage image = bitmap.ConvertToImage();
   image.SaveFile((shots / name).string(), wxBITMAP_TYPE_PNG);

@@ -4,6 +4,11 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+CVepResourceModule& CVepResourceModule::Program() {
+  static CVepResourceModule module;
+  return module;
+}
+
 void CVepResourceModule::AddPng(int id, const unsigned char* data, std::size_t size) {
   m_entries[id] = Entry{data, size, {}};
 }

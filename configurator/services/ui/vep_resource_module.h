@@ -13,6 +13,9 @@
 class CVepResourceModule {
  public:
   // The bytes are not copied: embedded data lives as long as the program.
+  // The program's own table, filled at start-up.
+  static CVepResourceModule& Program();
+
   void AddPng(int id, const unsigned char* data, std::size_t size);
   void AddArt(int id, const wxArtID& art);
 
