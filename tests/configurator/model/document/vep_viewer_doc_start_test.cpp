@@ -172,9 +172,10 @@ TEST_F(DocumentStart, RequestsThatSelectNothingLeaveTheDocumentAndTheRequestAlon
 // The request's models are built in an assembly of the assembler's own, only from below the catalogue's
 // CAD folder.
 TEST_F(DocumentStart, ModelStartBuildsTheRequestedModelsFromTheCatalogue) {
-  Start(R"(<starttype value="1"/>)"
-        R"(<part model="shaft_plain"><paramlist order="true"><param value="25"/><param value="600"/></paramlist></part>)"
-        R"(<part model="../../outside"/><part model="/etc/passwd"/>)");
+  Start(
+      R"(<starttype value="1"/>)"
+      R"(<part model="shaft_plain"><paramlist order="true"><param value="25"/><param value="600"/></paramlist></part>)"
+      R"(<part model="../../outside"/><part model="/etc/passwd"/>)");
   auto* assembler = dynamic_cast<qnAssembler*>(Request().GetAssembler());
   ASSERT_NE(assembler, nullptr);
   ASSERT_EQ(assembler->GetModelEntries().size(), 1u);
