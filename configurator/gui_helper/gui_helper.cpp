@@ -34,16 +34,16 @@ bool IsFile(const std::wstring& path) {
 
 // Takes back the prices the previous load added, then offers the new ones; answers the articles that
 // took one. Prices from the article file were never added here, so they stay and keep their precedence.
-std::vector<std::wstring> ReplacePrices(CDataContainer& container, const std::vector<std::wstring>& previous,
-                                        const CArticlesPricesHandler::Prices& prices) {
+std::vector<CSharedText> ReplacePrices(CDataContainer& container, const std::vector<CSharedText>& previous,
+                                       CArticlesPricesHandler::Prices&& prices) {
   if (CArticleList* articles = container.GetArticleList()) {
-    for (const std::wstring& number : previous) {
-      CArticle* article = articles->FindByArtikelNr(number);
+    for (const CSharedText& number : previous) {
+      CArticle* article = articles->FindByArtikelNr(number.Get());
       if (article != nullptr && article->GetAttributeList() != nullptr)
-        article->GetAttributeList()->RemoveByKey(number, PriceType);
+        article->GetAttributeList()->RemoveByKey(number.Get(), PriceType);
     }
   }
-  return CArticlesPricesHandler::Apply(prices, container);
+  return CArticlesPricesHandler::Apply(std::move(prices), container);
 }
 
 }  // namespace
@@ -210,10 +210,11 @@ bool CGUIHelper::LoadPricesXml() {
   if (config->GetPriceFormat()) {
     const std::wstring path = GetExeRelativePath(priceFile.empty() ? DefaultPriceFile : priceFile);
     CArticlesPricesHandler handler;
+    handler.ShareNumbersWith(&DataContainer->GetArticleNumbers());
     // The handler holds no container: it only collects, and the prices are taken once the whole
     // file has been read.
     if (IsFile(path) && CKernelParsers::ParseWith(ToNarrow(path), handler)) {
-      LoadedPriceArticles = ReplacePrices(*DataContainer, LoadedPriceArticles, handler.GetPrices());
+      LoadedPriceArticles = ReplacePrices(*DataContainer, LoadedPriceArticles, handler.TakePrices());
       loaded = true;
     }
   }
@@ -235,7 +236,7 @@ bool CGUIHelper::LoadPricesXml() {
         if (!number.empty() && !entry.LstPreis.empty())
           prices.Attributes.emplace_back(PriceType, number, entry.LstPreis, PriceListUnit);
       }
-      LoadedPriceArticles = ReplacePrices(*DataContainer, LoadedPriceArticles, prices);
+      LoadedPriceArticles = ReplacePrices(*DataContainer, LoadedPriceArticles, std::move(prices));
       loaded = true;
     }
   }

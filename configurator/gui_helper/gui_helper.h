@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "configurator/catalogue/records/shared_text.h"
+
 class CDataContainer;
 class CGUIExternalStart;
 class CVepLogUtilXMLFile;
@@ -123,6 +125,7 @@ class CGUIHelper {
   std::unique_ptr<CGUIExternalStart> ExternalStart;
   StartOptionsReader ReadStartOptions;
   bool StartOptionsApplied = false;
-  // The articles whose price the last price load added, so the next one can take them back.
-  std::vector<std::wstring> LoadedPriceArticles;
+  // The articles whose price the last price load added, so the next one can take them back; their numbers
+  // are the articles' own shared texts.
+  std::vector<CSharedText> LoadedPriceArticles;
 };

@@ -18,7 +18,7 @@ std::size_t first_part_length(const char* text) { return std::strcspn(text, ".")
 
 qn_astring::qn_astring(const char* text) { assign(text); }
 
-qn_astring::qn_astring(const qn_astring& other) : qn_string_storage<char>() { assign_string(other); }
+qn_astring::qn_astring(const qn_astring& other) : qn_string_storage<char>(other) {}
 
 qn_astring& qn_astring::operator=(const qn_astring& other) {
   assign_string(other);

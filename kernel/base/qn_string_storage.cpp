@@ -23,6 +23,21 @@ qn_string_storage<C>::~qn_string_storage() {
 }
 
 template <typename C>
+qn_string_storage<C>::qn_string_storage(const qn_string_storage& other) {
+  const int n = other.length_;
+  // set_string empties the string for an empty text; a text from 8 characters on takes a buffer of its
+  // length plus 8, a shorter one the fresh buffer of capacity 8.
+  if (n < 1 || !reserve(n >= 8 ? std::int64_t{n} + 8 : 8, false)) {
+    clear();
+    return;
+  }
+  std::copy(other.buffer_, other.buffer_ + n, buffer_);
+  buffer_[n] = 0;
+  length_ = n;
+  hash_ = other.hash_;
+}
+
+template <typename C>
 void qn_string_storage<C>::clear() {
   delete[] buffer_;
   buffer_ = nullptr;

@@ -25,6 +25,9 @@ class qn_string_storage {
 
  protected:
   qn_string_storage() { clear(); }
+  // The state a fresh string reaches by taking the other one's text with set_string, in one allocation:
+  // copies are frequent (whole question lists), and a fresh buffer only to replace it costs as much again.
+  qn_string_storage(const qn_string_storage& other);
 
   // Takes n characters of text. When n reaches the capacity the buffer is replaced by one of
   // growth * n + 13 characters; the string is cleared when that allocation fails.

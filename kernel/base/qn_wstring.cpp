@@ -49,7 +49,7 @@ bool append_utf32(std::u16string& out, const wchar_t* text, std::size_t n, std::
 
 }  // namespace
 
-qn_wstring::qn_wstring(const qn_wstring& other) : qn_string_storage<char16_t>() { assign_string(other); }
+qn_wstring::qn_wstring(const qn_wstring& other) : qn_string_storage<char16_t>(other) {}
 
 qn_wstring::qn_wstring(const qn_wstring* other) {
   if (other != nullptr) assign_string(*other);

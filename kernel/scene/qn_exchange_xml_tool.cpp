@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kernel/scene/qn_exchange_tools.h"
 
@@ -16,20 +18,67 @@ void write_number_attribute(std::ostream& out, std::string_view name, const std:
 
 }  // namespace
 
+namespace {
+
+// Buffers of finished runs; runs nest (an element's run may be open while its children write), so more
+// than one may be out at a time.
+std::vector<std::string>& spare_run_buffers() {
+  thread_local std::vector<std::string> spare;
+  return spare;
+}
+
+}  // namespace
+
+qnXmlRun::qnXmlRun() {
+  std::vector<std::string>& spare = spare_run_buffers();
+  if (!spare.empty()) {
+    buffer_ = std::move(spare.back());
+    spare.pop_back();
+  }
+}
+
+qnXmlRun::~qnXmlRun() {
+  // A few buffers of a usual size are kept; an unusually large one goes back to the system.
+  constexpr std::size_t kept_buffers = 8;
+  constexpr std::size_t kept_capacity = 1 << 16;
+  std::vector<std::string>& spare = spare_run_buffers();
+  if (spare.size() < kept_buffers && buffer_.capacity() <= kept_capacity) {
+    buffer_.clear();
+    spare.push_back(std::move(buffer_));
+  }
+}
+
+void qnXmlRun::append_attribute(std::string_view name, std::string_view value, std::int32_t number, bool is_number) {
+  // The attribute is put together on the stack and appended in one copy.
+  char piece[256];
+  constexpr std::size_t number_room = 12;
+  const std::size_t room = name.size() + (is_number ? number_room : value.size()) + 4;
+  if (room > sizeof piece) {
+    buffer_.append(" ").append(name).append("=\"").append(value).append("\"");
+    return;
+  }
+  char* at = piece;
+  *at++ = ' ';
+  for (const char c : name) *at++ = c;
+  *at++ = '=';
+  *at++ = '"';
+  if (is_number) {
+    at = std::to_chars(at, at + number_room, number).ptr;
+  } else {
+    for (const char c : value) *at++ = c;
+  }
+  *at++ = '"';
+  buffer_.append(piece, static_cast<std::size_t>(at - piece));
+}
+
 qnXmlRun& qnXmlRun::attribute(std::string_view name, std::string_view value) {
-  buffer_.reserve(buffer_.size() + name.size() + value.size() + 4);
-  buffer_ += ' ';
-  buffer_.append(name);
-  buffer_ += "=\"";
-  buffer_.append(value);
-  buffer_ += '"';
+  append_attribute(name, value, 0, false);
   return *this;
 }
 
 qnXmlRun& qnXmlRun::attribute_int(std::string_view name, std::int32_t value) {
-  char number[16];
-  const auto result = std::to_chars(number, number + sizeof number, value);
-  return attribute(name, std::string_view(number, static_cast<std::size_t>(result.ptr - number)));
+  append_attribute(name, {}, value, true);
+  return *this;
 }
 
 void qnXmlRun::write(std::ostream& out) {

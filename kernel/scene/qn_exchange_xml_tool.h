@@ -10,10 +10,12 @@
 namespace qnlab {
 
 // The pieces of one element gathered in memory and put out in one stream write: a stream call costs far
-// more than appending a few bytes, and elements are written by the ten thousand. Values go as given.
+// more than appending a few bytes, and elements are written by the ten thousand. Values go as given. The
+// memory of a run is kept per thread for the next one, so a run costs no allocation once warm.
 class qnXmlRun {
  public:
-  qnXmlRun() = default;
+  qnXmlRun();
+  ~qnXmlRun();
   qnXmlRun(const qnXmlRun&) = delete;
   qnXmlRun& operator=(const qnXmlRun&) = delete;
 
@@ -26,8 +28,12 @@ class qnXmlRun {
   qnXmlRun& attribute_int(std::string_view name, std::int32_t value);
   // Writes what was gathered and starts over.
   void write(std::ostream& out);
+  std::size_t size() const { return buffer_.size(); }
 
  private:
+  // ' name="value"', or ' name="number"' when is_number.
+  void append_attribute(std::string_view name, std::string_view value, std::int32_t number, bool is_number);
+
   std::string buffer_;
 };
 

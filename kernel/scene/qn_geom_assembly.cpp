@@ -38,10 +38,13 @@ void qnGeomAssemblyEntry::assign(const qnGeomAssemblyEntry& other) {
   if (scene == nullptr) return;
   const bool same_scene = other.get_scene() == scene;
   if (other.material_ != nullptr) {
-    auto* material = same_scene ? new qnGeomMaterial(*other.material_) : new qnGeomMaterial(*other.material_, scene);
     qnGeomMaterialList* materials = scene->get_material_list();
-    // add_unique answers the position of the material the entry is to use.
-    material_ = materials->get_material(materials->add_unique(material, true));
+    // The entry uses the first equal material present; only a material new to the list is copied.
+    std::int32_t position = materials->find_equal(other.material_);
+    if (position < 0)
+      position = materials->add(same_scene ? new qnGeomMaterial(*other.material_)
+                                           : new qnGeomMaterial(*other.material_, scene));
+    material_ = materials->get_material(position);
   }
   qnGeomProduct* copy = nullptr;
   if (const auto* part = geom_cast<qnGeomPart>(other.product_)) {
@@ -87,6 +90,7 @@ void qnGeomAssemblyChildList::assign(const qnGeomAssemblyChildList& other) {
   // Every entry merges its material into the scene's material list; one index serves the whole copy.
   qnGeomMaterialList::merge_pass merging(get_scene() != nullptr ? get_scene()->get_material_list() : nullptr);
   const bool same_scene = other.get_scene() == get_scene();
+  reserve(other.size());
   for (std::int32_t i = 0; i < other.size(); ++i) {
     const qnGeomAssemblyEntry* entry = other.get_assembly_entry(i);
     if (entry == nullptr) continue;

@@ -53,13 +53,6 @@ void qnGeomList::clear(bool delete_items) {
   items_.clear();
 }
 
-qnGeomBase* qnGeomList::get_item(std::int32_t index) const {
-  if (index < 0 || index >= size()) return nullptr;
-  return items_[static_cast<std::size_t>(index)];
-}
-
-std::int32_t qnGeomList::size() const { return static_cast<std::int32_t>(items_.size()); }
-
 qnGeomBase* qnGeomList::release_item(std::int32_t index) {
   if (index < 0 || index >= size()) return nullptr;
   qnGeomBase* item = items_[static_cast<std::size_t>(index)];

@@ -92,8 +92,15 @@ class qnGeomList : public qnGeomBase {
   // Copies the slots only: a bare qnGeomBase in the place of each object, an empty slot for an empty one.
   void assign(const qnGeomList& other);
   void clear(bool delete_items);
-  qnGeomBase* get_item(std::int32_t index) const;
-  std::int32_t size() const;
+  // Room for that many slots, so a copy that knows its size grows the list once.
+  void reserve(std::int32_t slots) {
+    if (slots > 0) items_.reserve(static_cast<std::size_t>(slots));
+  }
+  // Inline: the writers and the numbering walk every list slot by slot.
+  qnGeomBase* get_item(std::int32_t index) const {
+    return index < 0 || index >= size() ? nullptr : items_[static_cast<std::size_t>(index)];
+  }
+  std::int32_t size() const { return static_cast<std::int32_t>(items_.size()); }
   // Hands the object of a slot back to the caller, who then owns it; the slot stays, empty.
   qnGeomBase* release_item(std::int32_t index);
 

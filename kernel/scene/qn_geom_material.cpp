@@ -97,18 +97,21 @@ std::int32_t qnGeomMaterialList::add(qnGeomBase* item) {
   return index;
 }
 
+std::int32_t qnGeomMaterialList::find_equal(const qnGeomMaterial* material) const {
+  if (material == nullptr || size() == 0) return -1;
+  if (index_ != nullptr) {
+    const auto it = index_->first_position.find(material);
+    return it != index_->first_position.end() ? it->second : -1;
+  }
+  for (std::int32_t i = 0; i < size(); ++i) {
+    if (const qnGeomMaterial* present = get_material(i); present != nullptr && present->equals(material)) return i;
+  }
+  return -1;
+}
+
 std::int32_t qnGeomMaterialList::add_unique(qnGeomMaterial* material, bool check) {
-  if (check && material != nullptr && size() > 0) {
-    std::int32_t found = -1;
-    if (index_ != nullptr) {
-      const auto it = index_->first_position.find(material);
-      if (it != index_->first_position.end()) found = it->second;
-    } else {
-      for (std::int32_t i = 0; i < size() && found < 0; ++i) {
-        if (const qnGeomMaterial* present = get_material(i); present != nullptr && present->equals(material)) found = i;
-      }
-    }
-    if (found >= 0) {
+  if (check) {
+    if (const std::int32_t found = find_equal(material); found >= 0) {
       delete material;
       return found;
     }
@@ -126,6 +129,7 @@ void qnGeomMaterialList::assign(const qnGeomMaterialList& other) {
   // The old materials are gone; an open merge pass starts its index over.
   if (index_ != nullptr) index_ = std::make_unique<value_index>();
   const bool same_scene = other.get_scene() == get_scene();
+  reserve(other.size());
   for (std::int32_t i = 0; i < other.size(); ++i) {
     const qnGeomMaterial* material = other.get_material(i);
     if (material == nullptr) continue;

@@ -69,6 +69,8 @@ class qnGeomMaterialList : public qnGeomSceneEntriesList {
   // returned; otherwise the material is added.
   virtual std::int32_t add_unique(qnGeomMaterial* material, bool check);
 
+  // The position of the first material equal by value, or -1; the index of an open merge pass serves.
+  std::int32_t find_equal(const qnGeomMaterial* material) const;
   qnGeomMaterial* get_material(std::int32_t index) const;
   void assign(const qnGeomMaterialList& other);
 

@@ -54,10 +54,45 @@ qnGeomPart::qnGeomPart(const qnGeomPart& source, qnGeomScene* scene)
 
 qnGeomPart::~qnGeomPart() { qnGeomPart::clear(); }
 
+namespace {
+
+// The inside of the element between the start tag with the material reference and the end tag.
+bool has_inside(qnGeomPart& part) {
+  return part.get_attributes().size() != 0 || part.get_anchors().size() != 0 || part.get_part_kind() == qn_part_geom ||
+         part.get_part_kind() == qn_part_included;
+}
+
+}  // namespace
+
+bool qnGeomPart::append_flat_xml(qnXmlRun& run) {
+  if (is_plain()) return true;
+  if (has_inside(*this)) return false;
+  append_start_tag(run);
+  run.text("</part>\n");
+  return true;
+}
+
 void qnGeomPart::write_xml(std::ostream& out) {
   if (is_plain()) return;
-  // The start tag and the material reference go out in one write.
   qnXmlRun run;
+  // An element with nothing inside goes out in one write, end tag included.
+  if (append_flat_xml(run)) {
+    run.write(out);
+    return;
+  }
+  // The start tag and the material reference go out in one write.
+  append_start_tag(run);
+  run.write(out);
+  qnGeomProduct::write_xml(out);
+  if (part_kind_ == qn_part_geom) {
+    geometry_.write_items(out, "geometry", false);
+  } else if (part_kind_ == qn_part_included) {
+    write_data_element(out, "partdata", data_, !ascii_);
+  }
+  out << "</part>\n";
+}
+
+void qnGeomPart::append_start_tag(qnXmlRun& run) {
   run.text("<part").attribute_int("id", get_id());
   // The kind names are plain lower-case words, which escaping leaves as they are.
   run.attribute("type", part_kind_text(part_kind_));
@@ -81,14 +116,6 @@ void qnGeomPart::write_xml(std::ostream& out) {
   }
   run.text(">\n");
   if (material_ != nullptr) run.text("<materialref").attribute_int("value", material_->get_id()).text("/>\n");
-  run.write(out);
-  qnGeomProduct::write_xml(out);
-  if (part_kind_ == qn_part_geom) {
-    geometry_.write_items(out, "geometry", false);
-  } else if (part_kind_ == qn_part_included) {
-    write_data_element(out, "partdata", data_, !ascii_);
-  }
-  out << "</part>\n";
 }
 
 std::int32_t qnGeomPart::get_kind() const { return qn_kind_part; }

@@ -9,6 +9,7 @@
 namespace qnlab {
 
 class qnGeomMaterial;
+class qnXmlRun;
 
 enum qnGeomPartKind : std::int32_t {
   qn_part_included = 1,
@@ -28,6 +29,10 @@ class qnGeomPart : public qnGeomProduct {
 
   // Nothing when the part is plain.
   void write_xml(std::ostream& out) override;
+  // Appends the whole element to the run when it has nothing inside but its material reference (no
+  // attributes, anchors, geometry or data), or nothing when the part is plain; false, with the run
+  // untouched, when the element has more inside and is to be written with write_xml.
+  bool append_flat_xml(qnXmlRun& run);
   std::int32_t get_kind() const override;
   qnGeomSceneEntry* clone(qnGeomScene* scene) const override;
   void clear() override;
@@ -50,6 +55,9 @@ class qnGeomPart : public qnGeomProduct {
   static const char* part_kind_text(std::int32_t kind);
 
  private:
+  // The start tag and the material reference.
+  void append_start_tag(qnXmlRun& run);
+
   qnGeomMaterial* material_ = nullptr;
   std::int32_t part_kind_ = 0;
   qnGeomProduct* referenced_ = nullptr;

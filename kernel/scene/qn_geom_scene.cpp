@@ -2,6 +2,7 @@
 #include "kernel/scene/qn_geom_scene.h"
 
 #include <sstream>
+#include <typeinfo>
 #include <vector>
 
 #include "kernel/scene/qn_exchange_tools.h"
@@ -145,23 +146,33 @@ void qnGeomScene::write_assembly(std::ostream& out) {
   if (components_->size() == 0) return;
   // The parts first, then the assemblies, each in list order.
   std::vector<qnGeomProduct*> assemblies;
+  // Parts with nothing inside are gathered into runs of a few kilobytes; any other part goes out after
+  // the run before it.
+  constexpr std::size_t run_bytes = 8192;
+  qnXmlRun parts;
   for (std::int32_t i = 0; i < components_->size(); ++i) {
     const qnGeomAssemblyEntry* entry = components_->get_assembly_entry(i);
     qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
     if (product == nullptr) continue;
-    if (geom_cast<qnGeomPart>(product) != nullptr)
-      product->write_xml(out);
-    else if (geom_cast<qnGeomAssembly>(product) != nullptr)
+    if (auto* part = geom_cast<qnGeomPart>(product)) {
+      if (typeid(*part) != typeid(qnGeomPart) || !part->append_flat_xml(parts)) {
+        parts.write(out);
+        product->write_xml(out);
+      } else if (parts.size() >= run_bytes) {
+        parts.write(out);
+      }
+    } else if (geom_cast<qnGeomAssembly>(product) != nullptr) {
       assemblies.push_back(product);
+    }
   }
+  parts.write(out);
   for (qnGeomProduct* assembly : assemblies) assembly->write_xml(out);
   out << "<assembly";
   xml::write_attribute_int(out, "id", root_assembly_id_);
   out << ">\n";
   write_anchors(out);
-  // The component elements are short and many: they go out in runs of 64.
+  // The component elements are short and many: they go out in runs too.
   qnXmlRun run;
-  std::size_t gathered = 0;
   for (std::int32_t i = 0; i < components_->size(); ++i) {
     const qnGeomAssemblyEntry* entry = components_->get_assembly_entry(i);
     qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
@@ -170,7 +181,7 @@ void qnGeomScene::write_assembly(std::ostream& out) {
         .attribute_int("instance_of", product->get_id())
         .attribute_int("materialref", entry->get_material() != nullptr ? entry->get_material()->get_id() : -1)
         .text("/>");
-    if (++gathered % 64 == 0) run.write(out);
+    if (run.size() >= run_bytes) run.write(out);
   }
   run.write(out);
   write_constraints(out);
@@ -190,6 +201,7 @@ void qnGeomScene::assign(const qnGeomScene& other) {
   // The old entries point into the old product list, so they go before it.
   components_.reset();
   products_ = std::make_unique<qnGeomProductList>(this);
+  products_->reserve(other.products_->size());
   components_ = std::make_unique<qnGeomAssemblyChildList>(*other.components_, this);
   options_ = other.options_ != nullptr ? std::make_unique<qnGeomSceneOptions>(*other.options_) : nullptr;
   configuration_.assign(other.configuration_);

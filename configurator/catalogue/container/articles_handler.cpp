@@ -31,7 +31,7 @@ void CArticlesHandler::startElement(const XMLCh* const, const XMLCh* const local
                                     const xercesc::Attributes& attrs) {
   CDataContainer* container = GetDataContainer();
   if (container == nullptr) return;
-  const std::string element = LowerName(localname);
+  const std::string& element = ElementName(localname);
   if (element == "artikel") {
     StartArticle(attrs);
   } else if (element == "artikelsprachattribute") {
@@ -77,7 +77,7 @@ void CArticlesHandler::startElement(const XMLCh* const, const XMLCh* const local
 }
 
 void CArticlesHandler::endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) {
-  if (LowerName(localname) == "artikel") {
+  if (ElementName(localname) == "artikel") {
     CurrentArticle = nullptr;
     CurrentNumber = CSharedText();
   }
@@ -88,7 +88,7 @@ void CArticlesHandler::StartArticle(const xercesc::Attributes& attrs) {
   std::wstring status;
   ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
     if (name == "artikelnr")
-      article.SetArtikelNr(value);
+      article.SetArtikelNr(GetDataContainer()->GetArticleNumbers().Intern(value));
     else if (name == "ean")
       article.SetEan(value);
     else if (name == "aktiv")
@@ -103,7 +103,7 @@ void CArticlesHandler::StartArticle(const xercesc::Attributes& attrs) {
       status = value;
     // The date takes the status read so far: a status after it is not seen.
     else if (name == "datum")
-      article.SetStatus(MakeStatusEntry(status, value));
+      article.SetStatus(CStatusEntry(status, Values.Intern(value)));
   });
   if (GetDataContainer()->AddArticle(&article, true)) {
     CArticleList* articles = GetDataContainer()->GetArticleList();

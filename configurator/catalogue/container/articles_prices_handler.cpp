@@ -14,11 +14,12 @@ constexpr int PriceType = 20;
 void CArticlesPricesHandler::startDocument() {
   Read = Prices();
   Values = CSharedTextPool();
+  if (Numbers == nullptr && GetDataContainer() != nullptr) Numbers = &GetDataContainer()->GetArticleNumbers();
 }
 
 void CArticlesPricesHandler::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                                           const xercesc::Attributes& attrs) {
-  const std::string element = LowerName(localname);
+  const std::string& element = ElementName(localname);
   if (element == "prices") {
     ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
       if (name == "currency") {
@@ -34,12 +35,17 @@ void CArticlesPricesHandler::startElement(const XMLCh* const, const XMLCh* const
     price.SetTypId(PriceType);
     price.SetEinheit(DefaultPriceUnit);
     ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
-      if (name == "artnr")
-        price.SetArtikelNr(value);
-      else if (name == "value")
+      if (name == "artnr") {
+        const CSharedText known = Numbers != nullptr ? Numbers->Find(value) : CSharedText();
+        if (known.IsEmpty())
+          price.SetArtikelNr(value);
+        else
+          price.SetArtikelNr(known);
+      } else if (name == "value") {
         price.SetWert(Values.Intern(value));
-      else if (name == "eid")
+      } else if (name == "eid") {
         price.SetEinheit(ToInt(value));
+      }
     });
     Read.Attributes.push_back(std::move(price));
   }
@@ -51,11 +57,19 @@ void CArticlesPricesHandler::endDocument() {
 }
 
 std::vector<std::wstring> CArticlesPricesHandler::Apply(const Prices& prices, CDataContainer& container) {
+  std::vector<std::wstring> taken;
+  for (const CSharedText& number : Apply(Prices(prices), container)) taken.push_back(number.Get());
+  return taken;
+}
+
+std::vector<CSharedText> CArticlesPricesHandler::Apply(Prices&& prices, CDataContainer& container) {
   if (prices.HasCurrency) container.SetCurrency(prices.Currency);
   if (prices.HasReleaseDate) container.SetPriceReleaseDate(prices.ReleaseDate);
-  std::vector<std::wstring> taken;
-  for (CArticleAttribute price : prices.Attributes) {
-    if (container.AddArticleAttribute(&price, true)) taken.push_back(price.GetArtikelNr());
+  std::vector<CSharedText> taken;
+  for (CArticleAttribute& price : prices.Attributes) {
+    // An article that takes the price hands it its own number.
+    if (container.AddArticleAttribute(&price, true)) taken.push_back(price.GetSharedArtikelNr());
+    price.SetArtikelNr(CSharedText());
   }
   return taken;
 }

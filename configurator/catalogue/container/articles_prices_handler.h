@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "configurator/catalogue/container/parser_base.h"
@@ -27,14 +28,24 @@ class CArticlesPricesHandler : public CParserBase {
   // Hands the prices to the container, when there is one.
   void endDocument() override;
 
+  // Prices of articles whose number is in the pool share that number instead of holding a copy; the pool
+  // must outlive the parse. Without one, the container's numbers are used when the handler has a container.
+  void ShareNumbersWith(const CSharedTextPool* numbers) { Numbers = numbers; }
+
   const Prices& GetPrices() const { return Read; }
+  // Hands over what was read; the handler keeps nothing.
+  Prices TakePrices() { return std::exchange(Read, Prices()); }
 
   // Sets currency and release date and offers each price to its article, which keeps a price it
   // already has. Answers the numbers of the articles that took a price.
   static std::vector<std::wstring> Apply(const Prices& prices, CDataContainer& container);
+  // Apply for prices the caller gives up: each price's own copy of its number is let go as soon as the
+  // price is offered, and the numbers answered are the articles' own shared texts.
+  static std::vector<CSharedText> Apply(Prices&& prices, CDataContainer& container);
 
  private:
   Prices Read;
   // The prices read so far: a price repeated across the file is stored once.
   CSharedTextPool Values;
+  const CSharedTextPool* Numbers = nullptr;
 };

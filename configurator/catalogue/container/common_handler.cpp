@@ -139,7 +139,7 @@ void CCommonHandler::startElement(const XMLCh* const, const XMLCh* const localna
                                   const xercesc::Attributes& attrs) {
   CDataContainer* container = GetDataContainer();
   if (container == nullptr) return;
-  const std::string element = LowerName(localname);
+  const std::string& element = ElementName(localname);
 
   if (element == "gui_texte") {
     CGUIEntry entry;

@@ -62,6 +62,7 @@ void CDataContainer::ReleaseLists() {
   Release(FilenameGenList);
   Release(FormDataList);
   Release(CountryList);
+  ArticleNumbers.Clear();
   if (Connection) {
     Connection->Close();
     Connection.reset();

@@ -32,6 +32,7 @@
 #include "configurator/catalogue/records/reference.h"
 #include "configurator/catalogue/records/reference_entry.h"
 #include "configurator/catalogue/records/reference_list.h"
+#include "configurator/catalogue/records/shared_text.h"
 #include "configurator/catalogue/records/vep_db.h"
 #include "configurator/catalogue/records/vep_db_sqlite.h"
 
@@ -66,6 +67,9 @@ class CDataContainer : public CClassBase {
   CFilenameGenList* GetFilenameGenList() const { return FilenameGenList.get(); }
   CFormDataList* GetFormDataList() const { return FormDataList.get(); }
   CCountryList* GetCountryList() const { return CountryList.get(); }
+  // One shared text per article number read into this container, so the article, its attributes, its
+  // placements and its price hold one number between them. Emptied with the lists.
+  CSharedTextPool& GetArticleNumbers() { return ArticleNumbers; }
   std::unique_ptr<CProductgroupList> SetProductgroupList(std::unique_ptr<CProductgroupList> list);
   std::unique_ptr<CGUIEntryList> SetGUIEntryList(std::unique_ptr<CGUIEntryList> list);
   std::unique_ptr<CArticleList> SetArticleList(std::unique_ptr<CArticleList> list);
@@ -290,6 +294,7 @@ class CDataContainer : public CClassBase {
   std::unique_ptr<CFilenameGenList> FilenameGenList;
   std::unique_ptr<CFormDataList> FormDataList;
   std::unique_ptr<CCountryList> CountryList;
+  CSharedTextPool ArticleNumbers;
   int MasterLanguage = -1;
   CGUIConfig GUIConfig;
   int DataContainerMode = 0;

@@ -52,6 +52,12 @@ class CParserBase : public xercesc::DefaultHandler {
  protected:
   // An element's or attribute's local name, lower-cased as above; empty for a missing name.
   static std::string LowerName(const XMLCh* name);
+  // LowerName into a text the handler reuses for every element, so reading a name allocates nothing; valid
+  // until the next call.
+  const std::string& ElementName(const XMLCh* name) {
+    LowerNameInto(name, Element);
+    return Element;
+  }
   static std::wstring Wide(const XMLCh* text);
   // Calls take(name, value) per attribute in document order, with the lower-cased local name and the
   // value as wide text. Both texts are reused for the next attribute (and the next element): a caller that
@@ -72,4 +78,5 @@ class CParserBase : public xercesc::DefaultHandler {
  private:
   CDataContainer* DataContainer = nullptr;
   int LanguageFilter = -1;
+  std::string Element;
 };

@@ -8,7 +8,7 @@
 void CProductgroupsHandler::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                                          const xercesc::Attributes& attrs) {
   if (GetDataContainer() == nullptr) return;
-  const std::string element = LowerName(localname);
+  const std::string& element = ElementName(localname);
   if (element == "produktgruppe")
     StartGroup(attrs);
   else if (element == "pg_sprache")
@@ -18,7 +18,7 @@ void CProductgroupsHandler::startElement(const XMLCh* const, const XMLCh* const 
 }
 
 void CProductgroupsHandler::endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) {
-  const std::string element = LowerName(localname);
+  const std::string& element = ElementName(localname);
   if (element == "produktgruppe") {
     CurrentGroup.reset();
     CurrentLanguage.reset();
@@ -93,7 +93,7 @@ void CProductgroupsHandler::StartPlacement(const xercesc::Attributes& attrs) {
   CProductgroupArtikelEntry placement;
   ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
     if (name == "artikelnr")
-      placement.SetArtikelNr(value);
+      placement.SetArtikelNr(GetDataContainer()->GetArticleNumbers().Intern(value));
     else if (name == "pgid")
       placement.SetPgId(ToInt(value));
     else if (name == "sprache")

@@ -32,6 +32,7 @@ class CArticle : public CClassBase {
 
   const std::wstring& GetArtikelNr() const { return ArtikelNr.Get(); }
   void SetArtikelNr(const std::wstring& value) { ArtikelNr.Set(value); }
+  void SetArtikelNr(const CSharedText& value) { ArtikelNr = value; }
   const CSharedText& GetSharedArtikelNr() const { return ArtikelNr; }
   const std::wstring& GetEan() const { return Ean; }
   void SetEan(const std::wstring& value) { Ean = value; }

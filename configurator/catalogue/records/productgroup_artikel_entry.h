@@ -4,6 +4,7 @@
 #include <string>
 
 #include "configurator/catalogue/records/class_base.h"
+#include "configurator/catalogue/records/shared_text.h"
 
 class CProductgroupArtikelEntry : public CClassBase {
  public:
@@ -16,8 +17,11 @@ class CProductgroupArtikelEntry : public CClassBase {
   // neither comes first are the same placement.
   bool Compare(const CProductgroupArtikelEntry& other) const;
 
-  std::wstring GetArtikelNr() const { return ArtikelNr; }
-  void SetArtikelNr(std::wstring value) { ArtikelNr = std::move(value); }
+  std::wstring GetArtikelNr() const { return ArtikelNr.Get(); }
+  void SetArtikelNr(const std::wstring& value) { ArtikelNr.Set(value); }
+  // The number as a shared text: a reader shares one number among the placements of an article.
+  const CSharedText& GetSharedArtikelNr() const { return ArtikelNr; }
+  void SetArtikelNr(const CSharedText& value) { ArtikelNr = value; }
   int GetPgId() const { return PgId; }
   void SetPgId(int value) { PgId = value; }
   int GetSprache() const { return Sprache; }
@@ -26,7 +30,7 @@ class CProductgroupArtikelEntry : public CClassBase {
   void SetPos(int value) { Pos = value; }
 
  private:
-  std::wstring ArtikelNr;
+  CSharedText ArtikelNr;
   int PgId = -1;
   int Sprache = -1;
   int Pos = 0;

@@ -3,34 +3,81 @@
 // shared text costs a pointer, not a string. The text never changes once made: setting a new one replaces it.
 #pragma once
 
-#include <memory>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 class CSharedText {
  public:
   CSharedText() = default;
-  explicit CSharedText(std::wstring text)
-      : Text(text.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(text))) {}
+  explicit CSharedText(std::wstring text) : Block(text.empty() ? nullptr : new Shared{{1}, std::move(text)}) {}
+  CSharedText(const CSharedText& other) noexcept : Block(other.Block) { Retain(); }
+  CSharedText(CSharedText&& other) noexcept : Block(std::exchange(other.Block, nullptr)) {}
+  CSharedText& operator=(const CSharedText& other) noexcept {
+    if (Block != other.Block) {
+      other.Retain();
+      Release();
+      Block = other.Block;
+    }
+    return *this;
+  }
+  CSharedText& operator=(CSharedText&& other) noexcept {
+    if (this != &other) {
+      Release();
+      Block = std::exchange(other.Block, nullptr);
+    }
+    return *this;
+  }
+  ~CSharedText() { Release(); }
 
-  const std::wstring& Get() const { return Text ? *Text : EmptyText(); }
-  bool IsEmpty() const { return Text == nullptr; }
+  const std::wstring& Get() const { return Block != nullptr ? Block->Text : EmptyText(); }
+  bool IsEmpty() const { return Block == nullptr; }
   // Keeps the present text when it already reads the same, so copies stay shared.
   void Set(const std::wstring& text) {
     if (text != Get()) *this = CSharedText(text);
   }
-  void Clear() { Text.reset(); }
+  void Clear() { *this = CSharedText(); }
 
-  friend bool operator==(const CSharedText& a, const CSharedText& b) { return a.Text == b.Text || a.Get() == b.Get(); }
+  friend bool operator==(const CSharedText& a, const CSharedText& b) {
+    return a.Block == b.Block || a.Get() == b.Get();
+  }
+  friend bool operator<(const CSharedText& a, const CSharedText& b) { return a.Block != b.Block && a.Get() < b.Get(); }
 
  private:
+  // The count and the text in one block behind one pointer: a record holding a shared text costs a pointer,
+  // and every distinct text one allocation besides its characters. Copies may live in several threads.
+  struct Shared {
+    std::atomic<long> Count;
+    const std::wstring Text;
+  };
+
+  void Retain() const noexcept {
+    if (Block != nullptr) Block->Count.fetch_add(1, std::memory_order_relaxed);
+  }
+  void Release() noexcept {
+    if (Block != nullptr && Block->Count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete Block;
+    Block = nullptr;
+  }
+
   static const std::wstring& EmptyText() {
     static const std::wstring empty;
     return empty;
   }
 
-  std::shared_ptr<const std::wstring> Text;
+  Shared* Block = nullptr;
+};
+
+// Orders shared texts as their texts, and finds them by any wide text without making a shared one.
+struct CSharedTextLess {
+  using is_transparent = void;
+  static std::wstring_view View(const CSharedText& text) { return text.Get(); }
+  static std::wstring_view View(std::wstring_view text) { return text; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return View(a) < View(b);
+  }
 };
 
 // Hands out one shared text per distinct value while it lives; a reader keeps one for a file, so a value
@@ -45,6 +92,12 @@ class CSharedTextPool {
     Texts.emplace(std::wstring_view(shared.Get()), shared);
     return shared;
   }
+  // The shared text of a value handed out before; empty when there is none.
+  CSharedText Find(std::wstring_view text) const {
+    const auto found = Texts.find(text);
+    return found != Texts.end() ? found->second : CSharedText();
+  }
+  void Clear() { Texts.clear(); }
 
  private:
   // Keyed by a view of the text the value holds, so each text is stored once.

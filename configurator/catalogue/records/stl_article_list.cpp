@@ -12,7 +12,7 @@ bool CSTLArticleList::Update(std::wstring artikelNr, const CArticle* source) {
 }
 
 bool CSTLArticleList::Add(const CArticle* record) {
-  return record != nullptr && Records.Add(record->GetArtikelNr(), *record);
+  return record != nullptr && Records.Add(record->GetSharedArtikelNr(), *record);
 }
 
 void CSTLArticleList::SetLanguage(int language) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "configurator/catalogue/records/article_list.h"
+#include "configurator/catalogue/records/shared_text.h"
 #include "configurator/catalogue/records/stl_list_iterator.h"
 #include "configurator/catalogue/records/stl_record_map.h"
 
 class CSTLArticleList : public CArticleList {
  public:
-  using StoreType = CSTLRecordMap<std::wstring, CArticle>;
+  // Keyed by the article's own number text, shared with the record instead of copied.
+  using StoreType = CSTLRecordMap<CSharedText, CArticle, CSharedTextLess>;
 
   CDataListIterator* CreateIterator() override;
   int GetCount() override { return Records.Count(); }

@@ -6,7 +6,7 @@ CDataListIterator* CSTLProductgroupArtikelEntryList::CreateIterator() {
 }
 
 CSTLProductgroupArtikelEntryList::Key CSTLProductgroupArtikelEntryList::KeyOf(const CProductgroupArtikelEntry& record) {
-  return Key(record.GetPgId(), record.GetPos(), record.GetArtikelNr(), record.GetSprache());
+  return Key(record.GetPgId(), record.GetPos(), record.GetSharedArtikelNr(), record.GetSprache());
 }
 
 bool CSTLProductgroupArtikelEntryList::Remove(const CProductgroupArtikelEntry* record) {
@@ -18,7 +18,7 @@ bool CSTLProductgroupArtikelEntryList::Add(const CProductgroupArtikelEntry* reco
 }
 
 CProductgroupArtikelEntry* CSTLProductgroupArtikelEntryList::FindByKey(std::wstring artikelNr, int sprache, int pgId) {
-  return Records.Find(Key(pgId, 0, std::move(artikelNr), sprache));
+  return Records.Find(Key(pgId, 0, CSharedText(std::move(artikelNr)), sprache));
 }
 
 std::unique_ptr<CProductgroupArtikelEntryList> CSTLProductgroupArtikelEntryList::Clone() const {

@@ -4,13 +4,15 @@
 #include <tuple>
 
 #include "configurator/catalogue/records/productgroup_artikel_entry_list.h"
+#include "configurator/catalogue/records/shared_text.h"
 #include "configurator/catalogue/records/stl_list_iterator.h"
 #include "configurator/catalogue/records/stl_record_map.h"
 
 class CSTLProductgroupArtikelEntryList : public CProductgroupArtikelEntryList {
  public:
   // Group id, position, article number, language: the order of CProductgroupArtikelEntry::Compare.
-  using Key = std::tuple<int, int, std::wstring, int>;
+  // The number is the record's shared text, not a copy.
+  using Key = std::tuple<int, int, CSharedText, int>;
   using StoreType = CSTLRecordMap<Key, CProductgroupArtikelEntry>;
 
   CDataListIterator* CreateIterator() override;

@@ -27,8 +27,7 @@ class CSTLRecordMap {
 
   // Stores a copy unless the key is present; the first record under a key stays.
   bool Add(const Key& key, const Record& record) {
-    if (Records.find(key) != Records.end()) return false;
-    Records.emplace(key, record);
+    if (!Records.try_emplace(key, record).second) return false;
     Forget();
     return true;
   }
@@ -45,7 +44,10 @@ class CSTLRecordMap {
     return it == Records.end() ? nullptr : &it->second;
   }
 
-  bool Remove(const Key& key) {
+  bool Remove(const Key& key) { return Remove<Key>(key); }
+
+  template <class Probe>
+  bool Remove(const Probe& key) {
     auto it = Records.find(key);
     if (it == Records.end()) return false;
     Records.erase(it);
@@ -54,7 +56,10 @@ class CSTLRecordMap {
   }
 
   // Copies the source into the stored record; the record stays filed under its old key.
-  bool Update(const Key& key, const Record& source) {
+  bool Update(const Key& key, const Record& source) { return Update<Key>(key, source); }
+
+  template <class Probe>
+  bool Update(const Probe& key, const Record& source) {
     Record* stored = Find(key);
     if (stored == nullptr) return false;
     if (stored != &source) *stored = source;
@@ -62,7 +67,10 @@ class CSTLRecordMap {
   }
 
   // Copies the stored record into the target; false, the target untouched, when there is none.
-  bool CopyTo(const Key& key, Record* target) {
+  bool CopyTo(const Key& key, Record* target) { return CopyTo<Key>(key, target); }
+
+  template <class Probe>
+  bool CopyTo(const Probe& key, Record* target) {
     const Record* stored = Find(key);
     if (stored == nullptr || target == nullptr) return false;
     if (stored != target) *target = *stored;

@@ -21,8 +21,15 @@ class CSTLRecordVector {
 
   // Stores a copy unless the key is present; the first record under a key stays.
   bool Add(const Key& key, const Record& record) {
-    const auto it = Lower(key);
+    auto it = Lower(key);
     if (it != Slots.end() && !Less()(key, it->key)) return false;
+    if (Slots.size() == Slots.capacity()) {
+      // An article's lists hold a handful of records: start with a few, not with 1, 2 and 4, and grow by half,
+      // so little room stays unused.
+      const auto at = it - Slots.begin();
+      Slots.reserve(std::max<std::size_t>(MinimumCapacity, Slots.size() + Slots.size() / 2));
+      it = Slots.begin() + at;
+    }
     Slots.insert(it, Slot{key, std::make_unique<Record>(record)});
     return true;
   }
@@ -59,6 +66,8 @@ class CSTLRecordVector {
   void Clear() { Slots.clear(); }
 
  private:
+  static constexpr std::size_t MinimumCapacity = 4;
+
   struct Slot {
     Key key;
     std::unique_ptr<Record> record;

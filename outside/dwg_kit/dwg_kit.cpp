@@ -1,0 +1,344 @@
+// The DWG kit stand-in over the shared DXF reader and its drawing.
+#include "outside/dwg_kit/dwg_kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <istream>
+#include <memory>
+#include <streambuf>
+#include <vector>
+
+#include "outside/dxf/dxf_reader.h"
+#include "outside/dxf/dxf_render.h"
+
+namespace dwg_kit {
+namespace {
+
+struct kit_state {
+  bool initialized = false;
+  bool generating = false;
+  file_functions files;
+  find_file_callback find_file = nullptr;
+  find_file_callback generation_find_file = nullptr;
+  move_to_callback move_to = nullptr;
+  line_to_callback line_to = nullptr;
+  polygon_callback polygon = nullptr;
+  color_callback color = nullptr;
+  std::uint8_t color_map[256] = {};
+  double parameter = 2.0;
+  std::uint8_t view_option = 0;
+  int error = kNoError;
+  std::unique_ptr<qndxf::dxf_stroke_font> font;
+  bool font_tried = false;
+};
+
+kit_state& state() {
+  static kit_state s;
+  return s;
+}
+
+// Reads a kit file through the program's file functions; the file length bounds every request, since
+// a short read shows only in the end-of-file flag.
+class file_streambuf : public std::streambuf {
+ public:
+  file_streambuf(const file_functions& files, void* file) : files_(files), file_(file) {}
+
+ protected:
+  int_type underflow() override {
+    const std::int64_t left = files_.length(file_) - files_.tell(file_);
+    if (left <= 0) return traits_type::eof();
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer_));
+    files_.read(buffer_, 1, n, file_);
+    if (files_.eof(file_)) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+
+ private:
+  const file_functions& files_;
+  void* file_;
+  char buffer_[65536];
+};
+
+// The kit's view of a drawing and what the last generation covered.
+struct view_state {
+  bool initialized = false;
+  view_record record;
+  kit_rect device;
+  double scale = 0;
+  void* user = nullptr;
+  double covered_width = 0;
+  double covered_height = 0;
+};
+
+// Hands the drawing on to the program's callbacks in whole device pixels.
+class callback_device : public qndxf::dxf_device {
+ public:
+  callback_device(const kit_state& kit, void* user) : kit_(kit), user_(user) {}
+  qndxf::dxf_box covered;
+
+  void color(int aci) override {
+    if (kit_.color) kit_.color(user_, kit_.color_map[std::clamp(aci, 0, 255)]);
+  }
+  void move_to(qndxf::dxf_vec p) override {
+    covered.add(p);
+    if (kit_.move_to) kit_.move_to(user_, pixel(p.x), pixel(p.y));
+  }
+  void line_to(qndxf::dxf_vec p) override {
+    covered.add(p);
+    if (kit_.line_to) kit_.line_to(user_, pixel(p.x), pixel(p.y));
+  }
+  void polygon(std::span<const qndxf::dxf_vec> corners) override {
+    points_.clear();
+    for (qndxf::dxf_vec p : corners) {
+      covered.add(p);
+      points_.push_back({pixel(p.x), pixel(p.y)});
+    }
+    if (kit_.polygon && !points_.empty())
+      kit_.polygon(user_, 0, static_cast<std::int32_t>(points_.size() - 1), points_.data());
+  }
+
+ private:
+  static std::int32_t pixel(double v) {
+    return static_cast<std::int32_t>(std::clamp(std::lround(v), -2000000000L, 2000000000L));
+  }
+  const kit_state& kit_;
+  void* user_;
+  std::vector<kit_point> points_;
+};
+
+const qndxf::dxf_stroke_font* font() {
+  kit_state& kit = state();
+  if (!kit.font_tried) {
+    kit.font_tried = true;
+    std::string found;
+    const char* name = qndxf::dxf_stroke_font::default_file_name;
+    const bool ok = kit.find_file != nullptr ? kit.find_file(name, found) : default_find_file(name, found);
+    auto loaded = std::make_unique<qndxf::dxf_stroke_font>();
+    if (ok && loaded->load(found)) {
+      kit.font = std::move(loaded);
+    } else {
+      std::cerr << "Vubra32: the stroke font " << name << " was not found; texts are not drawn\n";
+    }
+  }
+  return kit.font.get();
+}
+
+bool starts_like_dwg(const char* head, std::size_t size) {
+  return size >= 4 && std::memcmp(head, "AC1", 3) == 0 && head[3] >= '0' && head[3] <= '9';
+}
+
+}  // namespace
+
+struct drawing {
+  std::string path;
+  qndxf::dxf_drawing dxf;
+  qndxf::dxf_box extents;
+  view_state view;
+};
+
+bool default_find_file(const char* name, std::string& found) {
+  const std::filesystem::path path = qndxf::dxf_stroke_font::system_file(name);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  found = path.string();
+  return true;
+}
+
+int error_number() { return state().error; }
+
+const char* error_message(int number) {
+  switch (number) {
+    case kNoError:
+      return "No error";
+    case kCannotOpen:
+      return "The file cannot be opened";
+    case kDwgNotRead:
+      return "DWG drawings are not read by this kit";
+    case kNotADrawing:
+      return "The file is not a DXF drawing";
+    case kNoMemory:
+      return "Out of memory";
+    case kNotInitialized:
+      return "The kit is not initialised";
+    default:
+      return "Unknown error";
+  }
+}
+
+bool initialize(const char* init_file, int, int* error) {
+  kit_state& kit = state();
+  kit.error = init_file == nullptr ? kNoError : kCannotOpen;
+  if (error != nullptr) *error = kit.error;
+  kit.initialized = kit.error == kNoError;
+  for (int i = 0; i < 256; ++i) kit.color_map[i] = static_cast<std::uint8_t>(i);
+  return kit.initialized;
+}
+
+void set_file_functions(const file_functions& functions) { state().files = functions; }
+void set_find_file(find_file_callback callback) { state().find_file = callback; }
+void setup() {}
+
+void stop() {
+  kit_state& kit = state();
+  kit.initialized = false;
+  kit.font.reset();
+  kit.font_tried = false;
+}
+
+bool start_view_generation() {
+  kit_state& kit = state();
+  if (!kit.initialized) {
+    kit.error = kNotInitialized;
+    return false;
+  }
+  kit.generating = true;
+  return true;
+}
+void stop_view_generation() { state().generating = false; }
+
+void set_drawing_callbacks(move_to_callback move_to, line_to_callback line_to, polygon_callback polygon,
+                           color_callback color) {
+  kit_state& kit = state();
+  kit.move_to = move_to;
+  kit.line_to = line_to;
+  kit.polygon = polygon;
+  kit.color = color;
+}
+void set_generation_find_file(find_file_callback callback) { state().generation_find_file = callback; }
+void set_color_map(const std::uint8_t map[256]) { std::memcpy(state().color_map, map, 256); }
+void set_generation_parameter(double parameter) { state().parameter = parameter; }
+void set_view_option(std::uint8_t option) { state().view_option = option; }
+
+drawing* open_drawing(const char* path, int, int) {
+  kit_state& kit = state();
+  if (!kit.initialized || kit.files.open == nullptr) {
+    kit.error = kNotInitialized;
+    return nullptr;
+  }
+  void* file = kit.files.open(path);
+  if (file == nullptr) {
+    kit.error = kCannotOpen;
+    return nullptr;
+  }
+  char head[6] = {};
+  const std::size_t head_size = static_cast<std::size_t>(std::min<std::int64_t>(kit.files.length(file), 6));
+  kit.files.read(head, 1, head_size, file);
+  kit.files.seek(file, 0, 0);
+  if (starts_like_dwg(head, head_size)) {
+    kit.files.close(file);
+    kit.error = kDwgNotRead;
+    std::cerr << "Vubra32: " << path << ": DWG drawings are not read here; the page stays blank\n";
+    return nullptr;
+  }
+  auto result = std::make_unique<drawing>();
+  result->path = path;
+  file_streambuf buffer(kit.files, file);
+  std::istream in(&buffer);
+  const qndxf::dxf_read_result read = qndxf::read_dxf_stream(in, result->dxf);
+  kit.files.close(file);
+  if (!read.ok) {
+    kit.error = kNotADrawing;
+    std::cerr << "Vubra32: " << path << ": " << read.error << "\n";
+    return nullptr;
+  }
+  if (!result->dxf.skipped.empty()) {
+    std::cerr << "Vubra32: " << path << ": not drawn:";
+    for (const std::string& name : result->dxf.skipped) std::cerr << " " << name;
+    std::cerr << "\n";
+  }
+  kit.error = kNoError;
+  return result.release();
+}
+
+void close_drawing(drawing* d) { delete d; }
+
+bool initialize_view(drawing* d, view_record* record, const kit_rect& screen, kit_rect* returned, const std::uint8_t*) {
+  kit_state& kit = state();
+  if (d == nullptr || record == nullptr || !kit.generating) return false;
+  qndxf::dxf_render_options options;
+  options.font = font();
+  // A coarse pass sizes the chord error of the exact one.
+  options.chord_error = 1e300;
+  const qndxf::dxf_box coarse = qndxf::dxf_extents(d->dxf, options);
+  options.chord_error = std::max(coarse.width(), coarse.height()) * 1e-4;
+  if (options.chord_error > 0) d->extents = qndxf::dxf_extents(d->dxf, options);
+  view_record view;
+  if (!d->extents.empty()) {
+    view.center_x = d->extents.center().x;
+    view.center_y = d->extents.center().y;
+    view.width = d->extents.width();
+    view.height = d->extents.height();
+    const double screen_w = screen.right - screen.left;
+    const double screen_h = screen.bottom - screen.top;
+    if (screen_w > 0 && screen_h > 0 && view.width > 0 && view.height > 0) {
+      if (view.height / view.width < screen_h / screen_w)
+        view.height = view.width * screen_h / screen_w;
+      else
+        view.width = view.height * screen_w / screen_h;
+    }
+  }
+  d->view.initialized = true;
+  d->view.record = view;
+  *record = view;
+  if (returned != nullptr) *returned = screen;
+  return true;
+}
+
+void get_view(drawing* d, view_record* record) {
+  if (d != nullptr && record != nullptr) *record = d->view.record;
+}
+
+void set_up_view(drawing* d, const view_record& record, const kit_rect& device, kit_rect* returned) {
+  if (d == nullptr) return;
+  d->view.record = record;
+  d->view.device = device;
+  const double w = device.right - device.left;
+  const double h = device.bottom - device.top;
+  d->view.scale =
+      record.width > 0 && record.height > 0 && w > 0 && h > 0 ? std::min(w / record.width, h / record.height) : 0;
+  if (returned != nullptr) *returned = device;
+}
+
+void set_user_pointer(drawing* d, void* user) {
+  if (d != nullptr) d->view.user = user;
+}
+
+void generate(drawing* d) {
+  kit_state& kit = state();
+  if (d == nullptr || !kit.generating || !d->view.initialized) return;
+  d->view.covered_width = 0;
+  d->view.covered_height = 0;
+  // A target or view without area draws nothing.
+  if (!(d->view.scale > 0) || !std::isfinite(d->view.scale)) return;
+  const view_record& r = d->view.record;
+  const double w = d->view.device.right - d->view.device.left;
+  const double h = d->view.device.bottom - d->view.device.top;
+  qndxf::dxf_render_options options;
+  options.font = font();
+  options.chord_error = kit.parameter > 0 ? 1 / kit.parameter : 0.5;
+  options.transform = qndxf::dxf_matrix::translate(w / 2, h / 2) *
+                      qndxf::dxf_matrix::scale(d->view.scale, d->view.scale) *
+                      qndxf::dxf_matrix::translate(-r.center_x, -r.center_y);
+  callback_device device(kit, d->view.user);
+  qndxf::render_dxf(d->dxf, device, options);
+  d->view.covered_width = device.covered.width() / d->view.scale;
+  d->view.covered_height = device.covered.height() / d->view.scale;
+}
+
+void extents_size(drawing* d, double* width, double* height) {
+  if (d == nullptr) return;
+  if (width != nullptr) *width = d->view.covered_width;
+  if (height != nullptr) *height = d->view.covered_height;
+}
+
+void view_changed(drawing*) {}
+
+void release_view(drawing* d) {
+  if (d != nullptr) d->view = {};
+}
+
+}  // namespace dwg_kit

@@ -1,0 +1,52 @@
+// The drawing list the configurator hands the print program: lines of "<drawing path>;<caption>", the
+// caption's lines separated by the two characters backslash and "n". CDrawingList reads it (and is what
+// the program's document holds), splits captions and builds the form's summary.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vubra {
+
+// Read pieces are at most this many bytes, line feed included (a longer line is read in pieces, each
+// taken as a line of its own).
+inline constexpr std::size_t kListReadPiece = 510;
+inline constexpr std::size_t kSummaryWidth = 60;
+
+// Splits at every place where the separator starts; consecutive separators give empty items, a
+// trailing separator no empty last item, an empty text no items.
+std::vector<std::wstring> SplitString(const std::wstring& text, const std::wstring& separator);
+
+// One line of the list (without its line feed): true with its path and caption when it is kept.
+bool ParseListLine(std::string_view line, std::string& path, std::wstring& caption);
+
+// "- " and the caption's lines joined with ", ", cut at a blank near 60 characters with " ...".
+std::wstring SummaryEntry(const std::wstring& caption);
+// The entries of all captions, one per line.
+std::wstring BuildSummary(const std::vector<std::wstring>& captions);
+
+class CDrawingList {
+ public:
+  // Reads the list (after DeleteContents); false when the file cannot be opened. A list whose name ends
+  // in ".tmp" (any case) is deleted after reading.
+  bool Open(const std::filesystem::path& path, bool deleteDrawings);
+  // Empties the list; with deleteDrawings, first unlinks the listed drawings that lie inside the private
+  // per-user temporary folder (a link there is removed, never its target) and names the others on
+  // standard error, leaving them.
+  void DeleteContents(bool deleteDrawings);
+
+  const std::vector<std::string>& Paths() const { return m_paths; }
+  const std::vector<std::wstring>& Captions() const { return m_captions; }
+  std::size_t Count() const { return m_captions.size(); }
+
+ private:
+  std::vector<std::string> m_paths;
+  std::vector<std::wstring> m_captions;
+};
+
+// True when the path lies inside `folder` (the path's folder resolved, its last part not followed).
+bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+}  // namespace vubra

@@ -1,0 +1,213 @@
+// Start-up, shut-down and the application's commands.
+#include "printpreview/vubra_app.h"
+
+#include <wx/dcmemory.h>
+#include <wx/fileconf.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/printdlg.h>
+
+#include <cstdlib>
+
+#include "printpreview/about_dialog.h"
+#include "printpreview/core/dwg_renderer.h"
+#include "printpreview/core/kit_services.h"
+#include "printpreview/main_frame.h"
+#include "printpreview/vubra_doc.h"
+#include "printpreview/vubra_view.h"
+
+namespace {
+
+const char kTitle[] = "Vubra Windows Application";
+int g_exitCode = 0;
+
+}  // namespace
+
+CVubraApp& wxGetApp() { return *static_cast<CVubraApp*>(wxApp::GetInstance()); }
+
+int CVubraApp::ExitCode() { return g_exitCode; }
+
+wxIcon ProgramIcon() {
+  wxBitmap bitmap(32, 32, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(wxPen(*wxBLACK, 2));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(3, 6, 26, 20);  // a landscape sheet
+    dc.DrawLine(6, 21, 14, 11);      // with a drawing on it
+    dc.DrawLine(14, 11, 22, 21);
+    dc.DrawCircle(22, 12, 3);
+    dc.SelectObject(wxNullBitmap);
+  }
+  wxIcon icon;
+  icon.CopyFromBitmap(wxBitmap(bitmap.ConvertToImage(), 1));
+  return icon;
+}
+
+std::filesystem::path CVubraApp::ProfilePath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path base;
+  if (config != nullptr && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::filesystem::path(home != nullptr ? home : "/tmp") / ".config";
+  }
+  return base / "Quantrel" / "Vubra32.ini";
+}
+
+bool CVubraApp::OnInit() {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
+  return Start(arguments);
+}
+
+int CVubraApp::OnExit() {
+  Stop();
+  delete m_retiredManager;
+  m_retiredManager = nullptr;
+  return wxApp::OnExit();
+}
+
+void CVubraApp::LoadProfile() {
+  wxFileConfig profile(wxEmptyString, wxEmptyString, ProfilePath().string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  wxFileHistory* history = m_docManager->GetFileHistory();
+  for (int i = 4; i >= 1; --i) {
+    wxString file;
+    if (profile.Read(wxString::Format("Recent File List/File%d", i), &file) && !file.empty())
+      history->AddFileToHistory(file);
+  }
+  m_previewPages = static_cast<int>(profile.ReadLong("Settings/PreviewPages", 1));
+}
+
+void CVubraApp::SaveProfile() {
+  std::error_code error;
+  std::filesystem::create_directories(ProfilePath().parent_path(), error);
+  wxFileConfig profile(wxEmptyString, wxEmptyString, ProfilePath().string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  wxFileHistory* history = m_docManager->GetFileHistory();
+  profile.DeleteGroup("Recent File List");
+  for (std::size_t i = 0; i < history->GetCount() && i < 4; ++i)
+    profile.Write(wxString::Format("Recent File List/File%d", static_cast<int>(i + 1)), history->GetHistoryFile(i));
+  profile.Write("Settings/PreviewPages", m_previewPages);
+  profile.Flush();
+}
+
+bool CVubraApp::Start(const std::vector<std::string>& arguments) {
+  SetAppName("Vubra32");
+  SetAppDisplayName(kTitle);
+  wxInitAllImageHandlers();
+  // The toolkit's own messages (a list that failed to open, a printing error) go to standard error: the
+  // program reports no failure in a box of its own, and print mode has no window to own one.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  m_started = true;
+  delete m_retiredManager;
+  m_retiredManager = nullptr;
+  m_docManager = new wxDocManager;
+  m_docManager->SetMaxDocsOpen(1);
+  LoadProfile();
+  // The services' results are not checked: without the kit the pages stay blank.
+  vubra::StartDwgKit();
+  vubra::StartViewGeneration();
+  vubra::CDwgRenderer::InitPalette();
+  new wxDocTemplate(m_docManager, "Vubra", "*.*", wxEmptyString, wxEmptyString, "Vubra.Document", "Vubra Document",
+                    CLASSINFO(CVubraDoc), CLASSINFO(CVubraView));
+
+  m_info = {};
+  vubra::ParseCommandLine(arguments, m_info);
+  m_bDelete = m_info.m_bDelete;
+  m_bPreview = m_info.m_bPreview;
+  m_bLogo = m_info.m_bLogo;
+  m_bLogo2 = m_info.m_bLogo2;
+  m_bLogo3 = m_info.m_bLogo3;
+  using S = vubra::CCommandLineInfo;
+  const auto command = m_info.m_nShellCommand;
+  if (command == S::FilePrint || command == S::FilePrintTo) m_bPreview = false;
+
+  if (command == S::AppUnregister) {
+    const bool removed = Unregister();
+    if (!m_info.m_bRunEmbedded)
+      wxMessageBox(removed ? "System registry entries have been removed and the INI file (if any) was deleted."
+                           : "Not all of the system registry entries (or INI file) were removed.",
+                   kTitle, wxOK);
+    Stop();
+    return false;
+  }
+
+  m_frame = new CMainFrame(m_docManager, kTitle);
+  SetTopWindow(m_frame);
+  if (command == S::FileOpen || command == S::FilePrint || command == S::FilePrintTo) {
+    if (!OpenList(wxString::FromUTF8(m_info.m_strFileName))) {
+      g_exitCode = kExitListOrPrintFailed;
+      Stop();
+      return false;
+    }
+    if (command != S::FileOpen) {
+      CVubraView* view = CurrentView();
+      if (view == nullptr || !view->PrintAll(false)) g_exitCode = kExitListOrPrintFailed;
+      Stop();
+      return false;
+    }
+  } else {
+    // New, and DDE (no DDE here): an empty document.
+    m_docManager->CreateNewDocument();
+  }
+  m_frame->Show();
+  m_frame->DragAcceptFiles(true);
+  if (m_bPreview) {
+    m_frame->CallAfter([this] {
+      if (CVubraView* view = CurrentView()) view->ShowPreview();
+    });
+  }
+  return true;
+}
+
+void CVubraApp::Stop() {
+  if (!m_started) return;
+  m_started = false;
+  if (m_docManager != nullptr) {
+    m_docManager->CloseDocuments(true);
+    SaveProfile();
+  }
+  vubra::CDwgRenderer::ReleasePalette();
+  vubra::StopViewGeneration();
+  vubra::StopDwgKit();
+  // The frame goes at the next idle time and still asks the document manager until then: the manager is
+  // deleted once the frame is gone (at the next start or at exit).
+  if (m_frame != nullptr && !m_frame->IsBeingDeleted()) m_frame->Destroy();
+  m_frame = nullptr;
+  delete m_retiredManager;
+  m_retiredManager = m_docManager;
+  m_docManager = nullptr;
+}
+
+bool CVubraApp::Unregister() {
+  std::error_code error;
+  std::filesystem::remove(ProfilePath(), error);
+  return !error;
+}
+
+bool CVubraApp::OpenList(const wxString& path) {
+  wxDocument* doc = m_docManager->CreateDocument(path, wxDOC_SILENT);
+  return doc != nullptr;
+}
+
+CVubraView* CVubraApp::CurrentView() const {
+  if (m_docManager == nullptr) return nullptr;
+  wxDocument* doc = m_docManager->GetCurrentDocument();
+  if (doc == nullptr) return nullptr;
+  return dynamic_cast<CVubraView*>(doc->GetFirstView());
+}
+
+wxPrintData& CVubraApp::PrintData() { return m_docManager->GetPageSetupDialogData().GetPrintData(); }
+
+void CVubraApp::OnAppAbout() {
+  CAboutDlg dialog(m_frame);
+  dialog.ShowModal();
+}
+
+void CVubraApp::OnPrintSetup() {
+  wxPageSetupDialog dialog(m_frame, &m_docManager->GetPageSetupDialogData());
+  if (dialog.ShowModal() == wxID_OK) m_docManager->GetPageSetupDialogData() = dialog.GetPageSetupDialogData();
+}

@@ -1,0 +1,72 @@
+// CVubraApp: start-up and shut-down of the print program: the profile, the drawing services, the one
+// document template, the command line and what its shell command asks for (open, print without a
+// window, print to a queue or a PDF file, unregister), and the about box.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/docview.h>
+#include <wx/icon.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "printpreview/core/vubra_command_line_info.h"
+
+class CMainFrame;
+class CVubraView;
+
+// Exit codes: 0 success, 1 a fatal kit error, 2 the list was not opened or the print job failed.
+inline constexpr int kExitListOrPrintFailed = 2;
+
+class CVubraApp : public wxApp {
+ public:
+  bool OnInit() override;
+  int OnExit() override;
+
+  // The start-up steps for these arguments (those after the program name); false when the program
+  // ends right away (print mode, unregister, a list that cannot be opened).
+  bool Start(const std::vector<std::string>& arguments);
+  // The shut-down steps: the document closed, the services stopped, the profile written.
+  void Stop();
+
+  void OnAppAbout();
+  void OnPrintSetup();
+  bool OpenList(const wxString& path);
+
+  CMainFrame* MainFrame() const { return m_frame; }
+  CVubraView* CurrentView() const;
+  wxPrintData& PrintData();
+  const std::string& PrinterName() const { return m_info.m_strPrinterName; }
+  const std::string& PortName() const { return m_info.m_strPortName; }
+  // Kept beyond the application object: the process ends with it.
+  static int ExitCode();
+
+  // $XDG_CONFIG_HOME/Quantrel/Vubra32.ini.
+  static std::filesystem::path ProfilePath();
+
+  bool m_bDelete = false;
+  bool m_bPreview = false;
+  bool m_bLogo = false;
+  bool m_bLogo2 = false;
+  bool m_bLogo3 = false;
+
+ private:
+  void LoadProfile();
+  void SaveProfile();
+  bool Unregister();
+
+  vubra::CVubraCommandLineInfo m_info;
+  wxDocManager* m_docManager = nullptr;
+  wxDocManager* m_retiredManager = nullptr;
+  CMainFrame* m_frame = nullptr;
+  int m_previewPages = 1;
+  bool m_started = false;
+};
+
+// The application object of the process (the program's and the GUI tests').
+CVubraApp& wxGetApp();
+
+// The program's icon, drawn in monochrome.
+wxIcon ProgramIcon();

@@ -1,0 +1,85 @@
+// CVubraView: the form that summarises the drawing list (dialog 101) with its Preview, Print Setup,
+// Print and Exit buttons, and the printing of one landscape page per drawing through CVubraPrintout.
+#pragma once
+
+#include <wx/docview.h>
+#include <wx/font.h>
+#include <wx/panel.h>
+#include <wx/print.h>
+
+#include <memory>
+
+#include "printpreview/core/dwg_renderer.h"
+#include "printpreview/core/page_printer.h"
+
+class CVubraDoc;
+class wxStaticText;
+
+// Control identifiers of the form.
+enum {
+  IDC_PREVIEW = 1000,
+  IDC_PRINT = 1001,
+  IDC_EXIT = 1002,
+  IDC_TEXT = 1003,
+  IDC_PRINT_SETUP = 1004,
+  IDC_COUNT = 1005,
+};
+
+class CVubraView : public wxView {
+ public:
+  CVubraView() = default;
+
+  bool OnCreate(wxDocument* doc, long flags) override;
+  bool OnClose(bool deleteWindow) override;
+  void OnDraw(wxDC*) override {}
+  void OnUpdate(wxView* sender, wxObject* hint) override;
+
+  // Prints every page without a dialog (prompt false) or after the print dialog; false when the job
+  // could not start or failed.
+  bool PrintAll(bool prompt);
+  void ShowPreview();
+
+  // Called by the printout around a job or preview.
+  void OnBeginPrinting(int ppiX, int ppiY);
+  void OnEndPrinting();
+  bool PrintPage(wxPrintout& printout, int page);
+  int PageCount() const;
+
+  const wxString& SummaryText() const { return m_summary; }
+  const wxString& CountText() const { return m_count; }
+  wxPanel* Form() const { return m_form; }
+
+ private:
+  void OnPreviewCommand(wxCommandEvent&) { ShowPreview(); }
+  void OnPrintCommand(wxCommandEvent&) { PrintAll(true); }
+  void OnPrintSetupCommand(wxCommandEvent&);
+  void OnExitCommand(wxCommandEvent&);
+  CVubraDoc* Doc() const;
+
+  wxString m_summary;
+  wxString m_count;
+  int m_savedOrientation = 0;
+  vubra::PageFlags m_flags;
+  std::unique_ptr<wxFont> m_captionFont;
+  vubra::CDwgRenderer m_renderer;
+  wxPanel* m_form = nullptr;
+  wxStaticText* m_textControl = nullptr;
+  wxStaticText* m_countControl = nullptr;
+
+  wxDECLARE_DYNAMIC_CLASS(CVubraView);
+  wxDECLARE_EVENT_TABLE();
+};
+
+class CVubraPrintout : public wxPrintout {
+ public:
+  explicit CVubraPrintout(CVubraView* view) : wxPrintout("Vubra"), m_view(view) {}
+
+  void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
+  bool HasPage(int page) override { return page >= 1 && page <= m_view->PageCount(); }
+  void OnBeginPrinting() override;
+  void OnEndPrinting() override { m_view->OnEndPrinting(); }
+  bool OnPrintPage(int page) override { return m_view->PrintPage(*this, page); }
+
+ private:
+  CVubraView* m_view;
+};

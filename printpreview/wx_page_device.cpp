@@ -1,0 +1,152 @@
+// The page device over a wxDC, and the program's logos.
+#include "printpreview/wx_page_device.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <map>
+
+#include "outside/dxf/dxf_stroke_font.h"
+#include "printpreview/core/kit_services.h"
+
+namespace {
+
+wxColour Colour(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// Our own logos: the company word stroked in the Hershey font, with a rule, black on white.
+wxBitmap DrawLogo(int width, int height, const char* word) {
+  wxBitmap colour(width, height, 24);
+  {
+    wxMemoryDC dc(colour);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    qndxf::dxf_stroke_font font;
+    std::string file;
+    if (vubra::KitFindFile(qndxf::dxf_stroke_font::default_file_name, file) && font.load(file)) {
+      std::u32string text;
+      for (const char* p = word; *p != '\0'; ++p) text += static_cast<char32_t>(*p);
+      const double scale =
+          std::min((width * 0.9) / font.advance(text), height * 0.6 / qndxf::dxf_stroke_font::cap_height);
+      const double left = (width - font.advance(text) * scale) / 2;
+      const double base = height * 0.75;
+      dc.SetPen(wxPen(*wxBLACK, std::max(1, height / 25)));
+      for (const auto& stroke : font.strokes(text))
+        for (std::size_t i = 1; i < stroke.size(); ++i)
+          dc.DrawLine(static_cast<int>(left + stroke[i - 1].x * scale),
+                      static_cast<int>(base - stroke[i - 1].y * scale), static_cast<int>(left + stroke[i].x * scale),
+                      static_cast<int>(base - stroke[i].y * scale));
+    }
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.DrawRectangle(0, height - std::max(2, height / 12), width, std::max(2, height / 12));
+    dc.SelectObject(wxNullBitmap);
+  }
+  return wxBitmap(colour.ConvertToImage(), 1);
+}
+
+}  // namespace
+
+wxBitmap LoadLogoBitmap(vubra::LogoId id) {
+  static std::map<int, wxBitmap> cache;
+  auto it = cache.find(id);
+  if (it != cache.end()) return it->second;
+  int w = 0;
+  int h = 0;
+  vubra::LogoSize(id, w, h);
+  const char* word = id == vubra::kLogo104 ? "QUANTREL" : id == vubra::kLogo106 ? "QUANTREL CAD" : "QUANTREL PRINT";
+  return cache[id] = DrawLogo(w, h, word);
+}
+
+CWxPageDevice::CWxPageDevice(wxDC& dc, bool printing, int pageWidth, int pageHeight, int ppiX, int ppiY,
+                             const wxFont* captionFont)
+    : m_dc(dc),
+      m_printing(printing),
+      m_pageWidth(pageWidth),
+      m_pageHeight(pageHeight),
+      m_ppiX(ppiX),
+      m_ppiY(ppiY),
+      m_captionFont(captionFont) {}
+
+void CWxPageDevice::GetPrintableSize(int& width, int& height) const {
+  width = m_pageWidth;
+  height = m_pageHeight;
+}
+
+void CWxPageDevice::GetPixelsPerInch(int& x, int& y) const {
+  x = m_ppiX;
+  y = m_ppiY;
+}
+
+void CWxPageDevice::GetClientSize(int& width, int& height) const { m_dc.GetSize(&width, &height); }
+
+void CWxPageDevice::SetAnisotropic(int extent, int lx, int ly) {
+  double sx = 1;
+  double sy = 1;
+  m_dc.GetUserScale(&sx, &sy);
+  m_dc.SetUserScale(sx * lx / extent, sy * ly / extent);
+}
+
+void CWxPageDevice::SelectCaptionFont() {
+  m_previousFont = m_dc.GetFont();
+  if (m_captionFont != nullptr && m_captionFont->IsOk()) m_dc.SetFont(*m_captionFont);
+}
+
+void CWxPageDevice::RestoreFont() {
+  if (m_previousFont.IsOk()) m_dc.SetFont(m_previousFont);
+}
+
+void CWxPageDevice::GetTextExtent(const std::wstring& text, int& width, int& height) {
+  wxCoord w = 0;
+  wxCoord h = 0;
+  m_dc.GetTextExtent(wxString(text), &w, &h);
+  width = w;
+  height = h;
+}
+
+void CWxPageDevice::TextOut(int x, int y, const std::wstring& text) {
+  m_dc.SetTextForeground(*wxBLACK);
+  m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  m_dc.DrawText(wxString(text), x, y);
+}
+
+void CWxPageDevice::DrawLogo(vubra::LogoId id, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  wxImage image = LoadLogoBitmap(id).ConvertToImage();
+  image.Rescale(width, height, wxIMAGE_QUALITY_NORMAL);
+  m_dc.DrawBitmap(wxBitmap(image), x, y, false);
+}
+
+void CWxPageDevice::SelectPen(std::uint32_t rgb) { m_dc.SetPen(wxPen(Colour(rgb), 0)); }
+
+void CWxPageDevice::SelectBrush(std::uint32_t rgb) { m_dc.SetBrush(wxBrush(Colour(rgb))); }
+
+void CWxPageDevice::MoveTo(int x, int y) { m_at = wxPoint(x, y); }
+
+void CWxPageDevice::LineTo(int x, int y) {
+  m_dc.DrawLine(m_at, wxPoint(x, y));
+  m_at = wxPoint(x, y);
+}
+
+void CWxPageDevice::SetPixel(int x, int y, std::uint32_t rgb) {
+  const wxPen pen = m_dc.GetPen();
+  m_dc.SetPen(wxPen(Colour(rgb), 0));
+  m_dc.DrawPoint(x, y);
+  m_dc.SetPen(pen);
+}
+
+void CWxPageDevice::Polygon(const std::vector<vubra::CDwgPoint>& points) {
+  std::vector<wxPoint> corners;
+  corners.reserve(points.size());
+  for (const vubra::CDwgPoint& p : points) corners.emplace_back(p.x, p.y);
+  if (!corners.empty()) m_dc.DrawPolygon(static_cast<int>(corners.size()), corners.data(), 0, 0, wxWINDING_RULE);
+}
+
+void CWxPageDevice::FillRect(const vubra::CDwgRect& rect, std::uint32_t rgb) {
+  const wxPen pen = m_dc.GetPen();
+  const wxBrush brush = m_dc.GetBrush();
+  m_dc.SetPen(*wxTRANSPARENT_PEN);
+  m_dc.SetBrush(wxBrush(Colour(rgb)));
+  m_dc.DrawRectangle(rect.left, rect.top, rect.Width(), rect.Height());
+  m_dc.SetPen(pen);
+  m_dc.SetBrush(brush);
+}

@@ -1,0 +1,145 @@
+// The DWG-kit stand-in: DWG and other files refused with their error numbers, the view window around
+// the extents, generation into the callbacks with the chord error the parameter asks for, and nothing
+// drawn for a target without area.
+#include "outside/dwg_kit/dwg_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "support/scoped_tmpdir.h"
+
+namespace dwg_kit {
+namespace {
+
+// The program's file functions, over stdio here.
+file_functions stdio_files() {
+  file_functions f;
+  f.open = [](const char* path) -> void* { return std::fopen(path, "rb"); };
+  f.close = [](void* file) { return std::fclose(static_cast<FILE*>(file)); };
+  f.read = [](void* d, std::size_t s, std::size_t n, void* file) {
+    std::fread(d, s, n, static_cast<FILE*>(file));
+    return n;
+  };
+  f.seek = [](void* file, std::int64_t p, int origin) {
+    return std::fseek(static_cast<FILE*>(file), p, origin == 1 ? SEEK_CUR : SEEK_SET);
+  };
+  f.tell = [](void* file) -> std::int64_t { return std::ftell(static_cast<FILE*>(file)); };
+  f.eof = [](void* file) { return std::feof(static_cast<FILE*>(file)); };
+  f.length = [](void* file) -> std::int64_t {
+    FILE* stream = static_cast<FILE*>(file);
+    const long here = std::ftell(stream);
+    std::fseek(stream, 0, SEEK_END);
+    const long end = std::ftell(stream);
+    std::fseek(stream, here, SEEK_SET);
+    return end;
+  };
+  return f;
+}
+
+struct events {
+  int moves = 0;
+  int lines = 0;
+  std::vector<int> colors;
+  int min_x = 1 << 30, max_x = -(1 << 30);
+};
+
+class DwgKit : public testing::Test {
+ protected:
+  void SetUp() override {
+    set_file_functions(stdio_files());
+    int error = -1;
+    ASSERT_TRUE(initialize(nullptr, 1, &error));
+    EXPECT_EQ(error, kNoError);
+    ASSERT_TRUE(start_view_generation());
+    set_drawing_callbacks(
+        [](void* u, std::int32_t x, std::int32_t) {
+          auto* e = static_cast<events*>(u);
+          ++e->moves;
+          e->min_x = std::min(e->min_x, x);
+          e->max_x = std::max(e->max_x, x);
+        },
+        [](void* u, std::int32_t x, std::int32_t) {
+          auto* e = static_cast<events*>(u);
+          ++e->lines;
+          e->min_x = std::min(e->min_x, x);
+          e->max_x = std::max(e->max_x, x);
+        },
+        nullptr, [](void* u, std::int32_t c) { static_cast<events*>(u)->colors.push_back(c); });
+  }
+  void TearDown() override {
+    stop_view_generation();
+    stop();
+  }
+  std::string write(const std::string& name, const std::string& bytes) {
+    const auto path = tmp_.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  events generate_into(drawing* d, const kit_rect& device, double parameter) {
+    set_generation_parameter(parameter);
+    view_record record;
+    kit_rect returned;
+    const std::uint8_t none[8] = {};
+    EXPECT_TRUE(initialize_view(d, &record, {0, 0, 480, 360}, &returned, none));
+    record.width = record.height = 100;  // the square window around the circle
+    set_up_view(d, record, device, &returned);
+    events e;
+    set_user_pointer(d, &e);
+    generate(d);
+    set_user_pointer(d, nullptr);
+    return e;
+  }
+
+  qn_test::scoped_tmpdir tmp_;
+};
+
+const char* const kCircle =
+    "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n62\n3\n10\n50\n20\n50\n40\n50\n0\nENDSEC\n0\nEOF\n";
+
+TEST_F(DwgKit, RefusesWhatItCannotRead) {
+  struct refusal {
+    const char* name;
+    std::string bytes;
+    int error;
+  } cases[] = {
+      {"drawing.dwg", "AC1015\0\0\0binary", kDwgNotRead},
+      {"renamed.dxf", "AC1032 is a DWG whatever the name", kDwgNotRead},
+      {"text.dxf", "not a drawing at all", kNotADrawing},
+      {"empty.dxf", "", kNotADrawing},  // these file functions open an empty file
+  };
+  for (const refusal& c : cases) {
+    EXPECT_EQ(open_drawing(write(c.name, c.bytes).c_str(), 1, 0), nullptr) << c.name;
+    EXPECT_EQ(error_number(), c.error) << c.name;
+  }
+  EXPECT_EQ(open_drawing((tmp_.path() / "missing.dxf").c_str(), 1, 0), nullptr);
+  EXPECT_EQ(error_number(), kCannotOpen);
+  EXPECT_STRNE(error_message(kDwgNotRead), error_message(kNoError));
+}
+
+TEST_F(DwgKit, GeneratesWithinTheChordErrorOfItsParameter) {
+  drawing* d = open_drawing(write("circle.dxf", kCircle).c_str(), 1, 0);
+  ASSERT_NE(d, nullptr);
+  const events coarse = generate_into(d, {0, 0, 1000, 1000}, 2.0);
+  const events fine = generate_into(d, {0, 0, 1000, 1000}, 10.0);
+  // Chords within 1/2 and 1/10 pixel of a circle about 500 pixels across.
+  EXPECT_GT(fine.lines, coarse.lines * 2);
+  EXPECT_EQ(fine.colors, std::vector<int>{3});
+  EXPECT_NEAR(fine.max_x - fine.min_x, 1000, 2);
+  double width = 0;
+  double height = 0;
+  extents_size(d, &width, &height);
+  EXPECT_NEAR(width, 100, 0.5);
+  EXPECT_NEAR(height, 100, 0.5);
+
+  const events none = generate_into(d, {10, 10, 10, 500}, 10.0);  // no area
+  EXPECT_EQ(none.lines + none.moves, 0);
+  extents_size(d, &width, &height);
+  EXPECT_EQ(width, 0);
+  release_view(d);
+  close_drawing(d);
+}
+
+}  // namespace
+}  // namespace dwg_kit

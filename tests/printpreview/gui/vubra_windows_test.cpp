@@ -1,0 +1,157 @@
+// The print program's windows under Xvfb: the form on the demo list and the preview "-Preview" opens
+// (both saved as PNGs for review), Print Setup and About opened through a modal hook, and Delete, which
+// removes a listed drawing inside the private folder and keeps one outside.
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/temp_folder.h"
+#include "printpreview/main_frame.h"
+#include "printpreview/vubra_app.h"
+#include "printpreview/vubra_view.h"
+#include "support/scoped_tmpdir.h"
+
+namespace {
+
+const std::filesystem::path kDemo = std::filesystem::path(QN_SOURCE_DIR) / "demo" / "drawings";
+const std::filesystem::path kShots = std::filesystem::path(QN_BINARY_DIR) / "test-output" / "printpreview";
+
+// One application object for the test program, started as the program starts it.
+class WxEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    wxApp::SetInstance(new CVubraApp);
+    static int argc = 1;
+    static char name[] = "vubra_windows_test";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+  }
+  void TearDown() override { wxEntryCleanup(); }
+};
+const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// Runs the event loop until `done` holds or a few seconds have passed.
+template <typename Done>
+bool PumpUntil(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(20);
+  }
+  return done();
+}
+
+// Saves what a window shows as a PNG; answers how many of its pixels are dark.
+int SaveShot(wxWindow* window, const std::string& name) {
+  std::filesystem::create_directories(kShots);
+  const wxSize size = window->GetClientSize();
+  wxBitmap bitmap(size);
+  {
+    wxClientDC source(window);
+    wxMemoryDC target(bitmap);
+    target.Blit(0, 0, size.x, size.y, &source, 0, 0);
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  image.SaveFile((kShots / name).string(), wxBITMAP_TYPE_PNG);
+  int dark = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 200) ++dark;
+  return dark;
+}
+
+class dialog_recorder : public wxModalDialogHook {
+ public:
+  std::vector<wxString> shown;
+  int Enter(wxDialog* dialog) override {
+    shown.push_back(dialog->GetClassInfo()->GetClassName() + wxString(":") + dialog->GetTitle());
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+class VubraWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    setenv("XDG_CONFIG_HOME", tmp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    wxGetApp().Stop();
+    // Destroyed windows go at idle time.
+    for (int i = 0; i < 20; ++i) {
+      wxTheApp->Yield(true);
+      wxTheApp->ProcessIdle();
+    }
+    std::filesystem::current_path(previous_);
+  }
+  qn_test::scoped_tmpdir tmp_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(VubraWindows, ShowsTheFormAndThePreviewOfTheDemoList) {
+  std::filesystem::current_path(kDemo);  // the list names its drawings relative to its folder
+  CVubraApp& app = wxGetApp();
+  ASSERT_TRUE(app.Start({"drawings.txt", "-Preview"}));
+  CVubraView* view = app.CurrentView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->CountText(), "4");
+  EXPECT_TRUE(view->SummaryText().StartsWith("- Quantrel GmbH, Shaft QS-40 dimension drawing\n"));
+  EXPECT_TRUE(app.MainFrame()->GetTitle().Contains("drawings")) << app.MainFrame()->GetTitle().utf8_string();
+  wxWindow* preview = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (preview = wxWindow::FindWindowByName("vubra_preview")) != nullptr; }));
+  PumpUntil([&] { return preview->IsShownOnScreen(); });
+  wxMilliSleep(500);
+  wxTheApp->Yield(true);
+  EXPECT_GT(SaveShot(app.MainFrame(), "form.png"), 100);
+  EXPECT_GT(SaveShot(preview, "preview.png"), 100);
+  preview->Close(true);
+}
+
+TEST_F(VubraWindows, OpensPrintSetupAndAboutModally) {
+  dialog_recorder hook;
+  hook.Register();
+  CVubraApp& app = wxGetApp();
+  ASSERT_TRUE(app.Start({}));
+  EXPECT_EQ(app.CurrentView()->CountText(), "0");
+  wxWindow* setup = wxWindow::FindWindowById(IDC_PRINT_SETUP, app.MainFrame());
+  ASSERT_NE(setup, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, IDC_PRINT_SETUP);
+  click.SetEventObject(setup);
+  setup->GetEventHandler()->ProcessEvent(click);
+  ASSERT_TRUE(PumpUntil([&] { return !hook.shown.empty(); }));
+  wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+  app.MainFrame()->GetEventHandler()->ProcessEvent(about);
+  ASSERT_EQ(hook.shown.size(), 2u);
+  EXPECT_TRUE(hook.shown[0].Contains("PageSetup")) << hook.shown[0];
+  EXPECT_TRUE(hook.shown[1].EndsWith(":About Vubra")) << hook.shown[1];
+  hook.Unregister();
+}
+
+TEST_F(VubraWindows, DeleteRemovesOnlyDrawingsInThePrivateFolder) {
+  const std::filesystem::path inside = platform::user_temp_folder() / "handed_over.dxf";
+  const std::filesystem::path outside = tmp_.path() / "users_own.dxf";
+  std::filesystem::copy_file(kDemo / "shaft.dxf", inside);
+  std::filesystem::copy_file(kDemo / "shaft.dxf", outside);
+  const std::filesystem::path list = tmp_.path() / "list.txt";
+  std::ofstream(list) << inside.string() << ";A\\nB\n" << outside.string() << ";C\\nD\n";
+  CVubraApp& app = wxGetApp();
+  ASSERT_TRUE(app.Start({"-Delete", list.string()}));
+  EXPECT_EQ(app.CurrentView()->CountText(), "2");
+  app.Stop();
+  EXPECT_FALSE(std::filesystem::exists(inside));
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  EXPECT_TRUE(std::filesystem::exists(list));
+}
+
+}  // namespace
