@@ -26,11 +26,7 @@ function(qn_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    QN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests ${QN_GENERATED_DIR})
   set(tmp ${PROJECT_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${tmp})
   gtest_discover_tests(${name}
@@ -58,10 +54,14 @@ endfunction()
 function(qn_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${QN_GENERATED_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
-  target_compile_definitions(${name} PRIVATE QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# The checkout's absolute paths go into one generated header (qn_test_paths.h) rather than onto every test's
+# command line, so that the compiler cache can share test objects between checkouts and clean clones.
+set(QN_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/qn_test_paths.h.in ${QN_GENERATED_DIR}/qn_test_paths.h @ONLY)
 
 find_package(Threads REQUIRED)
 if(QN_BUILD_TESTS)

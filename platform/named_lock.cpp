@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/temp_folder.h"
+#include "platform/thread_id.h"
 
 namespace platform {
 
@@ -90,29 +91,8 @@ bool lock_file(int fd, int timeout_ms, clock::time_point start) {
   }
 }
 
-// Counts the forks this process came through, so that a state can tell that it was set up in the parent,
-// and the calling thread's id is asked of the system once per thread and process, not per wait.
-std::atomic<unsigned> forks{0};
-
-unsigned process_generation() {
-  static const bool registered = [] {
-    pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1); });
-    return true;
-  }();
-  (void)registered;
-  return forks.load();
-}
-
-pid_t thread_id() {
-  thread_local unsigned generation = ~0u;
-  thread_local pid_t id = 0;
-  const unsigned now = process_generation();
-  if (generation != now) {
-    id = gettid();
-    generation = now;
-  }
-  return id;
-}
+// The lock's owner as the system numbers the thread (asked once per thread and process).
+pid_t thread_id() { return pid_t(current_thread_id()); }
 
 std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;

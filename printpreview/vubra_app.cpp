@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "printpreview/about_dialog.h"
@@ -139,6 +140,8 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   SetTopWindow(m_frame);
   if (command == S::FileOpen || command == S::FilePrint || command == S::FilePrintTo) {
     if (!OpenList(wxString::FromUTF8(m_info.m_strFileName))) {
+      // The document opens silently; without a word here a wrong argument order would fail unexplained.
+      std::fprintf(stderr, "Vubra32: Could not open the drawing list \"%s\".\n", m_info.m_strFileName.c_str());
       g_exitCode = kExitListOrPrintFailed;
       Stop();
       return false;

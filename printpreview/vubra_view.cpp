@@ -2,19 +2,22 @@
 #include "printpreview/vubra_view.h"
 
 #include <gtk/gtk.h>
-#include <libintl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <wx/button.h>
-#include <wx/gtk/print.h>
 #include <wx/msgdlg.h>
+#include <wx/paper.h>
 #include <wx/printdlg.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
+#include "platform/replace_file.h"
+#include "printpreview/core/cups_job.h"
 #include "printpreview/main_frame.h"
+#include "printpreview/pdf_pages.h"
 #include "printpreview/vubra_app.h"
 #include "printpreview/vubra_doc.h"
 #include "printpreview/wx_page_device.h"
@@ -27,31 +30,37 @@ wxBEGIN_EVENT_TABLE(CVubraView, wxView) EVT_BUTTON(IDC_PREVIEW, CVubraView::OnPr
             EVT_MENU(wxID_PREVIEW, CVubraView::OnPreviewCommand) wxEND_EVENT_TABLE()
 
                 namespace {
-  // The GTK printer that writes files: its file backend names it "Print to File" in the user's language.
-  wxString FilePrinterName() { return wxString::FromUTF8(dgettext("gtk30", "Print to File")); }
-
-  // Sends the job to GTK's file printer as PDF into `path`.
-  bool SetPdfFileOutput(wxPrintData & data, const std::string& path) {
-    const wxString printer = FilePrinterName();
-    if (printer.empty()) return false;
-    data.SetPrinterName(printer);
-    data.ConvertToNative();
-    auto* native = static_cast<wxGtkPrintNativeData*>(data.GetNativeData());
-    GtkPrintSettings* settings = native->GetPrintConfig();
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    if (uri == nullptr) return false;
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    g_free(uri);
-    return true;
+  // The paper of the print data (set in Print Setup), else the user's default paper.
+  PdfPaper JobPaper(const wxPrintData& data) {
+    PdfPaper paper;
+    const wxSize tenths =
+        wxThePrintPaperDatabase != nullptr ? wxThePrintPaperDatabase->GetSize(data.GetPaperId()) : wxSize();
+    if (tenths.x > 0 && tenths.y > 0) {
+      paper.widthMm = tenths.x / 10.0;
+      paper.heightMm = tenths.y / 10.0;
+    } else if (data.GetPaperSize().x > 0 && data.GetPaperSize().y > 0) {
+      paper.widthMm = data.GetPaperSize().x;
+      paper.heightMm = data.GetPaperSize().y;
+    } else if (GtkPaperSize* size = gtk_paper_size_new(nullptr)) {
+      paper.widthMm = gtk_paper_size_get_width(size, GTK_UNIT_MM);
+      paper.heightMm = gtk_paper_size_get_height(size, GTK_UNIT_MM);
+      gtk_paper_size_free(size);
+    }
+    return paper;
   }
 
-  void ReportPrintFailure(bool windowShown) {
+  mode_t CreationMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+  }
+
+  void ReportPrintFailure(bool windowShown, const std::string& reason = {}) {
     // Print mode has no window to own a message box; the failure goes to standard error there.
     if (windowShown)
       wxMessageBox("Could not start print job.", wxGetApp().GetAppDisplayName(), wxOK | wxICON_EXCLAMATION);
     else
-      std::cerr << "Vubra32: Could not start print job.\n";
+      std::cerr << "Vubra32: Could not start print job." << (reason.empty() ? "" : " ") << reason << "\n";
   }
 
 }  // namespace
@@ -131,43 +140,44 @@ bool CVubraView::PrintPage(wxPrintout& printout, int page) {
 }
 
 bool CVubraView::PrintAll(bool prompt) {
+  if (!prompt) return PrintWithoutDialog();
   CVubraApp& app = wxGetApp();
   wxPrintDialogData dialogData(app.PrintData());
-  wxPrintData& data = dialogData.GetPrintData();
-  // Pages are landscape; the stored print data keeps its orientation.
-  m_savedOrientation = data.GetOrientation();
-  data.SetOrientation(wxLANDSCAPE);
-  std::string temporary;
-  const std::string& port = app.PortName();
-  if (!port.empty() && port.front() == '/') {
-    // A file port: the pages go there as PDF, written under a temporary name renamed when done.
-    temporary = port + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0 || !SetPdfFileOutput(data, temporary)) {
-      if (fd >= 0) {
-        close(fd);
-        unlink(temporary.c_str());
-      }
-      ReportPrintFailure(prompt);
-      return false;
-    }
-    close(fd);
-  } else if (!app.PrinterName().empty()) {
-    data.SetPrinterName(wxString::FromUTF8(app.PrinterName()));
-  }
+  // Pages are landscape; the stored print data, copied here, keeps its orientation.
+  dialogData.GetPrintData().SetOrientation(wxLANDSCAPE);
   dialogData.SetMinPage(1);
   dialogData.SetMaxPage(PageCount());
   dialogData.SetAllPages(true);
   wxPrinter printer(&dialogData);
   CVubraPrintout printout(this);
-  const bool ok = printer.Print(app.MainFrame(), &printout, prompt);
-  if (!temporary.empty()) {
-    if (ok && std::rename(temporary.c_str(), port.c_str()) == 0) return true;
-    unlink(temporary.c_str());
-    if (ok) return false;
-  }
-  if (!ok && wxPrinter::GetLastError() == wxPRINTER_ERROR) ReportPrintFailure(prompt);
+  const bool ok = printer.Print(app.MainFrame(), &printout, true);
+  if (!ok && wxPrinter::GetLastError() == wxPRINTER_ERROR) ReportPrintFailure(true);
   return ok;
+}
+
+bool CVubraView::PrintWithoutDialog() {
+  // The toolkit's printing without its dialog cannot name a file as the printer and waits without end
+  // for a print server that is not there, so these jobs are drawn as a PDF here and handed on directly.
+  CVubraApp& app = wxGetApp();
+  const std::string pdf =
+      RenderPdfPages(JobPaper(app.PrintData()), PageCount(), [this](vubra::CPageDevice& device, int page) {
+        vubra::PrintDrawingPage(device, m_renderer, Doc()->List(), page, m_flags);
+      });
+  if (pdf.empty()) {
+    ReportPrintFailure(false, "The pages could not be drawn.");
+    return false;
+  }
+  const std::string& port = app.PortName();
+  std::string error;
+  if (!port.empty() && port.front() == '/') {
+    // A file port: the document is written beside it under a temporary name and renamed into place.
+    if (!platform::replace_file(port, pdf, CreationMode()))
+      error = "Cannot write " + port + " (" + std::strerror(errno) + ").";
+  } else {
+    vubra::PrintPdfOnQueue(app.PrinterName(), Doc()->GetUserReadableName().utf8_string(), pdf, error);
+  }
+  if (!error.empty()) ReportPrintFailure(false, error);
+  return error.empty();
 }
 
 void CVubraView::ShowPreview() {

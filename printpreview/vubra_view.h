@@ -34,8 +34,9 @@ class CVubraView : public wxView {
   void OnDraw(wxDC*) override {}
   void OnUpdate(wxView* sender, wxObject* hint) override;
 
-  // Prints every page without a dialog (prompt false) or after the print dialog; false when the job
-  // could not start or failed.
+  // Prints every page after the print dialog, or without one (prompt false) as a PDF written to the
+  // file port or handed to the CUPS queue (the default destination when none is named); false when
+  // the job could not start or failed.
   bool PrintAll(bool prompt);
   void ShowPreview();
 
@@ -54,11 +55,11 @@ class CVubraView : public wxView {
   void OnPrintCommand(wxCommandEvent&) { PrintAll(true); }
   void OnPrintSetupCommand(wxCommandEvent&);
   void OnExitCommand(wxCommandEvent&);
+  bool PrintWithoutDialog();
   CVubraDoc* Doc() const;
 
   wxString m_summary;
   wxString m_count;
-  int m_savedOrientation = 0;
   vubra::PageFlags m_flags;
   std::unique_ptr<wxFont> m_captionFont;
   vubra::CDwgRenderer m_renderer;

@@ -20,6 +20,7 @@
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/xerces_support.h"
 #include "platform/run_program.h"
+#include "qn_test_paths.h"
 
 namespace {
 

@@ -29,6 +29,13 @@ using namespace qnlab::qnapi;
 
 constexpr int kQuestions = 500;
 
+// Built by appending: GCC 12's -Wrestrict misreads `"Q" + std::to_string(i)` at -O2.
+std::string numbered(const char* prefix, int i) {
+  std::string name(prefix);
+  name += std::to_string(i);
+  return name;
+}
+
 // A value table whose selector and 499 number columns give 500 questions; the part places one cylinder per
 // ten columns.
 const fs::path& model_file() {
@@ -43,7 +50,7 @@ const fs::path& model_file() {
     std::vector<qn_model::cell> first = {qn_model::value(1)};
     std::vector<qn_model::cell> second = {qn_model::value(2)};
     for (int i = 1; i < kQuestions; ++i) {
-      columns.push_back("Q" + std::to_string(i));
+      columns.push_back(numbered("Q", i));
       first.push_back(qn_model::asked(10 + i % 7, 1, 1000));
       second.push_back(qn_model::asked(12 + i % 5, 1, 1000));
     }
@@ -51,8 +58,8 @@ const fs::path& model_file() {
     qn_model::part_builder part("big.qnv");
     for (const std::string& name : columns) part.variable(name, 0);
     for (int i = 1; i < kQuestions; i += 10) {
-      const std::string q = "Q" + std::to_string(i);
-      part.feature("c" + std::to_string(i), "cylinder", {qn_model::formula("d", q), qn_model::formula("h", q)},
+      const std::string q = numbered("Q", i);
+      part.feature(numbered("c", i), "cylinder", {qn_model::formula("d", q), qn_model::formula("h", q)},
                    {i * 20.0, 0, 0});
     }
     part.save(cad / "big.qn3");

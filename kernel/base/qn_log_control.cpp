@@ -1,7 +1,7 @@
 // The log state is decided once per process and cached; the shared record carries the decision to the
 // other processes, so the size check and reset of the log file happen at decision time only. A line costs
-// little more than its own append: the lock files of the two mutexes stay open between lines, and the
-// record is read again only when its file was replaced.
+// little more than its own append: the lock files of the two mutexes and the log file stay open between
+// lines, and the record is read again only when its file was replaced.
 #include "kernel/base/qn_log_control.h"
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "kernel/base/qn_folders.h"
 #include "kernel/base/qn_log_file.h"
@@ -26,7 +27,7 @@ std::int16_t known_state(int state) { return state == 0 || state == 1 ? std::int
 
 }  // namespace
 
-void qn_keep_log_mutexes_open() {
+qn_mutex_holder& qn_keep_log_mutexes_open() {
   struct kept_mutexes {
     qn_mutex_holder log{qn_log_mutex_name};
     qn_shared_memory record;
@@ -35,14 +36,15 @@ void qn_keep_log_mutexes_open() {
   static std::string* folder = nullptr;
   static kept_mutexes* kept = nullptr;
   const char* tmpdir = std::getenv("TMPDIR");
-  const std::string now = tmpdir != nullptr ? tmpdir : "";
+  const std::string_view now = tmpdir != nullptr ? tmpdir : "";
   std::lock_guard<std::mutex> lock(guard);
-  if (kept != nullptr && *folder == now) return;
+  if (kept != nullptr && *folder == now) return kept->log;
   delete kept;
   kept = nullptr;
   if (folder == nullptr) folder = new std::string();
   *folder = now;
   kept = new kept_mutexes();  // kept until the process ends
+  return kept->log;
 }
 
 namespace {
@@ -59,21 +61,30 @@ void qn_forget_cached_log_state() {
   qn_shared_memory::forget_file_path();
 }
 
-// The kept mutexes come first, so that this control's mutexes are the ones of the present folder.
-qn_log_control::qn_log_control() : log_mutex_((qn_keep_log_mutexes_open(), qn_log_mutex_name)) {}
+qn_log_control::qn_log_control() { qn_keep_log_mutexes_open(); }
 
 qn_log_control::~qn_log_control() = default;
+
+qn_mutex_holder& qn_log_control::log_mutex() {
+  if (!log_mutex_) log_mutex_ = std::make_unique<qn_mutex_holder>(qn_log_mutex_name);
+  return *log_mutex_;
+}
+
+qn_shared_memory& qn_log_control::shared_memory() {
+  if (!shared_memory_) shared_memory_ = std::make_unique<qn_shared_memory>();
+  return *shared_memory_;
+}
 
 std::int16_t qn_log_control::get_state() {
   const std::int16_t cached = cached_state.load();
   if (cached != -1) return cached;
-  qn_mutex_lock lock(&shared_memory_, -1);
+  qn_mutex_lock lock(&shared_memory(), -1);
   if (!lock.locked()) {
     cached_state.store(0);
     return 0;
   }
   qn_shared_record record;
-  shared_memory_.read(&record);
+  shared_memory().read(&record);
   // A state other than on or off in the record counts as undecided.
   const std::int16_t state = known_state(record.state);
   cached_state.store(state);
@@ -82,29 +93,30 @@ std::int16_t qn_log_control::get_state() {
 
 void qn_log_control::set_state(int state) {
   cached_state.store(known_state(state));
-  qn_mutex_lock lock(&shared_memory_, -1);
+  qn_mutex_lock lock(&shared_memory(), -1);
   if (!lock.locked()) return;
   qn_shared_record record;
-  shared_memory_.read(&record);
+  shared_memory().read(&record);
   record.state = std::int16_t(state);
-  shared_memory_.write(&record);
+  shared_memory().write(&record);
 }
 
 qn_wstring qn_log_control::get_log_path() {
-  qn_shared_record record;
-  if (!qn_shared_memory::read_unchanged(&record)) {
-    qn_mutex_lock lock(&shared_memory_, -1);
+  qn_wstring path;
+  if (!qn_shared_memory::read_unchanged_path(&path)) {
+    qn_mutex_lock lock(&shared_memory(), -1);
     if (!lock.locked()) return qn_wstring();
-    shared_memory_.read(&record);
+    qn_shared_record record;
+    shared_memory().read(&record);
+    path = record.path_text();
   }
-  qn_wstring path = record.path_text();
   // A relative path would land wherever each process happens to run.
   if (path.char_at(0) != u'/') path.clear();
   return path;
 }
 
 bool qn_log_control::reset_file(const qn_wstring& path) {
-  qn_mutex_lock lock(&log_mutex_, -1);
+  qn_mutex_lock lock(&log_mutex(), -1);
   if (!lock.locked() || path.empty()) return false;
   const int probe = open_for_reading(path);
   if (probe < 0) return false;

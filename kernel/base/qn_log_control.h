@@ -1,9 +1,11 @@
 // A process's access to the shared kernel log state: whether logging is on (decided once for all
-// processes and kept in the shared record) and where the log file is. Creating one opens both named
-// mutexes; they are never held at the same time.
+// processes and kept in the shared record) and where the log file is. Creating one keeps both named
+// mutexes open for the process; a control takes its own holders of them when it first needs one (a line
+// of an unchanged record needs neither). They are never held at the same time.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kernel/base/qn_named_mutex.h"
 #include "kernel/base/qn_shared_memory.h"
@@ -35,8 +37,11 @@ class qn_log_control {
   bool qn_log_wtext(const qn_wstring& text);
 
  private:
-  qn_mutex_holder log_mutex_;
-  qn_shared_memory shared_memory_;
+  qn_mutex_holder& log_mutex();
+  qn_shared_memory& shared_memory();
+
+  std::unique_ptr<qn_mutex_holder> log_mutex_;
+  std::unique_ptr<qn_shared_memory> shared_memory_;
 };
 
 // For tests: forgets this process's cached state and the record's place, so the next question finds and
@@ -47,7 +52,8 @@ void qn_forget_cached_log_state();
 // Holds both mutexes of the log for the rest of the process, so that their lock files are opened once, not
 // for every line (a named lock closes its file when its last holder goes). A process that moves TMPDIR gets
 // the lock files of its new folder at the next call; a child made by fork opens its own on first use.
-void qn_keep_log_mutexes_open();
+// Answers the kept log mutex, valid until TMPDIR moves.
+qn_mutex_holder& qn_keep_log_mutexes_open();
 
 // Whether kernel logging is on. The first process that finds the state undecided decides it for all:
 // on when the record names a log file that can be opened (a file over 5 MB is then reset to its header).

@@ -4,11 +4,15 @@
 #include "kernel/base/qn_log_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -18,6 +22,7 @@
 
 #include "kernel/base/qn_log_control.h"
 #include "kernel/base/qn_os_path.h"
+#include "kernel/base/qn_utf.h"
 #include "platform/temp_folder.h"
 #include "platform/thread_id.h"
 
@@ -36,41 +41,120 @@ void refuse_log_file(const std::string& path) {
                  path.c_str());
 }
 
+// The log file stays open between lines: a line costs its write, not an open and a close. The descriptor is
+// used only while the path still names the file it was opened on (a log deleted, renamed away or replaced is
+// opened anew, as a fresh open would find it) and only in the process that opened it: a child made by fork
+// opens its own. Never destroyed, since lines may be logged while the process ends.
+struct kept_log_file {
+  std::mutex mutex;
+  std::string path;
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  uid_t owner = 0;
+  unsigned process = 0;
+};
+
+kept_log_file& kept_log() {
+  static auto* log = new kept_log_file();
+  return *log;
+}
+
+// The descriptor to append to the path with, -1 when the path is not a regular file of this user.
+int log_descriptor(kept_log_file& log, const std::string& path) {
+  struct stat status;
+  if (log.fd >= 0 && log.process == platform::process_generation() && log.path == path &&
+      lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == log.device &&
+      status.st_ino == log.inode && status.st_uid == log.owner)
+    return log.fd;
+  if (log.fd >= 0) close(log.fd);  // after a fork this closes the child's copy only
+  log.fd = platform::open_private_file(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (log.fd < 0) return -1;
+  if (fstat(log.fd, &status) != 0) {
+    close(log.fd);
+    log.fd = -1;
+    return -1;
+  }
+  log.path = path;
+  log.device = status.st_dev;
+  log.inode = status.st_ino;
+  log.owner = status.st_uid;
+  log.process = platform::process_generation();
+  return log.fd;
+}
+
 bool append_to_file(const std::string& path, const std::string& line) {
-  const int fd = platform::open_private_file(path, O_WRONLY | O_APPEND | O_CREAT);
+  kept_log_file& log = kept_log();
+  std::lock_guard<std::mutex> guard(log.mutex);
+  const int fd = log_descriptor(log, path);
   if (fd < 0) {
     refuse_log_file(path);
     return false;
   }
   const char* bytes = line.data();
   std::size_t left = line.size();
-  bool ok = true;
   while (left > 0) {
     const ssize_t written = write(fd, bytes, left);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      ok = false;
-      break;
-    }
+    if (written <= 0) return false;
     bytes += written;
     left -= std::size_t(written);
   }
-  close(fd);
-  return ok;
+  return true;
 }
 
 }  // namespace
 
-qn_wstring qn_log_time_stamp() {
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS.mmmZ" of the local time; empty when the time cannot be had.
+std::string utf8_time_stamp() {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   tm local;
-  if (localtime_r(&now.tv_sec, &local) == nullptr) return qn_wstring();
+  if (localtime_r(&now.tv_sec, &local) == nullptr) return std::string();
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000));
-  return qn_wstring(text);
+  const int length =
+      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", local.tm_year + 1900, local.tm_mon + 1,
+                    local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000));
+  return std::string(text, std::size_t(std::max(length, 0)));
 }
+
+// How many leading bytes of the text survive the strict conversion to wide text an entry makes of it: all
+// of it, or up to the first ill-formed or incomplete sequence.
+std::size_t converted_length(const char* utf8_text) {
+  const std::size_t length = std::strlen(utf8_text);
+  const char* source = utf8_text;
+  const char* const end = utf8_text + length;
+  char16_t chunk[128];
+  for (;;) {
+    char16_t* target = chunk;
+    const qn_utf_result result = qn_utf8_to_utf16(&source, end, &target, chunk + std::size(chunk), qn_utf_strict);
+    if (result != qn_utf_target_exhausted || target == chunk) break;
+  }
+  return std::size_t(source - utf8_text);
+}
+
+// The line an entry of now with this text composes, in UTF-8 and with its line feed, made without the
+// round trip through wide text (the same bytes: the conversion both ways is exact for what it keeps).
+std::string compose_utf8_line(const char* utf8_text) {
+  std::string line = utf8_time_stamp();
+  char id[32];
+  const int id_length = std::snprintf(id, sizeof id, "[%08d]", int(platform::current_thread_id()));
+  if (!line.empty()) line += ' ';
+  line.append(id, std::size_t(std::max(id_length, 0)));
+  const std::size_t text_length = utf8_text != nullptr ? converted_length(utf8_text) : 0;
+  if (text_length > 0) {
+    line += ' ';
+    line.append(utf8_text, text_length);
+  }
+  line += '\n';
+  return line;
+}
+
+}  // namespace
+
+qn_wstring qn_log_time_stamp() { return qn_wstring(utf8_time_stamp().c_str()); }
 
 qn_log_file::qn_log_file() : mutex_((qn_keep_log_mutexes_open(), qn_log_mutex_name)) {}
 
@@ -110,8 +194,12 @@ bool qn_log_file::write_line() {
 
 bool qn_log_write(const qn_wstring& path, const char* utf8_text) {
   if (path.empty()) return false;
+  if (!qn_async_log.load()) {
+    const std::string line = compose_utf8_line(utf8_text);
+    qn_mutex_lock lock(&qn_keep_log_mutexes_open(), -1);
+    return lock.locked() && append_to_file(qn_os_path(path), line);
+  }
   auto entry = std::make_unique<qn_log_file>(path, utf8_text);
-  if (!qn_async_log.load()) return entry->write_line();
   try {
     std::thread([line = std::move(entry)]() mutable { line->write_line(); }).detach();
   } catch (const std::system_error&) {

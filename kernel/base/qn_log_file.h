@@ -1,5 +1,5 @@
 // One line of the kernel log in the making, and the writing of lines. Every process of the installation
-// appends to the same log file; the log mutex keeps each open-append-close whole.
+// appends to the same log file; the log mutex keeps each append whole.
 #pragma once
 
 #include <atomic>

@@ -18,7 +18,8 @@
 namespace {
 
 std::mutex path_mutex;
-qn_wstring* record_path = nullptr;  // kept until the process ends
+qn_wstring* record_path = nullptr;           // kept until the process ends
+std::string* record_os_path_text = nullptr;  // the same path for the system
 
 using record_bytes = unsigned char[qn_shared_record_size];
 
@@ -57,6 +58,7 @@ std::mutex last_read_mutex;
 bool last_read_valid = false;
 file_identity last_read_identity;
 qn_shared_record last_read_record;
+qn_wstring* last_read_path = new qn_wstring();  // last_read_record's path text; kept until the process ends
 
 void encode(const qn_shared_record& record, record_bytes& bytes) {
   const auto length = std::uint32_t(record.length);
@@ -107,6 +109,7 @@ qn_wstring qn_shared_memory::file_path() {
     if (!qn_get_tmp_folder(folder, true)) return qn_wstring();
     folder.append(qn_shared_memory_file_name);
     record_path = new qn_wstring(folder);
+    record_os_path_text = new std::string(qn_os_path(folder));
   }
   return *record_path;
 }
@@ -115,6 +118,8 @@ void qn_shared_memory::forget_file_path() {
   std::lock_guard<std::mutex> guard(path_mutex);
   delete record_path;
   record_path = nullptr;
+  delete record_os_path_text;
+  record_os_path_text = nullptr;
 }
 
 bool qn_shared_memory::defaults(qn_shared_record* record) {
@@ -146,20 +151,49 @@ bool qn_shared_memory::read(qn_shared_record* record) {
   if (last_read_valid) {
     last_read_identity = identity_of(status);
     last_read_record = *record;
+    *last_read_path = record->path_text();
   }
   return true;
 }
 
+namespace {
+
+// The record file's path for the system; empty before the temporary folder can be had.
+std::string record_os_path() {
+  {
+    std::lock_guard<std::mutex> guard(path_mutex);
+    if (record_path != nullptr) return *record_os_path_text;
+  }
+  qn_shared_memory::file_path();  // works the path out when the folder can be had
+  std::lock_guard<std::mutex> guard(path_mutex);
+  return record_path != nullptr ? *record_os_path_text : std::string();
+}
+
+// Whether the record file is still the one the last whole read found; with last_read_mutex held.
+bool last_read_still_current(const std::string& os_path) {
+  if (os_path.empty()) return false;
+  struct stat status;
+  if (lstat(os_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid()) return false;
+  return last_read_valid && last_read_identity == identity_of(status);
+}
+
+}  // namespace
+
 bool qn_shared_memory::read_unchanged(qn_shared_record* record) {
   if (record == nullptr) return false;
-  const qn_wstring path = file_path();
-  if (path.empty()) return false;
-  struct stat status;
-  if (lstat(qn_os_path(path).c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
-    return false;
+  const std::string os_path = record_os_path();
   std::lock_guard<std::mutex> guard(last_read_mutex);
-  if (!last_read_valid || !(last_read_identity == identity_of(status))) return false;
+  if (!last_read_still_current(os_path)) return false;
   *record = last_read_record;
+  return true;
+}
+
+bool qn_shared_memory::read_unchanged_path(qn_wstring* path) {
+  if (path == nullptr) return false;
+  const std::string os_path = record_os_path();
+  std::lock_guard<std::mutex> guard(last_read_mutex);
+  if (!last_read_still_current(os_path)) return false;
+  *path = *last_read_path;
   return true;
 }
 

@@ -39,6 +39,8 @@ class qn_shared_memory : public qn_mutex_holder {
   // into place, so an unchanged file is an unchanged record); false, the record untouched, otherwise. Needs
   // no mutex: it never reads the file.
   static bool read_unchanged(qn_shared_record* record);
+  // The same for the record's path text alone (as path_text() gives it), without copying the record.
+  static bool read_unchanged_path(qn_wstring* path);
   // The whole record, written beside the file and renamed over it; true when all of it was written.
   bool write(qn_shared_record* record);
 

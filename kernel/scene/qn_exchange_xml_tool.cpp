@@ -1,6 +1,7 @@
 // Writers of the exchange XML: every piece goes straight to the caller's narrow stream, without indentation.
 #include "kernel/scene/qn_exchange_xml_tool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <utility>
@@ -42,49 +43,18 @@ qnXmlRun::~qnXmlRun() {
   constexpr std::size_t kept_buffers = 8;
   constexpr std::size_t kept_capacity = 1 << 16;
   std::vector<std::string>& spare = spare_run_buffers();
-  if (spare.size() < kept_buffers && buffer_.capacity() <= kept_capacity) {
-    buffer_.clear();
-    spare.push_back(std::move(buffer_));
-  }
+  if (spare.size() < kept_buffers && buffer_.capacity() <= kept_capacity) spare.push_back(std::move(buffer_));
 }
 
-void qnXmlRun::append_attribute(std::string_view name, std::string_view value, std::int32_t number, bool is_number) {
-  // The attribute is put together on the stack and appended in one copy.
-  char piece[256];
-  constexpr std::size_t number_room = 12;
-  const std::size_t room = name.size() + (is_number ? number_room : value.size()) + 4;
-  if (room > sizeof piece) {
-    buffer_.append(" ").append(name).append("=\"").append(value).append("\"");
-    return;
-  }
-  char* at = piece;
-  *at++ = ' ';
-  for (const char c : name) *at++ = c;
-  *at++ = '=';
-  *at++ = '"';
-  if (is_number) {
-    at = std::to_chars(at, at + number_room, number).ptr;
-  } else {
-    for (const char c : value) *at++ = c;
-  }
-  *at++ = '"';
-  buffer_.append(piece, static_cast<std::size_t>(at - piece));
-}
-
-qnXmlRun& qnXmlRun::attribute(std::string_view name, std::string_view value) {
-  append_attribute(name, value, 0, false);
-  return *this;
-}
-
-qnXmlRun& qnXmlRun::attribute_int(std::string_view name, std::int32_t value) {
-  append_attribute(name, {}, value, true);
-  return *this;
+void qnXmlRun::grow(std::size_t count) {
+  constexpr std::size_t first_room = 256;
+  buffer_.resize(std::max({used_ + count, 2 * buffer_.size(), first_room}));
 }
 
 void qnXmlRun::write(std::ostream& out) {
-  if (buffer_.empty()) return;
-  out.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  buffer_.clear();
+  if (used_ == 0) return;
+  out.write(buffer_.data(), static_cast<std::streamsize>(used_));
+  used_ = 0;
 }
 
 void qnExchangeXMLTool::write_prolog(std::ostream& out, std::string_view encoding_name, std::string_view banner) {

@@ -2,7 +2,9 @@
 // document frames. Values are written as given; callers escape them first.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,21 +22,54 @@ class qnXmlRun {
   qnXmlRun& operator=(const qnXmlRun&) = delete;
 
   qnXmlRun& text(std::string_view piece) {
-    buffer_.append(piece);
+    if (piece.empty()) return *this;  // an empty view may have no data to copy from
+    std::memcpy(room_for(piece.size()), piece.data(), piece.size());
+    used_ += piece.size();
     return *this;
   }
   // ' name="value"'
-  qnXmlRun& attribute(std::string_view name, std::string_view value);
-  qnXmlRun& attribute_int(std::string_view name, std::int32_t value);
+  qnXmlRun& attribute(std::string_view name, std::string_view value) {
+    char* const start = room_for(name.size() + value.size() + 4);
+    char* at = start_attribute(start, name);
+    if (!value.empty()) std::memcpy(at, value.data(), value.size());
+    return end_attribute(start, at + value.size());
+  }
+  qnXmlRun& attribute_int(std::string_view name, std::int32_t value) {
+    constexpr std::size_t number_room = 11;  // "-2147483648"
+    char* const start = room_for(name.size() + number_room + 4);
+    char* at = start_attribute(start, name);
+    return end_attribute(start, std::to_chars(at, at + number_room, value).ptr);
+  }
   // Writes what was gathered and starts over.
   void write(std::ostream& out);
-  std::size_t size() const { return buffer_.size(); }
+  std::size_t size() const { return used_; }
 
  private:
-  // ' name="value"', or ' name="number"' when is_number.
-  void append_attribute(std::string_view name, std::string_view value, std::int32_t number, bool is_number);
+  // Room for count more bytes after the run, written in place: pieces go straight to the run's memory,
+  // not through a copy on the stack.
+  char* room_for(std::size_t count) {
+    if (buffer_.size() - used_ < count) grow(count);
+    return buffer_.data() + used_;
+  }
+  void grow(std::size_t count);
+  // ' name="' at start; the place after it.
+  static char* start_attribute(char* start, std::string_view name) {
+    *start = ' ';
+    if (!name.empty()) std::memcpy(start + 1, name.data(), name.size());
+    char* at = start + 1 + name.size();
+    at[0] = '=';
+    at[1] = '"';
+    return at + 2;
+  }
+  qnXmlRun& end_attribute(char* start, char* at) {
+    *at++ = '"';
+    used_ += static_cast<std::size_t>(at - start);
+    return *this;
+  }
 
+  // All of it is room; the run is its first used_ bytes.
   std::string buffer_;
+  std::size_t used_ = 0;
 };
 
 class qnExchangeXMLTool {

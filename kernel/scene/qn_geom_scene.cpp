@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "kernel/scene/qn_exchange_tools.h"
@@ -141,11 +142,29 @@ void qnGeomScene::write_features(std::ostream& out) {
   out << "</features>\n";
 }
 
+namespace {
+
+// What a component element says: the product's id and its material's id (-1 for none).
+using component_reference = std::pair<std::int32_t, std::int32_t>;
+
+// Kept per thread between documents, so that a write costs no allocation for them once warm.
+std::vector<component_reference>& spare_component_references() {
+  thread_local std::vector<component_reference> spare;
+  return spare;
+}
+
+}  // namespace
+
 void qnGeomScene::write_assembly(std::ostream& out) {
   using xml = qnExchangeXMLTool;
   if (components_->size() == 0) return;
-  // The parts first, then the assemblies, each in list order.
+  // The parts first, then the assemblies, each in list order. One walk over the components writes the parts
+  // and notes what each component element will say (nothing written in between changes an id), so the
+  // component elements need no second walk over the products.
   std::vector<qnGeomProduct*> assemblies;
+  std::vector<component_reference> components = std::move(spare_component_references());
+  components.clear();
+  components.reserve(static_cast<std::size_t>(components_->size()));
   // Parts with nothing inside are gathered into runs of a few kilobytes; any other part goes out after
   // the run before it.
   constexpr std::size_t run_bytes = 8192;
@@ -164,6 +183,9 @@ void qnGeomScene::write_assembly(std::ostream& out) {
     } else if (geom_cast<qnGeomAssembly>(product) != nullptr) {
       assemblies.push_back(product);
     }
+    if (!product->is_plain())
+      components.emplace_back(product->get_id(),
+                              entry->get_material() != nullptr ? entry->get_material()->get_id() : -1);
   }
   parts.write(out);
   for (qnGeomProduct* assembly : assemblies) assembly->write_xml(out);
@@ -173,17 +195,15 @@ void qnGeomScene::write_assembly(std::ostream& out) {
   write_anchors(out);
   // The component elements are short and many: they go out in runs too.
   qnXmlRun run;
-  for (std::int32_t i = 0; i < components_->size(); ++i) {
-    const qnGeomAssemblyEntry* entry = components_->get_assembly_entry(i);
-    qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
-    if (product == nullptr || product->is_plain()) continue;
+  for (const auto& [product_id, material_id] : components) {
     run.text("<component")
-        .attribute_int("instance_of", product->get_id())
-        .attribute_int("materialref", entry->get_material() != nullptr ? entry->get_material()->get_id() : -1)
+        .attribute_int("instance_of", product_id)
+        .attribute_int("materialref", material_id)
         .text("/>");
     if (run.size() >= run_bytes) run.write(out);
   }
   run.write(out);
+  spare_component_references() = std::move(components);
   write_constraints(out);
   out << "</assembly>\n";
 }

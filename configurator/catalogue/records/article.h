@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "configurator/catalogue/records/article_attribute_list.h"
 #include "configurator/catalogue/records/article_language_attribute_list.h"
@@ -32,6 +33,7 @@ class CArticle : public CClassBase {
 
   const std::wstring& GetArtikelNr() const { return ArtikelNr.Get(); }
   void SetArtikelNr(const std::wstring& value) { ArtikelNr.Set(value); }
+  void SetArtikelNr(std::wstring&& value) { ArtikelNr.Set(std::move(value)); }
   void SetArtikelNr(const CSharedText& value) { ArtikelNr = value; }
   const CSharedText& GetSharedArtikelNr() const { return ArtikelNr; }
   const std::wstring& GetEan() const { return Ean; }

@@ -1,6 +1,8 @@
 // The database article list and its iterator over the article query.
 #include "configurator/catalogue/records/db_article_list.h"
 
+#include <string>
+
 CDBArticleList::CDBArticleList(CVepDB* database, CVepDBConnection* connection)
     : Database(database), Connection(connection) {}
 
@@ -55,7 +57,8 @@ CClassBase* CDBArticleListIterator::Current() {
   if (ArticleRow != Row) {
     // Nothing a caller wrote into the previous row's article may show up on this one.
     Article = Blank;
-    Article.SetArtikelNr(RecordSet->GetValueByName(L"ArtikelNr"));
+    static const std::wstring numberColumn = L"ArtikelNr";  // made once, not for every row
+    Article.SetArtikelNr(RecordSet->GetValueByName(numberColumn));
     Article.SetAktiv(true);
     ArticleRow = Row;
   }

@@ -38,6 +38,10 @@ class CSharedText {
   void Set(const std::wstring& text) {
     if (text != Get()) *this = CSharedText(text);
   }
+  // The same, taking the characters of a text made for it instead of copying them.
+  void Set(std::wstring&& text) {
+    if (text != Get()) *this = CSharedText(std::move(text));
+  }
   void Clear() { *this = CSharedText(); }
 
   friend bool operator==(const CSharedText& a, const CSharedText& b) {

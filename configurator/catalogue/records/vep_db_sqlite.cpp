@@ -116,6 +116,7 @@ CVepDBSQLiteRecordSet::~CVepDBSQLiteRecordSet() {
 }
 
 void CVepDBSQLiteRecordSet::ReleaseStatement() {
+  m_LookedUpName.clear();
   if (m_Statement == nullptr) return;
   sqlite3_finalize(m_Statement);
   m_Statement = nullptr;
@@ -162,6 +163,7 @@ int CVepDBSQLiteRecordSet::Execute() {
   const int result = sqlite3_step(m_Statement);
   if (result == SQLITE_ROW) {
     m_FieldCount = sqlite3_column_count(m_Statement);
+    m_LookedUpName.clear();
     return 0;
   }
   m_EOF = true;
@@ -185,14 +187,18 @@ bool CVepDBSQLiteRecordSet::MoveNext() {
 
 int CVepDBSQLiteRecordSet::GetColumnIndex(const std::wstring& name) const {
   if (name.empty() || m_Statement == nullptr) return -1;
+  if (name == m_LookedUpName) return m_LookedUpIndex;
   const std::string narrow = ToNarrow(name);
   if (narrow.empty()) return -1;
+  int found = -1;
   const int columns = std::min(m_FieldCount, sqlite3_column_count(m_Statement));
-  for (int index = 0; index < columns; ++index) {
+  for (int index = 0; index < columns && found < 0; ++index) {
     const char* column = sqlite3_column_name(m_Statement, index);
-    if (column != nullptr && narrow == column) return index;
+    if (column != nullptr && narrow == column) found = index;
   }
-  return -1;
+  m_LookedUpName = name;
+  m_LookedUpIndex = found;
+  return found;
 }
 
 std::wstring CVepDBSQLiteRecordSet::GetValueByName(const std::wstring& name) const {
@@ -200,8 +206,12 @@ std::wstring CVepDBSQLiteRecordSet::GetValueByName(const std::wstring& name) con
   if (index < 0 || m_EOF) return std::wstring();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_Statement, index));
   if (text == nullptr) return std::wstring();
-  const int bytes = sqlite3_column_bytes(m_Statement, index);
-  return ToWide(std::string(text, static_cast<std::size_t>(bytes)));
+  const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(m_Statement, index));
+  // Plain ASCII, the usual value, widens byte for byte, as the full conversion would give it.
+  std::size_t length = 0;
+  while (length < bytes && text[length] != 0 && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+  if (length == bytes || text[length] == 0) return std::wstring(text, text + length);
+  return ToWide(std::string(text, bytes));
 }
 
 std::wstring CVepDBSQLiteRecordSet::GetColumnName(int index) const {

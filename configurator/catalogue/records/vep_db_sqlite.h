@@ -91,4 +91,8 @@ class CVepDBSQLiteRecordSet : public CVepDBRecordSet {
   CVepDBSQLiteConnection* m_SQLiteConnection = nullptr;  // not owned
   CVepDBSQLite* m_SQLiteOwner = nullptr;                 // not owned
   sqlite3_stmt* m_Statement = nullptr;                   // owned
+  // The last column looked up by name in the present statement: a walk asks for the same few columns on
+  // every row, and a statement's columns never change. Forgotten with the statement.
+  mutable std::wstring m_LookedUpName;
+  mutable int m_LookedUpIndex = -1;
 };

@@ -5,6 +5,7 @@
 #include "configurator/bom/bom.h"
 #include "configurator/bom/bom_ascii_exporter.h"
 #include "configurator/bom/pclink_export.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 using bom_test::Entry;

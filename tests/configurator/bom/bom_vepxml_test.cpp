@@ -4,6 +4,7 @@
 #include "bom_test_support.h"
 #include "configurator/bom/bom.h"
 #include "configurator/bom/bom_xerces_reader.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 using bom_test::Entry;

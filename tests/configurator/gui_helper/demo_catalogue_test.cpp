@@ -13,6 +13,7 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/text_conversion.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {

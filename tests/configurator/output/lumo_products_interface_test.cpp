@@ -21,6 +21,7 @@
 #include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_utils.h"
 #include "kernel/scene/qn_quest_answ_list.h"
+#include "qn_test_paths.h"
 #include "support/message_recorder.h"
 #include "support/scoped_tmpdir.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "configurator/output/tarvik_lite_interface.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {

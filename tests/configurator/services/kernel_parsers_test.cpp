@@ -9,6 +9,7 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "outside/dxf/dxf_reader.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 // OpenCASCADE's STEP tools keep their protocol and settings tables in globals for the life of the process;

@@ -16,6 +16,7 @@
 #include <random>
 
 #include "file_test_support.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 using qn_test::file_bytes;

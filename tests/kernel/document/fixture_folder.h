@@ -8,6 +8,7 @@
 
 #include "kernel/base/log_test_support.h"
 #include "kernel/base/qn_wstring.h"
+#include "qn_test_paths.h"
 
 namespace qn_test {
 

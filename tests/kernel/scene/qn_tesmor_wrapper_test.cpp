@@ -8,6 +8,7 @@
 
 #include "kernel/base/qn_crypt_file.h"
 #include "platform/program_path.h"
+#include "qn_test_paths.h"
 
 using namespace qnlab;
 

@@ -10,6 +10,7 @@
 #include "configurator/output/tarvik_creator.h"
 #include "configurator/output/tarvik_lite_interface.h"
 #include "outside/drawing_generator/sheet_composer.h"
+#include "qn_test_paths.h"
 #include "support/font_caches.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/outside/drawing_generator/stand_in_kernel.h"

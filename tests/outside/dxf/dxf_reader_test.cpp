@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "outside/dxf/dxf_test_text.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace qndxf {

@@ -12,6 +12,7 @@
 #include "kernel/scene/qn_export_options.h"
 #include "kernel/scene/qn_geom_scene.h"
 #include "outside/kernel_library/qnApi_exports.h"
+#include "qn_test_paths.h"
 #include "support/font_caches.h"
 #include "support/scoped_tmpdir.h"
 #include "support/stl_mesh.h"

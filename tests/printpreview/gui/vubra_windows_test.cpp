@@ -19,6 +19,7 @@
 #include "printpreview/main_frame.h"
 #include "printpreview/vubra_app.h"
 #include "printpreview/vubra_view.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "outside/solid_modeller/sat_codec.h"
+#include "qn_test_paths.h"
 #include "support/demo_solids.h"
 #include "support/scoped_tmpdir.h"
 

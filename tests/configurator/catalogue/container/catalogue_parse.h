@@ -7,6 +7,7 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/services/kernel_parsers.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace catalogue_test {

@@ -14,6 +14,7 @@
 #include "configurator/catalogue/records/db_lists.h"
 #include "configurator/catalogue/records/stl_article_list.h"
 #include "configurator/catalogue/records/stl_productgroup_list.h"
+#include "qn_test_paths.h"
 
 namespace {
 

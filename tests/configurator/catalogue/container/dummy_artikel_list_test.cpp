@@ -12,6 +12,7 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/catalogue_db_fixture.h"
 #include "configurator/catalogue/records/productgroup.h"
+#include "qn_test_paths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "configurator/catalogue/records/catalogue_db_fixture.h"
+#include "qn_test_paths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "configurator/catalogue/records/db_lists.h"
 #include "configurator/catalogue/records/stl_article_list.h"
 #include "configurator/catalogue/records/vep_db_sqlite.h"
+#include "qn_test_paths.h"
 
 namespace {
 

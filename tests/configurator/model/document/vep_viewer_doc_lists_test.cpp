@@ -10,6 +10,7 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/model/document/vep_viewer_doc.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/model/document/document_fixture.h"
 #include "tests/configurator/model/kernel_client/stub_library.h"

@@ -9,6 +9,7 @@
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
 #include "platform/run_program.h"
+#include "qn_test_paths.h"
 
 namespace qn_test {
 

@@ -26,6 +26,7 @@
 #include "outside/kernel_library/qnApi_exports.h"
 #include "platform/program_path.h"
 #include "platform/run_program.h"
+#include "qn_test_paths.h"
 #include "support/font_caches.h"
 #include "support/scoped_tmpdir.h"
 #include "support/stl_mesh.h"

@@ -17,6 +17,7 @@
 #include "kernel/document/qnexternaldoc.h"
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "outside/kernel_library/generator/document_builder.h"
+#include "qn_test_paths.h"
 #include "variable_text.h"
 
 namespace {

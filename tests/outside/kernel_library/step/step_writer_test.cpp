@@ -18,6 +18,7 @@
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 // OpenCASCADE's STEP tools keep their protocol and settings tables in globals for the life of the process;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/base/file_test_support.h"
+#include "qn_test_paths.h"
 
 using qnlab::qn_crypt_file;
 using qnlab::qn_result;

@@ -1,0 +1,215 @@
+// The cairo page device and the PDF document of a job.
+#include "printpreview/pdf_pages.h"
+
+#include <cairo-pdf.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <algorithm>
+
+#include "printpreview/wx_page_device.h"
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::string Utf8(const std::wstring& text) { return wxString(text).utf8_string(); }
+
+// The logo bitmap as a cairo image, black on white.
+cairo_surface_t* LogoSurface(vubra::LogoId id) {
+  const wxImage image = LoadLogoBitmap(id).ConvertToImage();
+  const int w = image.GetWidth();
+  const int h = image.GetHeight();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
+  cairo_surface_flush(surface);
+  unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x)
+      row[x] = (static_cast<std::uint32_t>(image.GetRed(x, y)) << 16) |
+               (static_cast<std::uint32_t>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y);
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+}  // namespace
+
+CCairoPageDevice::CCairoPageDevice(cairo_t* cr, int pageWidth, int pageHeight, int ppi)
+    : m_cr(cr), m_pageWidth(pageWidth), m_pageHeight(pageHeight), m_ppi(ppi) {
+  // Lines are a printer pixel wide, as a zero-width pen draws them.
+  cairo_set_line_width(m_cr, 1.0);
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_MITER);
+  cairo_select_font_face(m_cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(m_cr, std::max(1, ppi / 6));
+}
+
+CCairoPageDevice::~CCairoPageDevice() { Flush(); }
+
+void CCairoPageDevice::GetPrintableSize(int& width, int& height) const {
+  width = m_pageWidth;
+  height = m_pageHeight;
+}
+
+void CCairoPageDevice::GetPixelsPerInch(int& x, int& y) const { x = y = m_ppi; }
+
+void CCairoPageDevice::SetAnisotropic(int extent, int lx, int ly) {
+  Flush();
+  if (extent > 0) cairo_scale(m_cr, static_cast<double>(lx) / extent, static_cast<double>(ly) / extent);
+}
+
+void CCairoPageDevice::SelectCaptionFont() {
+  m_captionFont = true;
+  cairo_select_font_face(m_cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(m_cr, std::max(1, vubra::CaptionFontHeight(m_ppi, m_ppi)));
+}
+
+void CCairoPageDevice::RestoreFont() {
+  if (!m_captionFont) return;
+  m_captionFont = false;
+  cairo_select_font_face(m_cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(m_cr, std::max(1, m_ppi / 6));
+}
+
+void CCairoPageDevice::GetTextExtent(const std::wstring& text, int& width, int& height) {
+  cairo_font_extents_t font;
+  cairo_font_extents(m_cr, &font);
+  cairo_text_extents_t extents;
+  cairo_text_extents(m_cr, Utf8(text).c_str(), &extents);
+  width = static_cast<int>(extents.x_advance + 0.5);
+  height = static_cast<int>(font.ascent + font.descent + 0.5);
+}
+
+void CCairoPageDevice::TextOut(int x, int y, const std::wstring& text) {
+  // (x, y) is the top left corner of the text, as on a window.
+  Flush();
+  cairo_font_extents_t font;
+  cairo_font_extents(m_cr, &font);
+  SetSource(0x000000);
+  cairo_move_to(m_cr, x, y + font.ascent);
+  cairo_show_text(m_cr, Utf8(text).c_str());
+  cairo_new_path(m_cr);
+}
+
+void CCairoPageDevice::DrawLogo(vubra::LogoId id, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  Flush();
+  cairo_surface_t* logo = LogoSurface(id);
+  const int w = cairo_image_surface_get_width(logo);
+  const int h = cairo_image_surface_get_height(logo);
+  if (cairo_surface_status(logo) == CAIRO_STATUS_SUCCESS && w > 0 && h > 0) {
+    cairo_save(m_cr);
+    cairo_translate(m_cr, x, y);
+    cairo_scale(m_cr, static_cast<double>(width) / w, static_cast<double>(height) / h);
+    cairo_set_source_surface(m_cr, logo, 0, 0);
+    cairo_paint(m_cr);
+    cairo_restore(m_cr);
+  }
+  cairo_surface_destroy(logo);
+}
+
+void CCairoPageDevice::SelectPen(std::uint32_t rgb) {
+  if (rgb != m_pen) Flush();
+  m_pen = rgb;
+}
+
+void CCairoPageDevice::SelectBrush(std::uint32_t rgb) { m_brush = rgb; }
+
+void CCairoPageDevice::MoveTo(int x, int y) {
+  m_x = x;
+  m_y = y;
+}
+
+void CCairoPageDevice::LineTo(int x, int y) {
+  // Pixel centres; consecutive lines form one path, stroked when something else is drawn.
+  if (!m_pathOpen) {
+    cairo_new_path(m_cr);
+    m_pathOpen = true;
+  }
+  if (!cairo_has_current_point(m_cr)) {
+    cairo_move_to(m_cr, m_x + 0.5, m_y + 0.5);
+  } else {
+    double cx = 0;
+    double cy = 0;
+    cairo_get_current_point(m_cr, &cx, &cy);
+    if (cx != m_x + 0.5 || cy != m_y + 0.5) cairo_move_to(m_cr, m_x + 0.5, m_y + 0.5);
+  }
+  cairo_line_to(m_cr, x + 0.5, y + 0.5);
+  m_x = x;
+  m_y = y;
+}
+
+void CCairoPageDevice::Flush() {
+  if (!m_pathOpen) return;
+  m_pathOpen = false;
+  SetSource(m_pen);
+  cairo_stroke(m_cr);
+}
+
+void CCairoPageDevice::SetPixel(int x, int y, std::uint32_t rgb) {
+  Flush();
+  SetSource(rgb);
+  cairo_rectangle(m_cr, x, y, 1, 1);
+  cairo_fill(m_cr);
+}
+
+void CCairoPageDevice::Polygon(const std::vector<vubra::CDwgPoint>& points) {
+  if (points.empty()) return;
+  Flush();
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, points[0].x + 0.5, points[0].y + 0.5);
+  for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(m_cr, points[i].x + 0.5, points[i].y + 0.5);
+  cairo_close_path(m_cr);
+  cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+  SetSource(m_brush);
+  cairo_fill_preserve(m_cr);
+  SetSource(m_pen);
+  cairo_stroke(m_cr);
+}
+
+void CCairoPageDevice::FillRect(const vubra::CDwgRect& rect, std::uint32_t rgb) {
+  Flush();
+  SetSource(rgb);
+  cairo_rectangle(m_cr, rect.left, rect.top, rect.Width(), rect.Height());
+  cairo_fill(m_cr);
+}
+
+void CCairoPageDevice::SetSource(std::uint32_t rgb) {
+  cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+std::string RenderPdfPages(const PdfPaper& paper, int pages,
+                           const std::function<void(vubra::CPageDevice& device, int page)>& drawPage) {
+  std::string bytes;
+  const double widthPt = std::max(paper.widthMm, paper.heightMm) * kPointsPerMm;
+  const double heightPt = std::min(paper.widthMm, paper.heightMm) * kPointsPerMm;
+  const int widthPx = static_cast<int>(widthPt / 72.0 * kPdfPixelsPerInch);
+  const int heightPx = static_cast<int>(heightPt / 72.0 * kPdfPixelsPerInch);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &bytes, widthPt, heightPt);
+  cairo_t* cr = cairo_create(surface);
+  for (int page = 1; page <= pages && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page) {
+    cairo_save(cr);
+    cairo_scale(cr, 72.0 / kPdfPixelsPerInch, 72.0 / kPdfPixelsPerInch);
+    {
+      CCairoPageDevice device(cr, widthPx, heightPx, kPdfPixelsPerInch);
+      drawPage(device, page);
+    }
+    cairo_restore(cr);
+    cairo_show_page(cr);
+  }
+  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!ok || !finished) bytes.clear();
+  return bytes;
+}

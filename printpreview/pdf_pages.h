@@ -1,0 +1,70 @@
+// The pages of a job without a dialog, drawn straight onto cairo into a PDF document: a file port gets
+// the document as it is, a CUPS queue gets it as its job. The layout is the printer's (CPageDevice at a
+// printer resolution), so the PDF shows what a printer would print.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+
+#include "printpreview/core/page_printer.h"
+
+// A page device on a cairo context whose user units are the printer pixels of the page.
+class CCairoPageDevice : public vubra::CPageDevice {
+ public:
+  CCairoPageDevice(cairo_t* cr, int pageWidth, int pageHeight, int ppi);
+  ~CCairoPageDevice() override;
+  CCairoPageDevice(const CCairoPageDevice&) = delete;
+  CCairoPageDevice& operator=(const CCairoPageDevice&) = delete;
+
+  bool IsPrinting() const override { return true; }
+  void GetPrintableSize(int& width, int& height) const override;
+  void GetPixelsPerInch(int& x, int& y) const override;
+  void GetClientSize(int& width, int& height) const override { GetPrintableSize(width, height); }
+  void SetAnisotropic(int extent, int lx, int ly) override;
+  void SelectCaptionFont() override;
+  void RestoreFont() override;
+  void GetTextExtent(const std::wstring& text, int& width, int& height) override;
+  void TextOut(int x, int y, const std::wstring& text) override;
+  void DrawLogo(vubra::LogoId id, int x, int y, int width, int height) override;
+
+  void SelectPen(std::uint32_t rgb) override;
+  void SelectBrush(std::uint32_t rgb) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void SetPixel(int x, int y, std::uint32_t rgb) override;
+  void Polygon(const std::vector<vubra::CDwgPoint>& points) override;
+  void FillRect(const vubra::CDwgRect& rect, std::uint32_t rgb) override;
+
+  // Strokes the lines drawn since the last call; every other drawing call does it first.
+  void Flush();
+
+ private:
+  void SetSource(std::uint32_t rgb);
+
+  cairo_t* m_cr;
+  int m_pageWidth;
+  int m_pageHeight;
+  int m_ppi;
+  bool m_captionFont = false;
+  std::uint32_t m_pen = 0;
+  std::uint32_t m_brush = 0xFFFFFF;
+  bool m_pathOpen = false;
+  int m_x = 0;
+  int m_y = 0;
+};
+
+// The paper of a job in millimetres, landscape (width the longer side).
+struct PdfPaper {
+  double widthMm = 297;
+  double heightMm = 210;
+};
+
+// The printer resolution the PDF pages are laid out at.
+inline constexpr int kPdfPixelsPerInch = 600;
+
+// Draws pages 1..`pages` through `drawPage` onto landscape PDF pages of `paper`; the document's bytes,
+// empty when cairo failed.
+std::string RenderPdfPages(const PdfPaper& paper, int pages,
+                           const std::function<void(vubra::CPageDevice& device, int page)>& drawPage);
