@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/question_model.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qndocument.h"
@@ -19,7 +20,6 @@
 #include "outside/kernel_library/core/assembly_registry.h"
 #include "outside/kernel_library/core/model_driver.h"
 #include "outside/kernel_library/model/document_driver.h"
-#include "tests/outside/kernel_library/model/model_builder.h"
 
 namespace {
 
@@ -29,41 +29,13 @@ using namespace qnlab::qnapi;
 
 constexpr int kQuestions = 500;
 
-// Built by appending: GCC 12's -Wrestrict misreads `"Q" + std::to_string(i)` at -O2.
-std::string numbered(const char* prefix, int i) {
-  std::string name(prefix);
-  name += std::to_string(i);
-  return name;
-}
-
 // A value table whose selector and 499 number columns give 500 questions; the part places one cylinder per
 // ten columns.
 const fs::path& model_file() {
   static const fs::path file = [] {
-    char pattern[] = "/tmp/qnbench-model-XXXXXX";
-    const fs::path base = mkdtemp(pattern);
-    setenv("QNLAB_API_ROOT_PATH", ((base / "root").string() + "/").c_str(), 1);
-    qn_model::save_feature_file(base / "root");
-    const fs::path cad = base / "CAD";
-    fs::create_directories(cad);
-    std::vector<std::string> columns = {"S"};
-    std::vector<qn_model::cell> first = {qn_model::value(1)};
-    std::vector<qn_model::cell> second = {qn_model::value(2)};
-    for (int i = 1; i < kQuestions; ++i) {
-      columns.push_back(numbered("Q", i));
-      first.push_back(qn_model::asked(10 + i % 7, 1, 1000));
-      second.push_back(qn_model::asked(12 + i % 5, 1, 1000));
-    }
-    qn_model::save_value_table(cad / "big.qnv", columns, {first, second});
-    qn_model::part_builder part("big.qnv");
-    for (const std::string& name : columns) part.variable(name, 0);
-    for (int i = 1; i < kQuestions; i += 10) {
-      const std::string q = numbered("Q", i);
-      part.feature(numbered("c", i), "cylinder", {qn_model::formula("d", q), qn_model::formula("h", q)},
-                   {i * 20.0, 0, 0});
-    }
-    part.save(cad / "big.qn3");
-    return cad / "big.qn3";
+    const qn_bench::question_model written = qn_bench::write_question_model(kQuestions);
+    setenv("QNLAB_API_ROOT_PATH", (written.root.string() + "/").c_str(), 1);
+    return written.model;
   }();
   return file;
 }

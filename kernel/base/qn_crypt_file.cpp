@@ -8,10 +8,13 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -324,6 +327,18 @@ void encode(qn_result& result, const unsigned char* data, size_t length, const s
   if (!file.write(code.data(), code.size()) || !file.commit()) return fail(result, -15);
 }
 
+// A large buffer is about to be filled from its start: asks for huge pages behind it, so that the first
+// writes fault in a few large pages instead of thousands of small ones (a fault costs microseconds, and
+// writing fresh memory was most of what reading a large file cost on top of decompressing it). Only a
+// hint: the buffer works the same without.
+void advise_huge_pages(void* data, size_t length) {
+  constexpr size_t huge_page = 2u * 1024u * 1024u;
+  if (length < 2 * huge_page) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(data) + huge_page - 1) & ~(huge_page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + length) & ~(huge_page - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 // Appends decompressed bytes; false when they would go past the stated length.
 bool append_plain(std::vector<unsigned char>& out, size_t stated, const unsigned char* bytes, size_t n) {
   if (n > stated - out.size()) return false;
@@ -371,6 +386,7 @@ void decode_encrypted(qn_result& result, const unsigned char* data, size_t lengt
   bz_stream& stream = decompressor.stream;
 
   out.reserve(std::min(stated, max_reserve) + 1);
+  advise_huge_pages(out.data(), out.capacity());
   std::vector<unsigned char> piece(window_size);
   std::vector<unsigned char> window(window_size);
   bool ended = false;
@@ -485,6 +501,10 @@ void qn_crypt_file::read_file(qn_result& result, const char16_t* path, std::vect
   try {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path_from_wide(path).c_str(), "rb"), std::fclose);
     if (!file) return fail(result, -12);
+    // Room for the whole file at once (it is read to its end all the same, should it have grown).
+    struct stat status;
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+      content.reserve(static_cast<size_t>(status.st_size));
     std::array<unsigned char, window_size> chunk{};
     size_t n = 0;
     while ((n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0)

@@ -36,6 +36,8 @@ class CArticle : public CClassBase {
   void SetArtikelNr(std::wstring&& value) { ArtikelNr.Set(std::move(value)); }
   void SetArtikelNr(const CSharedText& value) { ArtikelNr = value; }
   const CSharedText& GetSharedArtikelNr() const { return ArtikelNr; }
+  // Hands the number over, leaving this article without one.
+  CSharedText TakeArtikelNr() { return std::exchange(ArtikelNr, CSharedText()); }
   const std::wstring& GetEan() const { return Ean; }
   void SetEan(const std::wstring& value) { Ean = value; }
   int GetMengeEinheit() const { return MengeEinheit; }

@@ -55,10 +55,14 @@ bool CDBArticleListIterator::IsValid() { return IsReady() && !RecordSet->IsEOF()
 CClassBase* CDBArticleListIterator::Current() {
   if (!IsValid()) return nullptr;
   if (ArticleRow != Row) {
-    // Nothing a caller wrote into the previous row's article may show up on this one.
+    // Nothing a caller wrote into the previous row's article may show up on this one. The previous number's
+    // memory takes the new number when nobody else holds it, so a row costs no allocation once warm.
+    CSharedText number = Article.TakeArtikelNr();
     Article = Blank;
     static const std::wstring numberColumn = L"ArtikelNr";  // made once, not for every row
-    Article.SetArtikelNr(RecordSet->GetValueByName(numberColumn));
+    RecordSet->GetValueByName(numberColumn, NumberText);
+    number.Assign(NumberText);
+    Article.SetArtikelNr(number);
     Article.SetAktiv(true);
     ArticleRow = Row;
   }

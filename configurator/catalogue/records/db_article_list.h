@@ -66,6 +66,8 @@ class CDBArticleListIterator : public CDataListIterator {
   // A fresh article is copied from here: constructing one stamps its status with the local time, far too
   // slow to do for every row.
   const CArticle Blank{};
+  // The number column's text of the present row; its memory serves every row.
+  std::wstring NumberText;
   // Rows are counted so that Current fills the article once per row, and two calls on one row agree.
   long Row = 0;
   long ArticleRow = -1;

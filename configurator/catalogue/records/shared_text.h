@@ -1,6 +1,7 @@
 // A wide text that copies share instead of duplicating. A catalogue holds the same texts many times over
 // (an article's number in every one of its attributes, the same values in many articles); each copy of a
-// shared text costs a pointer, not a string. The text never changes once made: setting a new one replaces it.
+// shared text costs a pointer, not a string. A text that others hold never changes: setting a new one replaces
+// it.
 #pragma once
 
 #include <atomic>
@@ -42,6 +43,16 @@ class CSharedText {
   void Set(std::wstring&& text) {
     if (text != Get()) *this = CSharedText(std::move(text));
   }
+  // The same for a text this holder may have alone: then its block takes the new characters in place (no
+  // other holder can see the change), otherwise a new block is made as Set does.
+  void Assign(std::wstring_view text) {
+    if (text == Get()) return;
+    if (Block != nullptr && !text.empty() && Block->Count.load(std::memory_order_acquire) == 1) {
+      Block->Text.assign(text);
+      return;
+    }
+    *this = CSharedText(std::wstring(text));
+  }
   void Clear() { *this = CSharedText(); }
 
   friend bool operator==(const CSharedText& a, const CSharedText& b) {
@@ -54,7 +65,7 @@ class CSharedText {
   // and every distinct text one allocation besides its characters. Copies may live in several threads.
   struct Shared {
     std::atomic<long> Count;
-    const std::wstring Text;
+    std::wstring Text;  // changed only by Assign, while this block has a single holder
   };
 
   void Retain() const noexcept {

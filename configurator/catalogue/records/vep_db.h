@@ -50,6 +50,8 @@ class CVepDBRecordSet {
 
   virtual int GetFieldCount() const;
   virtual std::wstring GetValueByName(const std::wstring& name) const = 0;
+  // The same value into the caller's text, whose memory a walk then reuses from row to row.
+  virtual void GetValueByName(const std::wstring& name, std::wstring& value) const { value = GetValueByName(name); }
   virtual int GetColumnIndex(const std::wstring& name) const = 0;
   virtual std::wstring GetColumnName(int index) const = 0;
   virtual bool IsEOF() const;

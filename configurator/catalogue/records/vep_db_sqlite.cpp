@@ -202,16 +202,26 @@ int CVepDBSQLiteRecordSet::GetColumnIndex(const std::wstring& name) const {
 }
 
 std::wstring CVepDBSQLiteRecordSet::GetValueByName(const std::wstring& name) const {
+  std::wstring value;
+  GetValueByName(name, value);
+  return value;
+}
+
+void CVepDBSQLiteRecordSet::GetValueByName(const std::wstring& name, std::wstring& value) const {
+  value.clear();
   const int index = GetColumnIndex(name);
-  if (index < 0 || m_EOF) return std::wstring();
+  if (index < 0 || m_EOF) return;
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_Statement, index));
-  if (text == nullptr) return std::wstring();
+  if (text == nullptr) return;
   const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(m_Statement, index));
   // Plain ASCII, the usual value, widens byte for byte, as the full conversion would give it.
   std::size_t length = 0;
   while (length < bytes && text[length] != 0 && static_cast<unsigned char>(text[length]) < 0x80) ++length;
-  if (length == bytes || text[length] == 0) return std::wstring(text, text + length);
-  return ToWide(std::string(text, bytes));
+  if (length == bytes || text[length] == 0) {
+    value.assign(text, text + length);
+    return;
+  }
+  value = ToWide(std::string(text, bytes));
 }
 
 std::wstring CVepDBSQLiteRecordSet::GetColumnName(int index) const {

@@ -133,6 +133,10 @@ class CVepViewer_Doc {
   void RefreshBomArticleData();
   int GetBomMode() const;
 
+  // Hands the current article and its answers to the customer's calculation program the catalogue names;
+  // the program is started and not waited for.
+  void OnLumoProducts();
+
   // Start request: "create" runs the batch and nothing else; a model or assembly start builds the
   // request's assembly; an article or product-group start selects it and sets the requested answers,
   // leaving a readable text in the request when the library did not keep them. Nothing for null.

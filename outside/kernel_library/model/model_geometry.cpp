@@ -1,7 +1,6 @@
 // Features, sub-products and attributes read from evaluated kernel documents.
 #include "outside/kernel_library/model/model_geometry.h"
 
-#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "kernel/scene/qn_geom_material.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "kernel/scene/qn_internal_parameters.h"
 #include "outside/kernel_library/core/api_diagnostics.h"
 #include "outside/kernel_library/core/api_text.h"
 #include "outside/kernel_library/core/assembly_registry.h"
@@ -35,31 +35,6 @@
 
 namespace qnlab::qnapi {
 namespace {
-
-// The bill of materials' 16 internal parameters: the names the kernel helper knows them by and their
-// identifiers (kinds 1 to 16 in order).
-struct internal_parameter {
-  const char16_t* identifier;
-  std::initializer_list<std::u16string_view> names;
-};
-const std::array<internal_parameter, 16> kInternalParameters = {{
-    {u"u6a0ef32c_c417_4a9a_a6c8_8bec6ffd065f", {}},
-    {u"u391f68ed_bd34_41b0_882a_7c515c5a5023", {u"item number"}},
-    {u"u42e403df_2548_4d0c_853c_27043f1ce463", {u"order number", u"art.-nr."}},
-    {u"u9b5c19db-d618-49db-bdbd-53bfcc509d77", {u"description"}},
-    {u"u0c9fa977-1c69-4a63-87b3-0a6644b72a6f", {u"length", u"länge", u"l"}},
-    {u"ud02cc722-c5f1-4292-b80f-dbf6185f8adb", {u"width", u"breite", u"w"}},
-    {u"ud5e549f2-fde4-49d3-a0d3-a1ace80672ff", {u"height", u"höhe", u"h"}},
-    {u"u000bd7fc-5271-4214-ac19-bd175e987cec", {u"density"}},
-    {u"u32349ae7-297a-4bcd-baf0-b284671c60d6", {u"quantity", u"stück", u"stueck"}},
-    {u"uca5de970-4bc3-4c27-bb6f-da373c996f6a", {u"temporary order number", u"tmpnr"}},
-    {u"uf2159b68-895e-4913-a50e-51bc16846c1f", {u"parent", u"vater"}},
-    {u"u39570395-8814-43f5-8063-788a3251b880", {u"is leaf", u"isleaf"}},
-    {u"u68b3f486-d442-4269-8229-b2750c74fa35", {u"depth", u"tiefe", u"t"}},
-    {u"ude850ce3-d01b-4f7e-ad16-4e38c8aac7ee", {u"param desc"}},
-    {u"u071a82d2-3d10-4fbc-9365-8438c7479ee9", {u"mach inf"}},
-    {u"u9240f2da-1125-4447-82d3-01140a7d8e2a", {u"file name", u"save_as", u"6"}},
-}};
 
 // A named item of a record, never created.
 qn_object* item(qnvariant& record, const char* name) {
@@ -204,13 +179,6 @@ struct walked_product {
   std::vector<qnGeomFeature> features;
   std::vector<walked_product> children;
 };
-
-std::u16string lower_ascii(std::u16string text) {
-  for (char16_t& c : text) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
-  return text;
-}
 
 std::vector<walked_attribute> document_attributes(qndocument& document) {
   std::vector<walked_attribute> attributes;
@@ -389,13 +357,7 @@ qnGeomProduct* make_product(qnGeomScene& scene, const walked_product& walked) {
 }  // namespace
 
 std::u16string internal_parameter_id(const std::u16string& name) {
-  const std::u16string lowered = lower_ascii(name);
-  for (const internal_parameter& parameter : kInternalParameters) {
-    for (const std::u16string_view candidate : parameter.names) {
-      if (lowered == candidate) return parameter.identifier;
-    }
-  }
-  return {};
+  return qn_internal_parameter_identifier(qn_internal_parameter_number(name, u""));
 }
 
 void add_document_products(qnGeomScene& scene, qndocument& document, const qnGeomMatrix4x4& placement) {

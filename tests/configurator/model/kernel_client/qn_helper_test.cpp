@@ -13,6 +13,7 @@
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
 #include "kernel/scene/qn_quest_answ_list.h"
+#include "support/german_numbers.h"
 #include "support/scoped_env.h"
 #include "tests/configurator/model/kernel_client/stub_library.h"
 
@@ -24,22 +25,6 @@ class QnHelperStub : public ::testing::Test {
   qnHelper helper{&api};
 };
 
-// Switches the numbers of the C runtime to the German form (decimal comma) while it lives.
-class german_numbers {
- public:
-  german_numbers() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-      if (std::setlocale(LC_NUMERIC, name) != nullptr) break;
-    }
-  }
-  ~german_numbers() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-  german_numbers(const german_numbers&) = delete;
-  german_numbers& operator=(const german_numbers&) = delete;
-
- private:
-  std::string saved_;
-};
-
 qnQuestAnswItem ValueItem(const char16_t* question, const char16_t* value) {
   qnQuestAnswItem item;
   item.init_value(question, qn_wstring(value), {}, {}, {}, false);
@@ -49,7 +34,7 @@ qnQuestAnswItem ValueItem(const char16_t* question, const char16_t* value) {
 }  // namespace
 
 TEST_F(QnHelperStub, BuildsValueAndIndexFormsWithTheDecimalPointUnderAGermanLocale) {
-  const german_numbers german;
+  const qn_test::german_numbers german;
   const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
   // Value form: each current answer's value, headings included; a list the library does not give is "".
   EXPECT_EQ(helper.GetAnswersText(1), L"12.5|brass||");

@@ -2,6 +2,7 @@
 // default path: the writers' files and options, load references, and assemblies the assembler was handed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -9,16 +10,23 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "configurator/model/kernel_client/qn_api.h"
 #include "configurator/model/kernel_client/qn_assembler.h"
 #include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/model/scene_walk/scene_walk.h"
 #include "kernel/base/qn_folders.h"
+#include "kernel/scene/qn_geom_attribute.h"
+#include "kernel/scene/qn_geom_scene.h"
+#include "kernel/scene/qn_quest_answ_list.h"
 #include "platform/program_path.h"
 #include "platform/text_codec.h"
 #include "support/font_caches.h"
+#include "support/german_numbers.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
+#include "support/stl_mesh.h"
 #include "tests/outside/kernel_library/core/scene_fixture.h"
 
 namespace {
@@ -138,4 +146,118 @@ TEST_F(QnKernelLibrary, RunLeavesAHandedAssemblyAliveAndDestroysOnlyItsOwn) {
   }
   EXPECT_EQ(api.qnApiAssembly_GetScene(built), 0);
   EXPECT_TRUE(api.qnApiAssembly_Destroy(handed));
+}
+
+namespace {
+
+// A demo model beside the program, as the catalogue names it. Its features come from the kernel root,
+// which the library takes from the environment on every model load: the program folder, as the library
+// sets it when it starts (the fixture puts the environment back after each test).
+std::wstring DemoModel(const char* name) {
+  setenv("QNLAB_API_ROOT_PATH", (platform::program_folder().string() + "/").c_str(), 1);
+  return (platform::program_folder() / "CAD" / name).wstring();
+}
+
+struct box {
+  double min[3] = {1e300, 1e300, 1e300};
+  double max[3] = {-1e300, -1e300, -1e300};
+};
+
+// The assembly's scene as an STL: its volume and bounding box; and the order numbers of its products in
+// bill order.
+struct mesh_measure {
+  double volume = 0;
+  box bounds;
+  std::string orders;
+};
+
+}  // namespace
+
+// The value form is the library's own text whatever the user's locale and the model's language: "512.5"
+// stays with its point and a choice keeps its value, while the list displays the German text.
+TEST_F(QnKernelLibrary, DemoModelAnswersKeepTheirValueFormUnderAGermanLocaleAndLanguage) {
+  const qn_test::german_numbers german;
+  const int shaft = api.qnApiAssembly_Create();
+  ASSERT_GE(api.qnApiAssembly_AddProduct(shaft, DemoModel("shaft_plain").c_str(), L"D=25|L=512.5|"), 0);
+  ASSERT_TRUE(helper.SetAssemblyLanguage(106, shaft));
+  EXPECT_EQ(helper.GetAnswersText(shaft), L"0|1|1|1||25|512.5|");
+  EXPECT_EQ(qnHelper::MakeAnswersText(api.qnApiAssembly_GetQuestAnswList(shaft)), L"0|0|0|0|0|1|0|");
+
+  const int flange = api.qnApiAssembly_Create();
+  ASSERT_GE(api.qnApiAssembly_AddProduct(flange, DemoModel("flange").c_str(), L"DN=80|FACE=FF|"), 0);
+  EXPECT_EQ(helper.GetAnswersTextForLanguage(106, flange), L"0|1|1|1||80|16|==|Sealing face|FF|");
+  const int face = helper.FindQuestionByName(L"FACE", flange);
+  ASSERT_GT(face, 0);
+  const qnQuestAnswItem* item = api.qnApiAssembly_GetQuestAnswList(flange)->item_at(face);
+  EXPECT_EQ(platform::utf16_to_utf8(item->get_answer_text(true).c_str()), "Glatte Dichtfl\u00e4che");
+  EXPECT_EQ(platform::utf16_to_utf8(item->get_answer_text(false).c_str()), "FF");
+  EXPECT_TRUE(api.qnApiAssembly_Destroy(shaft));
+  EXPECT_TRUE(api.qnApiAssembly_Destroy(flange));
+}
+
+// Two demo products built by the assembler, each moved and turned as its entry says: both in the scene in
+// bill order, the volume of the two, and each product's mesh where its transformation puts it.
+TEST_F(QnKernelLibrary, AssemblerPlacesTwoDemoProductsAsTheirEntriesSay) {
+  auto entry = [](const char* model, const wchar_t* name, const wchar_t* value,
+                  std::vector<CVepAssemblerTransform> steps) {
+    CVepAssemblerModelEntry made;
+    made.SetModelName(DemoModel(model));
+    CVepAssemblerParam parameter;
+    parameter.Name = name;
+    parameter.Value = value;
+    made.GetParams() = {parameter};
+    made.GetTransforms() = std::move(steps);
+    return made;
+  };
+  auto measure = [&](std::vector<CVepAssemblerModelEntry> entries, const char* file) {
+    qnAssembler assembler(&api);
+    for (const auto& made : entries) assembler.AddModelEntry(made, true);
+    assembler.Run(false);
+    mesh_measure result;
+    auto* scene = reinterpret_cast<qnlab::qnGeomScene*>(api.qnApiAssembly_GetScene(assembler.GetAssembly()));
+    qnlab::qnGeomAttributeList attributes;
+    qnHelper::WalkSceneProducts(scene, &attributes);
+    for (int i = 0; i < attributes.size(); ++i) {
+      const qnlab::qnGeomAttribute* attribute = attributes.get_attribute(i);
+      if (qnHelper::IsInternalParameter(attribute) != qnSceneWalk::OrderNumber) continue;
+      result.orders += (result.orders.empty() ? "" : ";") + platform::utf16_to_utf8(attribute->value().c_str());
+    }
+    const std::wstring target = Target(file);
+    api.qnApiExports_SetValue(L"STL", L"TARGETFILE", target.c_str());
+    api.qnApiExports_SetValue(L"STL", L"TARGETFILE_ASK", L"false");
+    if (!api.qnApiExports_DoExport2(L"STL", api.qnApiAssembly_GetScene(assembler.GetAssembly()))) {
+      ADD_FAILURE() << "no STL written for " << file;
+      return result;
+    }
+    const auto triangles = qn_test::read_stl(platform::wide_to_utf8(target));
+    result.volume = qn_test::volume_of(triangles);
+    for (const auto& t : triangles) {
+      for (int corner = 0; corner < 3; ++corner) {
+        for (int axis = 0; axis < 3; ++axis) {
+          result.bounds.min[axis] = std::min(result.bounds.min[axis], t[corner * 3 + axis]);
+          result.bounds.max[axis] = std::max(result.bounds.max[axis], t[corner * 3 + axis]);
+        }
+      }
+    }
+    return result;
+  };
+  using T = CVepAssemblerTransform;
+  const mesh_measure shaft = measure({entry("shaft_plain", L"L", L"500", {})}, "shaft.stl");
+  const mesh_measure flange = measure({entry("flange", L"DN", L"50", {})}, "flange.stl");
+  ASSERT_GT(shaft.volume, 0);
+  ASSERT_GT(flange.volume, 0);
+
+  // The shaft moved along X; the flange turned a quarter about X, then moved along Z.
+  const mesh_measure both =
+      measure({entry("shaft_plain", L"L", L"500", {{1000, 0, 0, T::Translate}}),
+               entry("flange", L"DN", L"50", {{90, 0, 0, T::Rotate}, {0, 0, -300, T::Translate}})},
+              "both.stl");
+  EXPECT_EQ(both.orders, "W-1020;F-3050");
+  EXPECT_NEAR(both.volume, shaft.volume + flange.volume, 1e-3 * both.volume);
+  // X: the shaft's extent from 1000 on, the flange's around 0.
+  EXPECT_NEAR(both.bounds.max[0], shaft.bounds.max[0] + 1000, 1e-3);
+  EXPECT_NEAR(both.bounds.min[0], std::min(shaft.bounds.min[0] + 1000, flange.bounds.min[0]), 1e-3);
+  // Y and Z: the flange's Z extent turned into -Y, its Y extent into Z, then 300 down.
+  EXPECT_NEAR(both.bounds.min[1], std::min(shaft.bounds.min[1], -flange.bounds.max[2]), 1e-3);
+  EXPECT_NEAR(both.bounds.min[2], std::min(shaft.bounds.min[2], flange.bounds.min[1] - 300), 1e-3);
 }
