@@ -38,14 +38,6 @@ std::wstring OptionValue(const std::vector<std::wstring>& arguments, const std::
   return {};
 }
 
-// The report engine's libraries lie in "LL" below the program; it finds them through the search path.
-void ExtendSearchPath() {
-  const std::string folder = (platform::program_folder() / "LL").string();
-  const char* previous = std::getenv("PATH");
-  const std::string path = previous != nullptr && *previous != 0 ? folder + ":" + previous : folder;
-  setenv("PATH", path.c_str(), 1);
-}
-
 class FreeImageScope {
  public:
   FreeImageScope() { FreeImage_Initialise(FALSE); }
@@ -79,6 +71,13 @@ class UnattendedApp : public CVepDocumentApp {
 };
 
 }  // namespace
+
+void CUnattendedStart::ExtendSearchPath() {
+  const std::string folder = (platform::program_folder() / "LL").string();
+  const char* previous = std::getenv("PATH");
+  const std::string path = previous != nullptr && *previous != 0 ? folder + ":" + previous : folder;
+  setenv("PATH", path.c_str(), 1);
+}
 
 std::wstring CUnattendedStart::FindStartOptionsFile(const std::vector<std::wstring>& arguments) {
   return OptionValue(arguments, L"-f=", L"configFile");

@@ -27,6 +27,8 @@ class CUnattendedStart {
 
   // "-f=" from the one element it came in; the path keeps its letter case.
   static std::wstring FindStartOptionsFile(const std::vector<std::wstring>& arguments);
+  // Puts "LL" below the program in front of the search path, where the report engine's libraries lie.
+  static void ExtendSearchPath();
   // One line per job (result, target, driver) and the parameter-error text.
   static void Report(CGUIExternalStart& request, std::ostream& out);
 };

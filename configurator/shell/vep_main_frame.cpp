@@ -1,0 +1,662 @@
+// The main frame's creation, its panes and the services it offers to the document and the views.
+#include "configurator/shell/vep_main_frame.h"
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/statbmp.h>
+#include <wx/utils.h>
+
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/records/article.h"
+#include "configurator/catalogue/records/article_list.h"
+#include "configurator/gui_helper/gui_helper.h"
+#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/services/text_conversion.h"
+#include "configurator/services/ui/eula_dlg.h"
+#include "configurator/services/ui/vep_resource_module.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/shell/shell_ids.h"
+#include "configurator/shell/shell_resources.h"
+#include "configurator/shell/vep_doc_adapter.h"
+#include "configurator/shell/vep_viewer_app.h"
+#include "platform/confined_path.h"
+
+using namespace shell_ids;
+
+namespace {
+
+enum Direction { DockLeft = 0, DockTop = 2, DockBottom = 3 };
+
+constexpr int kPaneIds[] = {PANE_PRODUCTS, PANE_PREVIEW3D, PANE_LIST_BROWSER, PANE_HELP_PICTURE, PANE_PREVIEW2D};
+
+wxString PaneName(int id) { return wxString::Format("%d", id); }
+
+wxMenu* BuildMenu(const std::vector<CXTPMenuTemplate::Item>& items) {
+  auto* menu = new wxMenu;
+  for (const auto& item : items) {
+    if (item.IsSeparator())
+      menu->AppendSeparator();
+    else if (item.IsPopup())
+      menu->AppendSubMenu(BuildMenu(item.children), item.text);
+    else
+      menu->Append(item.id, item.text);
+  }
+  return menu;
+}
+
+// A stock picture when the table has none, so a button never lacks one.
+wxBitmap ToolBitmap(int id) {
+  wxBitmap bitmap = CVepResourceModule::Program().LoadBitmap(id);
+  if (bitmap.IsOk() && bitmap.GetWidth() != 16) {
+    wxImage image = bitmap.ConvertToImage();
+    bitmap = wxBitmap(image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH));
+  }
+  if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(16, 16));
+  if (!bitmap.IsOk()) {
+    bitmap = wxBitmap(16, 16);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxGREY_BRUSH);
+    dc.Clear();
+  }
+  return bitmap;
+}
+
+}  // namespace
+
+CVepMainFrame::CVepMainFrame(wxDocManager* manager, CGUIHelper* helper, std::wstring settingsFile)
+    : m_guiHelper(helper), m_settingsFile(std::move(settingsFile)) {
+  wxDocParentFrame::Create(manager, nullptr, wxID_ANY, "ORU_CAD", wxDefaultPosition, wxSize(1100, 760),
+                           wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN);
+  SetName("MainFrame");
+  Bind(wxEVT_CLOSE_WINDOW, &CVepMainFrame::OnCloseFrame, this);
+}
+
+CVepMainFrame::~CVepMainFrame() { m_paneManager.UnInit(); }
+
+bool CVepMainFrame::CreateFrame(CVepWxDocument* document) {
+  if (!m_guiHelper || !m_guiHelper->GetDataContainer()) return false;
+  CDataContainer* container = m_guiHelper->GetDataContainer();
+  const wxIcon icon = CVepResourceModule::Program().LoadIcon(kIconId);
+  if (icon.IsOk()) SetIcon(icon);
+
+  if (!CreateMenuBar()) return false;
+  m_paneManager.SetManagedWindow(this);
+  if (!CreateToolbar()) return false;
+  wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE);
+  if (!status) return false;
+  const int widths[] = {-1, 50, 50, 50};
+  status->SetStatusWidths(4, widths);
+
+  if (!CreateClient(document)) return false;
+  if (m_firstCreation && container->GetGUIConfig()->GetInitialPaneToggle() == 0) ToggleArticleList();
+  m_firstCreation = false;
+
+  CreateDefaultPanes();
+  if (m_listBrowser) m_listBrowser->SetPageSize(container->GetListSelectionPageSize());
+  m_paneManager.Update();
+  LoadLayout();
+  if (CVepSettings* settings = m_guiHelper->GetSettings()) {
+    settings->ResolveDefaultLanguage();
+    m_guiHelper->SetLanguage(settings->GetLanguage());
+  }
+
+  Bind(wxEVT_AUI_PANE_BUTTON, &CVepMainFrame::OnPaneButton, this);
+  Bind(wxEVT_AUI_PANE_CLOSE, &CVepMainFrame::OnPaneClose, this);
+  Bind(wxEVT_MENU, &CVepMainFrame::OnCommand, this);
+  for (int id : {ID_VIEW_PRODUCTS, ID_VIEW_PREVIEW3D, ID_VIEW_PREVIEW2D, ID_VIEW_HELP_PICTURE, ID_VIEW_LIST_BROWSER,
+                 ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
+    Bind(wxEVT_UPDATE_UI, &CVepMainFrame::OnUpdateCommand, this, id);
+  Bind(wxEVT_IDLE, &CVepMainFrame::OnIdle, this);
+  return true;
+}
+
+bool CVepMainFrame::CreateMenuBar() {
+  CXTPMenuTemplate menu;
+  if (!XTPResourceManager()->LoadMenu(menu, IDR_MAINFRAME)) return false;
+  auto* bar = new wxMenuBar;
+  for (const auto& popup : menu.items) bar->Append(BuildMenu(popup.children), popup.text);
+  SetMenuBar(bar);
+  // The graphical selection is reached from the configuration view, never from the menu.
+  HideMenuItem(ID_VIEW_LIST_BROWSER);
+  return true;
+}
+
+bool CVepMainFrame::CreateToolbar() {
+  m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+  m_toolbar->SetName("Standard");
+  m_toolbar->SetToolBitmapSize(wxSize(18, 18));
+  RebuildToolbar(StandardToolbarLayout());
+  m_paneManager.AddPane(m_toolbar, wxAuiPaneInfo()
+                                       .Name("Standard")
+                                       .Caption("Standard")
+                                       .ToolbarPane()
+                                       .Top()
+                                       .Row(0)
+                                       .LeftDockable(false)
+                                       .RightDockable(false)
+                                       .Resizable(true));
+  return true;
+}
+
+std::vector<int> CVepMainFrame::GetToolbarLayout() const {
+  std::vector<int> shown;
+  for (int id : m_toolLayout)
+    if (m_hiddenTools.count(id) == 0) shown.push_back(id);
+  return shown;
+}
+
+void CVepMainFrame::RebuildToolbar(const std::vector<int>& layout) {
+  m_toolbar->Clear();
+  m_toolLayout = layout;
+  m_hiddenTools.clear();
+  for (int id : layout) {
+    if (id == 0)
+      m_toolbar->AddSeparator();
+    else
+      m_toolbar->AddTool(id, wxString(), ToolBitmap(id));
+  }
+  // The logo stands at the toolbar's right end.
+  m_toolbar->AddStretchSpacer();
+  const wxBitmap logo = CVepResourceModule::Program().LoadBitmap(kLogoId);
+  if (logo.IsOk()) m_toolbar->AddControl(new wxStaticBitmap(m_toolbar, kLogoId, logo));
+  m_toolbar->Realize();
+}
+
+bool CVepMainFrame::CreateClient(CVepWxDocument* document) {
+  m_splitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_3D | wxSP_LIVE_UPDATE | wxCLIP_CHILDREN);
+  m_splitter->SetMinimumPaneSize(10);
+  m_articleView = new CVepArticleView(m_splitter, wxID_ANY);
+  CVepViewer_Doc* vepDocument = document ? document->GetVepDocument() : nullptr;
+  m_configRow = CreateConfigViewRow(m_splitter, vepDocument);
+  if (!m_articleView || !m_configRow.window) {
+    m_splitter->Destroy();
+    m_splitter = nullptr;
+    return false;
+  }
+  m_splitter->SplitHorizontally(m_articleView, m_configRow.window, std::max(10, GetClientSize().y / 2));
+  m_splitter->SetSashGravity(0.5);
+  m_paneManager.AddPane(m_splitter, wxAuiPaneInfo().Name("Client").CenterPane());
+
+  if (document) {
+    // The template made the first view; it stands for the article list, a second one for the configuration.
+    m_articleWxView = dynamic_cast<CVepWxView*>(document->GetFirstView());
+    if (!m_articleWxView) {
+      m_articleWxView = new CVepWxView;
+      m_articleWxView->SetDocument(document);
+    }
+    m_articleWxView->SetFrame(this);
+    m_articleWxView->Attach(m_articleView, m_articleView);
+    m_configWxView = new CVepWxView;
+    m_configWxView->SetDocument(document);
+    m_configWxView->SetFrame(this);
+    m_configWxView->Attach(m_configRow.window, m_configRow.observer);
+    GetDocumentManager()->ActivateView(m_configWxView, true);
+    m_articleView->Bind(wxEVT_CHILD_FOCUS, &CVepMainFrame::OnViewFocus, this);
+    m_configRow.window->Bind(wxEVT_CHILD_FOCUS, &CVepMainFrame::OnViewFocus, this);
+  }
+  return true;
+}
+
+// The view whose row holds the focus becomes the current one, so commands reach it first.
+void CVepMainFrame::OnViewFocus(wxChildFocusEvent& event) {
+  event.Skip();
+  wxWindow* row = static_cast<wxWindow*>(event.GetEventObject());
+  CVepWxView* view = row == m_articleView ? m_articleWxView : m_configWxView;
+  if (view && GetDocumentManager()->GetCurrentView() != view) GetDocumentManager()->ActivateView(view, true);
+}
+
+CVepViewer_Doc* CVepMainFrame::GetActiveDocument() const {
+  auto* document = dynamic_cast<CVepWxDocument*>(GetDocumentManager()->GetCurrentDocument());
+  return document ? document->GetVepDocument() : nullptr;
+}
+
+// ---- panes ----
+
+void CVepMainFrame::CreatePane(int id, int direction, int width, int height, int neighbour, bool menuButton) {
+  if (FindPane(id)) return;
+  auto* container = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(width, height));
+  container->SetSizer(new wxBoxSizer(wxVERTICAL));
+  wxAuiPaneInfo info;
+  info.Name(PaneName(id)).Caption(wxString()).BestSize(width, height).MinSize(60, 40).CloseButton(true);
+  // The pane menu opens from the caption's pin button.
+  info.PinButton(menuButton);
+  switch (direction) {
+    case DockLeft:
+      info.Left().Layer(1);
+      break;
+    case DockTop:
+      info.Top().Layer(0);
+      break;
+    default:
+      info.Bottom().Layer(0);
+      break;
+  }
+  if (neighbour != 0) {
+    if (const wxAuiPaneInfo* next = FindPane(neighbour))
+      info.Direction(next->dock_direction).Layer(next->dock_layer).Row(next->dock_row).Position(next->dock_pos + 1);
+  }
+  info.Hide();
+  m_paneManager.AddPane(container, info);
+  ShowPane(id);
+}
+
+void CVepMainFrame::CreateDefaultPanes() {
+  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
+  const int toggle = container ? container->GetGUIConfig()->GetInitialPaneToggle() : 1;
+  const bool infoView = container && container->GetDisplayInfoView();
+  const int width = container ? container->GetLeftDockWidth() : 200;
+  const bool preview2D = container && container->GetPreview2DMode() == 1;
+  if (container && toggle == 0) {
+    if (container->GetDisplayProductGroups()) CreatePane(PANE_PRODUCTS, DockLeft, width, 120, 0, true);
+    CreatePane(PANE_PREVIEW3D, DockTop, width, 360, FindPane(PANE_PRODUCTS) ? PANE_PRODUCTS : 0, true);
+    if (infoView) CreatePane(PANE_HELP_PICTURE, DockBottom, width, 120, PANE_PREVIEW3D, true);
+    return;
+  }
+  CreatePane(PANE_PRODUCTS, DockLeft, width, 120, 0, true);
+  CreatePane(PANE_PREVIEW3D, DockBottom, width, 120, PANE_PRODUCTS, true);
+  if (infoView) CreatePane(PANE_HELP_PICTURE, DockBottom, width, 120, PANE_PREVIEW3D, true);
+  if (preview2D)
+    CreatePane(PANE_PREVIEW2D, DockBottom, width, 120, infoView ? PANE_HELP_PICTURE : PANE_PREVIEW3D, true);
+  if (container && container->GetListSelectionAppearance() == 2) {
+    CreatePane(PANE_LIST_BROWSER, DockTop, width, 120, 0, false);
+    if (m_listBrowser) m_listBrowser->SetPageSize(container->GetListSelectionPageSize());
+  }
+}
+
+wxAuiPaneInfo* CVepMainFrame::FindPane(int id) {
+  wxAuiPaneInfo& info = m_paneManager.GetPane(PaneName(id));
+  return info.IsOk() ? &info : nullptr;
+}
+
+bool CVepMainFrame::IsPaneShown(int id) {
+  const wxAuiPaneInfo* info = FindPane(id);
+  return info && info->IsShown();
+}
+
+wxWindow* CVepMainFrame::MakePaneChild(int id, wxWindow* container) {
+  CVepPaneWindow* child = nullptr;
+  int childId = 0;
+  switch (id) {
+    case PANE_PRODUCTS:
+      child = m_products = new CProductsBar, childId = CHILD_PRODUCTS;
+      break;
+    case PANE_PREVIEW3D:
+      child = m_preview3D = new CPreview3DBar, childId = CHILD_PREVIEW3D;
+      break;
+    case PANE_LIST_BROWSER:
+      child = m_listBrowser = new CListBrowserBar, childId = CHILD_LIST_BROWSER;
+      break;
+    case PANE_HELP_PICTURE:
+      child = m_helpPicture = new CWMFBar, childId = CHILD_HELP_PICTURE;
+      break;
+    case PANE_PREVIEW2D:
+      child = m_preview2D = new CPreview2DBar, childId = CHILD_PREVIEW2D;
+      break;
+    default:
+      return nullptr;
+  }
+  child->SetGUIHelper(m_guiHelper);
+  if (!child->Create(container, childId)) {
+    delete child;
+    return nullptr;
+  }
+  if (id == PANE_PREVIEW3D || id == PANE_HELP_PICTURE || id == PANE_PREVIEW2D) child->SetIconId(kIconId);
+  container->GetSizer()->Add(child, 1, wxEXPAND);
+  container->Layout();
+  ++m_childCreations[id];
+  return child;
+}
+
+wxWindow* CVepMainFrame::GetPaneChild(int id) const {
+  switch (id) {
+    case PANE_PRODUCTS:
+      return m_products;
+    case PANE_PREVIEW3D:
+      return m_preview3D;
+    case PANE_LIST_BROWSER:
+      return m_listBrowser;
+    case PANE_HELP_PICTURE:
+      return m_helpPicture;
+    case PANE_PREVIEW2D:
+      return m_preview2D;
+    default:
+      return nullptr;
+  }
+}
+
+int CVepMainFrame::GetPaneChildCreations(int id) const {
+  const auto found = m_childCreations.find(id);
+  return found == m_childCreations.end() ? 0 : found->second;
+}
+
+void CVepMainFrame::ShowPane(int id, bool show) {
+  wxAuiPaneInfo* info = FindPane(id);
+  if (!info) return;
+  if (show && !GetPaneChild(id)) MakePaneChild(id, info->window);
+  if (show && IsPaneAutoHidden(id)) {
+    m_autoHidden.erase(id);
+    UpdateAutoHideBar();
+  }
+  info->Show(show);
+  m_paneManager.Update();
+}
+
+void CVepMainFrame::SetPaneAutoHidden(int id, bool hidden) {
+  wxAuiPaneInfo* info = FindPane(id);
+  if (!info) return;
+  // AUI has no auto-hide: the pane hides behind a button with its title on a bar at the frame's edge.
+  if (hidden) {
+    m_autoHidden.insert(id);
+    info->Hide();
+  } else {
+    m_autoHidden.erase(id);
+    ShowPane(id);
+  }
+  UpdateAutoHideBar();
+}
+
+void CVepMainFrame::UpdateAutoHideBar() {
+  if (!m_autoHideBar) {
+    m_autoHideBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxAUI_TB_TEXT | wxAUI_TB_HORZ_TEXT | wxAUI_TB_PLAIN_BACKGROUND);
+    m_paneManager.AddPane(m_autoHideBar,
+                          wxAuiPaneInfo().Name("AutoHide").ToolbarPane().Bottom().Layer(10).Gripper(false).Hide());
+    m_autoHideBar->Bind(wxEVT_TOOL, &CVepMainFrame::OnAutoHideButton, this);
+  }
+  m_autoHideBar->Clear();
+  for (int id : m_autoHidden) {
+    const wxAuiPaneInfo* info = FindPane(id);
+    m_autoHideBar->AddTool(id, info ? info->caption : PaneName(id), wxNullBitmap);
+  }
+  m_autoHideBar->Realize();
+  m_paneManager.GetPane(m_autoHideBar).Show(!m_autoHidden.empty());
+  m_paneManager.Update();
+}
+
+void CVepMainFrame::OnAutoHideButton(wxCommandEvent& event) { SetPaneAutoHidden(event.GetId(), false); }
+
+void CVepMainFrame::OnPaneButton(wxAuiManagerEvent& event) {
+  if (event.GetButton() != wxAUI_BUTTON_PIN || !event.GetPane()) {
+    event.Skip();
+    return;
+  }
+  long id = 0;
+  if (!event.GetPane()->name.ToLong(&id) || id == PANE_LIST_BROWSER) return;
+  ShowPaneMenu(static_cast<int>(id));
+}
+
+void CVepMainFrame::OnPaneClose(wxAuiManagerEvent& event) {
+  // A closed pane keeps its window for the next showing.
+  event.Skip();
+}
+
+void CVepMainFrame::ShowPaneMenu(int id) {
+  CXTPMenuTemplate templ;
+  if (!XTPResourceManager()->LoadMenu(templ, IDR_PANE_MENU) || templ.items.empty()) return;
+  wxMenu menu;
+  for (const auto& item : templ.items.front().children) {
+    if (item.IsSeparator()) {
+      menu.AppendSeparator();
+      continue;
+    }
+    wxString text = item.text;
+    if (m_guiHelper) text = Text(item.id == ID_PANE_AUTOHIDE ? L"Text_DP_AUTOHIDE" : L"Text_DP_HIDE");
+    if (item.id == ID_PANE_AUTOHIDE)
+      menu.AppendCheckItem(item.id, text)->Check(IsPaneAutoHidden(id));
+    else
+      menu.Append(item.id, text);
+  }
+  const int chosen = GetPopupMenuSelectionFromUser(menu);
+  if (chosen == ID_PANE_AUTOHIDE)
+    SetPaneAutoHidden(id, !IsPaneAutoHidden(id));
+  else if (chosen == ID_PANE_HIDE)
+    ShowPane(id, false);
+}
+
+void CVepMainFrame::ResetLayout() {
+  wxBusyCursor wait;
+  for (int id : kPaneIds) {
+    if (wxAuiPaneInfo* info = FindPane(id)) {
+      wxWindow* container = info->window;
+      m_paneManager.DetachPane(container);
+      // The child windows go with their containers and are made again on the next showing.
+      container->Destroy();
+    }
+  }
+  m_products = nullptr, m_preview3D = nullptr, m_listBrowser = nullptr, m_helpPicture = nullptr, m_preview2D = nullptr;
+  m_autoHidden.clear();
+  UpdateAutoHideBar();
+  CreateDefaultPanes();
+  m_paneManager.Update();
+  UpdateCommandBarTexts();
+}
+
+// ---- services ----
+
+void CVepMainFrame::ToggleArticleList() {
+  m_articleListShown = !m_articleListShown;
+  if (!m_splitter) return;
+  if (m_articleListShown && !m_splitter->IsSplit())
+    m_splitter->SplitHorizontally(m_articleView, m_configRow.window, std::max(10, m_splitter->GetClientSize().y / 2));
+  else if (!m_articleListShown && m_splitter->IsSplit())
+    m_splitter->Unsplit(m_articleView);
+}
+
+void CVepMainFrame::ShowArticleList(bool show) {
+  m_articleListShown = !show;
+  ToggleArticleList();
+}
+
+void CVepMainFrame::SelectProductgroup(int group, int notify) {
+  if (m_products) m_products->SelectProductgroup(group, notify);
+}
+
+void CVepMainFrame::SelectArticle(const std::wstring& article, int notify) {
+  if (m_products) m_products->SelectArticle(article, notify);
+}
+
+void CVepMainFrame::ShowHelpPicture(const std::wstring& file) {
+  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
+  if (container && container->GetDisplayInfoView() && m_helpPicture) m_helpPicture->SetPicture(file);
+}
+
+void CVepMainFrame::RefreshDocument(int level) {
+  if (CVepViewer_Doc* document = GetActiveDocument()) document->SetDetailLevel(level, true);
+}
+
+void CVepMainFrame::RefreshConfigView(int full) {
+  CVepViewer_Doc* document = GetActiveDocument();
+  if (!document || !m_configRow.window) return;
+  document->SetQuestAnswList(document->GetKernelQuestAnswList());
+  if (IsPaneShown(PANE_LIST_BROWSER)) ShowPane(PANE_LIST_BROWSER, false);
+  if (m_configRow.refresh) m_configRow.refresh(full != 0);
+}
+
+void CVepMainFrame::RefreshPreviews() {
+  CVepViewer_Doc* document = GetActiveDocument();
+  if (document && m_preview3D) {
+    m_preview3D->ApplySettings();
+    CVepSettings* settings = m_guiHelper ? m_guiHelper->GetSettings() : nullptr;
+    m_preview3D->SetShowAxis(settings && settings->GetShowAxis());
+    m_preview3D->UpdateScene(document->GetScene(), document->GetAssembly());
+  }
+  if (m_preview2D && document) m_preview2D->SetScene(0, document->GetAssembly());
+  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
+  if (!container || !container->GetDisplayInfoView() || !document || !container->GetArticleList()) return;
+  CArticle* article = container->GetArticleList()->FindByArtikelNr(document->GetCurrentArticleNumber());
+  if (!article) return;
+  // The picture named by the article's attribute 21 lies below the article preview folder; a name that
+  // climbs out of it or is absolute shows no picture.
+  const std::wstring name = article->GetAttributeValue(21, 0);
+  const std::wstring folder = m_guiHelper->GetExeRelativePath(m_guiHelper->GetPreviewFolder(0));
+  std::wstring path;
+  if (!name.empty() && !folder.empty()) {
+    if (const auto confined = platform::confined_path(ToNarrow(folder), ToNarrow(name))) path = confined->wstring();
+  }
+  if (m_helpPicture) m_helpPicture->SetPicture(path);
+}
+
+// The placement lives in the application profile. A stored rectangle that no longer meets a display is
+// left alone, so the frame never opens off screen.
+void CVepMainFrame::RestoreWindowPlacement(int) {
+  if (wxConfigBase* profile = wxConfigBase::Get(false)) {
+    const wxRect stored(profile->ReadLong("/Window/MainFrame/X", -1), profile->ReadLong("/Window/MainFrame/Y", -1),
+                        profile->ReadLong("/Window/MainFrame/Width", -1),
+                        profile->ReadLong("/Window/MainFrame/Height", -1));
+    if (stored.width > 100 && stored.height > 100 && wxDisplay::GetFromPoint(stored.GetTopLeft()) != wxNOT_FOUND)
+      SetSize(stored);
+    if (profile->ReadBool("/Window/MainFrame/Maximized", false)) Maximize();
+  }
+  Show();
+}
+
+void CVepMainFrame::SaveWindowPosition() {
+  wxConfigBase* profile = wxConfigBase::Get(false);
+  if (!profile) return;
+  const wxRect rect = GetRect();
+  profile->Write("/Window/MainFrame/X", rect.x);
+  profile->Write("/Window/MainFrame/Y", rect.y);
+  profile->Write("/Window/MainFrame/Width", rect.width);
+  profile->Write("/Window/MainFrame/Height", rect.height);
+  profile->Write("/Window/MainFrame/Maximized", IsMaximized());
+  profile->Flush();
+}
+
+void CVepMainFrame::DestroyWithoutClosing() { Destroy(); }
+
+void CVepMainFrame::FloatListBrowserPane() {
+  if (m_articleView) m_articleView->SetIconId(kIconId);
+  wxAuiPaneInfo* info = FindPane(PANE_LIST_BROWSER);
+  if (!info || info->IsFloating()) return;
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const int w = screen.width, h = screen.height;
+  ShowPane(PANE_LIST_BROWSER);
+  info->Float().FloatingPosition(w / 2 - w / 4, h / 2 - h / 4).FloatingSize(w / 2, h / 2);
+  m_paneManager.Update();
+  ShowPane(PANE_LIST_BROWSER, false);
+}
+
+// ---- commands ----
+
+void CVepMainFrame::OnCommand(wxCommandEvent& event) {
+  switch (event.GetId()) {
+    case ID_VIEW_PRODUCTS:
+      ShowPane(PANE_PRODUCTS, !IsPaneShown(PANE_PRODUCTS));
+      break;
+    case ID_VIEW_PREVIEW3D:
+      ShowPane(PANE_PREVIEW3D, !IsPaneShown(PANE_PREVIEW3D));
+      break;
+    case ID_VIEW_PREVIEW2D:
+      ShowPane(PANE_PREVIEW2D, !IsPaneShown(PANE_PREVIEW2D));
+      break;
+    case ID_VIEW_HELP_PICTURE:
+      ShowPane(PANE_HELP_PICTURE, !IsPaneShown(PANE_HELP_PICTURE));
+      break;
+    case ID_VIEW_LIST_BROWSER:
+      ShowPane(PANE_LIST_BROWSER, !IsPaneShown(PANE_LIST_BROWSER));
+      if (m_listBrowser) m_listBrowser->RefreshTexts();
+      break;
+    case ID_VIEW_TOOLBAR: {
+      wxAuiPaneInfo& pane = m_paneManager.GetPane(m_toolbar);
+      pane.Show(!pane.IsShown());
+      m_paneManager.Update();
+      break;
+    }
+    case ID_VIEW_STATUS_BAR:
+      GetStatusBar()->Show(!GetStatusBar()->IsShown());
+      SendSizeEvent();
+      break;
+    case ID_RESET_LAYOUT:
+      ResetLayout();
+      break;
+    case ID_TOGGLE_ARTICLE_LIST:
+      ToggleArticleList();
+      break;
+    case ID_APP_EXIT:
+      Close();
+      break;
+    case ID_APP_ABOUT:
+      if (auto* app = dynamic_cast<CVepViewer_App*>(wxTheApp)) app->ShowAbout();
+      break;
+    case ID_DISCLAIMER: {
+      CEULADlg dialog(this);
+      dialog.SetResourceId(kIconId);
+      dialog.SetGUIHelper(m_guiHelper);
+      dialog.ShowModal();
+      break;
+    }
+    default:
+      event.Skip();
+      break;
+  }
+}
+
+void CVepMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  switch (event.GetId()) {
+    case ID_VIEW_PRODUCTS:
+      event.Check(IsPaneShown(PANE_PRODUCTS));
+      break;
+    case ID_VIEW_PREVIEW3D:
+      event.Check(IsPaneShown(PANE_PREVIEW3D));
+      break;
+    case ID_VIEW_PREVIEW2D:
+      event.Check(IsPaneShown(PANE_PREVIEW2D));
+      break;
+    case ID_VIEW_HELP_PICTURE:
+      event.Check(IsPaneShown(PANE_HELP_PICTURE));
+      break;
+    case ID_VIEW_LIST_BROWSER:
+      event.Check(IsPaneShown(PANE_LIST_BROWSER));
+      break;
+    case ID_VIEW_TOOLBAR:
+      event.Check(m_paneManager.GetPane(m_toolbar).IsShown());
+      break;
+    case ID_VIEW_STATUS_BAR:
+      event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+      break;
+  }
+}
+
+void CVepMainFrame::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  UpdateIndicators();
+}
+
+void CVepMainFrame::UpdateIndicators() {
+  wxStatusBar* status = GetStatusBar();
+  if (!status || status->GetFieldsCount() < 4) return;
+  const bool caps = wxGetKeyState(WXK_CAPITAL), num = wxGetKeyState(WXK_NUMLOCK), scroll = wxGetKeyState(WXK_SCROLL);
+  if (caps == m_capsOn && num == m_numOn && scroll == m_scrollOn && !status->GetStatusText(1).empty()) return;
+  m_capsOn = caps, m_numOn = num, m_scrollOn = scroll;
+  // An indicator that is off shows an empty field.
+  status->SetStatusText(caps ? "CAPS" : " ", 1);
+  status->SetStatusText(num ? "NUM" : " ", 2);
+  status->SetStatusText(scroll ? "SCRL" : " ", 3);
+}
+
+void CVepMainFrame::OnCloseFrame(wxCloseEvent& event) {
+  SaveLayout();
+  SaveWindowPosition();
+  m_closing = true;
+  event.Skip();
+}
+
+bool CVepMainFrame::TryBefore(wxEvent& event) {
+  if (m_closing || IsBeingDeleted()) return wxFrame::TryBefore(event);
+  return wxDocParentFrame::TryBefore(event);
+}
+
+void CMainFrame::OnCloseFrame(wxCloseEvent& event) {
+  // The command bars' options go to the application profile; the program never reads them back.
+  if (wxConfigBase* profile = wxConfigBase::Get(false)) {
+    profile->Write("/CommandBars/Standard", GetPaneManager().GetPane(GetStandardToolbar()).IsShown());
+    profile->Flush();
+  }
+  CVepMainFrame::OnCloseFrame(event);
+}

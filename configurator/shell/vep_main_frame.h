@@ -1,0 +1,178 @@
+// The configurator's main window: menu bar, the toolbar "Standard" with the logo at its end, the status bar,
+// the splitter with the article list above the configuration view, and five docking panes whose windows are
+// made when a pane is first shown. It keeps its layout in the settings file, offers its services to the
+// document and the views, and re-captions itself in the catalogue's current language.
+#pragma once
+
+#include <wx/aui/aui.h>
+#include <wx/docview.h>
+#include <wx/splitter.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "configurator/model/document/document_host.h"
+#include "configurator/services/ui/xtp_resource_manager.h"
+#include "configurator/shell/hosted_windows.h"
+
+class CGUIHelper;
+class CSettingsDocument;
+class CVepViewer_Doc;
+class CVepWxDocument;
+class CVepWxView;
+
+class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
+ public:
+  static constexpr int kLogoId = 179;
+  static constexpr int kIconId = 4;
+  // The splitter's id, moved below 0x7FFF as wx wants window ids.
+  static constexpr int kSplitterId = 59648 - 0x8000;
+
+  CVepMainFrame(wxDocManager* manager, CGUIHelper* helper, std::wstring settingsFile);
+  ~CVepMainFrame() override;
+
+  // The creation steps; false when the frame cannot be made (no GUI helper or catalogue, no menu).
+  bool CreateFrame(CVepWxDocument* document);
+
+  // Services of the frame.
+  void RefreshPreviews() override;
+  void RefreshConfigView(int full) override;
+  void ShowArticleList(bool show) override;
+  void ToggleArticleList();
+  bool IsArticleListShown() const { return m_articleListShown; }
+  void SelectProductgroup(int group, int notify) override;
+  void SelectArticle(const std::wstring& article, int notify);
+  void ShowHelpPicture(const std::wstring& file) override;
+  void SetCaption(const std::wstring& caption) override { SetTitle(caption); }
+  void RefreshDocument(int level);
+  void RestoreWindowPlacement(int showCommand);
+  void FloatListBrowserPane();
+  // A command line handed over by a second copy; applying it comes with the hand-over's own work.
+  virtual void ApplyCommandLine(const std::wstring& commandLine) { m_lastCommandLine = commandLine; }
+  const std::wstring& GetLastCommandLine() const { return m_lastCommandLine; }
+
+  // Panes, by id.
+  wxAuiPaneInfo* FindPane(int id);
+  bool IsPaneShown(int id);
+  // Every way of showing a pane goes through here: it makes the pane's window on its first showing.
+  void ShowPane(int id, bool show = true);
+  void SetPaneAutoHidden(int id, bool hidden);
+  bool IsPaneAutoHidden(int id) const { return m_autoHidden.count(id) != 0; }
+  void CreateDefaultPanes();
+  void ResetLayout();
+  wxWindow* GetPaneChild(int id) const;
+  int GetPaneChildCreations(int id) const;
+
+  // Layout in the settings file.
+  void LoadLayout();
+  void SaveLayout();
+
+  // Ends the frame without a close request: nothing of the layout or the placement is saved.
+  void DestroyWithoutClosing();
+
+  // Re-captioning and prompts.
+  void UpdateCommandBarTexts();
+  wxString GetMessageString(int id) const;
+  void DoGiveHelp(const wxString& text, bool show) override;
+
+  // What the frame holds.
+  CGUIHelper* GetGUIHelper() const { return m_guiHelper; }
+  wxAuiManager& GetPaneManager() { return m_paneManager; }
+  wxAuiToolBar* GetStandardToolbar() const { return m_toolbar; }
+  wxSplitterWindow* GetSplitter() const { return m_splitter; }
+  CVepArticleView* GetArticleView() const { return m_articleView; }
+  const CConfigViewRow& GetConfigViewRow() const { return m_configRow; }
+  CVepViewer_Doc* GetActiveDocument() const;
+  CProductsBar* GetProductsBar() { return m_products; }
+  CPreview3DBar* GetPreview3DBar() { return m_preview3D; }
+  CPreview2DBar* GetPreview2DBar() { return m_preview2D; }
+  CWMFBar* GetHelpPictureBar() { return m_helpPicture; }
+  CListBrowserBar* GetListBrowserBar() { return m_listBrowser; }
+  // Toolbar buttons shown, in their order (0 for a separator).
+  std::vector<int> GetToolbarLayout() const;
+  // Menu items taken out by the re-captioning, by id (pop-ups by the id of their first command).
+  bool IsMenuItemHidden(int id) const;
+  const std::wstring& GetApplicationTitle() const { return m_applicationTitle; }
+  const std::wstring& GetDisclaimerText() const { return m_disclaimerText; }
+
+ protected:
+  virtual void OnCloseFrame(wxCloseEvent& event);
+  void SaveWindowPosition();
+  // Once closing, events no longer go through the document manager, whose views are going away.
+  bool TryBefore(wxEvent& event) override;
+
+ private:
+  struct HiddenMenuItem {
+    wxMenu* menu;
+    size_t position;
+    wxMenuItem* item;
+  };
+
+  bool CreateMenuBar();
+  bool CreateToolbar();
+  void RebuildToolbar(const std::vector<int>& layout);
+  bool CreateClient(CVepWxDocument* document);
+  void CreatePane(int id, int direction, int width, int height, int neighbour, bool menuButton);
+  wxWindow* MakePaneChild(int id, wxWindow* container);
+  std::wstring Text(const wchar_t* key) const;
+  void SetMenuText(int id, const std::wstring& text);
+  void HideMenuItem(int id);
+  void HideFilePopup(int index);
+  void RestoreHiddenItems();
+  void HideTool(int id);
+  void RemoveTool(int id);
+  void RestoreHiddenTools();
+  void ShowPaneMenu(int id);
+  void UpdateAutoHideBar();
+  void UpdateIndicators();
+  void OnPaneButton(wxAuiManagerEvent& event);
+  void OnPaneClose(wxAuiManagerEvent& event);
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  void OnAutoHideButton(wxCommandEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnViewFocus(wxChildFocusEvent& event);
+  void ApplyLayoutSections(const CSettingsDocument& settings);
+  void WriteLayoutSections(CSettingsDocument& settings);
+
+  CGUIHelper* m_guiHelper;
+  std::wstring m_settingsFile;
+  wxAuiManager m_paneManager;
+  wxAuiToolBar* m_toolbar = nullptr;
+  wxAuiToolBar* m_autoHideBar = nullptr;
+  wxSplitterWindow* m_splitter = nullptr;
+  CVepArticleView* m_articleView = nullptr;
+  CConfigViewRow m_configRow;
+  CVepWxView* m_articleWxView = nullptr;
+  CVepWxView* m_configWxView = nullptr;
+  CProductsBar* m_products = nullptr;
+  CPreview3DBar* m_preview3D = nullptr;
+  CPreview2DBar* m_preview2D = nullptr;
+  CWMFBar* m_helpPicture = nullptr;
+  CListBrowserBar* m_listBrowser = nullptr;
+  std::map<int, int> m_childCreations;
+  std::set<int> m_autoHidden;
+  std::map<int, HiddenMenuItem> m_hiddenItems;
+  // The toolbar's buttons in order, hidden ones included, and those hidden.
+  std::vector<int> m_toolLayout;
+  std::set<int> m_hiddenTools;
+  std::map<int, wxString> m_prompts;
+  bool m_firstCreation = true;
+  bool m_articleListShown = true;
+  std::wstring m_drawingInfoText, m_disclaimerText, m_noArticleText, m_applicationTitle, m_addToBomText, m_editBomText;
+  std::wstring m_lastCommandLine;
+  bool m_closing = false;
+  bool m_capsOn = false, m_numOn = false, m_scrollOn = false;
+};
+
+// The edition's frame: closing also stores the command bars' options in the application profile.
+class CMainFrame : public CVepMainFrame {
+ public:
+  using CVepMainFrame::CVepMainFrame;
+
+ protected:
+  void OnCloseFrame(wxCloseEvent& event) override;
+};

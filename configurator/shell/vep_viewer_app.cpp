@@ -1,0 +1,312 @@
+// The windowed start-up in its fixed order: the windowless steps the unattended start runs too, then the
+// splash, the document with its frame and views, placement and captions, the start request and the
+// disclaimer. A failed start ends the program with a non-zero status.
+#include "configurator/shell/vep_viewer_app.h"
+
+#include <sys/stat.h>
+#include <wx/busyinfo.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/container/gui_config.h"
+#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/output/gui_start_options_parser.h"
+#include "configurator/output/qn_batch_gen_facade.h"
+#include "configurator/request/gui_external_start.h"
+#include "configurator/services/single_instance_helper.h"
+#include "configurator/services/text_conversion.h"
+#include "configurator/services/ui/eula_dlg.h"
+#include "configurator/services/ui/vep_resource_module.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/shell/about_dlg.h"
+#include "configurator/shell/shell_ids.h"
+#include "configurator/shell/shell_resources.h"
+#include "configurator/shell/splash_wnd.h"
+#include "configurator/shell/start_command_line.h"
+#include "configurator/shell/unattended_start.h"
+#include "configurator/shell/vep_doc_adapter.h"
+#include "configurator/shell/vep_main_frame.h"
+#include "platform/message_box.h"
+#include "platform/program_path.h"
+
+// FreeImage declares Windows types of its own; wx must have seen its headers first.
+#include <FreeImage.h>
+
+namespace {
+
+// Messages of the catalogue and the kernel shown as message boxes under the application title.
+class WxMessageBox : public platform::message_box {
+ public:
+  void show(const std::wstring& caption, const std::wstring& text) override {
+    wxMessageDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, text, caption, wxOK).ShowModal();
+  }
+};
+
+// The application profile: $XDG_CONFIG_HOME/Quantrel/<program>.ini, readable by the user alone.
+void InstallProfile() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path folder =
+      xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : "/tmp") / ".config";
+  folder /= "Quantrel";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::filesystem::path file = folder / (platform::program_path().stem().string() + ".ini");
+  auto* profile =
+      new wxFileConfig(wxString(), wxString(), wxString::FromUTF8(file.string()), wxString(), wxCONFIG_USE_LOCAL_FILE);
+  profile->SetUmask(0077);
+  delete wxConfigBase::Set(profile);
+}
+
+std::string FilterToWx(const std::wstring& filter) {
+  std::string text = ToNarrow(filter);
+  while (!text.empty() && text.back() == '|') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+CVepViewer_App::CVepViewer_App(std::vector<std::wstring> arguments, std::filesystem::path dataFolder)
+    : m_guiHelper(true, std::move(dataFolder)), m_arguments(std::move(arguments)) {}
+
+CVepViewer_App::~CVepViewer_App() = default;
+
+bool CVepViewer_App::OnInit() {
+  SetAppName("ORU_CAD");
+  if (InitInstance()) return true;
+  if (m_frame) {
+    // Nothing of the layout is saved on this path: the frame goes without a close request.
+    m_frame->DestroyWithoutClosing();
+    m_frame = nullptr;
+  }
+  return false;
+}
+
+int CVepViewer_App::OnExit() { return ExitInstance(); }
+
+bool CVepViewer_App::Fail(StartResult result) {
+  m_startResult = result;
+  return false;
+}
+
+bool CVepViewer_App::InitInstance() {
+  // 1. The toolkit's resources: the GUI helper's texts, the program's pictures and menus.
+  m_resourceManager.SetGUIHelper(&m_guiHelper);
+  SetResourceManager(&m_resourceManager);
+  RegisterShellResources(CVepResourceModule::Program(), m_resourceManager);
+  wxInitAllImageHandlers();
+  InstallProfile();
+  platform::install_message_box(std::make_shared<WxMessageBox>());
+  m_guiHelper.SetStartOptionsReader(CGUIStartOptionsParser::ReadInto);
+
+  // 2-4. Search path, FreeImage, settings file.
+  CUnattendedStart::ExtendSearchPath();
+  FreeImage_Initialise(FALSE);
+  m_freeImage = true;
+  m_settingsFilePath = CVepSettingsXTP::GetDefaultFileName();
+
+  // 5. A running copy gets this command line and this one ends.
+  if (m_singleInstance) {
+    m_instance = std::make_unique<CSingleInstanceHelper>();
+    if (m_instance->FindRunningInstance() &&
+        m_instance->SendCommandLine(BuildHandOverText(m_arguments, std::filesystem::current_path())))
+      return Fail(START_HANDED_OVER);
+  }
+
+  // 6-11. The kernel client and the catalogue, as in the unattended start.
+  qnlab::qnApi* api = m_kernelClient.EnsureApi();
+  if (!api->EnsureLoaded()) return Fail(START_NO_KERNEL);
+  api->qnApiExports_SetHideInternalFormats(true);
+  if (!m_guiHelper.LoadDataContainer()) return Fail(START_CATALOGUE_FAILED);
+  if (auto* settings = dynamic_cast<CVepSettingsXTP*>(m_guiHelper.GetSettings()))
+    settings->SetFileName(m_settingsFilePath);
+  if (m_guiHelper.IsInMemoryCatalogue() && !m_guiHelper.LoadCommonXml()) return Fail(START_CATALOGUE_FAILED);
+  CDataContainer* container = m_guiHelper.GetDataContainer();
+  container->SetConfigViewFlag(true);
+  m_startLanguage = ParseStartLanguage(m_arguments);
+  m_startOptionsFile = CUnattendedStart::FindStartOptionsFile(m_arguments);
+  if (m_guiHelper.IsInMemoryCatalogue()) {
+    if (!m_guiHelper.LoadProductgroupsXml() || !m_guiHelper.LoadArticlesXml()) return Fail(START_CATALOGUE_FAILED);
+    container->SetMasterLanguage(m_guiHelper.GetLanguage());
+  }
+
+  // 12. The splash, painted between the steps that follow.
+  CSplashThreadStarter splash;
+  if (container->GetDisplaySplash()) CreateSplash(&splash);
+
+  // 13-15. Document template, article cache, document with its frame and views.
+  RegisterDocTemplate();
+  if (m_guiHelper.HasBomMode()) m_articleCache.Fill(container->GetArticleList());
+  wxDocument* document = m_docManager->CreateDocument(wxString(), wxDOC_NEW);
+  auto* vepDocument = dynamic_cast<CVepWxDocument*>(document);
+  if (!vepDocument) return Fail(START_FRAME_FAILED);
+  // Until the document reads its start-options file itself, the application reads it for it.
+  if (!m_startOptionsFile.empty() && !m_guiHelper.HasStartOptions()) m_guiHelper.LoadStartOptions(m_startOptionsFile);
+  m_frame = CreateMainFrame(m_docManager.get());
+  m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == m_frame) m_frame = nullptr;
+    event.Skip();
+  });
+  SetTopWindow(m_frame);
+  if (!m_frame->CreateFrame(vepDocument)) return Fail(START_FRAME_FAILED);
+
+  // 16-18. Article list, start article, placement, list browser, captions.
+  CGUIExternalStart* request = m_guiHelper.HasStartOptions() ? m_guiHelper.GetExternalStart() : nullptr;
+  m_frame->ShowArticleList(container->GetGUIConfig()->GetDisplayArticleList());
+  if (request && request->GetStartType() == 3 && !request->GetArticleNumber().empty())
+    m_frame->SelectArticle(request->GetArticleNumber(), 0);
+  m_frame->RestoreWindowPlacement(0);
+  m_frame->FloatListBrowserPane();
+  m_frame->UpdateCommandBarTexts();
+  m_frame->Update();
+
+  // 19-20. The splash goes; the request's parameter errors are shown.
+  if (container->GetDisplaySplash()) splash.Close(m_frame);
+  if (request) {
+    if (request->GetStartType() == 3 && request->HasParamErrors())
+      ShowMessage(m_guiHelper.GetApplicationTitle(), request->GetParamErrorText(), CVepDocumentUi::Ok);
+    if (request->GetStartType() == 4) m_frame->ShowArticleList(false);
+  }
+
+  // 21. The disclaimer: refusing it ends the program after the frame exists.
+  CVepSettings* settings = m_guiHelper.GetSettings();
+  if (container->GetDisplayEula() && settings && !settings->GetEULAAgreed()) {
+    CEULADlg dialog(nullptr);
+    dialog.SetResourceId(shell_ids::IDR_MAINFRAME);
+    dialog.SetGUIHelper(&m_guiHelper);
+    dialog.ShowModal();
+    if (!settings->GetEULAAgreed()) return Fail(START_DISCLAIMER_REFUSED);
+  }
+
+  // 22-24. Lay out once more, refresh view and previews for a start request, done.
+  m_frame->SendSizeEvent();
+  if (!m_startOptionsFile.empty()) {
+    m_frame->RefreshConfigView(1);
+    m_frame->RefreshPreviews();
+  }
+  if (m_instance)
+    m_instance->StartListening([](const std::wstring& line) {
+      if (wxTheApp)
+        wxTheApp->CallAfter([line] {
+          if (auto* app = dynamic_cast<CVepViewer_App*>(wxTheApp); app && app->GetFrame())
+            app->GetFrame()->ApplyCommandLine(line);
+        });
+    });
+  m_starting = false;
+  m_startResult = START_OK;
+  return true;
+}
+
+int CVepViewer_App::ExitInstance() {
+  if (m_instance) m_instance->StopListening();
+  m_resourceManager.Close();
+  SetResourceManager(nullptr);
+  if (m_freeImage) FreeImage_DeInitialise();
+  m_freeImage = false;
+  platform::install_message_box(nullptr);
+  if (m_docManager) m_docManager->CloseDocuments(true);
+  delete wxConfigBase::Set(nullptr);
+  return m_startResult == START_OK ? 0 : 1;
+}
+
+void CVepViewer_App::RegisterDocTemplate() {
+  m_docManager = std::make_unique<wxDocManager>();
+  new wxDocTemplate(m_docManager.get(), "Configuration", "*.*", wxString(), wxString(), "Configuration",
+                    "Configuration view", CLASSINFO(CVepWxDocument), CLASSINFO(CVepWxView));
+  m_docManager->SetMaxDocsOpen(1);
+}
+
+int CVepViewer_App::CreateSplash(CSplashThreadStarter* starter) {
+  return StartSplash(starter, [] { return new CVepSplashWnd; });
+}
+
+int CVepViewer_App::StartSplash(CSplashThreadStarter* starter, std::function<CSplashWnd*()> factory) {
+  if (!starter) return 0;
+  if (!starter->Start(std::move(factory))) {
+    wxMessageDialog(nullptr, "Failed to create splash screen", wxString(), wxOK | wxICON_ERROR).ShowModal();
+    return 0;
+  }
+  return 1;
+}
+
+CVepMainFrame* CVepViewer_App::CreateMainFrame(wxDocManager* manager) {
+  return new CVepMainFrame(manager, &m_guiHelper, m_settingsFilePath);
+}
+
+CVepViewer_Doc* CVepViewer_App::GetActiveDocument() const { return m_frame ? m_frame->GetActiveDocument() : nullptr; }
+
+void CVepViewer_App::BeginWaitCursor() {
+  if (m_waitCursors++ == 0) wxBeginBusyCursor();
+}
+
+void CVepViewer_App::EndWaitCursor() {
+  if (m_waitCursors > 0 && --m_waitCursors == 0) wxEndBusyCursor();
+}
+
+void CVepViewer_App::RunBatchGeneration() {
+  qnBatchGenFacade facade;
+  facade.SetGUIHelper(&m_guiHelper);
+  facade.Perform(m_guiHelper.GetExternalStart());
+}
+
+CVepDocumentFrame* CVepViewer_App::GetMainWindow() { return m_frame; }
+
+std::uintptr_t CVepViewer_App::GetMainWindowHandle() { return reinterpret_cast<std::uintptr_t>(m_frame); }
+
+bool CVepViewer_App::AskSaveFile(const std::wstring& filter, std::wstring& path) {
+  wxFileDialog dialog(m_frame, wxString(), wxString(), path, FilterToWx(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.GetPath().ToStdWstring();
+  return true;
+}
+
+bool CVepViewer_App::AskOpenFile(const std::wstring& filter, std::wstring& path) {
+  wxFileDialog dialog(m_frame, wxString(), wxString(), path, FilterToWx(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.GetPath().ToStdWstring();
+  return true;
+}
+
+int CVepViewer_App::ShowMessage(const std::wstring& caption, const std::wstring& text, int buttons) {
+  long style = wxOK;
+  if (buttons == CVepDocumentUi::OkCancel) style = wxOK | wxCANCEL;
+  if (buttons == CVepDocumentUi::YesNo) style = wxYES_NO;
+  if (buttons == CVepDocumentUi::RetryCancel) style = wxOK | wxCANCEL;
+  // Message boxes carry the application title.
+  const std::wstring title = caption.empty() ? m_guiHelper.GetApplicationTitle() : caption;
+  wxMessageDialog dialog(m_frame, text, title, style);
+  if (buttons == CVepDocumentUi::RetryCancel) dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
+  switch (dialog.ShowModal()) {
+    case wxID_OK:
+      return buttons == CVepDocumentUi::RetryCancel ? CVepDocumentUi::IdRetry : CVepDocumentUi::IdOk;
+    case wxID_YES:
+      return CVepDocumentUi::IdYes;
+    case wxID_NO:
+      return CVepDocumentUi::IdNo;
+    default:
+      return CVepDocumentUi::IdCancel;
+  }
+}
+
+void CQuantrelViewer_ORUApp::ShowAbout() {
+  CAboutDlg dialog(GetFrame());
+  dialog.SetGUIHelper(GetGUIHelper());
+  dialog.SetKernelVersion(GetQnHelper()->GetKernelVersion());
+  dialog.ShowModal();
+}
+
+int CQuantrelViewer_ORUApp::CreateSplash(CSplashThreadStarter* starter) {
+  return StartSplash(starter, [] { return new CCustomerSplashWnd; });
+}
+
+CVepMainFrame* CQuantrelViewer_ORUApp::CreateMainFrame(wxDocManager* manager) {
+  return new CMainFrame(manager, GetGUIHelper(), GetSettingsFilePath());
+}

@@ -1,0 +1,327 @@
+// The windowed configurator on a copy of the demo catalogue, under Xvfb: start-up in both languages with
+// its captions, panes and buttons (screenshots of the frame and the about box), a start file naming an
+// article, the saved layout and the catalogue version rule, re-captioning, the disclaimer and the splash.
+#include <gtest/gtest.h>
+#include <wx/aui/aui.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/container/gui_config.h"
+#include "configurator/gui_helper/gui_helper.h"
+#include "configurator/request/gui_external_start.h"
+#include "configurator/services/settings_document.h"
+#include "configurator/services/text_conversion.h"
+#include "configurator/services/ui/eula_dlg.h"
+#include "configurator/services/ui/xtp_resource_manager.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/shell/about_dlg.h"
+#include "configurator/shell/shell_ids.h"
+#include "configurator/shell/splash_wnd.h"
+#include "configurator/shell/vep_main_frame.h"
+#include "configurator/shell/vep_viewer_app.h"
+#include "qn_test_paths.h"
+#include "support/scoped_tmpdir.h"
+#include "support/wx_gui.h"
+
+namespace fs = std::filesystem;
+using namespace shell_ids;
+
+namespace {
+
+const fs::path kBin = fs::path(QN_BINARY_DIR) / "bin";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Answers every modal dialog: the handler decides (wxID_NONE lets the dialog run), the titles are kept.
+class DialogAnswers : public wxModalDialogHook {
+ public:
+  std::function<int(wxDialog*)> answer = [](wxDialog*) { return wxID_OK; };
+  std::vector<wxString> seen;
+  int Enter(wxDialog* dialog) override {
+    seen.push_back(dialog->GetTitle());
+    return answer(dialog);
+  }
+  void Exit(wxDialog*) override {}
+};
+
+class ShellWindowsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = tmp_.path() / "data";
+    fs::create_directories(data_);
+    for (const char* folder : {"XML", "Previews"}) fs::copy(kBin / folder, data_ / folder, fs::copy_options::recursive);
+    setenv("XDG_CONFIG_HOME", (tmp_.path() / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", tmp_.path().c_str(), 1);
+    setenv("QNLAB_API_NO_DIALOGS", "1", 1);
+  }
+  void TearDown() override {
+    if (!app_) return;
+    if (CVepMainFrame* frame = app_->GetFrame()) frame->Close(true);
+    qn_test::pump_a_little(50);
+    app_->OnExit();
+    dialogs_.Unregister();
+    wxEntryCleanup();
+  }
+
+  // Changes the general catalogue file of the copy before the start.
+  void EditCatalogue(const std::string& pattern, const std::string& replacement) {
+    const fs::path file = data_ / "XML" / "Vep_XML_allgemein.xml";
+    const std::string text = std::regex_replace(ReadText(file), std::regex(pattern), replacement);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  bool Start(std::vector<std::wstring> arguments = {}) {
+    app_ = new CQuantrelViewer_ORUApp(std::move(arguments), data_);
+    app_->SetSingleInstance(false);
+    wxApp::SetInstance(app_);
+    static int argc = 1;
+    static char name[] = "configurator_shell_windows_test";
+    static char* argv[] = {name, nullptr};
+    if (!wxEntryStart(argc, argv)) return false;
+    qn_test::fail_on_wx_asserts();
+    dialogs_.Register();
+    return app_->CallOnInit();
+  }
+
+  CVepMainFrame* Frame() { return app_->GetFrame(); }
+  CGUIHelper* Helper() { return app_->GetGUIHelper(); }
+  CGUIConfig* Config() { return Helper()->GetDataContainer()->GetGUIConfig(); }
+  std::wstring Text(const wchar_t* key) { return Helper()->GetText(key); }
+  bool HasTool(int id) { return Frame()->GetStandardToolbar()->GetToolPos(id) != wxNOT_FOUND; }
+  fs::path SettingsFile() { return fs::path(ToNarrow(app_->GetSettingsFilePath())); }
+
+  // A second frame over the same application, as a restart would make it (without document).
+  CVepMainFrame* NewFrame() {
+    auto* frame = new CMainFrame(app_->GetDocManager(), Helper(), app_->GetSettingsFilePath());
+    EXPECT_TRUE(frame->CreateFrame(nullptr));
+    return frame;
+  }
+
+  qn_test::scoped_tmpdir tmp_;
+  fs::path data_;
+  DialogAnswers dialogs_;
+  CVepViewer_App* app_ = nullptr;
+};
+
+TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
+  ASSERT_TRUE(Start());
+  CVepMainFrame* frame = Frame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_FALSE(app_->IsStarting());
+  wxMenuBar* menu = frame->GetMenuBar();
+  for (const auto& [language, file, view, preview, search, close] :
+       {std::tuple{100, "File", "Offline view", "3D preview", "Search", "Close"},
+        std::tuple{106, "Datei", "Offline-Ansicht", "3D-Vorschau", "Suchen", "Schlie\u00dfen"}}) {
+    SCOPED_TRACE(language);
+    Helper()->SetLanguage(language);
+    frame->UpdateCommandBarTexts();
+    EXPECT_EQ(frame->GetTitle(), Helper()->GetApplicationTitle());
+    EXPECT_FALSE(frame->GetTitle().empty());
+    EXPECT_EQ(menu->GetMenuLabelText(0), wxString::FromUTF8(file));
+    EXPECT_EQ(menu->GetMenuLabelText(1), wxString::FromUTF8(view));
+    EXPECT_EQ(frame->FindPane(PANE_PREVIEW3D)->caption, wxString::FromUTF8(preview));
+    EXPECT_EQ(frame->GetStandardToolbar()->FindTool(ID_TOGGLE_ARTICLE_LIST)->GetShortHelp(),
+              wxString::FromUTF8(search));
+    EXPECT_EQ(frame->GetMessageString(ID_TOGGLE_ARTICLE_LIST), wxString::FromUTF8(search));
+    EXPECT_EQ(frame->GetMessageString(ID_FILE_SAVE_AS), "");  // not in the prompt table
+    // The pane buttons' tooltips come from the catalogue; the toolkit's other strings stay English.
+    wxString tooltip, customize;
+    EXPECT_TRUE(XTPResourceManager()->LoadString(tooltip, CXTPResourceManager::IdsClose));
+    EXPECT_EQ(tooltip, wxString::FromUTF8(close));
+    EXPECT_TRUE(XTPResourceManager()->LoadString(customize, CXTPResourceManager::IdsCustomize));
+    EXPECT_EQ(customize, "Customize...");
+    qn_test::pump_a_little(150);
+    qn_test::save_shot(frame, "shell", "main_frame_" + std::to_string(language) + ".png");
+  }
+  // The demo catalogue shows product groups, the 3D preview and the help picture; no 2D preview.
+  for (int pane : {PANE_PRODUCTS, PANE_PREVIEW3D, PANE_HELP_PICTURE}) {
+    EXPECT_TRUE(frame->IsPaneShown(pane)) << pane;
+    EXPECT_NE(frame->GetPaneChild(pane), nullptr) << pane;
+  }
+  EXPECT_EQ(frame->FindPane(PANE_PREVIEW2D), nullptr);
+  // Buttons by the catalogue's settings: additionals, article list, search, drawing and bill icons are on;
+  // the edition's document turns the customer program off, and the Inventor export never shows.
+  for (int id : {ID_PARTS_EDIT, ID_PRODUCT_INFO, ID_ARTICLELIST_THUMB, ID_TOGGLE_ARTICLE_LIST, ID_DIMENSIONAL_DRAWING,
+                 ID_ADD_TO_BOM, ID_SHOW_BOM, ID_FILE_NEW, ID_SAVE_PDF3D})
+    EXPECT_TRUE(HasTool(id)) << id;
+  EXPECT_FALSE(HasTool(ID_SAVE_INVENTOR));
+  EXPECT_FALSE(HasTool(ID_LUMO_PRODUCTS));
+  EXPECT_TRUE(frame->IsMenuItemHidden(ID_VIEW_LIST_BROWSER));
+  EXPECT_TRUE(frame->IsMenuItemHidden(ID_HELP));  // the demo shows no help
+  EXPECT_EQ(menu->FindItem(ID_APP_ABOUT)->GetItemLabelText(),
+            Text(L"Text_InfoUeber") + L" " + Helper()->GetDataContainer()->GetVersion());
+
+  // Showing a pane again makes no second window.
+  frame->ShowPane(PANE_PREVIEW3D, false);
+  frame->ShowPane(PANE_PREVIEW3D);
+  frame->ShowPane(PANE_PREVIEW3D);
+  EXPECT_EQ(frame->GetPaneChildCreations(PANE_PREVIEW3D), 1);
+
+  CAboutDlg about(frame);
+  about.SetGUIHelper(Helper());
+  about.SetKernelVersion(L"7.6");
+  ASSERT_TRUE(about.Fill());
+  EXPECT_EQ(about.GetTitle(), Helper()->GetApplicationTitle());
+  about.Show();
+  qn_test::pump_a_little(150);
+  qn_test::save_shot(&about, "shell", "about_box.png");
+  about.Hide();
+}
+
+TEST_F(ShellWindowsTest, AStartFileOfTypeThreeSelectsItsArticle) {
+  const fs::path start = fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml";
+  ASSERT_TRUE(Start({L"-f=" + ToWide(start.string()), L"-l=7"}));
+  EXPECT_EQ(app_->GetStartOptionsFile(), ToWide(start.string()));
+  EXPECT_EQ(app_->GetStartLanguage(), 7);
+  CGUIExternalStart* request = Helper()->GetExternalStart();
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->GetStartType(), 3);
+  EXPECT_EQ(request->GetArticleNumber(), L"W-1020");
+  ASSERT_NE(Frame()->GetProductsBar(), nullptr);
+  EXPECT_EQ(Frame()->GetProductsBar()->GetSelectedArticle(), L"W-1020");
+}
+
+TEST_F(ShellWindowsTest, LayoutIsKeptUntilTheCatalogueVersionChanges) {
+  ASSERT_TRUE(Start());
+  CVepMainFrame* first = Frame();
+  first->ShowPane(PANE_PREVIEW3D, false);
+  first->SetPaneAutoHidden(PANE_HELP_PICTURE, true);
+  first->SaveLayout();
+  ASSERT_TRUE(fs::exists(SettingsFile()));
+  EXPECT_EQ((fs::status(SettingsFile()).permissions() & fs::perms::group_all), fs::perms::none);
+
+  CVepMainFrame* second = NewFrame();
+  EXPECT_FALSE(second->IsPaneShown(PANE_PREVIEW3D));
+  EXPECT_TRUE(second->IsPaneAutoHidden(PANE_HELP_PICTURE));
+  EXPECT_TRUE(second->IsPaneShown(PANE_PRODUCTS));
+  second->DestroyWithoutClosing();
+
+  // A catalogue update starts once with the default layout, then keeps what is saved after it.
+  Config()->SetVersion(L"2099.1");
+  CVepMainFrame* updated = NewFrame();
+  EXPECT_TRUE(updated->IsPaneShown(PANE_PREVIEW3D));
+  EXPECT_FALSE(updated->IsPaneAutoHidden(PANE_HELP_PICTURE));
+  updated->ShowPane(PANE_PRODUCTS, false);
+  updated->SaveLayout();
+  updated->DestroyWithoutClosing();
+  CVepMainFrame* after = NewFrame();
+  EXPECT_FALSE(after->IsPaneShown(PANE_PRODUCTS));
+  EXPECT_TRUE(after->IsPaneShown(PANE_PREVIEW3D));
+  after->DestroyWithoutClosing();
+
+  // A layout that does not read leaves the default panes.
+  CSettingsDocument settings;
+  ASSERT_TRUE(settings.LoadFromFile(SettingsFile().string()));
+  settings.SetString(L"DockingPane", L"Layout", L"not a layout|name=116;garbage");
+  ASSERT_TRUE(settings.SaveToFile(SettingsFile().string()));
+  CVepMainFrame* broken = NewFrame();
+  EXPECT_TRUE(broken->IsPaneShown(PANE_PRODUCTS));
+  EXPECT_TRUE(broken->IsPaneShown(PANE_PREVIEW3D));
+  broken->DestroyWithoutClosing();
+}
+
+TEST_F(ShellWindowsTest, ReCaptioningFollowsTheCatalogueSettings) {
+  // Without an "Offline view" text in English the View menu shows "View".
+  EditCatalogue(R"(<gui_sprachtexte ressourcenid="Text_AnsichtOffline" sprache="100"[^>]*/>)", "");
+  ASSERT_TRUE(Start());
+  CVepMainFrame* frame = Frame();
+  Helper()->SetLanguage(100);
+  frame->UpdateCommandBarTexts();
+  EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(1), "View");
+
+  // Bill mode 4: the show button stays, the add button and the File menu's export pop-up go.
+  Config()->SetBom(4);
+  frame->UpdateCommandBarTexts();
+  EXPECT_TRUE(HasTool(ID_SHOW_BOM));
+  EXPECT_FALSE(HasTool(ID_ADD_TO_BOM));
+  EXPECT_TRUE(frame->IsMenuItemHidden(ID_EXPORT_BOM_TEXT));
+  Config()->SetBom(1);
+  frame->UpdateCommandBarTexts();
+  EXPECT_FALSE(frame->IsMenuItemHidden(ID_EXPORT_BOM_TEXT));
+  EXPECT_FALSE(HasTool(ID_ADD_TO_BOM));  // removed, not hidden
+
+  // Hidden buttons come back at their place; removed ones never.
+  const std::vector<int> before = frame->GetToolbarLayout();
+  Config()->SetHasAdditionals(false);
+  Config()->SetDisplaySearch(false);
+  frame->UpdateCommandBarTexts();
+  EXPECT_FALSE(HasTool(ID_PARTS_EDIT));
+  EXPECT_FALSE(HasTool(ID_TOGGLE_ARTICLE_LIST));
+  Config()->SetHasAdditionals(true);
+  Config()->SetDisplaySearch(true);
+  frame->UpdateCommandBarTexts();
+  EXPECT_TRUE(HasTool(ID_PARTS_EDIT));
+  EXPECT_FALSE(HasTool(ID_TOGGLE_ARTICLE_LIST));
+  std::vector<int> expected = before;
+  expected.erase(std::find(expected.begin(), expected.end(), int(ID_TOGGLE_ARTICLE_LIST)));
+  EXPECT_EQ(frame->GetToolbarLayout(), expected);
+}
+
+TEST_F(ShellWindowsTest, RefusingTheDisclaimerEndsTheStartAfterTheFrameExists) {
+  EditCatalogue(R"(<displayeula id="false"/>)", R"(<displayeula id="true"/>)");
+  bool frameExisted = false;
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (dynamic_cast<CEULADlg*>(dialog)) frameExisted = dynamic_cast<CVepMainFrame*>(wxTheApp->GetTopWindow());
+    return wxID_OK;  // OK without ticking the box
+  };
+  EXPECT_FALSE(Start());
+  EXPECT_TRUE(frameExisted);
+  EXPECT_EQ(app_->GetStartResult(), CVepViewer_App::START_DISCLAIMER_REFUSED);
+  EXPECT_FALSE(fs::exists(SettingsFile()));
+}
+
+TEST_F(ShellWindowsTest, AgreeingToTheDisclaimerStartsAndIsSavedWithTheLayout) {
+  EditCatalogue(R"(<displayeula id="false"/>)", R"(<displayeula id="true"/>)");
+  dialogs_.answer = [](wxDialog* dialog) {
+    auto* eula = dynamic_cast<CEULADlg*>(dialog);
+    if (!eula) return int(wxID_OK);
+    eula->CallAfter([eula] {
+      eula->GetAgreeBox()->SetValue(true);
+      wxCommandEvent agree(wxEVT_CHECKBOX, CEULADlg::IdAgree);
+      agree.SetInt(1);
+      eula->GetEventHandler()->ProcessEvent(agree);
+      wxCommandEvent ok(wxEVT_BUTTON, CEULADlg::IdOk);
+      eula->GetEventHandler()->ProcessEvent(ok);
+    });
+    return int(wxID_NONE);
+  };
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Helper()->GetSettings()->GetEULAAgreed());
+  EXPECT_FALSE(Helper()->GetSettings()->GetFirstStart());
+  Frame()->Close(true);
+  qn_test::pump_a_little(50);
+  CSettingsDocument settings;
+  ASSERT_TRUE(settings.LoadFromFile(SettingsFile().string()));
+  EXPECT_EQ(settings.GetValue(L"UserSettings", L"EULA_Agreed").value_or(L""), L"1");
+  EXPECT_TRUE(settings.GetValue(L"DockingPane", L"Layout").has_value());
+}
+
+TEST_F(ShellWindowsTest, SplashRefusesToCloseUntilTheStartAllowsIt) {
+  ASSERT_TRUE(Start());
+  CSplashThreadStarter starter;
+  ASSERT_TRUE(starter.Start([] { return new CCustomerSplashWnd; }));
+  CSplashWnd* splash = starter.GetThread()->GetSplash();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(splash->GetBitmap().GetSize(), wxSize(400, 250));
+  qn_test::pump_a_little(100);
+  qn_test::save_shot(splash, "shell", "splash.png");
+  EXPECT_FALSE(splash->Close());  // Alt+F4 asks the same way
+  qn_test::pump_a_little(20);
+  EXPECT_TRUE(splash->IsShown());
+  EXPECT_TRUE(starter.Close());
+  EXPECT_FALSE(starter.Close());
+}
+
+}  // namespace
