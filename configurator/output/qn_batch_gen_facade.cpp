@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cwctype>
-#include <string_view>
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
@@ -40,22 +38,7 @@ CVepLogger& Log() { return *GetRootLogger(); }
 }  // namespace
 
 int qnBatchGenFacade::FindErrorPosition(const std::wstring& accepted, int start, const std::wstring& expected) {
-  if (accepted.find(expected) != std::wstring::npos) return -1;
-  std::size_t from = 0;
-  for (int field = 0; field < start && from < accepted.size(); ++field) {
-    const std::size_t bar = accepted.find(L'|', from);
-    from = bar == std::wstring::npos ? accepted.size() : bar + 1;
-  }
-  const std::wstring_view rest = std::wstring_view(accepted).substr(from);
-  int position = 0;
-  std::size_t i = 0;
-  for (; i < rest.size() && i < expected.size(); ++i) {
-    if (std::towlower(rest[i]) != std::towlower(expected[i])) return position;
-    if (rest[i] == L'|') ++position;
-  }
-  // Every expected answer was there (in another letter case), or the accepted text ran out at the
-  // answer counted so far.
-  return i == expected.size() ? -1 : position;
+  return qnHelper::FindRejectedAnswer(accepted, start, expected);
 }
 
 qnBatchGenFacade::qnBatchGenFacade(qnlab::qnApi* api) : Helper(api) {}

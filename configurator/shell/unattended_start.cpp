@@ -8,6 +8,8 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/dummy_artikel_list.h"
 #include "configurator/gui_helper/qn_gui_helper.h"
+#include "configurator/model/document/document_host.h"
+#include "configurator/model/document/quantrel_viewer_oru_doc.h"
 #include "configurator/model/kernel_client/qn_api.h"
 #include "configurator/model/kernel_client/qn_helper.h"
 #include "configurator/output/gui_start_options_parser.h"
@@ -42,6 +44,30 @@ class FreeImageScope {
   ~FreeImageScope() { FreeImage_DeInitialise(); }
   FreeImageScope(const FreeImageScope&) = delete;
   FreeImageScope& operator=(const FreeImageScope&) = delete;
+};
+
+// The application as the document sees it, without windows: no main window, no user to ask, and the
+// batch run on the helper's start request.
+class UnattendedApp : public CVepDocumentApp {
+ public:
+  UnattendedApp(qnGUIHelper& guiHelper, qnHelper& kernelClient, CDummyArtikelList& articleCache,
+                std::wstring startOptions)
+      : GuiHelper(guiHelper), KernelClient(kernelClient), ArticleCache(articleCache), StartOptions(startOptions) {}
+  CGUIHelper* GetGUIHelper() override { return &GuiHelper; }
+  qnHelper* GetQnHelper() override { return &KernelClient; }
+  std::wstring GetStartOptionsFile() override { return StartOptions; }
+  CArtikelList* GetArticleCache() override { return &ArticleCache; }
+  void RunBatchGeneration() override {
+    qnBatchGenFacade facade;
+    facade.SetGUIHelper(&GuiHelper);
+    facade.Perform(GuiHelper.GetExternalStart());
+  }
+
+ private:
+  qnGUIHelper& GuiHelper;
+  qnHelper& KernelClient;
+  CDummyArtikelList& ArticleCache;
+  std::wstring StartOptions;
 };
 
 }  // namespace
@@ -113,17 +139,20 @@ int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostre
     err << "ORU_CAD: no start-options file given (-f=<file>)\n";
     return EXIT_NO_START_FILE;
   }
-  // The document's start steps: read the file, then apply the request; "create" is the batch run.
-  const bool read = guiHelper.LoadStartOptions(startFile);
+  // The document reads the file and applies its request while it is made; "create" is the batch run.
+  UnattendedApp app(guiHelper, kernelClient, articleCache, startFile);
+  CQuantrelViewer_ORUDoc document(app);
+  document.OnNewDocument();
+  const bool read = guiHelper.HasStartOptions();
   CGUIExternalStart* request = guiHelper.GetExternalStart();
   if (!read) err << "ORU_CAD: the start-options file " << ToNarrow(startFile) << " is missing or cannot be read\n";
   if (request->GetAction() != CGUIExternalStart::ACTION_CREATE) {
+    // What the windows would show once started: the parameter error of an article start.
+    if (request->GetStartType() == CGUIExternalStart::SM_ARTNR && request->HasParamErrors())
+      out << "parameter error: " << ToNarrow(request->GetParamErrorText()) << "\n";
     if (read) err << "ORU_CAD: the start request asks for no \"create\"; without windows nothing else runs\n";
     return read ? EXIT_NOT_CREATE : EXIT_NO_START_FILE;
   }
-  qnBatchGenFacade facade;
-  facade.SetGUIHelper(&guiHelper);
-  facade.Perform(request);
   Report(*request, out);
   if (!read) return EXIT_NO_START_FILE;
   return request->HasParamErrors() ? EXIT_RUN_FAILED : EXIT_DONE;

@@ -70,10 +70,14 @@ CVepViewer_Doc::CVepViewer_Doc(CVepDocumentApp& app)
   BomUtil->SetBOM(Bom.get());
   BomIO->SetBOM(Bom.get());
   BomUtil->SetArticleCache(App.GetArticleCache());
-  if (!startOptions.empty()) StartedWithStartOptions = true;
+  if (!startOptions.empty()) {
+    StartedWithStartOptions = true;
+    RunStartSteps(startOptions);
+  }
 }
 
 CVepViewer_Doc::~CVepViewer_Doc() {
+  ReleaseStartAssembly();
   for (const std::wstring& picture : TemporaryPictures) {
     std::error_code error;
     std::filesystem::remove(platform::wide_to_utf8(picture), error);

@@ -15,12 +15,14 @@
 class CArticle;
 class CBOM;
 class CExtBOMIOUtil;
+class CGUIExternalStart;
 class CGUIHelper;
 class CNotifyClassHelper;
 class CProductgroup;
 class CVepDocumentApp;
 class CVepDocumentFrame;
 class CVepDocumentView;
+class CVepAssemblerModelEntry;
 class qnBOMUtil;
 class qnHelper;
 class qnQuestAnswItem;
@@ -135,6 +137,11 @@ class CVepViewer_Doc {
   // the program is started and not waited for.
   void OnLumoProducts();
 
+  // Start request: "create" runs the batch and nothing else; a model or assembly start builds the
+  // request's assembly; an article or product-group start selects it and sets the requested answers,
+  // leaving a readable text in the request when the library did not keep them. Nothing for null.
+  void ApplyExternalStart(CGUIExternalStart* request);
+
   const std::wstring& GetTitleText() const { return TitleText; }
   const std::wstring& GetPathName() const { return PathName; }
 
@@ -166,6 +173,23 @@ class CVepViewer_Doc {
   // Asks for a bill file and loads or appends it.
   bool ReadListFile(bool append);
 
+  // Start request: read at construction, the bill emptied when asked, then applied.
+  void RunStartSteps(const std::wstring& startOptions);
+  void ApplyModelStart(CGUIExternalStart& request);
+  // The assembly a model start built through the document's kernel client goes while that client is
+  // still there: the request outlives the client.
+  void ReleaseStartAssembly();
+  void ApplyArticleStart(CGUIExternalStart& request);
+  void ApplyProductgroupStart(CGUIExternalStart& request);
+  // Switches the assembly to the entry's language when it has one other than the GUI's; true then.
+  bool SwitchToEntryLanguage(const CVepAssemblerModelEntry& entry);
+  // Hands the entry's answers over by position; whether to check them depends on the library's result.
+  void ApplyStartAnswers(CGUIExternalStart& request, const CVepAssemblerModelEntry& entry, bool switched,
+                         bool analyseWhenTaken, bool analyseWhenRefused);
+  void ApplyStartAnswersByName(const CVepAssemblerModelEntry& entry, bool switched);
+  std::wstring StartErrorText(const CGUIExternalStart& request, const CVepAssemblerModelEntry& entry,
+                              const qnQuestAnswList& before, int first, int errors) const;
+
   CVepDocumentApp& App;
   CGUIHelper* GUIHelper = nullptr;
   qnQuestAnswList CurrentList;
@@ -177,6 +201,7 @@ class CVepViewer_Doc {
   int ConfigViewValue2 = 0;
   int DetailLevel = 1;
   bool StartedWithStartOptions = false;
+  bool StartAssemblyBuilt = false;
   std::unique_ptr<qnBOMUtil> BomUtil;
   std::unique_ptr<CExtBOMIOUtil> BomIO;
   int Assembly = -1;

@@ -2,8 +2,10 @@
 #include "configurator/model/kernel_client/qn_helper.h"
 
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -194,6 +196,25 @@ int qnHelper::FindQuestion(const std::wstring& text, int assembly, bool byAnswer
 int qnHelper::FindQuestionByName(const std::wstring& text, int assembly) { return FindQuestion(text, assembly, false); }
 
 int qnHelper::FindQuestionByLabel(const std::wstring& text, int assembly) { return FindQuestion(text, assembly, true); }
+
+int qnHelper::FindRejectedAnswer(const std::wstring& accepted, int start, const std::wstring& expected) {
+  if (accepted.find(expected) != std::wstring::npos) return -1;
+  std::size_t from = 0;
+  for (int field = 0; field < start && from < accepted.size(); ++field) {
+    const std::size_t bar = accepted.find(L'|', from);
+    from = bar == std::wstring::npos ? accepted.size() : bar + 1;
+  }
+  const std::wstring_view rest = std::wstring_view(accepted).substr(from);
+  int position = 0;
+  std::size_t i = 0;
+  for (; i < rest.size() && i < expected.size(); ++i) {
+    if (std::towlower(rest[i]) != std::towlower(expected[i])) return position;
+    if (rest[i] == L'|') ++position;
+  }
+  // Every expected answer was there (in another letter case), or the accepted text ran out at the
+  // answer counted so far.
+  return i == expected.size() ? -1 : position;
+}
 
 int qnHelper::FindInternalParametersQuestion(const qnQuestAnswList* list) {
   if (list == nullptr) return 0;

@@ -58,6 +58,11 @@ class qnHelper {
   // current answer value (FindQuestionByLabel) equals the text exactly; -1 when none.
   int FindQuestionByName(const std::wstring& text, int assembly);
   int FindQuestionByLabel(const std::wstring& text, int assembly);
+  // The position, counted in answers from the start field, of the first answer of expected that the
+  // library did not keep in accepted; -1 when it kept them all. Both texts are in value form, one field
+  // and "|" per answer; the start fields of accepted are skipped by counting, so the walk never leaves the
+  // text. Letter case is no difference: the library may write a choice value in its own case.
+  static int FindRejectedAnswer(const std::wstring& accepted, int start, const std::wstring& expected);
   // 1 + the index of the first question whose plain text is "internalparameters" in any letter case;
   // 0 when there is none.
   static int FindInternalParametersQuestion(const qnQuestAnswList* list);

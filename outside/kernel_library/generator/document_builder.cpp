@@ -179,7 +179,10 @@ void document_builder::assign_to(int32_t insert_position, int32_t set_position) 
 int32_t document_builder::transformation(const std::u16string& tx, const std::u16string& ty, const std::u16string& tz,
                                          const std::u16string& rx, const std::u16string& ry, const std::u16string& rz) {
   qnvariant record;
-  get_name_slot(record)->set_value((u"t" + number_text(doc.get_transformations()->get_count() + 1)).c_str(), true);
+  // Appended rather than `u"t" + text`, which GCC 12's -Wrestrict misreads at -O2.
+  std::u16string name = u"t";
+  name += number_text(doc.get_transformations()->get_count() + 1);
+  get_name_slot(record)->set_value(name.c_str(), true);
   const std::pair<const char*, const std::u16string*> items[] = {{"tx", &tx}, {"ty", &ty}, {"tz", &tz},
                                                                  {"rx", &rx}, {"ry", &ry}, {"rz", &rz}};
   int32_t slot = 1;

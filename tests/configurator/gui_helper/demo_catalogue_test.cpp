@@ -36,6 +36,23 @@ std::wstring Unescape(const std::string& text) {
     }
     const std::size_t end = text.find(';', i);
     const std::string entity = text.substr(i + 1, end - i - 1);
+    if (entity.size() > 1 && entity[0] == '#') {
+      // A character reference: its code point as UTF-8.
+      const unsigned long code =
+          entity[1] == 'x' ? std::stoul(entity.substr(2), nullptr, 16) : std::stoul(entity.substr(1));
+      if (code < 0x80) {
+        out += static_cast<char>(code);
+      } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+      }
+      i = end;
+      continue;
+    }
     out += entity == "amp" ? "&" : entity == "lt" ? "<" : entity == "gt" ? ">" : entity == "quot" ? "\"" : "'";
     i = end;
   }

@@ -167,6 +167,28 @@ TEST_F(OruCadTest, ErrorCasesLogTheirLinesAndFail) {
       EXPECT_NE(log.find(line), std::string::npos) << c.file << ": " << line << "\n" << log;
     EXPECT_FALSE(fs::exists(work / c.neverWritten)) << c.file;
   }
+  // The catalogue's text names what was applied and what not.
+  EXPECT_NE(Start({"-f=" + ErrorCase("clamped_parameter.xml")})
+                .out.find("Applied:\nDiameter = 20\nNot applied:\nLength = Length (999999)\n"),
+            std::string::npos);
+}
+
+// Without "create" the document applies the request as a windowed start would, and the article's
+// parameter error is reported in the GUI language with the entry's language in brackets.
+TEST_F(OruCadTest, ArticleStartWithoutCreateReportsWhatTheDocumentCouldNotApply) {
+  std::ofstream(work / "article.xml") << R"(<StartOptions><guilanguage value="100"/><starttype value="3"/>)"
+                                         R"(<article name="W-1020" nlang="106"><paramlist order="true">)"
+                                         R"(<param name="D" value="20" label="Diameter"/>)"
+                                         R"(<param name="L" value="999999" label="Length"/></paramlist></article>)"
+                                         R"(<tarviklist><tarvik value="STL"><setting id="TARGETFILE" value="a.stl"/>)"
+                                         R"(</tarvik></tarviklist></StartOptions>)";
+  const ProgramRun run = Start({"-f=article.xml"});
+  EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
+  EXPECT_NE(run.out.find("parameter error: Some parameters of the start options could not be applied.\nApplied:\n"
+                         "Diameter (Durchmesser) = 20 (20)\nNot applied:\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(work / "a.stl"));
 }
 
 TEST_F(OruCadTest, StartsWithoutARunnableRequestFail) {

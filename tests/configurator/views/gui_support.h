@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "qn_test_paths.h"
 #include "support/wx_gui.h"
 
 namespace qn_test {
