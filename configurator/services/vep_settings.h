@@ -72,6 +72,9 @@ class CVepSettings {
   bool GetEULAAgreed() const { return m_eulaAgreed; }
   void SetEULAAgreed(bool v) { m_eulaAgreed = v; }
   bool GetFirstStart() const { return m_firstStart; }
+  // The article list's mode less one (0 text, 1 small pictures, 2 picture grid).
+  int GetArticleList() const { return m_articleList; }
+  void SetArticleList(int v) { m_articleList = v; }
   void SetFirstStart(bool v) { m_firstStart = v; }
   bool GetAutoRefresh() const { return m_autoRefresh; }
   void SetAutoRefresh(bool v) { m_autoRefresh = v; }

@@ -9,7 +9,9 @@ bool CVepPaneWindow::Create(wxWindow* parent, int id) {
   return true;
 }
 
-CVepArticleView::CVepArticleView(wxWindow* parent, int id) : wxPanel(parent, id, wxDefaultPosition, wxSize(10, 300)) {}
+CVepArticleView* CreateArticleView(wxWindow* parent, CVepViewer_Doc* document) {
+  return new CVepArticleView(parent, document);
+}
 
 namespace {
 

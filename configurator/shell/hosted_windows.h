@@ -1,6 +1,7 @@
-// The windows the main frame hosts whose own classes come with later work: the article view (upper
-// splitter row), the configuration view's row, and the pane windows other than the 3D preview. Each placeholder is the
-// least its callers need: an empty window whose operations keep their arguments.
+// The windows the main frame hosts: the article list (created here so the frame stays free of its
+// construction), and, until their own classes come, the configuration view's row and the pane windows other
+// than the 3D preview. Each placeholder is the least its callers need: an empty window whose operations keep
+// their arguments.
 #pragma once
 
 #include <wx/panel.h>
@@ -11,6 +12,7 @@
 
 #include "configurator/model/document/document_host.h"
 #include "configurator/views/preview3d_bar.h"
+#include "configurator/views/vep_article_view.h"
 
 class CGUIHelper;
 class CVepViewer_Doc;
@@ -78,21 +80,8 @@ class CListBrowserBar : public CVepPaneWindow {
   int m_pageSize = 0;
 };
 
-// The article list, the upper splitter row.
-class CVepArticleView : public wxPanel, public CVepDocumentView {
- public:
-  CVepArticleView(wxWindow* parent, int id);
-  int GetViewKind() const override { return ArticleView; }
-  void OnDocumentUpdate(int hint, const CNotifyClassHelper*) override { m_lastHint = hint; }
-  void ShowStartArticle() { ++m_startArticleShown; }
-  void SetIconId(int id) { m_iconId = id; }
-  int GetIconId() const { return m_iconId; }
-
- private:
-  int m_lastHint = -1;
-  int m_startArticleShown = 0;
-  int m_iconId = 0;
-};
+// The article list, the upper splitter row, over the frame's document.
+CVepArticleView* CreateArticleView(wxWindow* parent, CVepViewer_Doc* document);
 
 // The lower splitter row: the configuration view as the frame reaches it.
 struct CConfigViewRow {

@@ -171,8 +171,8 @@ bool CVepMainFrame::CreateClient(CVepWxDocument* document) {
   m_splitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxDefaultSize,
                                     wxSP_3D | wxSP_LIVE_UPDATE | wxCLIP_CHILDREN);
   m_splitter->SetMinimumPaneSize(10);
-  m_articleView = new CVepArticleView(m_splitter, wxID_ANY);
   CVepViewer_Doc* vepDocument = document ? document->GetVepDocument() : nullptr;
+  m_articleView = CreateArticleView(m_splitter, vepDocument);
   m_configRow = CreateConfigViewRow(m_splitter, vepDocument);
   if (!m_articleView || !m_configRow.window) {
     m_splitter->Destroy();

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-void CDialogResize::Add(wxDialog* dialog, wxWindow* control, const wxRect& dialogUnits, Factors factors) {
+void CDialogResize::Add(wxWindow* dialog, wxWindow* control, const wxRect& dialogUnits, Factors factors) {
   const wxPoint position = dialog->ConvertDialogToPixels(dialogUnits.GetPosition());
   const wxSize size = dialog->ConvertDialogToPixels(dialogUnits.GetSize());
   control->SetSize(wxRect(position, size));
   m_entries.push_back({control, wxRect(position, size), factors});
 }
 
-void CDialogResize::SetBase(wxDialog* dialog, const wxSize& dialogUnits) {
+void CDialogResize::SetBase(wxWindow* dialog, const wxSize& dialogUnits) {
   m_base = dialog->ConvertDialogToPixels(dialogUnits);
 }
 

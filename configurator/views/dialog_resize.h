@@ -1,4 +1,4 @@
-// Resizable dialogs laid out in dialog units: each control's edges move by a share of the dialog's growth
+// Resizable dialogs (and panels) laid out in dialog units: each control's edges move by a share of the dialog's growth
 // (left and right by the width's, top and bottom by the height's), so a control can grow, keep its place
 // or stay centred.
 #pragma once
@@ -13,9 +13,9 @@ class CDialogResize {
     double left, top, right, bottom;
   };
   // Places `control` at the rectangle given in dialog units and records its factors.
-  void Add(wxDialog* dialog, wxWindow* control, const wxRect& dialogUnits, Factors factors);
+  void Add(wxWindow* dialog, wxWindow* control, const wxRect& dialogUnits, Factors factors);
   // The client size all rectangles were laid out for (dialog units); call before the first Apply.
-  void SetBase(wxDialog* dialog, const wxSize& dialogUnits);
+  void SetBase(wxWindow* dialog, const wxSize& dialogUnits);
   // Moves every control for the dialog's present client size.
   void Apply(const wxSize& clientSize) const;
 

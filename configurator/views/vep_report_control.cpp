@@ -239,6 +239,15 @@ CVepReportColumn* CVepReportControl::GetColumn(int index) const {
   return nullptr;
 }
 
+void CVepReportControl::RemoveColumns() {
+  Columns.clear();
+  Refresh();
+}
+
+CVepReportColumn* CVepReportControl::GetColumnAt(int position) const {
+  return position >= 0 && position < GetColumnCount() ? Columns[static_cast<std::size_t>(position)].get() : nullptr;
+}
+
 CVepReportRecord* CVepReportControl::AddRecord(std::unique_ptr<CVepReportRecord> record) {
   Records.push_back(std::move(record));
   return Records.back().get();
@@ -460,6 +469,9 @@ void CVepReportControl::OnLeftDown(wxMouseEvent& event) {
   FocusedColumn = column;
   SetFocusedRow(index);
   row = GetRow(index);  // the focus handler may have repopulated
+  if (row == nullptr || row->GetRecord() != record) return;
+  Notify(CVepReportNotifyEvent::Click, record, record->GetItem(column), column);
+  row = GetRow(index);  // and so may the click's
   if (row == nullptr || row->GetRecord() != record) return;
   CVepReportRecordItem* item = record->GetItem(column);
   if (item == nullptr) return;

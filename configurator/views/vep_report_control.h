@@ -1,8 +1,8 @@
 // The picture report control: rows of records with one item per column, a tree column whose records
 // hold child records, rows as high as their tallest picture, a preview text below a row's items, a focus
 // rectangle, in-place editing (text, constraint list, number) and item clicks. It tells its parent of a
-// changed value, a new focused row and a double click through EVT_VEP_REPORT_NOTIFY events with the
-// codes of the Windows report control (-57, -52, -3). Used by the configuration view's report
+// changed value, a new focused row, a click on a row and a double click through EVT_VEP_REPORT_NOTIFY
+// events with the codes of the Windows report control (-57, -52, -2, -3). Used by the configuration view's report
 // presentation, the article list and the bill-of-materials dialogs.
 #pragma once
 
@@ -41,7 +41,7 @@ struct CVepReportDrawArgs {
 
 class CVepReportNotifyEvent : public wxCommandEvent {
  public:
-  enum Code { ValueChanged = -57, FocusChanged = -52, DoubleClick = -3 };
+  enum Code { ValueChanged = -57, FocusChanged = -52, DoubleClick = -3, Click = -2 };
   CVepReportNotifyEvent(int code, CVepReportRecord* record, CVepReportRecordItem* item, int column);
   wxEvent* Clone() const override { return new CVepReportNotifyEvent(*this); }
   int GetCode() const { return Code; }
@@ -255,6 +255,11 @@ class CVepReportControl : public wxVScrolledWindow {
   CVepReportColumn* AddColumn(const CVepReportColumn& column);
   int GetColumnCount() const { return static_cast<int>(Columns.size()); }
   CVepReportColumn* GetColumn(int index) const;
+  // Removes every column (the records stay).
+  void RemoveColumns();
+  // The drawn width of each column in column order (0 for a hidden one).
+  std::vector<int> GetColumnWidths() const { return ColumnPositions(); }
+  CVepReportColumn* GetColumnAt(int position) const;
   CVepReportRecord* AddRecord(std::unique_ptr<CVepReportRecord> record);
   const std::vector<std::unique_ptr<CVepReportRecord>>& GetRecords() const { return Records; }
   // Removes every record and row.

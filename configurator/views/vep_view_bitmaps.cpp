@@ -34,6 +34,28 @@ const unsigned char kConfigIcons[] = {
     195, 68,  226, 80,  236, 113, 254, 194, 0,   0,   0,   0,   73,  69,  78,  68,  174, 66,  96,  130,
 };
 
+// Bitmaps 24 (the article list's search button), 205 and 206 (next and previous page), 16 x 16 on magenta.
+const unsigned char kSearch[] = {
+    137, 80, 78,  71,  13,  10,  26,  10,  0,   0,   0,   13,  73,  72,  68,  82,  0,   0,   0,   16,  0,
+    0,   0,  16,  8,   2,   0,   0,   0,   144, 145, 104, 54,  0,   0,   0,   84,  73,  68,  65,  84,  120,
+    218, 99, 248, 207, 240, 159, 36,  196, 128, 198, 151, 51,  202, 131, 32,  194, 26,  224, 74,  145, 17,
+    78,  13, 152, 42,  112, 233, 65,  209, 128, 213, 121, 88,  52,  224, 113, 52,  166, 20,  125, 52,  144,
+    236, 7,  114, 66,  9,   87,  60,  224, 116, 18,  46,  131, 49,  245, 48,  16,  76,  60,  104, 122, 24,
+    136, 73, 112, 200, 122, 24,  136, 76,  164, 36,  107, 128, 232, 1,   146, 0,   160, 213, 171, 144, 231,
+    249, 31, 246, 0,   0,   0,   0,   73,  69,  78,  68,  174, 66,  96,  130};
+const unsigned char kNext[] = {
+    137, 80,  78, 71,  13, 10,  26,  10,  0,   0,   0,   13, 73, 72,  68,  82,  0,  0,   0,   16,  0,  0,   0,
+    16,  8,   2,  0,   0,  0,   144, 145, 104, 54,  0,   0,  0,  56,  73,  68,  65, 84,  120, 218, 99, 248, 207,
+    240, 159, 36, 196, 64, 145, 6,   57,  163, 60,  146, 53, 16, 212, 131, 69,  3,  126, 109, 56,  53, 224, 210,
+    131, 79,  3,  86,  61, 4,   52,  96,  106, 163, 182, 6,  90, 122, 154, 102, 17, 71,  227, 196, 71, 12,  2,
+    0,   154, 40, 189, 16, 31,  127, 80,  161, 0,   0,   0,  0,  73,  69,  78,  68, 174, 66,  96,  130};
+const unsigned char kPrevious[] = {
+    137, 80,  78,  71,  13,  10,  26,  10,  0,   0,   0,   13,  73,  72, 68, 82,  0,  0,   0,   16,  0,   0,   0,   16,
+    8,   2,   0,   0,   0,   144, 145, 104, 54,  0,   0,   0,   61,  73, 68, 65,  84, 120, 218, 99,  248, 207, 240, 159,
+    36,  196, 64,  125, 13,  114, 70,  121, 36,  104, 0,   170, 38,  86, 3,  68,  41, 177, 26,  144, 85,  19,  214, 128,
+    166, 26,  159, 6,   76,  165, 212, 214, 64,  178, 147, 200, 244, 52, 57, 193, 74, 78,  196, 145, 153, 52,  168, 144,
+    90,  1,   107, 70,  189, 16,  192, 236, 149, 146, 0,   0,   0,   0,  73, 69,  78, 68,  174, 66,  96,  130};
+
 wxBitmap Decode(const unsigned char* data, std::size_t size, const wxColour& transparent) {
   if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   wxMemoryInputStream stream(data, size);
@@ -48,11 +70,17 @@ wxBitmap Decode(const unsigned char* data, std::size_t size, const wxColour& tra
 void CVepViewBitmaps::AddTo(CVepResourceModule& module) {
   module.AddPng(CaptionIcons, kCaptionIcons, sizeof kCaptionIcons);
   module.AddPng(ConfigIcons, kConfigIcons, sizeof kConfigIcons);
+  module.AddPng(SearchButton, kSearch, sizeof kSearch);
+  module.AddPng(NextPage, kNext, sizeof kNext);
+  module.AddPng(PreviousPage, kPrevious, sizeof kPrevious);
 }
 
 wxBitmap CVepViewBitmaps::Get(int id) {
   if (id == CaptionIcons) return Decode(kCaptionIcons, sizeof kCaptionIcons, wxColour(0, 255, 0));
   if (id == ConfigIcons) return Decode(kConfigIcons, sizeof kConfigIcons, wxColour(255, 0, 255));
+  if (id == SearchButton) return Decode(kSearch, sizeof kSearch, wxColour(255, 0, 255));
+  if (id == NextPage) return Decode(kNext, sizeof kNext, wxColour(255, 0, 255));
+  if (id == PreviousPage) return Decode(kPrevious, sizeof kPrevious, wxColour(255, 0, 255));
   return wxBitmap();
 }
 

@@ -44,6 +44,12 @@ class CVepViewFrame {
   virtual void ToggleDocking(int /*paneId*/) {}
   // Gives a command its picture in the frame's menus and toolbars.
   virtual void SetCommandImage(int /*command*/, int /*bitmapId*/) {}
+
+  // What the article list and its dialogs ask of the frame (the rest goes through the document's frame).
+  // Marks the article in the products tree; notify 0 leaves the document alone.
+  virtual void SelectArticle(const std::wstring& /*number*/, int /*notify*/) {}
+  // The article information dialog for that article.
+  virtual void ShowArticleInfo(const std::wstring& /*number*/) {}
 };
 
 // The application as the views reach it.

@@ -58,8 +58,10 @@ bool AcceptedSize(FIBITMAP* dib) {
   return pixels > 0 && pixels <= CVepPictureDecoder::kMaxPixels;
 }
 
+// Width and height 0 keep the picture's own size.
 CVepDecodedPicture Decode(Source& source, int width, int height) {
-  if (width <= 0 || height <= 0) return {};
+  const bool native = width == 0 && height == 0;
+  if (!native && (width <= 0 || height <= 0)) return {};
   const FREE_IMAGE_FORMAT format = source.Format();
   if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return {};
   // Formats that can read their header alone are checked before any pixel memory is taken; the others
@@ -77,8 +79,12 @@ CVepDecodedPicture Decode(Source& source, int width, int height) {
   Dib rgb(FreeImage_ConvertTo24Bits(picture.get()));
   if (!rgb) return {};
   picture.reset();
+  if (native) {
+    width = static_cast<int>(FreeImage_GetWidth(rgb.get()));
+    height = static_cast<int>(FreeImage_GetHeight(rgb.get()));
+  }
   // The picture is stretched to the asked size whatever its own proportions.
-  Dib scaled(FreeImage_Rescale(rgb.get(), width, height, FILTER_BILINEAR));
+  Dib scaled(native ? rgb.release() : FreeImage_Rescale(rgb.get(), width, height, FILTER_BILINEAR));
   if (!scaled || FreeImage_GetBPP(scaled.get()) != 24) return {};
 
   CVepDecodedPicture result;
@@ -110,4 +116,13 @@ CVepDecodedPicture CVepPictureDecoder::DecodeMemoryScaled(const unsigned char* d
   if (!data || size == 0 || size > 0xFFFFFFFFu) return {};
   MemorySource source(data, size);
   return Decode(source, width, height);
+}
+
+bool CVepPictureDecoder::IsKnownFileType(const std::string& utf8_path) {
+  return FreeImage_GetFileType(utf8_path.c_str(), 0) != FIF_UNKNOWN;
+}
+
+CVepDecodedPicture CVepPictureDecoder::DecodeFile(const std::string& utf8_path) {
+  FileSource source(utf8_path);
+  return Decode(source, 0, 0);
 }

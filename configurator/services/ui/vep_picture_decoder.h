@@ -22,5 +22,9 @@ class CVepPictureDecoder {
   // The file is read with FreeImage's narrow (UTF-8) calls; the wide ones do not work on Linux.
   // An unknown format, an unreadable file, a size of 0 or below or a refused size gives an empty result.
   static CVepDecodedPicture DecodeFileScaled(const std::string& utf8_path, int width, int height);
+  // The same at the picture's own size.
+  static CVepDecodedPicture DecodeFile(const std::string& utf8_path);
+  // Whether FreeImage knows the file's format (from its content).
+  static bool IsKnownFileType(const std::string& utf8_path);
   static CVepDecodedPicture DecodeMemoryScaled(const unsigned char* data, std::size_t size, int width, int height);
 };
