@@ -234,6 +234,9 @@ void CVepArticleView::SetupColumns() {
       if (caption.empty()) caption = L"Not found: " + entry.GetRessourcenId();
       column.caption = caption;
       column.width = 200;
+      column.alignment = entry.GetAlignment() == 1   ? wxALIGN_RIGHT
+                         : entry.GetAlignment() == 2 ? wxALIGN_CENTRE
+                                                     : wxALIGN_LEFT;
       Report->AddColumn(column);
     }
   } else {

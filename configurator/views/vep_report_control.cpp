@@ -32,7 +32,9 @@ void CVepReportRecordItem::DrawText(CVepReportDrawArgs& args, const CVepReportIt
   wxFont font = args.control->GetPaintManager()->Font;
   if (metrics.bold) font.MakeBold();
   dc.SetFont(font);
-  const int alignment = (metrics.format & 0x01) != 0 ? wxALIGN_CENTRE : wxALIGN_CENTRE_VERTICAL | wxALIGN_LEFT;
+  const int alignment = (metrics.format & 0x01) != 0   ? wxALIGN_CENTRE
+                        : (metrics.format & 0x02) != 0 ? wxALIGN_CENTRE_VERTICAL | wxALIGN_RIGHT
+                                                       : wxALIGN_CENTRE_VERTICAL | wxALIGN_LEFT;
   dc.DrawLabel(wxControl::Ellipsize(GetCaption(), dc, wxELLIPSIZE_END, std::max(1, rect.width - 4)),
                wxRect(rect).Deflate(2, 0), alignment);
 }
@@ -407,6 +409,8 @@ void CVepReportControl::OnPaint(wxPaintEvent&) {
       CVepReportDrawArgs args{
           &dc, wxRect(x, y, widths[column], itemsHeight), this, row, record->GetItem(itemIndex), itemIndex};
       CVepReportItemMetrics metrics{PaintManager->TextColour, PaintManager->BackColour};
+      if (Columns[column]->alignment == wxALIGN_RIGHT) metrics.format = 0x16;
+      if (Columns[column]->alignment == wxALIGN_CENTRE) metrics.format = 0x15;
       row->GetItemMetrics(args, metrics);
       record->GetItemMetrics(args, metrics);
       if (args.item != nullptr) args.item->GetItemMetrics(args, metrics);

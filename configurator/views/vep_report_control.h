@@ -26,7 +26,7 @@ struct CVepReportItemMetrics {
   wxColour text;
   wxColour back;
   bool bold = false;
-  int format = 0x14;  // 0x14: vertically centred, word break; 0x11: centred, word break
+  int format = 0x14;  // 0x14: vertically centred, word break; 0x11: centred; 0x16: right-aligned
 };
 
 // One cell being drawn or clicked.
@@ -189,6 +189,7 @@ struct CVepReportColumn {
   int icon = -1;
   bool visible = true;
   bool tree = false;
+  int alignment = wxALIGN_LEFT;  // of the column's texts: wxALIGN_LEFT, wxALIGN_RIGHT or wxALIGN_CENTRE
 };
 
 class CVepReportRow {

@@ -130,6 +130,8 @@ TEST_F(ArticleView, AGroupListsItsArticlesAndMakesTheFirstCurrent) {
   EXPECT_TRUE(Enabled(CVepArticleView::NextPageId));
   EXPECT_TRUE(Enabled(CVepArticleView::LastPageId));
   EXPECT_EQ(ColumnItems(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Report()->GetColumn(6)->alignment, wxALIGN_RIGHT) << "the price column is right-aligned";
+  EXPECT_EQ(Report()->GetColumn(6)->caption, "Price");
   ASSERT_FALSE(Report()->GetRecords().empty());
   auto* first = dynamic_cast<CArticleListXTPRecord*>(Report()->GetRecords().front().get());
   ASSERT_NE(first, nullptr);

@@ -5,6 +5,7 @@
 #include <wx/aui/aui.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,9 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/gui_config.h"
+#include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/gui_helper/gui_helper.h"
+#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/settings_document.h"
 #include "configurator/services/text_conversion.h"
@@ -325,3 +328,22 @@ TEST_F(ShellWindowsTest, SplashRefusesToCloseUntilTheStartAllowsIt) {
 }
 
 }  // namespace
+
+TEST_F(ShellWindowsTest, TheArticleListShowsAGroupAndAPickedArticleIsConfigured) {
+  ASSERT_TRUE(Start());
+  CVepViewer_Doc* document = Frame()->GetActiveDocument();
+  CVepArticleView* list = Frame()->GetArticleView();
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(qn_test::pump_until([&] { return list->GetGUIHelper() != nullptr; }));
+  list->SetListMode(CArticlePageManager::SmallPictures);
+  document->SelectProductgroup(Helper()->GetDataContainer()->GetProductgroupList()->FindByPgId(21), true);
+  qn_test::pump_a_little(150);
+  ASSERT_EQ(list->GetReport()->GetRowCount(), 2);
+  EXPECT_EQ(list->GetPageLabel()->IsShown(), Helper()->GetDataContainer()->GetPageSizeOffline() != -1);
+  EXPECT_EQ(document->GetCurrentArticleNumber(), L"F-3050");
+  list->GetReport()->SetFocusedRow(1);
+  qn_test::pump_a_little(150);
+  EXPECT_EQ(document->GetCurrentArticleNumber(), L"F-3080");
+  qn_test::save_shot(Frame(), "shell", "main_frame_article_list.png");
+}
