@@ -127,8 +127,13 @@ class GraphicsCanvas : public mf::Canvas {
     }
     const double left = std::min(target.left, target.right);
     const double top = std::min(target.top, target.bottom);
-    Gc.DrawBitmap(wxBitmap(image), left, top, std::fabs(target.right - target.left),
-                  std::fabs(target.bottom - target.top));
+    const double width = std::fabs(target.right - target.left);
+    const double height = std::fabs(target.bottom - target.top);
+    // Stretched pixel by pixel, as the colour-on-colour stretch mode does, when the size is a sane one.
+    const int w = static_cast<int>(std::lround(width));
+    const int h = static_cast<int>(std::lround(height));
+    if (w > 0 && h > 0 && static_cast<long long>(w) * h <= 4096LL * 4096) image.Rescale(w, h, wxIMAGE_QUALITY_NEAREST);
+    Gc.DrawBitmap(wxBitmap(image), left, top, width, height);
   }
 
   void clip(const mf::Rect* rect) override {

@@ -20,6 +20,7 @@
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/views/article_fixture.h"
 #include "tests/configurator/views/gui_support.h"
+#include "tests/platform/metafile/wmf_builder.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class ArticleDialogs : public ::testing::Test {
     ASSERT_TRUE(helper.LoadCatalogue());
     helper.SetLanguage(100);
     helper.SetShowPrices(true);
-    parent = new wxFrame(nullptr, wxID_ANY, "dialogs");
+    parent = new wxFrame(nullptr, wxID_ANY, "dialogs", wxDefaultPosition, wxSize(800, 600));
     parent->Show();
   }
   void TearDown() override {
@@ -369,6 +370,124 @@ TEST_F(ArticleDialogs, TheFullSizePreviewTakesThreeQuartersOfTheScreenCentred) {
   EXPECT_NEAR(placed.x + placed.width / 2, screen.width / 2, 2);
   EXPECT_EQ(dialog.GetTitle(), "Help");
   EXPECT_TRUE(dialog.GetPicture()->HasImage());
+}
+
+namespace mf = platform::metafile;
+
+std::vector<std::uint16_t> Join(std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A 2 x 2 bitmap of 24 bits, bottom row first: red, green; then blue, white.
+std::vector<std::uint16_t> SmallDib() {
+  std::vector<std::uint8_t> b(40, 0);
+  b[0] = 40, b[4] = 2, b[8] = 2, b[12] = 1, b[14] = 24;
+  const std::uint8_t rows[2][8] = {{0, 0, 255, 0, 255, 0, 0, 0}, {255, 0, 0, 255, 255, 255, 0, 0}};
+  for (const auto& row : rows) b.insert(b.end(), row, row + 8);
+  std::vector<std::uint16_t> words;
+  for (std::size_t i = 0; i < b.size(); i += 2) words.push_back(std::uint16_t(b[i] | b[i + 1] << 8));
+  return words;
+}
+
+// Window 100 x 100: a blue rectangle with a red frame in the top-left quarter, black text in the top-right
+// quarter and the 2 x 2 bitmap stretched over the bottom half.
+std::vector<std::uint8_t> FixtureMetafile() {
+  WmfBuilder file;
+  file.placeable(0, 0, 1440, 1440, 1440)
+      .record(mf::kSetWindowOrg, {0, 0})
+      .record(mf::kSetWindowExt, {100, 100})
+      .record(mf::kSetBkMode, {1})
+      .record(mf::kCreatePenIndirect, Join({0, 2, 0}, WmfBuilder::colour(255, 0, 0)))
+      .record(mf::kCreateBrushIndirect, Join(Join({0}, WmfBuilder::colour(0, 0, 255)), {0}))
+      .record(mf::kSelectObject, {0})
+      .record(mf::kSelectObject, {1})
+      .record(mf::kRectangle, {45, 45, 5, 5})
+      .record(mf::kCreateFontIndirect,
+              Join({std::uint16_t(-30), 0, 0, 0, 700, 0, 0, 0, 0}, WmfBuilder::text_words(std::string("Sans\0", 5))))
+      .record(mf::kSelectObject, {2})
+      .record(mf::kTextOut, Join(Join({2}, WmfBuilder::text_words("WW")), {5, 55}))
+      .record(mf::kStretchDib, Join({0x20, 0xCC, 0, 2, 2, 0, 0, 50, 100, 50, 0}, SmallDib()));
+  return file.bytes();
+}
+
+// ---- metafiles ----
+
+TEST(MetaFile, HostileFilesAreRefusedAndNothingIsHeld) {
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+      {"type 3", WmfBuilder().bytes(-1, 3)},
+      {"size beyond the file", WmfBuilder().record(mf::kSetBkMode, {1}).bytes(4000)},
+      {"cut record",
+       [] {
+         auto bytes = WmfBuilder().record(mf::kRectangle, {1, 2, 3, 4}).bytes();
+         bytes.resize(bytes.size() - 10);
+         return bytes;
+       }()},
+      {"bad object index", WmfBuilder(2).record(mf::kSelectObject, {7}).bytes()},
+      {"empty", {}},
+  };
+  for (const auto& [name, bytes] : cases) {
+    CMetaFile file;
+    EXPECT_FALSE(file.Read(bytes)) << name;
+    EXPECT_TRUE(file.IsEmpty()) << name;
+    wxBitmap bitmap(50, 50);
+    wxMemoryDC dc(bitmap);
+    EXPECT_FALSE(file.Draw(dc, wxRect(0, 0, 50, 50), 11)) << name;
+  }
+  CMetaFile file;
+  EXPECT_FALSE(file.Load(L"/no/such/picture.wmf"));
+}
+
+TEST(MetaFile, ShapesTextAndABitmapAreDrawnIntoTheRectangle) {
+  CMetaFile file;
+  ASSERT_TRUE(file.Read(FixtureMetafile()));
+  EXPECT_EQ(file.GetPlaceable().units_per_inch, 1440);
+  wxBitmap bitmap(200, 200);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    ASSERT_TRUE(file.Draw(dc, wxRect(0, 0, 200, 200), 11));
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  auto colour = [&image](int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetAsString(wxC2S_HTML_SYNTAX);
+  };
+  EXPECT_EQ(colour(50, 50), "#0000FF") << "the rectangle's fill";
+  EXPECT_EQ(colour(10, 50), "#FF0000") << "its red frame";
+  EXPECT_EQ(colour(190, 10), "#FFFFFF") << "nothing beside the text";
+  EXPECT_EQ(colour(50, 130), "#0000FF") << "the bitmap's top-left pixel, stretched";
+  EXPECT_EQ(colour(150, 130), "#FFFFFF");
+  EXPECT_EQ(colour(50, 180), "#FF0000");
+  EXPECT_EQ(colour(150, 180), "#00FF00");
+  auto black = [&image](int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        count += image.GetRed(x, y) < 80 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80 ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(black(100, 0, 200, 100), 100) << "the text in the top-right quarter";
+  EXPECT_EQ(black(0, 100, 200, 200), 0) << "nothing of it below";
+}
+
+TEST_F(ArticleDialogs, TheDemoMetafileFillsThePictureKeepingItsProportions) {
+  CMetaStatic control(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 300));
+  control.SetClientSize(300, 300);
+  ASSERT_EQ(control.SetPicture((data / "Previews" / "Article" / "F-3050.wmf").wstring()), 1);
+  const wxRect drawn = Drawn(Paint(control));
+  // 1440 x 960 units at 1440 per inch: 254 x 169 tenths of a millimetre, fitted to 300 x 199 and centred.
+  EXPECT_GE(drawn.y, 50);
+  EXPECT_LE(drawn.GetBottom(), 250);
+  EXPECT_GT(drawn.width, 250);
+  CWMFDlg pane(parent);
+  pane.SetSize(400, 300);
+  pane.SetPicture((data / "Previews" / "Article" / "F-3050.wmf").wstring());
+  pane.Show();
+  qn_test::Pump();
+  EXPECT_EQ(pane.GetPicture()->GetSize(), wxSize(400, 300));
+  qn_test::SaveShot(&pane, "demo_metafile.png");
+  EXPECT_EQ(control.SetPicture((data / "XML" / "Vep_XML_PG.xml").wstring() + L".wmf"), 0) << "no such metafile";
 }
 
 }  // namespace

@@ -11,8 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/gui_helper/gui_helper.h"
 #include "configurator/model/document/document_host.h"
+#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/views/view_host.h"
+#include "kernel/scene/qn_quest_answ_item.h"
 #include "platform/text_codec.h"
 #include "qn_test_paths.h"
 
@@ -51,6 +55,32 @@ inline void CopyDemoCatalogue(const fs::path& data) {
   fs::create_directories(data);
   for (const char* folder : {"XML", "Previews", "CAD"})
     fs::copy(fs::path(QN_BINARY_DIR) / "bin" / folder, data / folder, fs::copy_options::recursive);
+}
+
+// The same, with the flange's face pictures also as the "_qnb.png" previews that let a choice show them.
+inline void CopyFlangeCatalogue(const fs::path& data) {
+  CopyDemoCatalogue(data);
+  for (const char* face : {"flange_rf", "flange_ff"}) {
+    fs::copy_file(data / "CAD" / "pictures" / (std::string(face) + ".png"),
+                  data / "CAD" / "pictures" / (std::string(face) + "_qnb.png"));
+  }
+}
+
+// Loads that catalogue as the flange's configuration tests need it: English, choices shown with pictures.
+inline void LoadFlangeCatalogue(CGUIHelper& helper) {
+  ASSERT_TRUE(helper.LoadCatalogue());
+  helper.SetLanguage(100);
+  helper.GetDataContainer()->SetConfigViewFlag(true);
+}
+
+// The answer of the document's question with that caption; "?" when there is none.
+inline std::wstring AnswerOf(CVepViewer_Doc& document, const std::wstring& question) {
+  qnQuestAnswItem item;
+  for (int index = 0; document.GetQuestion(index, item); ++index) {
+    if (platform::utf16_to_wide(item.get_question_text(true).c_str()) == question)
+      return platform::utf16_to_wide(item.get_answer_text(true).c_str());
+  }
+  return L"?";
 }
 
 // An article element with plain attributes "type=value@unit" and an English description.

@@ -26,6 +26,7 @@
 #include "platform/text_codec.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/views/article_fixture.h"
 #include "tests/configurator/views/gui_support.h"
 
 namespace {
@@ -73,17 +74,8 @@ class AssemblerHelper : public CGUIHelper {
 class ConfigView : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(data);
-    for (const char* folder : {"XML", "Previews", "CAD"}) {
-      fs::copy(fs::path(QN_BINARY_DIR) / "bin" / folder, data / folder, fs::copy_options::recursive);
-    }
-    for (const char* face : {"flange_rf", "flange_ff"}) {
-      fs::copy_file(data / "CAD" / "pictures" / (std::string(face) + ".png"),
-                    data / "CAD" / "pictures" / (std::string(face) + "_qnb.png"));
-    }
-    ASSERT_TRUE(app.helper.LoadCatalogue());
-    app.helper.SetLanguage(100);
-    app.helper.GetDataContainer()->SetConfigViewFlag(true);
+    qn_test::CopyFlangeCatalogue(data);
+    ASSERT_NO_FATAL_FAILURE(qn_test::LoadFlangeCatalogue(app.helper));
     doc = std::make_unique<CVepViewer_Doc>(app);
     ASSERT_GT(doc->GetAssembly(), 0) << "no kernel library beside the program";
     frame = new wxFrame(nullptr, wxID_ANY, "configuration", wxDefaultPosition, wxSize(520, 400));
@@ -126,14 +118,7 @@ class ConfigView : public ::testing::Test {
     }
     return rows;
   }
-  std::wstring Answer(const std::wstring& question) {
-    qnQuestAnswItem item;
-    for (int index = 0; doc->GetQuestion(index, item); ++index) {
-      if (platform::utf16_to_wide(item.get_question_text(true).c_str()) == question)
-        return platform::utf16_to_wide(item.get_answer_text(true).c_str());
-    }
-    return L"?";
-  }
+  std::wstring Answer(const std::wstring& question) { return qn_test::AnswerOf(*doc, question); }
   // As the user's edit: the grid takes the value and sends its change event.
   void Choose(const wxString& label, long entry) {
     wxPGProperty* item = Item(label);
