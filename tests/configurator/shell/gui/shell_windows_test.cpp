@@ -7,6 +7,7 @@
 #include <wx/modalhook.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,6 +122,7 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
   EXPECT_TRUE(frame->IsShown());
   EXPECT_FALSE(app_->IsStarting());
   wxMenuBar* menu = frame->GetMenuBar();
+  std::vector<wxImage> captionStrips;
   for (const auto& [language, file, view, preview, search, close] :
        {std::tuple{100, "File", "Offline view", "3D preview", "Search", "Close"},
         std::tuple{106, "Datei", "Offline-Ansicht", "3D-Vorschau", "Suchen", "Schlie\u00dfen"}}) {
@@ -143,8 +145,16 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
     EXPECT_TRUE(XTPResourceManager()->LoadString(customize, CXTPResourceManager::IdsCustomize));
     EXPECT_EQ(customize, "Customize...");
     qn_test::pump_a_little(150);
-    qn_test::save_shot(frame, "shell", "main_frame_" + std::to_string(language) + ".png");
+    const wxImage shot = qn_test::save_shot(frame, "shell", "main_frame_" + std::to_string(language) + ".png");
+    // What the screen shows follows the re-captioning: the strip above the 3D preview's window.
+    const wxRect pane = frame->FindPane(PANE_PREVIEW3D)->window->GetRect();
+    ASSERT_GT(pane.y, 16);
+    captionStrips.push_back(shot.GetSubImage(wxRect(pane.x, pane.y - 16, pane.width, 16)));
   }
+  ASSERT_EQ(captionStrips.size(), 2u);
+  EXPECT_NE(0, memcmp(captionStrips[0].GetData(), captionStrips[1].GetData(),
+                      size_t(captionStrips[0].GetWidth()) * captionStrips[0].GetHeight() * 3))
+      << "the German frame shows the English pane captions";
   // The demo catalogue shows product groups, the 3D preview and the help picture; no 2D preview.
   for (int pane : {PANE_PRODUCTS, PANE_PREVIEW3D, PANE_HELP_PICTURE}) {
     EXPECT_TRUE(frame->IsPaneShown(pane)) << pane;
