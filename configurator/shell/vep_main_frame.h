@@ -17,14 +17,31 @@
 #include "configurator/model/document/document_host.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/shell/hosted_windows.h"
+#include "configurator/views/vep_image_list_item_dlg_bridge.h"
+#include "configurator/views/view_host.h"
 
 class CGUIHelper;
 class CSettingsDocument;
 class CVepViewer_Doc;
+class CVepViewHost;
 class CVepWxDocument;
 class CVepWxView;
 
-class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
+class CVepMainFrame;
+
+// Hands a picture item's request for the graphical selection to the frame's list browser pane.
+class CVepMainFrameListBrowserBridge : public CVepImageListItemDlgBridge {
+ public:
+  void SetFrame(CVepMainFrame* frame) { m_frame = frame; }
+  void OpenListBrowser(wxImageList* images, const std::vector<std::wstring>& captions, const std::wstring& caption,
+                       int pageSize, CVepImageListItem* item, CVepReportRecord* record, int column) override;
+
+ private:
+  CVepMainFrame* m_frame = nullptr;
+};
+
+// The frame serves the document (CVepDocumentFrame) and the views (CVepViewFrame) alike.
+class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public CVepViewFrame {
  public:
   static constexpr int kLogoId = 179;
   static constexpr int kIconId = 4;
@@ -50,6 +67,9 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
   void RefreshDocument(int level);
   void RestoreWindowPlacement(int showCommand);
   void FloatListBrowserPane();
+  // Shows pane 119 and hands it the request of a picture item.
+  void ShowListBrowser(CListBrowserRequest request);
+  CVepImageListItemDlgBridge* GetListBrowserBridge() override { return &m_listBrowserBridge; }
   // A command line handed over by a second copy; applying it comes with the hand-over's own work.
   virtual void ApplyCommandLine(const std::wstring& commandLine) { m_lastCommandLine = commandLine; }
   const std::wstring& GetLastCommandLine() const { return m_lastCommandLine; }
@@ -80,6 +100,8 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
 
   // What the frame holds.
   CGUIHelper* GetGUIHelper() const { return m_guiHelper; }
+  // The application as the hosted views reach it; set before the panes are made.
+  void SetViewHost(CVepViewHost* host) { m_viewHost = host; }
   wxAuiManager& GetPaneManager() { return m_paneManager; }
   wxAuiToolBar* GetStandardToolbar() const { return m_toolbar; }
   wxSplitterWindow* GetSplitter() const { return m_splitter; }
@@ -139,6 +161,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
   void WriteLayoutSections(CSettingsDocument& settings);
 
   CGUIHelper* m_guiHelper;
+  CVepViewHost* m_viewHost = nullptr;
   std::wstring m_settingsFile;
   wxAuiManager m_paneManager;
   wxAuiToolBar* m_toolbar = nullptr;
@@ -153,6 +176,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
   CPreview2DBar* m_preview2D = nullptr;
   CWMFBar* m_helpPicture = nullptr;
   CListBrowserBar* m_listBrowser = nullptr;
+  CVepMainFrameListBrowserBridge m_listBrowserBridge;
   std::map<int, int> m_childCreations;
   std::set<int> m_autoHidden;
   std::map<int, HiddenMenuItem> m_hiddenItems;
