@@ -64,7 +64,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   void SelectArticle(const std::wstring& article, int notify);
   void ShowHelpPicture(const std::wstring& file) override;
   void SetCaption(const std::wstring& caption) override { SetTitle(caption); }
-  void RefreshDocument(int level);
+  void RefreshDocument(int level) override;
   void RestoreWindowPlacement(int showCommand);
   void FloatListBrowserPane();
   // Shows pane 119 and hands it the request of a picture item.
@@ -107,7 +107,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   wxSplitterWindow* GetSplitter() const { return m_splitter; }
   CVepArticleView* GetArticleView() const { return m_articleView; }
   const CConfigViewRow& GetConfigViewRow() const { return m_configRow; }
-  CVepViewer_Doc* GetActiveDocument() const;
+  CVepViewer_Doc* GetActiveDocument() override;
   CProductsBar* GetProductsBar() { return m_products; }
   CPreview3DBar* GetPreview3DBar() { return m_preview3D; }
   CPreview2DBar* GetPreview2DBar() { return m_preview2D; }
@@ -139,6 +139,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   bool CreateClient(CVepWxDocument* document);
   void CreatePane(int id, int direction, int width, int height, int neighbour, bool menuButton);
   wxWindow* MakePaneChild(int id, wxWindow* container);
+  wxWindow* MakePreview3D(wxWindow* container);
   std::wstring Text(const wchar_t* key) const;
   void SetMenuText(int id, const std::wstring& text);
   void HideMenuItem(int id);

@@ -264,6 +264,10 @@ CVepDocumentFrame* CVepViewer_App::GetMainWindow() { return m_frame; }
 
 CVepViewFrame* CVepViewer_App::GetMainFrame() { return m_frame; }
 
+const CVepResourceModule* CVepViewer_App::GetResourceModule() { return &CVepResourceModule::Program(); }
+
+std::string CVepViewer_App::GetPrintProgramPath() { return (platform::program_folder() / "Ext" / "Vubra32").string(); }
+
 std::uintptr_t CVepViewer_App::GetMainWindowHandle() { return reinterpret_cast<std::uintptr_t>(m_frame); }
 
 bool CVepViewer_App::AskSaveFile(const std::wstring& filter, std::wstring& path) {

@@ -66,8 +66,10 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   CVepDocumentFrame* GetMainWindow() override;
   CVepDocumentUi* GetUi() override { return this; }
   std::uintptr_t GetMainWindowHandle() override;
-  // CVepViewHost: the frame once it exists.
+  // CVepViewHost: the frame once it exists, the program's picture table, the print program beside it.
   CVepViewFrame* GetMainFrame() override;
+  const CVepResourceModule* GetResourceModule() override;
+  std::string GetPrintProgramPath() override;
 
   // CVepDocumentUi: wx dialogs and message boxes under the application title.
   bool AskSaveFile(const std::wstring& filter, std::wstring& path) override;

@@ -229,6 +229,9 @@ TEST_F(ShellWindowsTest, AnAnswerChangedInTheConfigurationViewReachesTheDocument
   CVepViewHost* host = app_;
   EXPECT_EQ(host->GetMainFrame(), static_cast<CVepViewFrame*>(Frame()));
   EXPECT_EQ(host->GetGUIHelper(), Helper());
+  EXPECT_EQ(host->GetResourceModule(), &CVepResourceModule::Program());
+  EXPECT_EQ(host->GetMainFrame()->GetActiveDocument(), document);
+  EXPECT_NE(host->GetMainFrame()->GetListBrowserBridge(), nullptr);
 
   // The start file's article with the values it names; the product tree shows it as the user's choice
   // from the list of its group (shafts, group 11).
