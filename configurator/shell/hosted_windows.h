@@ -1,7 +1,7 @@
-// The windows the main frame hosts: the article list (created here so the frame stays free of its
-// construction), and, until their own classes come, the configuration view's row and the pane windows other
-// than the 3D preview. Each placeholder is the least its callers need: an empty window whose operations keep
-// their arguments.
+// The windows the main frame hosts: the article list (made here, so that the frame stays free of its
+// construction), the configuration view's row (the views' own window) and, until their own classes come,
+// the pane windows other than the 3D preview. Each placeholder is the least its callers need: an empty
+// window whose operations keep their arguments.
 #pragma once
 
 #include <wx/panel.h>
@@ -9,13 +9,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "configurator/model/document/document_host.h"
 #include "configurator/views/preview3d_bar.h"
 #include "configurator/views/vep_article_view.h"
 
 class CGUIHelper;
+class CVepImageListItem;
+class CVepReportRecord;
+class CVepViewHost;
 class CVepViewer_Doc;
+class wxImageList;
 
 // Common to the pane windows: the GUI helper, the frame's icon id and the texts they show.
 class CVepPaneWindow : public wxPanel {
@@ -70,23 +75,42 @@ class CWMFBar : public CVepPaneWindow {
   std::wstring m_picture;
 };
 
+// What a picture item of the configuration view asks the list browser to show.
+struct CListBrowserRequest {
+  wxImageList* images = nullptr;
+  std::vector<std::wstring> entries;
+  std::wstring title;
+  int pageSize = 0;
+  CVepImageListItem* item = nullptr;
+  CVepReportRecord* record = nullptr;
+  int column = 0;
+};
+
 // Pane 119: the list browser.
 class CListBrowserBar : public CVepPaneWindow {
  public:
   void SetPageSize(int size) { m_pageSize = size; }
   int GetPageSize() const { return m_pageSize; }
+  void SetRequest(CListBrowserRequest request) { m_request = std::move(request); }
+  const CListBrowserRequest& GetRequest() const { return m_request; }
 
  private:
   int m_pageSize = 0;
+  CListBrowserRequest m_request;
 };
 
-// The article list, the upper splitter row, over the frame's document.
-CVepArticleView* CreateArticleView(wxWindow* parent, CVepViewer_Doc* document);
+// The article list, the upper splitter row, over the frame's document, reaching the application and the
+// frame through the host.
+CVepArticleView* CreateArticleView(wxWindow* parent, CVepViewer_Doc* document, CVepViewHost* host);
 
 // The lower splitter row: the configuration view as the frame reaches it.
 struct CConfigViewRow {
   wxWindow* window = nullptr;
   CVepDocumentView* observer = nullptr;  // null when the view registers itself with the document
   std::function<void(bool full)> refresh;
+  // Called when the document closes, before its windows go.
+  std::function<void()> detach;
 };
-CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc* document);
+// The edition's configuration view over the document (none for a frame without one), reaching the
+// application and the frame through the host.
+CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc* document, CVepViewHost* host);

@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
-#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -51,7 +50,9 @@ class CArticleListHeader : public wxWindow {
         const CVepReportColumn* column = Report->GetColumnAt(static_cast<int>(index));
         if (widths[index] <= 0 || column == nullptr) continue;
         const wxRect cell(x, 0, widths[index], GetClientSize().y);
-        wxRendererNative::Get().DrawHeaderButton(this, dc, cell);
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+        dc.DrawLine(cell.GetRight(), cell.GetTop() + 2, cell.GetRight(), cell.GetBottom() - 2);
+        dc.DrawLine(cell.GetLeft(), cell.GetBottom(), cell.GetRight() + 1, cell.GetBottom());
         dc.DrawLabel(column->caption, cell.Deflate(4, 0), wxALIGN_LEFT | wxALIGN_CENTRE_VERTICAL);
         x += widths[index];
       }
@@ -117,7 +118,6 @@ CVepArticleView::CVepArticleView(wxWindow* parent, CVepViewer_Doc* document, CVe
     Search();
   });
   Report->Bind(EVT_VEP_REPORT_NOTIFY, &CVepArticleView::OnReportNotify, this);
-  CallAfter([this] { OnInitialUpdate(); });
 }
 
 CVepArticleView::~CVepArticleView() { Progress.Finish(); }
@@ -195,9 +195,7 @@ void CVepArticleView::OnInitialUpdate() {
   Initializing = false;
   RefreshTexts();
   CountLabel->SetLabel(wxString());
-  if (auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this)); frame != nullptr && frame->GetStatusBar())
-    Progress.SetStatusBar(frame->GetStatusBar());
-  Pages->SetProgress(&Progress);
+  AttachProgress();
   ShowStartArticle();
   UpdateCountLabel();
   UpdatePaging();
@@ -269,7 +267,17 @@ void CVepArticleView::SetupColumns() {
   Report->Refresh();
 }
 
+void CVepArticleView::AttachProgress() {
+  // The frame may make its status bar after the view.
+  if (Progress.GetStatusBar() == nullptr) {
+    if (auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this)); frame != nullptr && frame->GetStatusBar())
+      Progress.SetStatusBar(frame->GetStatusBar());
+  }
+  Pages->SetProgress(&Progress);
+}
+
 void CVepArticleView::FillList() {
+  AttachProgress();
   Report->ResetContent();
   const int display = Pages->GetDisplayMode();
   const int mode =

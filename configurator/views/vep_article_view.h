@@ -46,7 +46,7 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
   CVepArticleView(wxWindow* parent, CVepViewer_Doc* document, CVepViewHost* host = nullptr, int id = wxID_ANY);
   ~CVepArticleView() override;
 
-  // Runs once; the constructor asks for it after the frame is complete.
+  // Runs once, after construction: texts, columns, list mode and the start request's article.
   void OnInitialUpdate();
   void SetIconId(int id) { IconId = id; }
   int GetIconId() const { return IconId; }
@@ -85,6 +85,7 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
 
  private:
   void SetupColumns();
+  void AttachProgress();
   void ShowHeader(bool show);
   void ApplyLayout();
   void UpdateCountLabel();

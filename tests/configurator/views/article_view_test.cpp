@@ -74,8 +74,9 @@ class ArticleView : public ::testing::Test {
     frame->CreateStatusBar();
     view = new CVepArticleView(frame, doc.get(), &host);
     doc->AddView(view);
+    view->OnInitialUpdate();
     frame->Show();
-    qn_test::Pump();  // the initial update
+    qn_test::Pump();
   }
   void TearDown() override {
     doc->RemoveView(view);
