@@ -10,7 +10,7 @@
 #include "configurator/services/vep_string_util.h"
 
 std::vector<std::pair<std::wstring, std::wstring>> ShownOrderQuestions(const std::vector<CBOMOrderQuestion>& questions,
-                                                                        int firstShown) {
+                                                                       int firstShown) {
   std::vector<std::pair<std::wstring, std::wstring>> shown;
   for (std::size_t i = static_cast<std::size_t>(std::max(0, firstShown)); i < questions.size(); ++i) {
     const CBOMOrderQuestion& q = questions[i];
@@ -29,12 +29,23 @@ std::wstring HtmlEscape(const std::wstring& text) {
   out.reserve(text.size());
   for (wchar_t c : text) {
     switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"': out += L"&quot;"; break;
-      case L'\'': out += L"&#39;"; break;
-      default: out += c;
+      case L'&':
+        out += L"&amp;";
+        break;
+      case L'<':
+        out += L"&lt;";
+        break;
+      case L'>':
+        out += L"&gt;";
+        break;
+      case L'"':
+        out += L"&quot;";
+        break;
+      case L'\'':
+        out += L"&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -19,7 +19,7 @@ struct CBOMOrderQuestion {
 // The questions from firstShown on; an answer "==" hides its question and the next one, and a question
 // that cannot be read is left out alone.
 std::vector<std::pair<std::wstring, std::wstring>> ShownOrderQuestions(const std::vector<CBOMOrderQuestion>& questions,
-                                                                        int firstShown);
+                                                                       int firstShown);
 // "<table>", an empty row, then one row per question with "question:&nbsp;" and the answer; empty when
 // there are no questions at all.
 std::wstring OrderAnswersHtml(const std::vector<std::pair<std::wstring, std::wstring>>& shown, bool anyQuestions);

@@ -48,15 +48,14 @@ CLLEngine::~CLLEngine() {
 
 bool CLLEngine::Bind() {
 #define QN_LL_BIND(name) BindOne(Handle, #name, name)
-  return QN_LL_BIND(LlJobOpen) && QN_LL_BIND(LlJobClose) && QN_LL_BIND(LlSetOptionStringW) &&
-         QN_LL_BIND(LlSetOption) && QN_LL_BIND(LlDefineVariableStart) && QN_LL_BIND(LlDefineVariableW) &&
-         QN_LL_BIND(LlDefineVariableExtW) && QN_LL_BIND(LlDefineFieldStart) && QN_LL_BIND(LlDefineFieldW) &&
-         QN_LL_BIND(LlDefineFieldExtW) && QN_LL_BIND(LlPrintIsVariableUsedW) && QN_LL_BIND(LlPrintIsFieldUsedW) &&
-         QN_LL_BIND(LlPrintWithBoxStartW) && QN_LL_BIND(LlPrintSetOption) && QN_LL_BIND(LlPrintSetOptionStringW) &&
-         QN_LL_BIND(LlPrintGetOptionStringW) && QN_LL_BIND(LlPrintOptionsDialogW) && QN_LL_BIND(LlXSetParameterW) &&
-         QN_LL_BIND(LlXGetParameterW) && QN_LL_BIND(LlPrintGetPrinterInfoW) && QN_LL_BIND(LlPrintSetBoxTextW) &&
-         QN_LL_BIND(LlPrint) && QN_LL_BIND(LlPrintFields) && QN_LL_BIND(LlPrintFieldsEnd) &&
-         QN_LL_BIND(LlPrintGetCurrentPage) && QN_LL_BIND(LlPrintEnd) && QN_LL_BIND(LlPreviewDisplayW) &&
-         QN_LL_BIND(LlPreviewDeleteFilesW);
+  return QN_LL_BIND(LlJobOpen) && QN_LL_BIND(LlJobClose) && QN_LL_BIND(LlSetOptionStringW) && QN_LL_BIND(LlSetOption) &&
+         QN_LL_BIND(LlDefineVariableStart) && QN_LL_BIND(LlDefineVariableW) && QN_LL_BIND(LlDefineVariableExtW) &&
+         QN_LL_BIND(LlDefineFieldStart) && QN_LL_BIND(LlDefineFieldW) && QN_LL_BIND(LlDefineFieldExtW) &&
+         QN_LL_BIND(LlPrintIsVariableUsedW) && QN_LL_BIND(LlPrintIsFieldUsedW) && QN_LL_BIND(LlPrintWithBoxStartW) &&
+         QN_LL_BIND(LlPrintSetOption) && QN_LL_BIND(LlPrintSetOptionStringW) && QN_LL_BIND(LlPrintGetOptionStringW) &&
+         QN_LL_BIND(LlPrintOptionsDialogW) && QN_LL_BIND(LlXSetParameterW) && QN_LL_BIND(LlXGetParameterW) &&
+         QN_LL_BIND(LlPrintGetPrinterInfoW) && QN_LL_BIND(LlPrintSetBoxTextW) && QN_LL_BIND(LlPrint) &&
+         QN_LL_BIND(LlPrintFields) && QN_LL_BIND(LlPrintFieldsEnd) && QN_LL_BIND(LlPrintGetCurrentPage) &&
+         QN_LL_BIND(LlPrintEnd) && QN_LL_BIND(LlPreviewDisplayW) && QN_LL_BIND(LlPreviewDeleteFilesW);
 #undef QN_LL_BIND
 }

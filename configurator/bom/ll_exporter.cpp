@@ -72,7 +72,8 @@ bool CLLExporter::Init(CBOM* bom, CDataContainer* container, std::uintptr_t pare
 }
 
 void CLLExporter::DefineVariableIfUsed(const std::wstring& name, const std::wstring& value) {
-  if (Engine->LlPrintIsVariableUsedW(Job, name.c_str()) == 1) Engine->LlDefineVariableW(Job, name.c_str(), value.c_str());
+  if (Engine->LlPrintIsVariableUsedW(Job, name.c_str()) == 1)
+    Engine->LlDefineVariableW(Job, name.c_str(), value.c_str());
 }
 
 void CLLExporterVep::DefineAll(bool flag) {
@@ -129,7 +130,9 @@ void CLLExporterVep::DefineDefaultVariables(bool) {
 
 void CLLExporterVep::DefineFieldLabels(bool) {
   CGUIConfig* config = DataContainer != nullptr ? DataContainer->GetGUIConfig() : nullptr;
-  auto text = [this](const wchar_t* key) { return DataContainer != nullptr ? DataContainer->GetText(key) : std::wstring(); };
+  auto text = [this](const wchar_t* key) {
+    return DataContainer != nullptr ? DataContainer->GetText(key) : std::wstring();
+  };
   const std::pair<const wchar_t*, std::wstring> labels[] = {
       {L"BOM.BOMPOS_Label", text(L"Text_Position")},
       {L"BOM.BOMArtNr_Label", text(L"Text_Artikelnummer")},
@@ -143,9 +146,9 @@ void CLLExporterVep::DefineFieldLabels(bool) {
   };
   Engine->LlDefineFieldStart(Job);
   for (const auto& [name, value] : labels) Engine->LlDefineFieldExtW(Job, name, value.c_str(), kTextType, nullptr);
-  for (const wchar_t* name : {L"BOM.BOMPOS", L"BOM.BOMArtNr", L"BOM.BOMDescription", L"BOM.BOMDimensions",
-                              L"BOM.BOMQuantity", L"BOM.BOMLength", L"BOM.BOMWeight", L"BOM.BOMPrice",
-                              L"BOM.BOMAdditionalPrice"})
+  for (const wchar_t* name :
+       {L"BOM.BOMPOS", L"BOM.BOMArtNr", L"BOM.BOMDescription", L"BOM.BOMDimensions", L"BOM.BOMQuantity",
+        L"BOM.BOMLength", L"BOM.BOMWeight", L"BOM.BOMPrice", L"BOM.BOMAdditionalPrice"})
     Engine->LlDefineFieldExtW(Job, name, L"a", kTextType, nullptr);
   Engine->LlDefineFieldExtW(Job, L"BOM.BOMPreview", L"", kDrawingType, nullptr);
 }
@@ -230,7 +233,9 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
 }
 
 bool CLLExporterVep::DefineVariables(CBOM* bom, CDataContainer* container) {
-  auto text = [container](const wchar_t* key) { return container != nullptr ? container->GetText(key) : std::wstring(); };
+  auto text = [container](const wchar_t* key) {
+    return container != nullptr ? container->GetText(key) : std::wstring();
+  };
   if (bom != nullptr) {
     const std::pair<const wchar_t*, std::wstring> variables[] = {
         {L"CompanyAddress", text(L"Text_Firma_Name") + L"\n" + text(L"Text_Firma_Adresse")},
@@ -260,8 +265,8 @@ bool CLLExporterVep::DefineVariables(CBOM* bom, CDataContainer* container) {
         {L"CustomerShipDateLabel", text(L"Text_CustomerShipDate")},
         {L"CustomerCompany", bom->GetCustomerName()},
         {L"CustomerCompanyLabel", text(L"Text_CompanyNameOrder")},
-        {L"BOMTitle", text(L"Text_Stueckliste") + L" " +
-                          (container != nullptr ? container->GetApplicationTitle() : std::wstring())},
+        {L"BOMTitle",
+         text(L"Text_Stueckliste") + L" " + (container != nullptr ? container->GetApplicationTitle() : std::wstring())},
         {L"BOMComment", bom->GetRemark()},
         {L"BOMCommentLabel", text(L"Text_CustomerRemark")},
         {L"CustomerShippingCompany", bom->GetShipmentName()},
@@ -300,7 +305,8 @@ void CLLExporterVep::PrintEntries(const std::vector<CBOMEntry>& entries, const s
     row.orderNumber = entry.articleData.GetOrderNumber();
     row.length = IsEmptyValue3(entry.length) ? std::wstring() : entry.length;
     if (!IsEmptyValue3(entry.width)) row.length += L" x " + entry.width;
-    row.weight = CVepStringUtil::FormatDoubleDigits(entry.GetWeight(multiplier, true, entry.useAdditionalPriceReal), 3, L"");
+    row.weight =
+        CVepStringUtil::FormatDoubleDigits(entry.GetWeight(multiplier, true, entry.useAdditionalPriceReal), 3, L"");
     row.quantity = entry.GetEffectiveQuantity(multiplier, true);
     const double price = entry.useAdditionalPriceReal ? entry.GetBasePrice(multiplier, true, true)
                                                       : entry.GetPrice(multiplier, true, false);
@@ -325,10 +331,14 @@ bool CLLExporterVep::DefineFields(const RowTexts& row) {
   if (JobEnded()) return false;
   const std::wstring quantity = std::to_wstring(row.quantity);
   const std::pair<const wchar_t*, const std::wstring*> fields[] = {
-      {L"BOM.BOMPOS", &row.position},           {L"BOM.BOMArtNr", &row.orderNumber},
-      {L"BOM.BOMDescription", &row.description}, {L"BOM.BOMDimensions", &row.dimensions},
-      {L"BOM.BOMQuantity", &quantity},           {L"BOM.BOMLength", &row.length},
-      {L"BOM.BOMWeight", &row.weight},           {L"BOM.BOMPrice", &row.price},
+      {L"BOM.BOMPOS", &row.position},
+      {L"BOM.BOMArtNr", &row.orderNumber},
+      {L"BOM.BOMDescription", &row.description},
+      {L"BOM.BOMDimensions", &row.dimensions},
+      {L"BOM.BOMQuantity", &quantity},
+      {L"BOM.BOMLength", &row.length},
+      {L"BOM.BOMWeight", &row.weight},
+      {L"BOM.BOMPrice", &row.price},
       {L"BOM.BOMAdditionalPrice", &row.additionalPrice},
   };
   for (const auto& [name, value] : fields)

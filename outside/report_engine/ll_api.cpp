@@ -131,7 +131,8 @@ void Output(ReportJob& job) {
     std::wstring name = Parameter(job, job.medium, L"Export.File");
     if (name.empty()) name = job.medium == L"PDF" ? L"BOM.pdf" : L"BOM.xls";
     // The name is a file name, never a path of its own.
-    const std::filesystem::path file = ExportFolder(job) / std::filesystem::path(platform::wide_to_utf8(name)).filename();
+    const std::filesystem::path file =
+        ExportFolder(job) / std::filesystem::path(platform::wide_to_utf8(name)).filename();
     written = job.medium == L"PDF" ? report_engine::WritePdf(layout, file, error)
                                    : report_engine::WriteWorkbook(layout, file, error);
     if (written && Parameter(job, job.medium, L"Export.ShowResult") == L"1")

@@ -13,10 +13,10 @@ extern "C" {
 
 // Results the callers rely on.
 enum {
-  LL_ERR_USER_ABORTED = -99,    // Cancel in the progress box or an export dialog
-  LL_WRN_REPEAT_DATA = -998,    // the page is full: the row (or the table's end) goes on the next page
+  LL_ERR_USER_ABORTED = -99,  // Cancel in the progress box or an export dialog
+  LL_WRN_REPEAT_DATA = -998,  // the page is full: the row (or the table's end) goes on the next page
   LL_ERR_BAD_JOB = -1,
-  LL_ERR_NO_PROJECT = -10,      // the project cannot be read
+  LL_ERR_NO_PROJECT = -10,  // the project cannot be read
   LL_ERR_PARAMETER = -18,
 };
 

@@ -64,7 +64,7 @@ class ReportJob {
 
   const Layout& GetLayout() const { return layout_; }
 
-  std::wstring medium;  // "PRV", "PRN", "PDF" or "XLS"
+  std::wstring medium;                                                            // "PRV", "PRN", "PDF" or "XLS"
   std::map<std::wstring, std::map<std::wstring, std::wstring>> exportParameters;  // extension -> key -> value
   std::map<int, long long> options;
   std::map<int, std::wstring> optionStrings;

@@ -1,6 +1,9 @@
 // Reading the report project with Xerces-C: SAX2, no DTDs, no entities, a document type refused.
 #include "outside/report_engine/core/report_project.h"
 
+#include <cmath>
+#include <cwchar>
+#include <memory>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
@@ -13,10 +16,6 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
-
-#include <cmath>
-#include <cwchar>
-#include <memory>
 
 #include "platform/text_codec.h"
 
@@ -139,8 +138,8 @@ class ProjectHandler : public DefaultHandler {
     wchar_t* end = nullptr;
     const double value = std::wcstod(text.c_str(), &end);
     if (text.empty() || *end != L'\0' || !std::isfinite(value) || value < low || value > high)
-      throw Refused{"attribute " + platform::wide_to_utf8(Wide(name)) + " out of bounds: " +
-                    platform::wide_to_utf8(text)};
+      throw Refused{"attribute " + platform::wide_to_utf8(Wide(name)) +
+                    " out of bounds: " + platform::wide_to_utf8(text)};
     return value;
   }
 

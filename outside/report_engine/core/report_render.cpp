@@ -71,8 +71,7 @@ double DrawLines(cairo_t* cr, PangoContext* context, const Layout& layout, const
 
 // Big-endian 32-bit number of a PNG header.
 std::uint32_t BigEndian(const unsigned char* bytes) {
-  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-         bytes[3];
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
 cairo_status_t ReadStream(void* closure, unsigned char* data, unsigned int length) {
@@ -149,8 +148,7 @@ bool GetText(std::istream& in, std::wstring& text) {
 
 }  // namespace
 
-PageFonts::PageFonts()
-    : map_(pango_cairo_font_map_new()), context_(pango_font_map_create_context(map_)) {}
+PageFonts::PageFonts() : map_(pango_cairo_font_map_new()), context_(pango_font_map_create_context(map_)) {}
 
 PageFonts::~PageFonts() {
   g_object_unref(context_);
@@ -193,7 +191,8 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber, PageFonts& font
         if (column->pictureHeight > 0.0)
           DrawPicture(cr, value->second, x + kCellPadding, y + 0.5, width, column->pictureHeight);
         else
-          DrawText(cr, context, value->second, x + kCellPadding, y + kCellPadding, width, p.textSize, false, column->align);
+          DrawText(cr, context, value->second, x + kCellPadding, y + kCellPadding, width, p.textSize, false,
+                   column->align);
       }
       x += column->width;
     }
@@ -202,15 +201,16 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber, PageFonts& font
     DrawRule(cr, p.left, right, std::min(y, bodyEnd), 0.1);
   }
   // The footer at the bottom margin.
-  DrawLines(cr, context, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(p.footer) + kSectionGap, pageNumber);
+  DrawLines(cr, context, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(p.footer) + kSectionGap,
+            pageNumber);
   cairo_restore(cr);
 }
 
 bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::string& error) {
   const double points = 72.0 / 25.4;
   std::string bytes;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-      &AppendToString, &bytes, layout.project.width * points, layout.project.height * points);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&AppendToString, &bytes, layout.project.width * points,
+                                                                 layout.project.height * points);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, points, points);
   PageFonts fonts;

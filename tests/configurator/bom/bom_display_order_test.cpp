@@ -59,8 +59,8 @@ TEST(BomDisplayRows, OrderListMultipliesChildrenAndPartsListRepeatsThemPerPiece)
 
   RecordingRows parts;
   parts.FillPartsList(&entries, L"", -1, 1, &weight, &price, true);
-  EXPECT_EQ(parts.Positions(), (std::vector<std::wstring>{L"1", L"1.1", L"1.2", L"2", L"2.1", L"2.2", L"3", L"3.1",
-                                                          L"3.2"}));
+  EXPECT_EQ(parts.Positions(),
+            (std::vector<std::wstring>{L"1", L"1.1", L"1.2", L"2", L"2.1", L"2.2", L"3", L"3.1", L"3.2"}));
   for (const Row& row : parts.rows) EXPECT_EQ(row.quantity, 1);
   EXPECT_EQ(weight, 1.0);  // sums are added to, never reset; these entries weigh nothing
   EXPECT_EQ(price, 2.0);
@@ -131,8 +131,8 @@ TEST(BomTemplateFilter, PlaceholdersAreReplacedEverywhereOnceInKeyOrder) {
 
 TEST(BomOrder, ShownQuestionsSkipInternalOnesAndThoseHiddenByEqualsAnswers) {
   const std::vector<CBOMOrderQuestion> questions = {
-      {L"D", L"25"}, {L"InternalParameters", L""}, {L"L", L"500"}, {L"Hide", L"=="}, {L"Hidden", L"x"},
-      {L"Broken", L"", false}, {L"M", L"<b>&"}};
+      {L"D", L"25"},     {L"InternalParameters", L""}, {L"L", L"500"}, {L"Hide", L"=="},
+      {L"Hidden", L"x"}, {L"Broken", L"", false},      {L"M", L"<b>&"}};
   const auto shown = ShownOrderQuestions(questions, 2);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].first, L"L");
@@ -160,8 +160,7 @@ TEST(BomOrder, DocumentIsFilledInTheWorkingCopyWithEscapedValues) {
   texts.answersHtml = L"<table></table>";
   const auto path = WriteOrderDocument(program, copy, OrderReplacements(settings, texts));
   ASSERT_EQ(path, copy / "Order" / "Bestellung.html");
-  EXPECT_EQ(bom_test::ReadBytes(path),
-            "<h1>Order &quot;now&quot;</h1>A &amp; B &lt;GmbH&gt;||<table></table>|0.00");
+  EXPECT_EQ(bom_test::ReadBytes(path), "<h1>Order &quot;now&quot;</h1>A &amp; B &lt;GmbH&gt;||<table></table>|0.00");
   EXPECT_TRUE(std::filesystem::exists(copy / "mine.txt"));
   // The program's template is untouched; a second press fills it afresh.
   EXPECT_NE(bom_test::ReadBytes(program / "Order" / "Bestellung.html").find("<% = BOMTitle %>"), std::string::npos);

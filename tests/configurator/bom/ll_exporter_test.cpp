@@ -1,6 +1,7 @@
 // Printing and exporting the bill through our report engine, read back from the engine's call log.
-#include <gtest/gtest.h>
+#include "configurator/bom/ll_exporter.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include "bom_test_support.h"
 #include "configurator/bom/bom_io_util.h"
 #include "configurator/bom/ll_engine.h"
-#include "configurator/bom/ll_exporter.h"
 #include "qn_test_paths.h"
 #include "report_log.h"
 #include "support/font_caches.h"
@@ -60,7 +60,7 @@ class ReportExport : public testing::Test {
 
     catalogue_.Text(L"Text_Position", L"Pos.");
     // Also the bill's export names: "text_stueckliste" is looked up without regard to case.
-  catalogue_.Text(L"Text_Stueckliste", L"Bill");
+    catalogue_.Text(L"Text_Stueckliste", L"Bill");
     catalogue_.Text(L"Text_LLPrintingOn", L"Printing on %s (%s) %s %d");
     catalogue_.Text(L"Text_LLPrintError", L"Cannot print");
     catalogue_.Text(L"Text_OnDemand", L"ask us");
@@ -87,8 +87,8 @@ class ReportExport : public testing::Test {
   }
 
   qn_test::scoped_tmpdir tmp_;
-  qn_test::scoped_env env_{"QNLAB_REPORT_LOG", "QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_EXPORT_PATH",
-                           "QNLAB_REPORT_CANCEL_AT", "QNLAB_REPORT_PRINT_TO", "PATH"};
+  qn_test::scoped_env env_{"QNLAB_REPORT_LOG",       "QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_EXPORT_PATH",
+                           "QNLAB_REPORT_CANCEL_AT", "QNLAB_REPORT_PRINT_TO",   "PATH"};
   std::filesystem::path log_ = tmp_.path() / "calls.log";
   bom_test::CountingGuids guids_;
   bom_test::Catalogue catalogue_;
@@ -98,16 +98,34 @@ class ReportExport : public testing::Test {
 
 TEST_F(ReportExport, PdfRunsTheCallsInOrderWithNestedPositionsAndMultipliedQuantities) {
   ASSERT_TRUE(Run("three_rows.xml", "PDF"));
-  const std::vector<std::string> skip = {"LlDefineVariableW", "LlDefineFieldExtW", "LlDefineFieldW",
-                                         "LlPrintIsVariableUsedW", "LlPrintIsFieldUsedW", "LlPrintSetBoxTextW",
-                                         "LlPrintFields", "LlPrintGetCurrentPage", "LlPrint"};
-  const std::vector<std::string> expected = {
-      "LlJobOpen", "LlSetOptionStringW", "LlSetOption", "LlSetOption", "LlDefineVariableStart",
-      "LlDefineVariableExtW", "LlDefineFieldStart", "LlPrintWithBoxStartW", "LlPrintSetOption", "LlPrintSetOption",
-      "LlPrintSetOption", "LlXSetParameterW", "LlXSetParameterW", "LlXSetParameterW", "LlXSetParameterW",
-      "LlPrintSetOptionStringW", "LlPrintGetOptionStringW",
-      "LlDefineVariableExtW", "LlPrintGetPrinterInfoW", "LlPrintFieldsEnd", "LlXGetParameterW", "LlXGetParameterW",
-      "LlPrintEnd", "LlPrintEnd", "LlJobClose"};
+  const std::vector<std::string> skip = {"LlDefineVariableW",      "LlDefineFieldExtW",     "LlDefineFieldW",
+                                         "LlPrintIsVariableUsedW", "LlPrintIsFieldUsedW",   "LlPrintSetBoxTextW",
+                                         "LlPrintFields",          "LlPrintGetCurrentPage", "LlPrint"};
+  const std::vector<std::string> expected = {"LlJobOpen",
+                                             "LlSetOptionStringW",
+                                             "LlSetOption",
+                                             "LlSetOption",
+                                             "LlDefineVariableStart",
+                                             "LlDefineVariableExtW",
+                                             "LlDefineFieldStart",
+                                             "LlPrintWithBoxStartW",
+                                             "LlPrintSetOption",
+                                             "LlPrintSetOption",
+                                             "LlPrintSetOption",
+                                             "LlXSetParameterW",
+                                             "LlXSetParameterW",
+                                             "LlXSetParameterW",
+                                             "LlXSetParameterW",
+                                             "LlPrintSetOptionStringW",
+                                             "LlPrintGetOptionStringW",
+                                             "LlDefineVariableExtW",
+                                             "LlPrintGetPrinterInfoW",
+                                             "LlPrintFieldsEnd",
+                                             "LlXGetParameterW",
+                                             "LlXGetParameterW",
+                                             "LlPrintEnd",
+                                             "LlPrintEnd",
+                                             "LlJobClose"};
   const auto calls = Calls();
   EXPECT_EQ(bom_test::CallNames(calls, skip), expected);
   // Rows 1, 2, 2.1, 2.2 (row 2.2 is the fourth row, so it is handed again on page 2).
@@ -119,11 +137,13 @@ TEST_F(ReportExport, PdfRunsTheCallsInOrderWithNestedPositionsAndMultipliedQuant
   // The page break: -998, then LlPrint opens page 2, and the row is placed there.
   std::vector<std::string> around;
   for (const LoggedCall& call : calls)
-    if (call.name == "LlPrintFields" || call.name == "LlPrint") around.push_back(call.name + "=" + std::to_string(call.result));
+    if (call.name == "LlPrintFields" || call.name == "LlPrint")
+      around.push_back(call.name + "=" + std::to_string(call.result));
   EXPECT_EQ(around, (std::vector<std::string>{"LlPrint=0", "LlPrintFields=0", "LlPrintFields=0", "LlPrintFields=0",
                                               "LlPrintFields=-998", "LlPrint=0", "LlPrintFields=0"}));
   // Printing-on goes through the safe filler: two texts, the rest stays as written.
-  const auto box = std::find_if(calls.rbegin(), calls.rend(), [](const LoggedCall& c) { return c.name == "LlPrintSetBoxTextW"; });
+  const auto box =
+      std::find_if(calls.rbegin(), calls.rend(), [](const LoggedCall& c) { return c.name == "LlPrintSetBoxTextW"; });
   ASSERT_NE(box, calls.rend());
   EXPECT_EQ(box->args[1], "Printing on PDF (Bill.pdf) %s %d");
   const std::string pdf = bom_test::ReadBytes(tmp_.path() / "Bill.pdf");
@@ -139,7 +159,8 @@ TEST_F(ReportExport, AVariableTheProjectDoesNotUseKeepsItsDefaultOnly) {
   EXPECT_EQ(Definitions(Calls(), "LlDefineVariableW", "CustomerFax"), std::vector<std::string>{"CustomerFax"});
   std::filesystem::remove(log_);
   ASSERT_TRUE(Run("with_header.xml", "PDF"));
-  EXPECT_EQ(Definitions(Calls(), "LlDefineVariableW", "CustomerFax"), (std::vector<std::string>{"CustomerFax", "+49 1"}));
+  EXPECT_EQ(Definitions(Calls(), "LlDefineVariableW", "CustomerFax"),
+            (std::vector<std::string>{"CustomerFax", "+49 1"}));
 }
 
 TEST_F(ReportExport, RowTextsFollowTheEdgeRules) {
@@ -179,9 +200,9 @@ TEST_F(ReportExport, ExportFolderIsOfferedAgainAfterTheUserChoseIt) {
   unsetenv("QNLAB_REPORT_EXPORT_PATH");
   ASSERT_TRUE(Run("three_rows.xml", "PDF"));
   const auto calls = Calls();
-  EXPECT_EQ(keys(calls), (std::vector<std::string>{"PDF Export.File", "PDF Export.Path", "XLS Export.Path",
-                                                   "PDF Export.ShowResult", "XLS Export.File",
-                                                   "XLS Export.ShowResult"}));
+  EXPECT_EQ(keys(calls),
+            (std::vector<std::string>{"PDF Export.File", "PDF Export.Path", "XLS Export.Path", "PDF Export.ShowResult",
+                                      "XLS Export.File", "XLS Export.ShowResult"}));
   EXPECT_TRUE(std::filesystem::exists(chosen / "Bill.pdf"));
 }
 
@@ -237,7 +258,8 @@ TEST_F(ReportExport, EmptyBillPrintsTheVariablesAndNoRow) {
   ASSERT_TRUE(Run("with_header.xml", "PDF"));
   const auto calls = Calls();
   EXPECT_EQ(Count("LlPrintFields"), 0);
-  const auto box = std::find_if(calls.begin(), calls.end(), [](const LoggedCall& c) { return c.name == "LlPrintSetBoxTextW"; });
+  const auto box =
+      std::find_if(calls.begin(), calls.end(), [](const LoggedCall& c) { return c.name == "LlPrintSetBoxTextW"; });
   ASSERT_NE(box, calls.end());
   EXPECT_EQ(box->args[2], "100");
 }
@@ -273,9 +295,10 @@ TEST_F(ReportExport, PrintWritesPagesThroughTheOptionsDialog) {
 }
 
 TEST(ReportLanguage, ProgramLanguagesMapToEngineLanguages) {
-  const std::pair<int, int> cases[] = {{50, -1}, {106, 0}, {107, 0}, {108, 0}, {109, 18}, {112, 18},
-                                       {105, 1}, {113, 1}, {100, 1}, {0, 1}};
-  for (const auto& [program, engine] : cases) EXPECT_EQ(CListLabelExporterBase::MapLanguage(program), engine) << program;
+  const std::pair<int, int> cases[] = {{50, -1},  {106, 0}, {107, 0}, {108, 0}, {109, 18},
+                                       {112, 18}, {105, 1}, {113, 1}, {100, 1}, {0, 1}};
+  for (const auto& [program, engine] : cases)
+    EXPECT_EQ(CListLabelExporterBase::MapLanguage(program), engine) << program;
 }
 
 }  // namespace

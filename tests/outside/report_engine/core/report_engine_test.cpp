@@ -1,6 +1,5 @@
 // The report engine's inside: reading projects, the pagination contract, the PDF and the workbook.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -156,8 +155,8 @@ TEST_F(ReportOutput, PreviewLayoutFileRoundTripsAndRefusesDamage) {
 TEST_F(ReportOutput, PicturesAreDrawnOnlyFromRegularFilesWithinTheSizeRule) {
   // A PNG header that announces 10,000 x 10,000 pixels, a FIFO and a folder: none is read, nothing hangs.
   const std::filesystem::path big = tmp_.path() / "big.png";
-  const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10, 8, 2, 0, 0, 0};
+  const unsigned char header[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                  'R',  0,   0,   0x27, 0x10, 0,    0,    0x27, 0x10, 8, 2, 0,  0,   0};
   std::ofstream(big, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
   const std::filesystem::path fifo = tmp_.path() / "fifo.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
