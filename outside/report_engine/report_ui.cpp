@@ -43,8 +43,7 @@ wxImage PageImage(const Layout& layout, int page, double dotsPerInch) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
-  PageFonts fonts;
-  DrawPage(cr, layout, page, fonts);
+  DrawPage(cr, layout, page);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   wxImage image(width, height, false);
@@ -78,7 +77,8 @@ class LayoutPrintout : public wxPrintout {
     if (dc == nullptr) return false;
     int ppiX = 0, ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
-    const double dpi = std::clamp(ppiX > 0 ? ppiX : 150, 72, 300);
+    // The preview shows the page at screen resolution; a printer gets up to 300 dots per inch.
+    const double dpi = IsPreview() ? 96 : std::clamp(ppiX > 0 ? ppiX : 150, 72, 300);
     const wxImage image = PageImage(layout_, page, dpi);
     FitThisSizeToPage(wxSize(image.GetWidth(), image.GetHeight()));
     dc->DrawBitmap(wxBitmap(image), 0, 0);

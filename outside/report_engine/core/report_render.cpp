@@ -2,7 +2,6 @@
 #include "outside/report_engine/core/report_render.h"
 
 #include <cairo-pdf.h>
-#include <pango/pangocairo.h>
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
@@ -33,37 +32,38 @@ std::wstring Lookup(const Layout& layout, const std::wstring& name, int pageNumb
   return value == layout.variables.end() ? std::wstring() : value->second;
 }
 
-// One text in a box of the given width, aligned, cut with an ellipsis when it is too wide.
-void DrawText(cairo_t* cr, PangoContext* context, const std::wstring& text, double x, double y, double width,
-              double sizePoints, bool bold, char align) {
+// One text in a box of the given width, aligned and clipped to the box.
+void DrawText(cairo_t* cr, const std::wstring& text, double x, double y, double width, double sizePoints, bool bold,
+              char align) {
   if (text.empty() || width <= 0.0) return;
-  pango_cairo_update_context(cr, context);
-  PangoLayout* layout = pango_layout_new(context);
-  PangoFontDescription* font = pango_font_description_from_string("Sans");
-  pango_font_description_set_absolute_size(font, sizePoints * kMmPerPoint * PANGO_SCALE);
-  if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
-  pango_layout_set_font_description(layout, font);
-  const std::string utf8 = Utf8(text);
-  pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-  pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-  pango_layout_set_single_paragraph_mode(layout, TRUE);
-  pango_layout_set_alignment(layout, align == 'r'   ? PANGO_ALIGN_RIGHT
-                                     : align == 'c' ? PANGO_ALIGN_CENTER
-                                                    : PANGO_ALIGN_LEFT);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
-  pango_font_description_free(font);
-  g_object_unref(layout);
+  std::string utf8 = Utf8(text);
+  for (char& c : utf8)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  cairo_save(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  const double size = sizePoints * kMmPerPoint;
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, utf8.c_str(), &extents);
+  double left = x;
+  if (align == 'r') left = x + width - extents.x_advance;
+  if (align == 'c') left = x + (width - extents.x_advance) / 2;
+  cairo_rectangle(cr, x, y, width, size * kLineSpacing);
+  cairo_clip(cr);
+  cairo_move_to(cr, std::max(x, left), y + size);
+  cairo_show_text(cr, utf8.c_str());
+  cairo_restore(cr);
 }
 
-double DrawLines(cairo_t* cr, PangoContext* context, const Layout& layout, const std::vector<ReportLine>& lines,
-                 double y, int pageNumber) {
+double DrawLines(cairo_t* cr, const Layout& layout, const std::vector<ReportLine>& lines, double y, int pageNumber) {
   const ReportProject& p = layout.project;
   for (const ReportLine& line : lines) {
-    const std::wstring text =
+    std::wstring text =
         ExpandVariables(line.text, [&](const std::wstring& name) { return Lookup(layout, name, pageNumber); });
-    DrawText(cr, context, text, p.left, y, p.width - p.left - p.right, line.size, line.bold, line.align);
+    // A line is one line: the lines of a value (an address) follow one another, separated by commas.
+    for (std::size_t at; (at = text.find(L'\n')) != std::wstring::npos;) text.replace(at, 1, L", ");
+    DrawText(cr, text, p.left, y, p.width - p.left - p.right, line.size, line.bold, line.align);
     y += line.size * kMmPerPoint * kLineSpacing;
   }
   return lines.empty() ? y : y + kSectionGap;
@@ -148,15 +148,7 @@ bool GetText(std::istream& in, std::wstring& text) {
 
 }  // namespace
 
-PageFonts::PageFonts() : map_(pango_cairo_font_map_new()), context_(pango_font_map_create_context(map_)) {}
-
-PageFonts::~PageFonts() {
-  g_object_unref(context_);
-  g_object_unref(map_);
-}
-
-void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber, PageFonts& fonts) {
-  PangoContext* context = fonts.Context();
+void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
   const ReportProject& p = layout.project;
   if (pageNumber < 1 || pageNumber > static_cast<int>(layout.pages.size())) return;
   cairo_save(cr);
@@ -165,13 +157,13 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber, PageFonts& font
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   double y = p.top;
-  if (pageNumber == 1) y = DrawLines(cr, context, layout, p.header, y, pageNumber);
+  if (pageNumber == 1) y = DrawLines(cr, layout, p.header, y, pageNumber);
   const std::vector<const ReportColumn*> columns = ReportJob::VisibleColumns(layout);
   const double right = p.width - p.right;
   // The label row.
   double x = p.left;
   for (const ReportColumn* column : columns) {
-    DrawText(cr, context, Lookup(layout, column->label, pageNumber), x + kCellPadding, y + kCellPadding,
+    DrawText(cr, Lookup(layout, column->label, pageNumber), x + kCellPadding, y + kCellPadding,
              std::min(column->width, right - x) - 2 * kCellPadding, p.textSize, true, column->align);
     x += column->width;
   }
@@ -191,8 +183,7 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber, PageFonts& font
         if (column->pictureHeight > 0.0)
           DrawPicture(cr, value->second, x + kCellPadding, y + 0.5, width, column->pictureHeight);
         else
-          DrawText(cr, context, value->second, x + kCellPadding, y + kCellPadding, width, p.textSize, false,
-                   column->align);
+          DrawText(cr, value->second, x + kCellPadding, y + kCellPadding, width, p.textSize, false, column->align);
       }
       x += column->width;
     }
@@ -201,8 +192,7 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber, PageFonts& font
     DrawRule(cr, p.left, right, std::min(y, bodyEnd), 0.1);
   }
   // The footer at the bottom margin.
-  DrawLines(cr, context, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(p.footer) + kSectionGap,
-            pageNumber);
+  DrawLines(cr, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(p.footer) + kSectionGap, pageNumber);
   cairo_restore(cr);
 }
 
@@ -213,9 +203,8 @@ bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::stri
                                                                  layout.project.height * points);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, points, points);
-  PageFonts fonts;
   for (int page = 1; page <= static_cast<int>(layout.pages.size()); ++page) {
-    DrawPage(cr, layout, page, fonts);
+    DrawPage(cr, layout, page);
     cairo_show_page(cr);
   }
   cairo_destroy(cr);
@@ -238,12 +227,11 @@ bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder
   const double scale = dotsPerInch / 25.4;
   const int width = static_cast<int>(layout.project.width * scale + 0.5);
   const int height = static_cast<int>(layout.project.height * scale + 0.5);
-  PageFonts fonts;
   for (int page = 1; page <= static_cast<int>(layout.pages.size()); ++page) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    DrawPage(cr, layout, page, fonts);
+    DrawPage(cr, layout, page);
     cairo_destroy(cr);
     const std::string file = (folder / ("page-" + std::to_string(page) + ".png")).string();
     const bool written = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;

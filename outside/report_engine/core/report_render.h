@@ -1,10 +1,9 @@
-// Drawing the pages of a report job with cairo and Pango (the same drawing serves the PDF file, the page
+// Drawing the pages of a report job with cairo (the same drawing serves the PDF file, the page
 // pictures and the windows' preview and printer, whose graphics contexts are cairo contexts), and the
 // Excel workbook of the rows.
 #pragma once
 
 #include <cairo.h>
-#include <pango/pango.h>
 
 #include <filesystem>
 #include <string>
@@ -13,22 +12,8 @@
 
 namespace report_engine {
 
-// The fonts of one output run: a font map of its own, so nothing of it outlives the run.
-class PageFonts {
- public:
-  PageFonts();
-  ~PageFonts();
-  PageFonts(const PageFonts&) = delete;
-  PageFonts& operator=(const PageFonts&) = delete;
-  PangoContext* Context() const { return context_; }
-
- private:
-  PangoFontMap* map_;
-  PangoContext* context_;
-};
-
 // Draws page pageNumber (from 1) with the context's unit being one millimetre.
-void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber, PageFonts& fonts);
+void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber);
 
 // The whole layout as a PDF file (written beside and renamed into place).
 bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::string& error);
