@@ -30,8 +30,18 @@ function(qn_add_gtest name)
   set(tmp ${PROJECT_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${tmp})
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST ${filter}
+    DISCOVERY_MODE PRE_TEST ${filter} TEST_LIST ${name}_TESTS
     PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "TMPDIR=${tmp}" ${ARG_PROPERTIES})
+  # The discovery script flattens a list of labels into separate arguments, so only the first would stay a
+  # label; a second script, included after the discovered tests, gives them all of them.
+  list(LENGTH ARG_LABEL label_count)
+  if(label_count GREATER 1)
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labels_file} "foreach(test IN LISTS ${name}_TESTS)\n"
+      "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${ARG_LABEL}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  endif()
 endfunction()
 
 # qn_add_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <folder> LABEL <label>)

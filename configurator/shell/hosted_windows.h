@@ -1,6 +1,6 @@
 // The windows the main frame hosts whose own classes come with later work: the article view (upper
-// splitter row), the configuration view's row, and the pane windows. Each placeholder is the least its
-// callers need: an empty window whose operations keep their arguments.
+// splitter row), the configuration view's row, and the pane windows other than the 3D preview. Each placeholder is the
+// least its callers need: an empty window whose operations keep their arguments.
 #pragma once
 
 #include <wx/panel.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "configurator/model/document/document_host.h"
+#include "configurator/views/preview3d_bar.h"
 
 class CGUIHelper;
 class CVepViewer_Doc;
@@ -44,23 +45,6 @@ class CProductsBar : public CVepPaneWindow {
   int m_group = -1;
   std::wstring m_article;
   int m_notify = 0;
-};
-
-// Pane 117: the 3D preview.
-class CPreview3DBar : public CVepPaneWindow {
- public:
-  void ApplySettings() {}
-  void SetShowAxis(bool show) { m_axis = show; }
-  void UpdateScene(std::intptr_t scene, int assembly) { m_scene = scene, m_assembly = assembly, ++m_updates; }
-  void BuildCommandBar() { RefreshTexts(); }
-  std::intptr_t GetScene() const { return m_scene; }
-  int GetUpdateCount() const { return m_updates; }
-
- private:
-  bool m_axis = false;
-  std::intptr_t m_scene = 0;
-  int m_assembly = -1;
-  int m_updates = 0;
 };
 
 // Pane 61549: the 2D preview.

@@ -287,8 +287,7 @@ wxWindow* CVepMainFrame::MakePaneChild(int id, wxWindow* container) {
       child = m_products = new CProductsBar, childId = CHILD_PRODUCTS;
       break;
     case PANE_PREVIEW3D:
-      child = m_preview3D = new CPreview3DBar, childId = CHILD_PREVIEW3D;
-      break;
+      return MakePreview3D(container);
     case PANE_LIST_BROWSER:
       child = m_listBrowser = new CListBrowserBar, childId = CHILD_LIST_BROWSER;
       break;
@@ -306,11 +305,27 @@ wxWindow* CVepMainFrame::MakePaneChild(int id, wxWindow* container) {
     delete child;
     return nullptr;
   }
-  if (id == PANE_PREVIEW3D || id == PANE_HELP_PICTURE || id == PANE_PREVIEW2D) child->SetIconId(kIconId);
+  if (id == PANE_HELP_PICTURE || id == PANE_PREVIEW2D) child->SetIconId(kIconId);
   container->GetSizer()->Add(child, 1, wxEXPAND);
   container->Layout();
   ++m_childCreations[id];
   return child;
+}
+
+// The 3D pane is the views' own window: it reaches the application and this frame through the host.
+wxWindow* CVepMainFrame::MakePreview3D(wxWindow* container) {
+  auto* bar = new CPreview3DBar(m_viewHost);
+  bar->SetGUIHelper(m_guiHelper);
+  if (!bar->Create(container, CHILD_PREVIEW3D)) {
+    delete bar;
+    return nullptr;
+  }
+  bar->SetIconId(kIconId);
+  m_preview3D = bar;
+  container->GetSizer()->Add(bar, 1, wxEXPAND);
+  container->Layout();
+  ++m_childCreations[PANE_PREVIEW3D];
+  return bar;
 }
 
 wxWindow* CVepMainFrame::GetPaneChild(int id) const {
@@ -481,9 +496,9 @@ void CVepMainFrame::RefreshConfigView(int full) {
 void CVepMainFrame::RefreshPreviews() {
   CVepViewer_Doc* document = GetActiveDocument();
   if (document && m_preview3D) {
-    m_preview3D->ApplySettings();
+    m_preview3D->ApplyUserSettings();
     CVepSettings* settings = m_guiHelper ? m_guiHelper->GetSettings() : nullptr;
-    m_preview3D->SetShowAxis(settings && settings->GetShowAxis());
+    m_preview3D->SetShowAxes(settings && settings->GetShowAxis() ? 1 : 0);
     m_preview3D->UpdateScene(document->GetScene(), document->GetAssembly());
   }
   if (m_preview2D && document) m_preview2D->SetScene(0, document->GetAssembly());

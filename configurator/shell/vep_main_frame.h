@@ -21,6 +21,7 @@
 class CGUIHelper;
 class CSettingsDocument;
 class CVepViewer_Doc;
+class CVepViewHost;
 class CVepWxDocument;
 class CVepWxView;
 
@@ -80,6 +81,8 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
 
   // What the frame holds.
   CGUIHelper* GetGUIHelper() const { return m_guiHelper; }
+  // The application as the hosted views reach it; set before the panes are made.
+  void SetViewHost(CVepViewHost* host) { m_viewHost = host; }
   wxAuiManager& GetPaneManager() { return m_paneManager; }
   wxAuiToolBar* GetStandardToolbar() const { return m_toolbar; }
   wxSplitterWindow* GetSplitter() const { return m_splitter; }
@@ -117,6 +120,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
   bool CreateClient(CVepWxDocument* document);
   void CreatePane(int id, int direction, int width, int height, int neighbour, bool menuButton);
   wxWindow* MakePaneChild(int id, wxWindow* container);
+  wxWindow* MakePreview3D(wxWindow* container);
   std::wstring Text(const wchar_t* key) const;
   void SetMenuText(int id, const std::wstring& text);
   void HideMenuItem(int id);
@@ -139,6 +143,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
   void WriteLayoutSections(CSettingsDocument& settings);
 
   CGUIHelper* m_guiHelper;
+  CVepViewHost* m_viewHost = nullptr;
   std::wstring m_settingsFile;
   wxAuiManager m_paneManager;
   wxAuiToolBar* m_toolbar = nullptr;

@@ -8,6 +8,8 @@
 
 class CGUIHelper;
 class CVepImageListItemDlgBridge;
+class CVepResourceModule;
+class CVepViewer_Doc;
 class qnHelper;
 
 // The main window as the views drive it. Every operation may do nothing.
@@ -20,6 +22,28 @@ class CVepViewFrame {
   virtual void ShowHelpPicture(const std::wstring& /*name*/) {}
   // The graphical-selection pane that opens for a picture item; null when the frame has none.
   virtual CVepImageListItemDlgBridge* GetListBrowserBridge() { return nullptr; }
+
+  // What the previews and their dialogs ask of the frame.
+  // The document the frame shows; null when none is active.
+  virtual CVepViewer_Doc* GetActiveDocument() { return nullptr; }
+  // Rebuilds the document with a detail level (3 high, 2 medium, 1 low).
+  virtual void RefreshDocument(int /*level*/) {}
+  // Offers the configured article to the bill of materials (it may ask for a quantity).
+  virtual void AddToBOM() {}
+  // The options dialog on a page: 0 common, 1 CAD, 2 prices, 3 order.
+  virtual void OnOptions(int /*page*/) {}
+  // The CAD export of the configuration in the 3D format.
+  virtual void ExportCAD() {}
+  // The "PDF 3D" data sheet, and whether it is offered now.
+  virtual void OnSavePdf3D() {}
+  virtual bool CanSavePdf3D() { return false; }
+  // The dimension drawing, and whether it is allowed now.
+  virtual void OnDimensionalDrawing() {}
+  virtual bool CanDimensionalDrawing() { return false; }
+  // Docks or floats a docking pane by id.
+  virtual void ToggleDocking(int /*paneId*/) {}
+  // Gives a command its picture in the frame's menus and toolbars.
+  virtual void SetCommandImage(int /*command*/, int /*bitmapId*/) {}
 };
 
 // The application as the views reach it.
@@ -31,4 +55,8 @@ class CVepViewHost {
   virtual qnHelper* GetQnHelper() = 0;
   // Null while there is no main window.
   virtual CVepViewFrame* GetMainFrame() { return nullptr; }
+  // The program's picture table; null when it has none.
+  virtual const CVepResourceModule* GetResourceModule() { return nullptr; }
+  // The print program that prints drawing lists; empty when the application has none.
+  virtual std::string GetPrintProgramPath() { return {}; }
 };

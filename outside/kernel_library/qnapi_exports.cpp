@@ -399,13 +399,6 @@ QN_API int qnApiExports_GetHasOptions(const char16_t* format) {
   return format_query("qnApiExports_GetHasOptions", format, [](const export_format& f) { return !f.internal; });
 }
 
-QN_API int qnApiExports_ShowOptions2(const char16_t* format, std::intptr_t scene, std::int16_t flag) {
-  call_logger log("qnApiExports_ShowOptions2");
-  log.arg(format).arg(static_cast<long long>(scene)).arg(static_cast<long long>(flag));
-  // The options dialog comes with the preview windows; without a GUI it is always cancelled.
-  return run("qnApiExports_ShowOptions2", log, 0, [&] { return 0; });
-}
-
 QN_API int qnApiExports_DoExport2(const char16_t* format_name, std::intptr_t scene, std::int32_t reserved) {
   call_logger log("qnApiExports_DoExport2");
   log.arg(format_name).arg(static_cast<long long>(scene)).arg(static_cast<long long>(reserved));

@@ -11,7 +11,7 @@ namespace {
 
 struct fault_table {
   std::string source;
-  std::vector<std::string> hide, fail, partial, call;
+  std::vector<std::string> hide, fail, partial, call, rotation;
 };
 
 std::string trimmed(std::string_view text) {
@@ -27,7 +27,7 @@ const fault_table& faults() {
   const char* value = std::getenv("QNLAB_API_FAULTS");
   const std::string text = value == nullptr ? std::string() : std::string(value);
   if (text == table.source) return table;
-  table = fault_table{text, {}, {}, {}, {}};
+  table = fault_table{text, {}, {}, {}, {}, {}};
   std::string_view rest = text;
   while (!rest.empty()) {
     const auto semicolon = rest.find(';');
@@ -36,11 +36,12 @@ const fault_table& faults() {
     const auto colon = entry.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string kind = ascii_lower(trimmed(entry.substr(0, colon)));
-    std::vector<std::string>* names = kind == "hide"      ? &table.hide
-                                      : kind == "fail"    ? &table.fail
-                                      : kind == "partial" ? &table.partial
-                                      : kind == "call"    ? &table.call
-                                                          : nullptr;
+    std::vector<std::string>* names = kind == "hide"       ? &table.hide
+                                      : kind == "fail"     ? &table.fail
+                                      : kind == "partial"  ? &table.partial
+                                      : kind == "call"     ? &table.call
+                                      : kind == "rotation" ? &table.rotation
+                                                           : nullptr;
     if (names == nullptr) continue;
     std::string_view list = entry.substr(colon + 1);
     while (!list.empty()) {
@@ -71,6 +72,13 @@ std::vector<std::string> fault_format_names(format_fault fault) {
       return table.partial;
   }
   return {};
+}
+
+bool rotation_fault(int& view) {
+  const std::vector<std::string>& entries = faults().rotation;
+  if (entries.empty()) return false;
+  view = std::atoi(entries.front().c_str());
+  return true;
 }
 
 bool call_fault(std::string_view export_name) {

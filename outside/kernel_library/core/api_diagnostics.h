@@ -6,6 +6,7 @@
 // fail     the format is listed, but writing it returns 0 and leaves no file
 // partial  writing leaves a truncated target and returns 0
 // call     the export returns its failure value without doing anything
+// rotation a 3D preview reports this standard view number (any integer) whatever it shows
 // Format names compare without regard to ASCII case and go through the format table's aliases.
 //
 // QNLAB_API_LOG=<file> appends one line per call (arguments, result, injected fault) and the ERROR
@@ -23,6 +24,8 @@ enum class format_fault { hide, fail, partial };
 // The names listed for that fault, as written.
 std::vector<std::string> fault_format_names(format_fault fault);
 bool call_fault(std::string_view export_name);
+// The view number of a "rotation:<n>" entry; false without one.
+bool rotation_fault(int& view);
 
 // Whether QNLAB_API_LOG names a file.
 bool log_enabled();

@@ -214,6 +214,10 @@ std::vector<shaded_mesh> scene_meshes(const qnGeomScene& scene) {
   return meshes;
 }
 
+void cache_feature_edges(std::vector<shaded_mesh>& meshes) {
+  for (shaded_mesh& mesh : meshes) mesh.edges = mesh_feature_edges(mesh);
+}
+
 picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_settings& settings) {
   const int factor = std::clamp(settings.supersample, 1, 4);
   const int width = std::clamp(settings.width, 1, max_picture_side) * factor;
@@ -235,11 +239,13 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
   if (min_x > max_x) return raster.downsample(factor);
   const double margin = 0.06;
   const double scale = std::min(width * (1 - 2 * margin) / std::max(max_x - min_x, 1e-9),
-                                height * (1 - 2 * margin) / std::max(max_y - min_y, 1e-9));
+                                height * (1 - 2 * margin) / std::max(max_y - min_y, 1e-9)) *
+                       std::clamp(settings.zoom, 1e-3, 1e3);
   const double cx = (min_x + max_x) / 2, cy = (min_y + max_y) / 2;
+  const double mid_x = width / 2.0 + settings.pan_x * factor, mid_y = height / 2.0 + settings.pan_y * factor;
   auto to_screen = [&](const double* v) {
     const view_point p = apply(settings.rotation, v[0], v[1], v[2]);
-    return vec3{width / 2.0 + (p.x - cx) * scale, height / 2.0 - (p.y - cy) * scale, p.z * scale};
+    return vec3{mid_x + (p.x - cx) * scale, mid_y - (p.y - cy) * scale, p.z * scale};
   };
 
   for (const shaded_mesh& mesh : meshes) {
@@ -261,7 +267,8 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
     const float bias = static_cast<float>(std::max(max_z - min_z, 1e-6) * scale * 0.004 + 1.5);
     for (const shaded_mesh& mesh : meshes) {
       const std::uint32_t edge_rgb = scale_rgb(mesh.rgb, 0.3);
-      for (const auto& [p, q] : mesh_feature_edges(mesh)) {
+      const auto edges = mesh.edges.empty() ? mesh_feature_edges(mesh) : std::vector<std::pair<point3, point3>>();
+      for (const auto& [p, q] : mesh.edges.empty() ? edges : mesh.edges) {
         const double pa[3] = {p.x, p.y, p.z}, qa[3] = {q.x, q.y, q.z};
         raster.line(to_screen(pa), to_screen(qa), edge_rgb, bias);
       }

@@ -24,11 +24,16 @@ struct shaded_mesh {
   std::vector<std::int32_t> triangles;
   std::uint32_t rgb = 0x828296;
   double transparency = 0;
+  // The mesh's feature edges when computed once beforehand (the previews redraw the same meshes for every
+  // mouse move); empty: computed at each render.
+  std::vector<std::pair<point3, point3>> edges;
 };
 
 // Edges worth drawing: outlines (one face) and creases (faces meeting at more than about 25 degrees).
 // Vertices are welded by position first, so seams of separately tessellated faces count as shared.
 std::vector<std::pair<point3, point3>> mesh_feature_edges(const shaded_mesh& mesh);
+// Fills each mesh's edges (the previews do this once per scene).
+void cache_feature_edges(std::vector<shaded_mesh>& meshes);
 
 // The meshes of every 3D geometry entry of the scene's parts, coloured by the part's material.
 std::vector<shaded_mesh> scene_meshes(const qnGeomScene& scene);
@@ -41,6 +46,10 @@ struct render_settings {
   std::uint32_t background_bottom = 0xFFFFFF;
   bool edges = true;
   int supersample = 2;
+  // The previews' zoom (1 fits the model) and pan (pixels of the finished picture).
+  double zoom = 1;
+  double pan_x = 0;
+  double pan_y = 0;
 };
 
 // Pixels row by row from the top, 0xAARRGGBB, fully opaque.

@@ -68,7 +68,6 @@ class QnApiLibrary : public ::testing::Test {
 };
 
 TEST_F(QnApiLibrary, ExportsItsFunctionsAndHidesEverythingElse) {
-  // Every function but the previews, which come with the preview windows.
   const char* exported[] = {
 #define QN_NAME(name) #name,
       QN_API_EXPORTS(QN_NAME)
@@ -76,12 +75,10 @@ TEST_F(QnApiLibrary, ExportsItsFunctionsAndHidesEverythingElse) {
   };
   int found = 0;
   for (const char* name : exported) {
-    const std::string text = name;
-    if (text.find("PreView") != std::string::npos) continue;
     EXPECT_NE(dlsym(library::get().handle(), name), nullptr) << name;
     ++found;
   }
-  EXPECT_EQ(found, 43);
+  EXPECT_EQ(found, static_cast<int>(std::size(exported)));
   EXPECT_EQ(dlsym(library::get().handle(), "_ZN5qnlab5qnapi8registry8instanceEv"), nullptr);
   // The kernel root falls back to the library's folder.
   const char* root = std::getenv("QNLAB_API_ROOT_PATH");
@@ -357,6 +354,16 @@ TEST_F(QnApiLibrary, InjectedFaultsAndTheCallLog) {
   EXPECT_NE(lines.find("qnApiExports_GetNaming(0, 64) = 0 [fault]\n"), std::string::npos);
   EXPECT_NE(lines.find("\"" + path("f.obj") + "\") = 0\n"), std::string::npos);
   QN_FN(qnApiAssembly_Destroy)(a);
+}
+
+// A process without a GUI toolkit gets the failure values and never loads the preview plugin (nor GTK).
+TEST_F(QnApiLibrary, PreviewsAndTheOptionsDialogNeedAGuiProgram) {
+  int parent = 0;
+  EXPECT_EQ(QN_FN(qnApiPreView3D_Create)(reinterpret_cast<std::intptr_t>(&parent), 0, 0, 10, 10), 0);
+  EXPECT_EQ(QN_FN(qnApiPreView2D_Create2)(reinterpret_cast<std::intptr_t>(&parent), 0, 0, 10, 10, 0), 0);
+  EXPECT_EQ(QN_FN(qnApiPreView3D_Zoom_All)(20001), 0);
+  EXPECT_EQ(QN_FN(qnApiExports_ShowOptions2)(u"DXF", 0, 0), 0);
+  EXPECT_EQ(dlopen(QN_BINARY_DIR "/bin/libqnApi_preview.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 }  // namespace

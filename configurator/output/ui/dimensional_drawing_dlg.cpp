@@ -1,0 +1,169 @@
+#include "configurator/output/ui/dimensional_drawing_dlg.h"
+
+#include <wx/button.h>
+#include <wx/utils.h>
+
+#include "configurator/catalogue/records/productgroup.h"
+#include "configurator/gui_helper/gui_helper.h"
+#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/output/print_hand_over.h"
+#include "configurator/services/ui/progress_wnd.h"
+#include "configurator/services/ui/vep_resource_module.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/views/preview_colors.h"
+#include "configurator/views/view_host.h"
+
+namespace {
+
+struct Button {
+  int id;
+  const wchar_t* key;
+  wxRect rect;
+};
+
+const Button kButtons[] = {{CDimensionalDrawingDlg::IdZoom, L"Text_Zoom", {7, 179, 60, 14}},
+                           {CDimensionalDrawingDlg::IdExport, L"Text_2DAusgabe", {73, 179, 63, 15}},
+                           {CDimensionalDrawingDlg::IdSettings, L"Text_Einstellungen", {142, 179, 60, 14}},
+                           {CDimensionalDrawingDlg::IdMeasure, L"Text_Messen", {207, 179, 60, 15}},
+                           {CDimensionalDrawingDlg::IdPrint, L"Text_Drucken", {273, 179, 60, 15}},
+                           {wxID_OK, L"Text_OK", {344, 179, 33, 15}}};
+
+const wxSize kDialogUnits(384, 201);
+
+}  // namespace
+
+CDimensionalDrawingDlg::CDimensionalDrawingDlg(wxWindow* parent, CVepViewHost* host)
+    : wxDialog(parent, wxID_ANY, "Dimensional drawing", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
+      m_host(host) {
+  m_preview = new qnPreview2D();
+  m_preview->Create(this, IdPreview);
+  m_resize.SetBase(this, kDialogUnits);
+  m_resize.Add(this, m_preview, {7, 7, 370, 167}, {0, 0, 1, 1});
+  for (const Button& button : kButtons) {
+    // The template's captions are the keys' German texts; the keys' texts replace them.
+    m_resize.Add(this, new wxButton(this, button.id, wxString(button.key).AfterFirst('_')), button.rect, {0, 1, 0, 1});
+  }
+  SetClientSize(ConvertDialogToPixels(kDialogUnits));
+
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    m_resize.Apply(GetClientSize());
+    m_preview->SetZoomMode(1);
+  });
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnZoomMenu(); }, IdZoom);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport2D(); }, IdExport);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnSettings(); }, IdSettings);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, IdMeasure);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, IdPrint);
+  const std::pair<int, int> zooms[] = {{IdZoomAll, 1}, {IdZoomIn, 4}, {IdZoomOut, 5}, {IdZoomWindow, 2}};
+  for (const auto& [id, mode] : zooms)
+    Bind(
+        wxEVT_MENU, [this, mode = mode](wxCommandEvent&) { m_preview->SetZoomMode(mode); }, id);
+}
+
+void CDimensionalDrawingDlg::SetModel(std::intptr_t scene, int assembly) {
+  wxBusyCursor wait;
+  m_scene = scene;
+  m_assembly = assembly;
+}
+
+bool CDimensionalDrawingDlg::PrepareDialog() {
+  if (m_prepared) return true;
+  m_prepared = true;
+  wxBusyCursor wait;
+  if (m_host && m_host->GetResourceModule() && m_iconId != 0) SetIcon(m_host->GetResourceModule()->LoadIcon(m_iconId));
+  const wxString cancel = m_guiHelper ? wxString(m_guiHelper->GetText(L"Text_Cancel")) : wxString("Cancel");
+  // The preparation shows progress; its Cancel has no effect.
+  auto* progress = new CProgressWnd(this, GetTitle(), cancel);
+  progress->SetRange(0, 100, 10);
+  qnHelper* client = m_host ? m_host->GetQnHelper() : nullptr;
+  m_preview->CreatePreview(client);
+  progress->StepIt();
+  m_resize.Apply(GetClientSize());
+  progress->StepIt();
+  if (m_scene != 0 && client) {
+    m_projected = client->GetApi()->qnApiAssembly_GetScene_PHL_StandardView(m_assembly, 2, false);
+    m_preview->SetScene(m_projected, m_assembly);
+  }
+  progress->StepIt();
+  ApplyTexts();
+  progress->Destroy();
+  return true;
+}
+
+int CDimensionalDrawingDlg::ShowModal() {
+  PrepareDialog();
+  return wxDialog::ShowModal();
+}
+
+void CDimensionalDrawingDlg::ApplyTexts() {
+  if (!m_guiHelper) return;
+  SetTitle(m_guiHelper->GetText(L"Text_Maszbild"));
+  for (const Button& button : kButtons)
+    if (wxWindow* control = FindWindow(button.id)) control->SetLabel(m_guiHelper->GetText(button.key));
+  auto& captions = m_preview->m_captions;
+  const std::pair<qnPreview2D::Caption, const wchar_t*> keys[] = {
+      {qnPreview2D::CapBackground, L"Text_Background2D"},
+      {qnPreview2D::CapHiddenLines, L"Text_VerdeckteLinienAusblenden"},
+      {qnPreview2D::CapZoomTitle, L"Text_Zoom"},
+      {qnPreview2D::CapAll, L"Text_ZoomAlles"},
+      {qnPreview2D::CapIn, L"Text_ZoomGroesser"},
+      {qnPreview2D::CapOut, L"Text_ZoomKleiner"},
+      {qnPreview2D::CapWindow, L"Text_ZoomFenster"},
+      {qnPreview2D::CapPrint, L"Text_Drucken"}};
+  for (const auto& [caption, key] : keys) captions[caption] = m_guiHelper->GetText(key);
+  m_preview->ApplyMenuCaptions();
+  if (const CVepSettings* settings = m_guiHelper->GetSettings())
+    m_preview->SetBackgroundColor(UserBackground2D(*settings));
+}
+
+void CDimensionalDrawingDlg::OnZoomMenu() {
+  const wxRect rect = FindWindow(IdZoom)->GetScreenRect();
+  m_preview->ShowZoomMenu(rect.GetLeft(), rect.GetBottom() + 1);
+}
+
+void CDimensionalDrawingDlg::OnMeasure() { m_preview->Measure(); }
+
+void CDimensionalDrawingDlg::OnSettings() {
+  if (!m_guiHelper) return;
+  if (CVepViewFrame* frame = m_host ? m_host->GetMainFrame() : nullptr) frame->OnOptions(0);
+  ApplyTexts();
+}
+
+void CDimensionalDrawingDlg::OnExport2D() {
+  wxBusyCursor wait;
+  CVepViewFrame* frame = m_host ? m_host->GetMainFrame() : nullptr;
+  CVepViewer_Doc* document = frame ? frame->GetActiveDocument() : nullptr;
+  qnHelper* client = m_host ? m_host->GetQnHelper() : nullptr;
+  if (!document || !m_guiHelper || !m_guiHelper->GetSettings() || !client) return;
+  const CVepSettings* settings = m_guiHelper->GetSettings();
+  if (settings->GetFormat2D().empty() && settings->GetFormat3D().empty()) OnSettings();
+  if (m_projected <= 0) return;
+  std::wstring name = document->GetCurrentArticleNumber();
+  if (name.empty())
+    if (CProductgroup* group = document->GetCurrentProductgroup()) name = group->GetBezeichnung();
+  client->SetExportTargetFile(CPrintHandOver::MakeFileNameSafe(name), L"");
+  client->GetApi()->qnApiExports_DoExport2(m_guiHelper->GetSettings()->GetFormat2D().c_str(), m_projected, 0);
+}
+
+void CDimensionalDrawingDlg::OnPrint() {
+  wxBusyCursor wait;
+  CVepViewFrame* frame = m_host ? m_host->GetMainFrame() : nullptr;
+  qnHelper* client = m_host ? m_host->GetQnHelper() : nullptr;
+  if (!frame || !frame->GetActiveDocument() || m_projected <= 0 || !client) return;
+  const std::wstring company = m_guiHelper ? m_guiHelper->GetText(L"Text_Firma_Name") : std::wstring();
+  const std::intptr_t projected = m_projected;
+  CPrintHandOver::Print(
+      [client, projected](const std::filesystem::path& drawing) {
+        return client->WriteDxfR12(projected, drawing.wstring());
+      },
+      m_host->GetPrintProgramPath(), company);
+}

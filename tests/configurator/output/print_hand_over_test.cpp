@@ -1,0 +1,82 @@
+// The print hand-over without windows: suggested names, the list line, the private folder and a
+// recording program in the print program's place.
+#include "configurator/output/print_hand_over.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/scoped_tmpdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(PrintHandOver, SuggestedNamesAndCaptions) {
+  const std::pair<std::wstring, std::wstring> names[] = {
+      {L"A/B C", L"A_B_C"}, {L"a..b", L"a_b"}, {L"F-3050", L"F_3050"}, {L"x=1", L"x=1"}, {L"__a  b", L"_a_b"}};
+  for (const auto& [name, safe] : names) EXPECT_EQ(CPrintHandOver::MakeFileNameSafe(name), safe);
+  const std::pair<std::wstring, std::wstring> captions[] = {
+      {L"Maier & Co", L"Maier  Co"}, {L"A&&B", L"A&B"}, {L"Line\r\nTwo", L"Line  Two"}, {L"", L""}};
+  for (const auto& [company, caption] : captions) EXPECT_EQ(CPrintHandOver::CaptionText(company), caption);
+}
+
+TEST(PrintHandOver, ListLineRefusesPathsThatBreakIt) {
+  EXPECT_EQ(CPrintHandOver::ListLine("/tmp/x/MaszBild.dxf", L"Maier & Co", "05.03.2011"),
+            "/tmp/x/MaszBild.dxf;Maier  Co\\n05.03.2011\n");
+  for (const char* path : {"/tmp/a;b/MaszBild.dxf", "/tmp/a\nb/MaszBild.dxf", "/tmp/a\rb/x.dxf"})
+    EXPECT_EQ(CPrintHandOver::ListLine(path, L"c", "d"), "") << path;
+  const std::string today = CPrintHandOver::Today();
+  ASSERT_EQ(today.size(), 10u);
+  EXPECT_EQ(today[2], '.');
+}
+
+TEST(PrintHandOver, TwoPrintsLeaveOneLineAndStartTheProgramWithTheList) {
+  qn_test::scoped_tmpdir tmp;
+  const fs::path folder = CPrintHandOver::Folder();
+  ASSERT_FALSE(folder.empty());
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(CPrintHandOver::Folder(), folder);
+
+  // A recording program in the print program's place: one line per argument.
+  const fs::path program = tmp.path() / "vubra";
+  const fs::path seen = tmp.path() / "arguments.txt";
+  std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << seen.string() << "\n";
+  fs::permissions(program, fs::perms::owner_all);
+  const auto writer = [](const fs::path& drawing) {
+    std::ofstream(drawing) << "0\nEOF\n";
+    return true;
+  };
+  for (int print = 0; print < 2; ++print) {
+    fs::remove(seen);
+    ASSERT_TRUE(CPrintHandOver::Print(writer, program.string(), L"Maier & Co"));
+    for (int wait = 0; wait < 200 && Read(seen).empty(); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Read(seen), "-p\n" + (folder / "DXFFiles.txt").string() + "\n");
+  }
+  EXPECT_EQ(Read(folder / "DXFFiles.txt"),
+            (folder / "MaszBild.dxf").string() + ";Maier  Co\\n" + CPrintHandOver::Today() + "\n");
+
+  // A drawing that could not be written starts nothing.
+  fs::remove(seen);
+  EXPECT_FALSE(CPrintHandOver::Print([](const fs::path&) { return false; }, program.string(), L"x"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(seen));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The dimension-drawing dialog in a real window over the demo flange and our kernel library: the front
+// projection it asks for, the export's options-first rule and the print hand-over to a recording program.
+#include "configurator/output/ui/dimensional_drawing_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "configurator/output/print_hand_over.h"
+#include "configurator/services/vep_settings.h"
+#include "tests/configurator/views/preview_fixture.h"
+
+namespace {
+
+using namespace qn_test;
+
+const testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+class DimensionalDrawing : public Previews {
+ protected:
+  std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  CDimensionalDrawingDlg* Open() {
+    auto* dialog = new CDimensionalDrawingDlg(frame, &host);
+    dialog->SetGuiHelper(&app.helper);
+    dialog->SetModel(doc->GetScene(), doc->GetAssembly());
+    dialog->PrepareDialog();
+    dialog->Show();
+    Pump();
+    return dialog;
+  }
+};
+
+TEST_F(DimensionalDrawing, ShowsTheFrontViewAndExportsAfterTheOptions) {
+  CDimensionalDrawingDlg* dialog = Open();
+  const std::string calls = Calls();
+  EXPECT_TRUE(Has(calls, "qnApiAssembly_GetScene_PHL_StandardView(" + std::to_string(doc->GetAssembly()) + ", 2, 0)"))
+      << calls;
+  EXPECT_GT(dialog->GetProjectedScene(), 0);
+  SaveShot(dialog, "dimensional_drawing.png");
+
+  // No format set: the options come first, then the export with what Format2D holds.
+  app.helper.GetSettings()->SetFormat2D(L"");
+  app.helper.GetSettings()->SetFormat3D(L"");
+  dialog->OnExport2D();
+  EXPECT_TRUE(Has(host.frame.calls, "OnOptions0;")) << host.frame.calls;
+  EXPECT_TRUE(Has(Calls(), "qnApiExports_DoExport2"));
+  dialog->Destroy();
+}
+
+TEST_F(DimensionalDrawing, PrintsThroughTheProgramUnlessTheDrawingFails) {
+  const fs::path program = tmp.path() / "vubra";
+  const fs::path seen = tmp.path() / "arguments.txt";
+  std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << seen.string() << "\n";
+  fs::permissions(program, fs::perms::owner_all);
+  host.printProgram = program.string();
+  CDimensionalDrawingDlg* dialog = Open();
+
+  setenv("QNLAB_API_FAULTS", "fail:Dxf", 1);
+  dialog->OnPrint();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(seen));
+
+  unsetenv("QNLAB_API_FAULTS");
+  dialog->OnPrint();
+  for (int wait = 0; wait < 200 && Read(seen).empty(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const fs::path list = CPrintHandOver::Folder() / "DXFFiles.txt";
+  EXPECT_EQ(Read(seen), "-p\n" + list.string() + "\n");
+  EXPECT_TRUE(fs::exists(CPrintHandOver::Folder() / "MaszBild.dxf"));
+  const std::string line = Read(list);
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  dialog->Destroy();
+}
+
+}  // namespace
