@@ -1,6 +1,7 @@
 // The windows the main frame hosts whose own classes come with later work: the article view (upper
-// splitter row), the configuration view's row, and the pane windows other than the 3D preview. Each placeholder is the
-// least its callers need: an empty window whose operations keep their arguments.
+// splitter row) and the pane windows other than the 3D preview. Each placeholder is the least its
+// callers need: an empty window whose operations keep their arguments. The configuration view's row is
+// the views' own window.
 #pragma once
 
 #include <wx/panel.h>
@@ -8,12 +9,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "configurator/model/document/document_host.h"
 #include "configurator/views/preview3d_bar.h"
 
 class CGUIHelper;
+class CVepImageListItem;
+class CVepReportRecord;
+class CVepViewHost;
 class CVepViewer_Doc;
+class wxImageList;
 
 // Common to the pane windows: the GUI helper, the frame's icon id and the texts they show.
 class CVepPaneWindow : public wxPanel {
@@ -68,14 +74,28 @@ class CWMFBar : public CVepPaneWindow {
   std::wstring m_picture;
 };
 
+// What a picture item of the configuration view asks the list browser to show.
+struct CListBrowserRequest {
+  wxImageList* images = nullptr;
+  std::vector<std::wstring> entries;
+  std::wstring title;
+  int pageSize = 0;
+  CVepImageListItem* item = nullptr;
+  CVepReportRecord* record = nullptr;
+  int column = 0;
+};
+
 // Pane 119: the list browser.
 class CListBrowserBar : public CVepPaneWindow {
  public:
   void SetPageSize(int size) { m_pageSize = size; }
   int GetPageSize() const { return m_pageSize; }
+  void SetRequest(CListBrowserRequest request) { m_request = std::move(request); }
+  const CListBrowserRequest& GetRequest() const { return m_request; }
 
  private:
   int m_pageSize = 0;
+  CListBrowserRequest m_request;
 };
 
 // The article list, the upper splitter row.
@@ -99,5 +119,9 @@ struct CConfigViewRow {
   wxWindow* window = nullptr;
   CVepDocumentView* observer = nullptr;  // null when the view registers itself with the document
   std::function<void(bool full)> refresh;
+  // Called when the document closes, before its windows go.
+  std::function<void()> detach;
 };
-CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc* document);
+// The edition's configuration view over the document (none for a frame without one), reaching the
+// application and the frame through the host.
+CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc* document, CVepViewHost* host);

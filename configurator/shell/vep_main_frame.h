@@ -17,6 +17,8 @@
 #include "configurator/model/document/document_host.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/shell/hosted_windows.h"
+#include "configurator/views/vep_image_list_item_dlg_bridge.h"
+#include "configurator/views/view_host.h"
 
 class CGUIHelper;
 class CSettingsDocument;
@@ -25,7 +27,21 @@ class CVepViewHost;
 class CVepWxDocument;
 class CVepWxView;
 
-class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
+class CVepMainFrame;
+
+// Hands a picture item's request for the graphical selection to the frame's list browser pane.
+class CVepMainFrameListBrowserBridge : public CVepImageListItemDlgBridge {
+ public:
+  void SetFrame(CVepMainFrame* frame) { m_frame = frame; }
+  void OpenListBrowser(wxImageList* images, const std::vector<std::wstring>& captions, const std::wstring& caption,
+                       int pageSize, CVepImageListItem* item, CVepReportRecord* record, int column) override;
+
+ private:
+  CVepMainFrame* m_frame = nullptr;
+};
+
+// The frame serves the document (CVepDocumentFrame) and the views (CVepViewFrame) alike.
+class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public CVepViewFrame {
  public:
   static constexpr int kLogoId = 179;
   static constexpr int kIconId = 4;
@@ -48,9 +64,12 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
   void SelectArticle(const std::wstring& article, int notify);
   void ShowHelpPicture(const std::wstring& file) override;
   void SetCaption(const std::wstring& caption) override { SetTitle(caption); }
-  void RefreshDocument(int level);
+  void RefreshDocument(int level) override;
   void RestoreWindowPlacement(int showCommand);
   void FloatListBrowserPane();
+  // Shows pane 119 and hands it the request of a picture item.
+  void ShowListBrowser(CListBrowserRequest request);
+  CVepImageListItemDlgBridge* GetListBrowserBridge() override { return &m_listBrowserBridge; }
   // A command line handed over by a second copy; applying it comes with the hand-over's own work.
   virtual void ApplyCommandLine(const std::wstring& commandLine) { m_lastCommandLine = commandLine; }
   const std::wstring& GetLastCommandLine() const { return m_lastCommandLine; }
@@ -88,7 +107,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
   wxSplitterWindow* GetSplitter() const { return m_splitter; }
   CVepArticleView* GetArticleView() const { return m_articleView; }
   const CConfigViewRow& GetConfigViewRow() const { return m_configRow; }
-  CVepViewer_Doc* GetActiveDocument() const;
+  CVepViewer_Doc* GetActiveDocument() override;
   CProductsBar* GetProductsBar() { return m_products; }
   CPreview3DBar* GetPreview3DBar() { return m_preview3D; }
   CPreview2DBar* GetPreview2DBar() { return m_preview2D; }
@@ -158,6 +177,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame {
   CPreview2DBar* m_preview2D = nullptr;
   CWMFBar* m_helpPicture = nullptr;
   CListBrowserBar* m_listBrowser = nullptr;
+  CVepMainFrameListBrowserBridge m_listBrowserBridge;
   std::map<int, int> m_childCreations;
   std::set<int> m_autoHidden;
   std::map<int, HiddenMenuItem> m_hiddenItems;
