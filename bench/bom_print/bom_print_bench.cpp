@@ -78,7 +78,8 @@ void print_pdf_listlabel(benchmark::State& state) {
   }
 }
 
-// The same texts in the same columns, page by page, straight onto a cairo PDF surface.
+// The same texts in the same columns (widths, alignment, a rule below each row), page by page, straight onto
+// a cairo PDF surface.
 void print_pdf_cairo_baseline(benchmark::State& state) {
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < kPrintRows; ++i) {
@@ -87,7 +88,9 @@ void print_pdf_cairo_baseline(benchmark::State& state) {
                     "Shaft " + std::to_string(i) + " with keyway", "", std::to_string(entry.quantity),
                     std::to_string(100 + i) + " x 25", "0"});
   }
+  // The project's columns: widths and which are right-aligned.
   const double widths[] = {12, 16, 28, 44, 20, 10, 18, 12};
+  const bool right[] = {false, false, false, false, false, true, true, true};
   const double points = 72.0 / 25.4;
   for (auto _ : state) {
     cairo_surface_t* surface = cairo_pdf_surface_create((Scratch() / "bare.pdf").c_str(), 210 * points, 297 * points);
@@ -107,13 +110,22 @@ void print_pdf_cairo_baseline(benchmark::State& state) {
           cairo_save(cr);
           cairo_rectangle(cr, x, y, widths[c], 6);
           cairo_clip(cr);
-          cairo_move_to(cr, x + 1, y + 4);
+          double left = x + 1;
+          if (right[c]) {
+            cairo_text_extents_t extents;
+            cairo_text_extents(cr, row[c].c_str(), &extents);
+            left = x + widths[c] - 1 - extents.x_advance;
+          }
+          cairo_move_to(cr, left, y + 4);
           cairo_show_text(cr, row[c].c_str());
           cairo_restore(cr);
         }
         x += widths[c];
       }
       y += 6;
+      cairo_move_to(cr, 12, y);
+      cairo_line_to(cr, 198, y);
+      cairo_stroke(cr);
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

@@ -63,28 +63,32 @@ std::string Escaped(const std::wstring& text) {
 }
 
 // One line of the call log: the function, its arguments and "=result".
+// Without the log switch a call costs nothing here: the line is only built while the log is on.
 class Call {
  public:
-  explicit Call(const char* name) : line_(name) {}
-  Call& operator<<(const std::wstring& text) {
-    line_ += '\t' + Escaped(text);
+  explicit Call(const char* name) : path_(std::getenv("QNLAB_REPORT_LOG")) {
+    if (On()) line_ = name;
+  }
+  Call& operator<<(const wchar_t* text) {
+    if (On()) line_ += '\t' + Escaped(Text(text));
     return *this;
   }
-  Call& operator<<(const wchar_t* text) { return *this << Text(text); }
   Call& operator<<(long long number) {
-    line_ += '\t' + std::to_string(number);
+    if (On()) line_ += '\t' + std::to_string(number);
     return *this;
   }
   int operator()(int result) {
-    const std::string path = Env("QNLAB_REPORT_LOG");
-    if (!path.empty()) {
+    if (On()) {
       std::lock_guard<std::mutex> lock(log_mutex);
-      std::ofstream(path, std::ios::app) << line_ << "\t=" << result << '\n';
+      std::ofstream(path_, std::ios::app) << line_ << "\t=" << result << '\n';
     }
     return result;
   }
 
  private:
+  bool On() const { return path_ != nullptr && *path_ != '\0'; }
+
+  const char* path_;
   std::string line_;
 };
 

@@ -32,23 +32,36 @@ std::wstring Lookup(const Layout& layout, const std::wstring& name, int pageNumb
   return value == layout.variables.end() ? std::wstring() : value->second;
 }
 
-// One text in a box of the given width, aligned and clipped to the box.
-void DrawText(cairo_t* cr, const std::wstring& text, double x, double y, double width, double sizePoints, bool bold,
+// The font that texts are drawn with; selected only when it changes. Its state lives in the cairo context,
+// so it is set outside the saves that rows and cells make.
+struct TextFont {
+  double size = -1.0;
+  bool bold = false;
+  void Use(cairo_t* cr, double sizePoints, bool useBold) {
+    if (sizePoints == size && useBold == bold) return;
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                           useBold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, sizePoints * kMmPerPoint);
+    size = sizePoints;
+    bold = useBold;
+  }
+};
+
+// One text in the current font in a box of the given width, aligned and clipped to the box.
+void DrawText(cairo_t* cr, const TextFont& font, const std::wstring& text, double x, double y, double width,
               char align) {
   if (text.empty() || width <= 0.0) return;
   std::string utf8 = Utf8(text);
   for (char& c : utf8)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  cairo_save(cr);
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  const double size = sizePoints * kMmPerPoint;
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, utf8.c_str(), &extents);
+  const double size = font.size * kMmPerPoint;
   double left = x;
-  if (align == 'r') left = x + width - extents.x_advance;
-  if (align == 'c') left = x + (width - extents.x_advance) / 2;
+  if (align == 'r' || align == 'c') {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, utf8.c_str(), &extents);
+    left = align == 'r' ? x + width - extents.x_advance : x + (width - extents.x_advance) / 2;
+  }
+  cairo_save(cr);
   cairo_rectangle(cr, x, y, width, size * kLineSpacing);
   cairo_clip(cr);
   cairo_move_to(cr, std::max(x, left), y + size);
@@ -56,14 +69,16 @@ void DrawText(cairo_t* cr, const std::wstring& text, double x, double y, double 
   cairo_restore(cr);
 }
 
-double DrawLines(cairo_t* cr, const Layout& layout, const std::vector<ReportLine>& lines, double y, int pageNumber) {
+double DrawLines(cairo_t* cr, TextFont& font, const Layout& layout, const std::vector<ReportLine>& lines, double y,
+                 int pageNumber) {
   const ReportProject& p = layout.project;
   for (const ReportLine& line : lines) {
     std::wstring text =
         ExpandVariables(line.text, [&](const std::wstring& name) { return Lookup(layout, name, pageNumber); });
     // A line is one line: the lines of a value (an address) follow one another, separated by commas.
     for (std::size_t at; (at = text.find(L'\n')) != std::wstring::npos;) text.replace(at, 1, L", ");
-    DrawText(cr, text, p.left, y, p.width - p.left - p.right, line.size, line.bold, line.align);
+    font.Use(cr, line.size, line.bold);
+    DrawText(cr, font, text, p.left, y, p.width - p.left - p.right, line.align);
     y += line.size * kMmPerPoint * kLineSpacing;
   }
   return lines.empty() ? y : y + kSectionGap;
@@ -156,21 +171,24 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
   cairo_rectangle(cr, 0, 0, p.width, p.height);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
+  TextFont font;
   double y = p.top;
-  if (pageNumber == 1) y = DrawLines(cr, layout, p.header, y, pageNumber);
+  if (pageNumber == 1) y = DrawLines(cr, font, layout, p.header, y, pageNumber);
   const std::vector<const ReportColumn*> columns = ReportJob::VisibleColumns(layout);
   const double right = p.width - p.right;
   // The label row.
   double x = p.left;
+  font.Use(cr, p.textSize, true);
   for (const ReportColumn* column : columns) {
-    DrawText(cr, Lookup(layout, column->label, pageNumber), x + kCellPadding, y + kCellPadding,
-             std::min(column->width, right - x) - 2 * kCellPadding, p.textSize, true, column->align);
+    DrawText(cr, font, Lookup(layout, column->label, pageNumber), x + kCellPadding, y + kCellPadding,
+             std::min(column->width, right - x) - 2 * kCellPadding, column->align);
     x += column->width;
   }
   y += p.rowHeight;
   DrawRule(cr, p.left, right, y, 0.3);
   // The rows, each clipped to its height and to the body.
   const double bodyEnd = y + ReportJob::BodyHeight(layout, pageNumber);
+  font.Use(cr, p.textSize, false);
   for (const PlacedRow& row : layout.pages[pageNumber - 1].rows) {
     cairo_save(cr);
     cairo_rectangle(cr, p.left, y, right - p.left, std::max(0.0, std::min(row.height, bodyEnd - y)));
@@ -183,7 +201,7 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
         if (column->pictureHeight > 0.0)
           DrawPicture(cr, value->second, x + kCellPadding, y + 0.5, width, column->pictureHeight);
         else
-          DrawText(cr, value->second, x + kCellPadding, y + kCellPadding, width, p.textSize, false, column->align);
+          DrawText(cr, font, value->second, x + kCellPadding, y + kCellPadding, width, column->align);
       }
       x += column->width;
     }
@@ -192,7 +210,8 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
     DrawRule(cr, p.left, right, std::min(y, bodyEnd), 0.1);
   }
   // The footer at the bottom margin.
-  DrawLines(cr, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(p.footer) + kSectionGap, pageNumber);
+  DrawLines(cr, font, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(p.footer) + kSectionGap,
+            pageNumber);
   cairo_restore(cr);
 }
 
