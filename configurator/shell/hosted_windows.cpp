@@ -1,14 +1,6 @@
 // The placeholders' windows: plain panels.
 #include "configurator/shell/hosted_windows.h"
 
-#include <wx/settings.h>
-
-bool CVepPaneWindow::Create(wxWindow* parent, int id) {
-  if (!wxPanel::Create(parent, id, wxPoint(0, 0), wxSize(10, 10), wxTAB_TRAVERSAL | wxCLIP_CHILDREN)) return false;
-  SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-  return true;
-}
-
 CVepArticleView::CVepArticleView(wxWindow* parent, int id) : wxPanel(parent, id, wxDefaultPosition, wxSize(10, 300)) {}
 
 namespace {
