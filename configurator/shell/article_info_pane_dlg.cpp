@@ -29,7 +29,8 @@ std::wstring Label(const std::wstring& text) { return text + L":"; }
 }  // namespace
 
 CArticleInfoPaneDlg::CArticleInfoPaneDlg(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, parent ? parent->ConvertDialogToPixels(wxSize(300, 250)) : wxSize(450, 400)) {
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition,
+              parent ? parent->ConvertDialogToPixels(wxSize(300, 250)) : wxSize(450, 400)) {
   m_list = new wxListCtrl(this, IdList, wxPoint(0, 0), GetClientSize(), wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
   Bind(wxEVT_SIZE, &CArticleInfoPaneDlg::OnSize, this);
 }

@@ -7,6 +7,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <functional>
+
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/language_entry_list.h"
 #include "configurator/gui_helper/gui_helper.h"
@@ -158,9 +160,8 @@ bool CExtSettingsDlg::CreatePagePanel() {
     page.taskItem = m_panel->InsertItem(m_panel->GetItemCount(), page.caption, static_cast<int>(image++));
     m_panel->SetItemData(page.taskItem, page.id);
   }
-  m_panel->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
-    ClickPage(static_cast<int>(m_panel->GetItemData(event.GetIndex())));
-  });
+  m_panel->Bind(wxEVT_LIST_ITEM_SELECTED,
+                [this](wxListEvent& event) { ClickPage(static_cast<int>(m_panel->GetItemData(event.GetIndex()))); });
   return true;
 }
 
@@ -213,8 +214,9 @@ void CExtSettingsDlg::FillCommonPage() {
     std::wstring stored;
     if (m_settings) {
       const std::wstring name = key;
-      stored = name == L"BgColor2D" ? m_settings->GetBgColor2D()
-               : name == L"BgColor3DTop" ? m_settings->GetBgColor3DTop() : m_settings->GetBgColor3DBottom();
+      stored = name == L"BgColor2D"      ? m_settings->GetBgColor2D()
+               : name == L"BgColor3DTop" ? m_settings->GetBgColor3DTop()
+                                         : m_settings->GetBgColor3DBottom();
     }
     AddItem(page->category, key, captionKey, new wxColourProperty(key, key, ColourOf(stored)));
   }
@@ -290,10 +292,8 @@ void CExtSettingsDlg::FillOrderPage() {
   titles.Add(Text(L"Text_CustomerFemale"));
   auto* title = new wxEnumProperty(L"CustomerTitle", L"CustomerTitle", titles);
   // The female title when the stored one is it; the male title otherwise, also when nothing is stored.
-  title->SetChoiceSelection(SameText(stored(&CVepSettings::GetCustomerTitle), titles[1].ToStdWstring()) &&
-                                    !titles[1].empty()
-                                ? 1
-                                : 0);
+  title->SetChoiceSelection(
+      SameText(stored(&CVepSettings::GetCustomerTitle), titles[1].ToStdWstring()) && !titles[1].empty() ? 1 : 0);
   AddItem(page->category, L"CustomerTitle", L"Text_CustomerTitel", title);
   addText(page->category, L"CustomerFirstName", L"Text_CustomerFirstName", &CVepSettings::GetCustomerFirstName);
   addText(page->category, L"CustomerName", L"Text_CustomerName", &CVepSettings::GetCustomerName);
@@ -345,7 +345,11 @@ void CExtSettingsDlg::ShowCurrentPage() {
 }
 
 void CExtSettingsDlg::ClickPage(int id) {
-  const wchar_t* key = id == 127 ? L"COMMON" : id == 232 ? L"CAD" : id == 233 ? L"PRICES" : id == 32769 ? L"ORDER" : L"";
+  const wchar_t* key = id == 127     ? L"COMMON"
+                       : id == 232   ? L"CAD"
+                       : id == 233   ? L"PRICES"
+                       : id == 32769 ? L"ORDER"
+                                     : L"";
   if (id == IdGroup) return;
   SettingsPage* page = FindPage(key);
   if (!page || page->taskItem < 0) return;
@@ -391,7 +395,12 @@ void CExtSettingsDlg::OnGridValueChanged(wxPGProperty* gridItem) {
   if (SameText(item->key, L"Language")) {
     CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
     CLanguageEntryList* languages = container ? container->GetLanguageEntryList() : nullptr;
-    const int id = languages ? languages->FindIdByName(wxString(ChoiceText(gridItem)).Lower().ToStdWstring()) : -1;
+    // The name as the list shows it, compared without regard to case (the list's own look-up wants the
+    // exact letters, so a lower-cased name never matched a catalogue's "Deutsch").
+    const wxString chosen = ChoiceText(gridItem);
+    int id = -1;
+    for (int i = 0, n = languages ? languages->GetCount() : 0; i < n; ++i)
+      if (chosen.IsSameAs(wxString(languages->GetNameAt(i)), false)) id = languages->GetIdAt(i);
     // Kept at once, before OK, and so also after Cancel (unsaved).
     if (id != -1 && m_settings) m_settings->SetLanguage(id);
   } else if (SameText(item->key, L"Format2D") || SameText(item->key, L"Format3D")) {
@@ -403,40 +412,46 @@ void CExtSettingsDlg::OnGridValueChanged(wxPGProperty* gridItem) {
 }
 
 void CExtSettingsDlg::OnOK() {
-  int written = 0;
-  const auto text = [this](const wchar_t* key, void (CVepSettings::*setter)(const std::wstring&), bool choice) {
-    SettingsItem* item = FindItem(key);
-    if (!item || !m_settings) return 0;
-    (m_settings->*setter)(choice ? ChoiceText(item->item) : item->item->GetValueAsString().ToStdWstring());
-    return 1;
+  using Setter = std::function<void(CVepSettings&, const std::wstring&)>;
+  // The keys in the order they are written; drop-down items give their shown text.
+  const struct {
+    const wchar_t* key;
+    bool choice;
+    Setter set;
+  } texts[] = {
+      {L"Prices", false, [](CVepSettings& s, const std::wstring& v) { s.SetPrices(v); }},
+      {L"Format2D", true, [](CVepSettings& s, const std::wstring& v) { s.SetFormat2D(v); }},
+      {L"Format3D", true, [](CVepSettings& s, const std::wstring& v) { s.SetFormat3D(v); }},
+      {L"CompanyName", false, [](CVepSettings& s, const std::wstring& v) { s.SetCompanyName(v); }},
+      {L"Address", false, [](CVepSettings& s, const std::wstring& v) { s.SetAddress(v); }},
+      {L"CompanyNameShip", false, [](CVepSettings& s, const std::wstring& v) { s.SetCompanyNameShip(v); }},
+      {L"Address2", false, [](CVepSettings& s, const std::wstring& v) { s.SetAddress2(v); }},
+      {L"CustomerTitle", true, [](CVepSettings& s, const std::wstring& v) { s.SetCustomerTitle(v); }},
+      {L"CustomerFirstName", false, [](CVepSettings& s, const std::wstring& v) { s.SetCustomerFirstName(v); }},
+      {L"CustomerName", false, [](CVepSettings& s, const std::wstring& v) { s.SetCustomerName(v); }},
+      {L"CustomerEMail", false, [](CVepSettings& s, const std::wstring& v) { s.SetCustomerEMail(v); }},
+      {L"CustomerPhone", false, [](CVepSettings& s, const std::wstring& v) { s.SetCustomerPhone(v); }},
+      {L"CustomerFax", false, [](CVepSettings& s, const std::wstring& v) { s.SetCustomerFax(v); }},
+      {L"CustomerNumber", false, [](CVepSettings& s, const std::wstring& v) { s.SetCustomerNumber(v); }},
+      {L"ShowAxis", false, [](CVepSettings& s, const std::wstring& v) { s.SetShowAxis(v == L"1"); }},
+      {L"BgColor2D", false, [](CVepSettings& s, const std::wstring& v) { s.SetBgColor2D(v); }},
+      {L"BgColor3DTop", false, [](CVepSettings& s, const std::wstring& v) { s.SetBgColor3DTop(v); }},
+      {L"BgColor3DBottom", false, [](CVepSettings& s, const std::wstring& v) { s.SetBgColor3DBottom(v); }},
   };
-  written += text(L"Prices", &CVepSettings::SetPrices, false);
-  written += text(L"Format2D", &CVepSettings::SetFormat2D, true);
-  written += text(L"Format3D", &CVepSettings::SetFormat3D, true);
-  written += text(L"CompanyName", &CVepSettings::SetCompanyName, false);
-  written += text(L"Address", &CVepSettings::SetAddress, false);
-  written += text(L"CompanyNameShip", &CVepSettings::SetCompanyNameShip, false);
-  written += text(L"Address2", &CVepSettings::SetAddress2, false);
-  written += text(L"CustomerTitle", &CVepSettings::SetCustomerTitle, true);
-  written += text(L"CustomerFirstName", &CVepSettings::SetCustomerFirstName, false);
-  written += text(L"CustomerName", &CVepSettings::SetCustomerName, false);
-  written += text(L"CustomerEMail", &CVepSettings::SetCustomerEMail, false);
-  written += text(L"CustomerPhone", &CVepSettings::SetCustomerPhone, false);
-  written += text(L"CustomerFax", &CVepSettings::SetCustomerFax, false);
-  written += text(L"CustomerNumber", &CVepSettings::SetCustomerNumber, false);
-  if (SettingsItem* axes = FindItem(L"ShowAxis"); axes && m_settings) {
-    m_settings->SetShowAxis(static_cast<CCustomItemCheckBox*>(axes->item)->GetCheck());
+  int written = 0;
+  for (const auto& entry : texts) {
+    SettingsItem* item = FindItem(entry.key);
+    if (!item || !m_settings) continue;
+    std::wstring value;
+    if (auto* check = dynamic_cast<CCustomItemCheckBox*>(item->item))
+      value = check->GetCheck() ? L"1" : L"0";
+    else if (dynamic_cast<wxColourProperty*>(item->item))
+      value = ColourText(item->item);
+    else
+      value = entry.choice ? ChoiceText(item->item) : item->item->GetValueAsString().ToStdWstring();
+    entry.set(*m_settings, value);
     ++written;
   }
-  const std::pair<const wchar_t*, void (CVepSettings::*)(const std::wstring&)> colours[] = {
-      {L"BgColor2D", &CVepSettings::SetBgColor2D},
-      {L"BgColor3DTop", &CVepSettings::SetBgColor3DTop},
-      {L"BgColor3DBottom", &CVepSettings::SetBgColor3DBottom}};
-  for (const auto& [key, setter] : colours)
-    if (SettingsItem* item = FindItem(key); item && m_settings) {
-      (m_settings->*setter)(ColourText(item->item));
-      ++written;
-    }
   if (written > 0 && m_settings) m_settings->Save();
   if (IsModal()) EndModal(wxID_OK);
 }

@@ -41,13 +41,14 @@ const ZoomItem kZoomItems[] = {{CPreview2DBar::IdZoomWindow, 413, 2, L"Text_Zoom
                                {CPreview2DBar::IdZoomLarger, 415, 4, L"Text_ZoomGroesser"},
                                {CPreview2DBar::IdZoomSmaller, 416, 5, L"Text_ZoomKleiner"}};
 
-const std::pair<int, const wchar_t*> kToolTexts[] = {
-    {CPreview2DBar::IdZoomMenu, L"Text_Zoom"},       {CPreview2DBar::IdPrint, L"Text_Drucken"},
-    {CPreview2DBar::IdMeasure, L"Text_Messen"},      {CPreview2DBar::IdToggleDocking, L"Text_ToggleDocking"},
-    {CPreview2DBar::IdMaximised, L"Text_AnsichtHilfsbildMaximieren"},
-    {CPreview2DBar::IdProjectNoHiddenLines, L"Text_Project_NoHL"},
-    {CPreview2DBar::IdProjectHiddenLines, L"Text_ProjectHL"},
-    {CPreview2DBar::IdExportCAD2D, L"Text_CAD2D"}};
+const std::pair<int, const wchar_t*> kToolTexts[] = {{CPreview2DBar::IdZoomMenu, L"Text_Zoom"},
+                                                     {CPreview2DBar::IdPrint, L"Text_Drucken"},
+                                                     {CPreview2DBar::IdMeasure, L"Text_Messen"},
+                                                     {CPreview2DBar::IdToggleDocking, L"Text_ToggleDocking"},
+                                                     {CPreview2DBar::IdMaximised, L"Text_AnsichtHilfsbildMaximieren"},
+                                                     {CPreview2DBar::IdProjectNoHiddenLines, L"Text_Project_NoHL"},
+                                                     {CPreview2DBar::IdProjectHiddenLines, L"Text_ProjectHL"},
+                                                     {CPreview2DBar::IdExportCAD2D, L"Text_CAD2D"}};
 
 }  // namespace
 

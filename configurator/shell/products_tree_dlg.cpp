@@ -48,9 +48,10 @@ CProductsTreeDlg::~CProductsTreeDlg() {
 
 bool CProductsTreeDlg::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
   if (!wxPanel::Create(parent, id, pos, size, style)) return false;
-  // The tree (the generic control under GTK) sends its selection events at once, which the notify and suppress flags rely on.
+  // The tree (the generic control under GTK) sends its selection events at once, which the notify and suppress flags
+  // rely on.
   m_tree = new wxTreeCtrl(this, kTreeId, wxPoint(0, 0), GetClientSize(),
-                                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_NONE);
+                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_NONE);
   Bind(wxEVT_SIZE, &CProductsTreeDlg::OnSize, this);
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CProductsTreeDlg::OnSelectionChanged, this);
   return true;
@@ -127,9 +128,10 @@ void CProductsTreeDlg::AddGroup(CProductgroup* group, CProductgroupList* list) {
 void CProductsTreeDlg::InsertGroup(CProductgroup* group, const wxTreeItemId& parent) {
   SiblingKey key{group->GetReihenfolge(), group->GetBezeichnung()};
   std::vector<SiblingKey>& siblings = m_siblings[parent.GetID()];
-  const auto place = std::upper_bound(siblings.begin(), siblings.end(), key, [](const SiblingKey& a, const SiblingKey& b) {
-    return a.position < b.position || (a.position == b.position && std::wcscmp(a.name.c_str(), b.name.c_str()) < 0);
-  });
+  const auto place =
+      std::upper_bound(siblings.begin(), siblings.end(), key, [](const SiblingKey& a, const SiblingKey& b) {
+        return a.position < b.position || (a.position == b.position && std::wcscmp(a.name.c_str(), b.name.c_str()) < 0);
+      });
   const size_t index = static_cast<size_t>(place - siblings.begin());
   const int image = group->GetKind() ? 2 : 0;
   const wxTreeItemId item = m_tree->InsertItem(parent, index, key.name, image, image + 1);

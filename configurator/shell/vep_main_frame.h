@@ -202,7 +202,6 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   virtual void ShowDrawingDialog(CDimensionalDrawingDlg& dialog);
   bool AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path);
   int AskOkCancel(const std::wstring& text);
-  int AskYesNo(const std::wstring& text);
   void WriteLayoutSections(CSettingsDocument& settings);
 
   CGUIHelper* m_guiHelper;

@@ -2,8 +2,9 @@
 // bill of materials and the add-to-bill dialog, article information, article list modes, pane toggles, the
 // preview views and zoom, customisation, and the hand-over of a second copy's command line.
 #include <wx/app.h>
-#include <wx/menu.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/numdlg.h>
 #include <wx/utils.h>
 
@@ -20,6 +21,7 @@
 #include "configurator/model/kernel_client/qn_helper.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/command_line_options_parser.h"
+#include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_utils_mfc.h"
@@ -28,7 +30,6 @@
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/shell/vep_viewer_app.h"
-#include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/views/output2d.h"
 #include "platform/message_box.h"
 
@@ -47,11 +48,25 @@ const std::pair<int, int> kListModes[] = {
 }  // namespace
 
 void CVepMainFrame::BindCommands() {
-  const int commands[] = {ID_CAD2D,          ID_CAD2D_TOOL,       ID_CAD3D,           ID_CAD3D_TOOL,
-                          ID_CAD_SETTINGS,   ID_EXTRAS_SETTINGS,  ID_SETTINGS_TOOL,   ID_SHOW_BOM,
-                          ID_ADD_TO_BOM,     ID_DIMENSIONAL_DRAWING, ID_SAVE_PDF3D,   ID_SAVE_INVENTOR,
-                          ID_PRODUCT_INFO,   ID_PARTS_EDIT,       ID_CUSTOMIZE,       ID_ARTICLELIST_STANDARD,
-                          ID_ARTICLELIST_SIMPLE, ID_ARTICLELIST_THUMB, ID_TOGGLE_ARTICLE_LIST};
+  const int commands[] = {ID_CAD2D,
+                          ID_CAD2D_TOOL,
+                          ID_CAD3D,
+                          ID_CAD3D_TOOL,
+                          ID_CAD_SETTINGS,
+                          ID_EXTRAS_SETTINGS,
+                          ID_SETTINGS_TOOL,
+                          ID_SHOW_BOM,
+                          ID_ADD_TO_BOM,
+                          ID_DIMENSIONAL_DRAWING,
+                          ID_SAVE_PDF3D,
+                          ID_SAVE_INVENTOR,
+                          ID_PRODUCT_INFO,
+                          ID_PARTS_EDIT,
+                          ID_CUSTOMIZE,
+                          ID_ARTICLELIST_STANDARD,
+                          ID_ARTICLELIST_SIMPLE,
+                          ID_ARTICLELIST_THUMB,
+                          ID_TOGGLE_ARTICLE_LIST};
   for (int id : commands) {
     Bind(wxEVT_MENU, &CVepMainFrame::OnFrameCommand, this, id);
     Bind(wxEVT_UPDATE_UI, &CVepMainFrame::OnFrameUpdate, this, id);
@@ -174,8 +189,8 @@ std::wstring CVepMainFrame::GenerateExportFileName(const std::wstring& format) {
   std::wstring name;
   if (container && container->GetFormatDefaultAttrib() == L"FileNameGenerator" && container->GetFilenameGenList()) {
     CFilenameGenList* list = container->GetFilenameGenList();
-    CArticle* article = container->GetArticleList() ? container->GetArticleList()->FindByArtikelNr(articleNumber)
-                                                    : nullptr;
+    CArticle* article =
+        container->GetArticleList() ? container->GetArticleList()->FindByArtikelNr(articleNumber) : nullptr;
     for (int i = 0, n = list->GetCount(); i < n; ++i) {
       const CFilenameGenEntry* entry = list->GetAt(i);
       if (!entry) continue;
@@ -184,7 +199,8 @@ std::wstring CVepMainFrame::GenerateExportFileName(const std::wstring& format) {
           name += entry->GetValue();
           break;
         case 2:
-          if (article) name += article->GetAttributeValue(static_cast<int>(wcstol(entry->GetValue().c_str(), nullptr, 10)), 0);
+          if (article)
+            name += article->GetAttributeValue(static_cast<int>(wcstol(entry->GetValue().c_str(), nullptr, 10)), 0);
           break;
         case 3:
           if (document) name += qnHelper::GetModelAttributeText(document->GetScene(), entry->GetValue());
@@ -322,7 +338,8 @@ void CVepMainFrame::AddToBOM() {
   CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
   if (!container || !container->GetGUIConfig()->GetBomEnabled()) return;
   CVepViewer_Doc* document = GetActiveDocument();
-  std::wstring prompt = m_addToBomText.empty() ? m_guiHelper->GetText(L"Text_ZuStuecklisteHinzufuegen") : m_addToBomText;
+  std::wstring prompt =
+      m_addToBomText.empty() ? m_guiHelper->GetText(L"Text_ZuStuecklisteHinzufuegen") : m_addToBomText;
   int quantity = 1;
   CBOM* bom = document ? document->GetBom() : nullptr;
   if (bom && bom->GetEditMode() == 1) {
@@ -338,7 +355,8 @@ void CVepMainFrame::AddToBOM() {
 
 // Until the add-to-bill dialog of the article views comes: a number entry of at least 1.
 bool CVepMainFrame::AskBomQuantity(const std::wstring& prompt, int& quantity) {
-  const long chosen = wxGetNumberFromUser(prompt, wxString(), m_applicationTitle, std::max(1, quantity), 1, 1000000, this);
+  const long chosen =
+      wxGetNumberFromUser(prompt, wxString(), m_applicationTitle, std::max(1, quantity), 1, 1000000, this);
   if (chosen < 1) return false;
   quantity = static_cast<int>(chosen);
   return true;
@@ -427,8 +445,10 @@ std::vector<CCustomizeDlg::Category> CVepMainFrame::CustomizeCategories() const 
   // The toolbar's own commands that no menu holds belong to "all commands" too.
   for (int id : m_toolLayout) {
     if (id == 0) continue;
-    const bool known = std::any_of(all.commands.begin(), all.commands.end(), [id](const auto& c) { return c.first == id; });
-    if (!known) all.commands.emplace_back(id, GetMessageString(id).empty() ? wxString::Format("%d", id) : GetMessageString(id));
+    const bool known =
+        std::any_of(all.commands.begin(), all.commands.end(), [id](const auto& c) { return c.first == id; });
+    if (!known)
+      all.commands.emplace_back(id, GetMessageString(id).empty() ? wxString::Format("%d", id) : GetMessageString(id));
   }
   const auto toolkit = [](int id) {
     wxString text;
@@ -491,7 +511,8 @@ void CVepMainFrame::ApplyStartRequest(CGUIExternalStart& request) {
 bool CVepMainFrame::ReapplyStartOptions() {
   auto* app = dynamic_cast<CVepViewer_App*>(wxTheApp);
   const std::wstring file = app ? app->GetStartOptionsFile() : std::wstring();
-  if (!file.empty()) ApplyCommandLine(L"-f=\"" + file + L"\"");
+  if (!file.empty())
+    ApplyCommandLine(L"-f=\"" + file + L"\"");
   else
     BringToFront();
   return !file.empty();
@@ -500,6 +521,8 @@ bool CVepMainFrame::ReapplyStartOptions() {
 void CVepMainFrame::BringToFront() {
   if (IsIconized()) Iconize(false);
   Raise();
-  RequestUserAttention();
+  // The toolkit flushes its pending events through the running loop first; there is none before the
+  // program's loop runs.
+  if (wxEventLoopBase::GetActive()) RequestUserAttention();
   ++m_raised;
 }

@@ -43,7 +43,8 @@ std::wstring WithPdfExtension(const std::wstring& path) {
 
 // The template named by the catalogue stays inside the "templates" folder: no absolute name, no "..".
 bool IsPlainTemplateName(const std::wstring& name) {
-  if (name.empty() || name.front() == L'/' || name.front() == L'\\' || (name.size() > 1 && name[1] == L':')) return false;
+  if (name.empty() || name.front() == L'/' || name.front() == L'\\' || (name.size() > 1 && name[1] == L':'))
+    return false;
   size_t start = 0;
   for (;;) {
     const size_t end = name.find_first_of(L"/\\", start);
@@ -84,8 +85,8 @@ void CVepMainFrame::FillTitleFields(CVepParameterList& fields) const {
   fields.SetValue(L"CUSTOMERCOMPANYNAME", setting(&CVepSettings::GetCompanyName));
   fields.SetValue(L"CUSTOMERCOMPANYNAMESHIP", setting(&CVepSettings::GetCompanyNameShip));
   fields.SetValue(L"PARTNO", drawing);
-  fields.SetValue(L"DESCRIPTION", document ? qnHelper::GetModelAttributeText(document->GetScene(), kDescriptionId)
-                                           : std::wstring());
+  fields.SetValue(L"DESCRIPTION",
+                  document ? qnHelper::GetModelAttributeText(document->GetScene(), kDescriptionId) : std::wstring());
   fields.SetValue(L"NAME", L"");
   fields.SetValue(L"DATE_VER", L"");
   fields.SetValue(L"NAME_VER", L"");
@@ -177,13 +178,6 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   }
   const std::wstring output = WithPdfExtension(chosen);
   const std::wstring layout = output.substr(0, output.find_last_of(L'.')) + L".xml";
-  // Replacing a layout file of the same name is the user's choice; No ends the command.
-  if (fs::exists(ToNarrow(layout)) &&
-      AskYesNo(CVepSafeFormat::Format(L"%s already exists.\nDo you want to replace it?", {layout})) !=
-          wxYES) {
-    log->Error(L"Output cancelled by user");
-    return;
-  }
   wxBusyCursor wait;
   qnHelper* client = GetKernelClient();
   qnlab::qnApi* api = client ? client->EnsureApi() : nullptr;
@@ -195,7 +189,10 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   creator.SetLayoutXmlFile(ToNarrow(layout));
   creator.SetProgramPath(ToNarrow(m_guiHelper->GetExeRelativePath(L"kernel/TarvikMini/TarvikMini")));
   creator.SetTemplate(ToNarrow(m_guiHelper->GetExeRelativePath(L"templates/" + templateName)));
-  creator.SetOutputFile(ToNarrow(output));
+  // The generator names its files from this base and the extension of each output; the layout file is
+  // written in a private folder of the run under the layout's name, so a file beside the PDF is never
+  // replaced.
+  creator.SetOutputFile(ToNarrow(output.substr(0, output.find_last_of(L'.'))));
   for (int view : {3, 2, 1, 7}) creator.AddView(view, "");
   FillTitleFields(creator.GetTextParams());
   log->Info(L"Before tv.ProcessTvLite()");
@@ -211,7 +208,8 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
       else
         log->Error(L"After ShellExecuteA");
     }
-    if (opened <= 32) ShowPlainMessage(CVepSafeFormat::Format(L"Error creating PDF file: %d", {static_cast<long long>(opened)}));
+    if (opened <= 32)
+      ShowPlainMessage(CVepSafeFormat::Format(L"Error creating PDF file: %d", {static_cast<long long>(opened)}));
   } else {
     log->Error(L"After tv.ProcessTvLite()");
     ShowPlainMessage(CVepSafeFormat::Format(L"Error creating PDF file: %d", {static_cast<long long>(error)}));
@@ -234,7 +232,8 @@ void CVepMainFrame::OnSavePdf3D() {
   if (client->WritePdf3D(document->GetScene(), path))
     CVepUtils().OpenDocument(path, 5);
   else
-    ShowPlainMessage(CVepSafeFormat::Format(L"fehler beim Erzeugen des Datenblatts: %d", {static_cast<long long>(errno)}));
+    ShowPlainMessage(
+        CVepSafeFormat::Format(L"fehler beim Erzeugen des Datenblatts: %d", {static_cast<long long>(errno)}));
   if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"0");
 }
 
@@ -251,9 +250,4 @@ bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstri
 int CVepMainFrame::AskOkCancel(const std::wstring& text) {
   wxMessageDialog dialog(this, text, m_applicationTitle, wxOK | wxCANCEL);
   return dialog.ShowModal() == wxID_OK ? wxOK : wxCANCEL;
-}
-
-int CVepMainFrame::AskYesNo(const std::wstring& text) {
-  wxMessageDialog dialog(this, text, m_applicationTitle, wxYES_NO | wxICON_QUESTION);
-  return dialog.ShowModal() == wxID_YES ? wxYES : wxNO;
 }

@@ -15,8 +15,8 @@ bool SamePath(const std::wstring& a, const std::wstring& b) { return wxString(a)
 // Draws the image into the rectangle at the largest size that keeps its proportions, centred.
 void DrawFitted(wxDC& dc, const wxImage& image, const wxSize& area) {
   if (!image.IsOk() || area.x <= 0 || area.y <= 0) return;
-  const double scale = std::min(static_cast<double>(area.x) / image.GetWidth(),
-                                static_cast<double>(area.y) / image.GetHeight());
+  const double scale =
+      std::min(static_cast<double>(area.x) / image.GetWidth(), static_cast<double>(area.y) / image.GetHeight());
   const int w = std::max(1, static_cast<int>(image.GetWidth() * scale));
   const int h = std::max(1, static_cast<int>(image.GetHeight() * scale));
   dc.DrawBitmap(wxBitmap(image.Scale(w, h, wxIMAGE_QUALITY_HIGH)), (area.x - w) / 2, (area.y - h) / 2, true);
@@ -55,9 +55,11 @@ void CWMFDlgPicture::OnPaint(wxPaintEvent&) {
 
 bool CWMFBar::CreateContent() {
   m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
-  m_toolbar->AddTool(IdToggleDocking, wxEmptyString, wxArtProvider::GetBitmap(wxART_GOTO_FIRST, wxART_TOOLBAR, wxSize(16, 16)));
+  m_toolbar->AddTool(IdToggleDocking, wxEmptyString,
+                     wxArtProvider::GetBitmap(wxART_GOTO_FIRST, wxART_TOOLBAR, wxSize(16, 16)));
   m_toolbar->AddSeparator();
-  m_toolbar->AddTool(IdMaximised, wxEmptyString, wxArtProvider::GetBitmap(wxART_FULL_SCREEN, wxART_TOOLBAR, wxSize(16, 16)));
+  m_toolbar->AddTool(IdMaximised, wxEmptyString,
+                     wxArtProvider::GetBitmap(wxART_FULL_SCREEN, wxART_TOOLBAR, wxSize(16, 16)));
   m_toolbar->Realize();
   m_pictureWnd = new CDockPaneWnd<CWMFDlgPicture>();
   if (!m_pictureWnd->Create(this, 106, wxPoint(0, 0), wxSize(10, 10), wxTAB_TRAVERSAL)) return false;
@@ -95,7 +97,7 @@ void CWMFBar::RefreshTexts() {
   for (size_t index = 0; index < m_toolbar->GetToolCount(); ++index) {
     wxAuiToolBarItem* tool = m_toolbar->FindToolByIndex(static_cast<int>(index));
     if (!tool || tool->GetKind() == wxITEM_SEPARATOR) continue;
-    const wchar_t* key = tool->GetId() == IdMaximised      ? L"Text_AnsichtHilfsbildMaximieren"
+    const wchar_t* key = tool->GetId() == IdMaximised       ? L"Text_AnsichtHilfsbildMaximieren"
                          : tool->GetId() == IdToggleDocking ? L"Text_ToggleDocking"
                                                             : nullptr;
     const wxString text = key ? wxString(m_guiHelper->GetText(key)) : wxString();

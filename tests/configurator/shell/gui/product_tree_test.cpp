@@ -1,13 +1,12 @@
 // The product tree over a catalogue of the test's own (groups swapped into the demo catalogue's container):
 // which groups show and where, sibling order, chains with a cycle or a missing parent, what selecting
 // hands on, the group that places an article; and a screenshot of the tree.
-#include "configurator/shell/products_tree_dlg.h"
-
 #include <wx/frame.h>
 
 #include "configurator/catalogue/records/productgroup_language.h"
 #include "configurator/catalogue/records/stl_productgroup_artikel_entry_list.h"
 #include "configurator/catalogue/records/stl_productgroup_list.h"
+#include "configurator/shell/products_tree_dlg.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
 namespace {

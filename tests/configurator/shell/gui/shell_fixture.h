@@ -76,9 +76,9 @@ class ShellWindowsTest : public testing::Test {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
   }
 
-  bool Start(std::vector<std::wstring> arguments = {}) {
+  bool Start(std::vector<std::wstring> arguments = {}, bool singleInstance = false) {
     app_ = new CQuantrelViewer_ORUApp(std::move(arguments), data_);
-    app_->SetSingleInstance(false);
+    app_->SetSingleInstance(singleInstance);
     wxApp::SetInstance(app_);
     static int argc = 1;
     static char name[] = "configurator_shell_windows_test";
