@@ -1,21 +1,27 @@
-// The placeholders' windows: plain panels.
+// The placeholders' windows: plain panels; the configuration view's row.
 #include "configurator/shell/hosted_windows.h"
+
+#include <wx/weakref.h>
+
+#include "configurator/views/vep_config_view.h"
 
 CVepArticleView::CVepArticleView(wxWindow* parent, int id) : wxPanel(parent, id, wxDefaultPosition, wxSize(10, 300)) {}
 
-namespace {
-
-// Until the configuration view lands: a panel that counts the refreshes the frame asks for.
-class CConfigViewPlaceholder : public wxPanel, public CVepDocumentView {
- public:
-  explicit CConfigViewPlaceholder(wxWindow* parent) : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(10, 300)) {}
-  int GetViewKind() const override { return ConfigView; }
-  void OnDocumentUpdate(int, const CNotifyClassHelper*) override {}
-};
-
-}  // namespace
-
-CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc*) {
-  auto* view = new CConfigViewPlaceholder(parent);
-  return CConfigViewRow{view, view, [](bool) {}};
+CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc* document, CVepViewHost* host) {
+  auto* view = new CQuantrelViewer_ORUView(parent, document, host);
+  view->SetSize(wxSize(10, 300));
+  view->OnInitialUpdate();
+  CConfigViewRow row;
+  row.window = view;
+  row.refresh = [view](bool full) {
+    if (full)
+      view->OnDocumentChanged();
+    else
+      view->FillQuestions(0, 0, 0);
+  };
+  // The frame may have gone first (a start that failed), leaving the document to close on its own.
+  row.detach = [weak = wxWeakRef<CQuantrelViewer_ORUView>(view)] {
+    if (weak) weak->DetachDocument();
+  };
+  return row;
 }

@@ -1,6 +1,6 @@
-// The windows the main frame hosts: the pane windows, and the placeholders of those whose own classes come
-// with later work (the article view of the upper splitter row, the configuration view's row). Each placeholder
-// is the least its callers need: an empty window whose operations keep their arguments.
+// The windows the main frame hosts: the pane windows, and the placeholder of the article view (upper
+// splitter row) whose own class comes with later work; it is the least its callers need, an empty window
+// whose operations keep their arguments. The configuration view's row is the views' own window.
 #pragma once
 
 #include <wx/panel.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "configurator/model/document/document_host.h"
 #include "configurator/shell/list_browser_bar.h"
@@ -17,6 +18,7 @@
 #include "configurator/views/preview3d_bar.h"
 
 class CGUIHelper;
+class CVepViewHost;
 class CVepViewer_Doc;
 
 // The article list, the upper splitter row.
@@ -49,5 +51,9 @@ struct CConfigViewRow {
   wxWindow* window = nullptr;
   CVepDocumentView* observer = nullptr;  // null when the view registers itself with the document
   std::function<void(bool full)> refresh;
+  // Called when the document closes, before its windows go.
+  std::function<void()> detach;
 };
-CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc* document);
+// The edition's configuration view over the document (none for a frame without one), reaching the
+// application and the frame through the host.
+CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc* document, CVepViewHost* host);

@@ -2,9 +2,26 @@
 // hiding the pane detaches the helper from its entries.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "configurator/shell/pane_window.h"
 
 class CListBrowserHelper;
+class CVepImageListItem;
+class CVepReportRecord;
+class wxImageList;
+
+// What a picture item of the configuration view asks the list browser to show.
+struct CListBrowserRequest {
+  wxImageList* images = nullptr;
+  std::vector<std::wstring> entries;
+  std::wstring title;
+  int pageSize = 0;
+  CVepImageListItem* item = nullptr;
+  CVepReportRecord* record = nullptr;
+  int column = 0;
+};
 
 class CListBrowserBar : public CVepPaneWindow {
  public:
@@ -15,6 +32,9 @@ class CListBrowserBar : public CVepPaneWindow {
   void SetPageSize(int size);
   int GetPageSize() const { return m_pageSize; }
   void RefreshTexts() override;
+  // The request the browser shows (kept until the sub-list browser dialog takes it).
+  void SetRequest(CListBrowserRequest request) { m_request = std::move(request); }
+  const CListBrowserRequest& GetRequest() const { return m_request; }
   // The frame hides the pane: the helper forgets the entries of the question it showed.
   void OnPaneHidden();
 
@@ -25,4 +45,5 @@ class CListBrowserBar : public CVepPaneWindow {
   wxWindow* m_content = nullptr;
   CListBrowserHelper* m_helper = nullptr;
   int m_pageSize = 0;
+  CListBrowserRequest m_request;
 };

@@ -3,6 +3,8 @@
 
 #include <wx/app.h>
 
+#include <utility>
+
 #include "configurator/model/document/quantrel_viewer_oru_doc.h"
 #include "configurator/shell/shell_ids.h"
 
@@ -62,9 +64,10 @@ void CVepWxDocument::OnCommand(wxCommandEvent& event) {
   }
 }
 
-void CVepWxView::Attach(wxWindow* window, CVepDocumentView* observer) {
+void CVepWxView::Attach(wxWindow* window, CVepDocumentView* observer, std::function<void()> detach) {
   m_window = window;
   m_observer = observer;
+  m_detach = std::move(detach);
   auto* document = dynamic_cast<CVepWxDocument*>(GetDocument());
   if (observer && !m_registered && document && document->GetVepDocument()) {
     document->GetVepDocument()->AddView(this);
@@ -72,10 +75,16 @@ void CVepWxView::Attach(wxWindow* window, CVepDocumentView* observer) {
   }
 }
 
+// The document outlives its views by a moment: a window observing it leaves it here at the latest.
+CVepWxView::~CVepWxView() {
+  if (m_detach) std::exchange(m_detach, nullptr)();
+}
+
 bool CVepWxView::OnClose(bool deleteWindow) {
   auto* document = dynamic_cast<CVepWxDocument*>(GetDocument());
   if (m_registered && document && document->GetVepDocument()) document->GetVepDocument()->RemoveView(this);
   m_registered = false;
+  if (m_detach) std::exchange(m_detach, nullptr)();
   return wxView::OnClose(deleteWindow);
 }
 

@@ -5,6 +5,7 @@
 
 #include <wx/docview.h>
 
+#include <functional>
 #include <memory>
 
 #include "configurator/model/document/document_host.h"
@@ -32,8 +33,10 @@ class CVepWxDocument : public wxDocument {
 
 class CVepWxView : public wxView, public CVepDocumentView {
  public:
-  // The window the view stands for and its observer (the same object for a view window).
-  void Attach(wxWindow* window, CVepDocumentView* observer);
+  ~CVepWxView() override;
+  // The window the view stands for and its observer (the same object for a view window). A window that
+  // observes the document itself is told by `detach` when the document closes.
+  void Attach(wxWindow* window, CVepDocumentView* observer, std::function<void()> detach = {});
   wxWindow* GetViewWindow() const { return m_window; }
 
   void OnDraw(wxDC*) override {}
@@ -49,6 +52,7 @@ class CVepWxView : public wxView, public CVepDocumentView {
  private:
   wxWindow* m_window = nullptr;
   CVepDocumentView* m_observer = nullptr;
+  std::function<void()> m_detach;
   bool m_registered = false;
   wxDECLARE_DYNAMIC_CLASS(CVepWxView);
 };

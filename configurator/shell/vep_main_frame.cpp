@@ -72,6 +72,7 @@ CVepMainFrame::CVepMainFrame(wxDocManager* manager, CGUIHelper* helper, std::wst
   wxDocParentFrame::Create(manager, nullptr, wxID_ANY, "ORU_CAD", wxDefaultPosition, wxSize(1100, 760),
                            wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN);
   SetName("MainFrame");
+  m_listBrowserBridge.SetFrame(this);
   Bind(wxEVT_CLOSE_WINDOW, &CVepMainFrame::OnCloseFrame, this);
 }
 
@@ -185,7 +186,7 @@ bool CVepMainFrame::CreateClient(CVepWxDocument* document) {
   m_splitter->SetMinimumPaneSize(10);
   m_articleView = new CVepArticleView(m_splitter, wxID_ANY);
   CVepViewer_Doc* vepDocument = document ? document->GetVepDocument() : nullptr;
-  m_configRow = CreateConfigViewRow(m_splitter, vepDocument);
+  m_configRow = CreateConfigViewRow(m_splitter, vepDocument, m_viewHost);
   if (!m_articleView || !m_configRow.window) {
     m_splitter->Destroy();
     m_splitter = nullptr;
@@ -207,7 +208,7 @@ bool CVepMainFrame::CreateClient(CVepWxDocument* document) {
     m_configWxView = new CVepWxView;
     m_configWxView->SetDocument(document);
     m_configWxView->SetFrame(this);
-    m_configWxView->Attach(m_configRow.window, m_configRow.observer);
+    m_configWxView->Attach(m_configRow.window, m_configRow.observer, m_configRow.detach);
     GetDocumentManager()->ActivateView(m_configWxView, true);
     m_articleView->Bind(wxEVT_CHILD_FOCUS, &CVepMainFrame::OnViewFocus, this);
     m_configRow.window->Bind(wxEVT_CHILD_FOCUS, &CVepMainFrame::OnViewFocus, this);
@@ -223,7 +224,7 @@ void CVepMainFrame::OnViewFocus(wxChildFocusEvent& event) {
   if (view && GetDocumentManager()->GetCurrentView() != view) GetDocumentManager()->ActivateView(view, true);
 }
 
-CVepViewer_Doc* CVepMainFrame::GetActiveDocument() const {
+CVepViewer_Doc* CVepMainFrame::GetActiveDocument() {
   auto* document = dynamic_cast<CVepWxDocument*>(GetDocumentManager()->GetCurrentDocument());
   return document ? document->GetVepDocument() : nullptr;
 }
@@ -573,6 +574,17 @@ void CVepMainFrame::FloatListBrowserPane() {
   info->Float().FloatingPosition(w / 2 - w / 4, h / 2 - h / 4).FloatingSize(w / 2, h / 2);
   m_paneManager.Update();
   ShowPane(PANE_LIST_BROWSER, false);
+}
+
+void CVepMainFrame::ShowListBrowser(CListBrowserRequest request) {
+  if (!IsPaneShown(PANE_LIST_BROWSER)) ShowPane(PANE_LIST_BROWSER);
+  if (m_listBrowser) m_listBrowser->SetRequest(std::move(request));
+}
+
+void CVepMainFrameListBrowserBridge::OpenListBrowser(wxImageList* images, const std::vector<std::wstring>& captions,
+                                                     const std::wstring& caption, int pageSize, CVepImageListItem* item,
+                                                     CVepReportRecord* record, int column) {
+  if (m_frame) m_frame->ShowListBrowser({images, captions, caption, pageSize, item, record, column});
 }
 
 // ---- commands ----

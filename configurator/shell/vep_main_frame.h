@@ -20,6 +20,8 @@
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/shell/customize_dlg.h"
 #include "configurator/shell/hosted_windows.h"
+#include "configurator/views/vep_image_list_item_dlg_bridge.h"
+#include "configurator/views/view_host.h"
 
 class CDimensionalDrawingDlg;
 class CGUIExternalStart;
@@ -31,7 +33,26 @@ class CVepViewHost;
 class CVepWxDocument;
 class CVepWxView;
 
-class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public CPaneFrame, public CProductsTreeFrame {
+class CVepMainFrame;
+
+// Hands a picture item's request for the graphical selection to the frame's list browser pane.
+class CVepMainFrameListBrowserBridge : public CVepImageListItemDlgBridge {
+ public:
+  void SetFrame(CVepMainFrame* frame) { m_frame = frame; }
+  void OpenListBrowser(wxImageList* images, const std::vector<std::wstring>& captions, const std::wstring& caption,
+                       int pageSize, CVepImageListItem* item, CVepReportRecord* record, int column) override;
+
+ private:
+  CVepMainFrame* m_frame = nullptr;
+};
+
+// The frame serves the document (CVepDocumentFrame), the views (CVepViewFrame), its pane windows
+// (CPaneFrame) and the product tree (CProductsTreeFrame) alike.
+class CVepMainFrame : public wxDocParentFrame,
+                      public CVepDocumentFrame,
+                      public CVepViewFrame,
+                      public CPaneFrame,
+                      public CProductsTreeFrame {
  public:
   static constexpr int kLogoId = 179;
   static constexpr int kIconId = 4;
@@ -54,9 +75,12 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   void SelectArticle(const std::wstring& article, int notify);
   void ShowHelpPicture(const std::wstring& file) override;
   void SetCaption(const std::wstring& caption) override { SetTitle(caption); }
-  void RefreshDocument(int level);
+  void RefreshDocument(int level) override;
   void RestoreWindowPlacement(int showCommand);
   void FloatListBrowserPane();
+  // Shows pane 119 and hands it the request of a picture item.
+  void ShowListBrowser(CListBrowserRequest request);
+  CVepImageListItemDlgBridge* GetListBrowserBridge() override { return &m_listBrowserBridge; }
   // A command line handed over by a second copy: its start-options file ("-f=") is loaded and applied;
   // the frame comes to the front in every case.
   void ApplyCommandLine(const std::wstring& commandLine);
@@ -66,20 +90,20 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   int GetRaiseCount() const { return m_raised; }
 
   // Commands (vep_main_frame_commands.cpp, vep_main_frame_drawings.cpp).
-  void OnOptions(int startPage);
-  void AddToBOM();
+  void OnOptions(int startPage) override;
+  void AddToBOM() override;
   std::wstring GenerateExportFileName(const std::wstring& format);
-  void ExportCAD();
+  void ExportCAD() override;
   void ExportCAD2D() override;
   void ShowArticleInfo(const std::wstring& articleNumber);
   void ShowBillOfMaterials();
   void ShowCustomization();
-  void OnDimensionalDrawing();
-  bool CanDimensionalDrawing();
-  void OnSavePdf3D();
-  bool CanSavePdf3D();
+  void OnDimensionalDrawing() override;
+  bool CanDimensionalDrawing() override;
+  void OnSavePdf3D() override;
+  bool CanSavePdf3D() override;
   // The title fields handed to the drawing generator.
-  void FillTitleFields(CVepParameterList& fields) const;
+  void FillTitleFields(CVepParameterList& fields);
   // Where the PDF of the drawing generator and the data sheet go; null asks the user.
   void SetFileChooser(std::function<bool(const std::wstring& defaultName, std::wstring& path)> chooser) {
     m_fileChooser = std::move(chooser);
@@ -96,6 +120,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   void PrintPane() override;
   std::intptr_t ProjectedScene(bool withHiddenLines) override;
   bool RegisterCommandImage(int command, int bitmapId) override;
+  void SetCommandImage(int command, int bitmapId) override { RegisterCommandImage(command, bitmapId); }
   qnHelper* GetKernelClient() override;
   // CProductsTreeFrame
   CVepViewer_Doc* GetTreeDocument() override;
@@ -134,7 +159,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   wxSplitterWindow* GetSplitter() const { return m_splitter; }
   CVepArticleView* GetArticleView() const { return m_articleView; }
   const CConfigViewRow& GetConfigViewRow() const { return m_configRow; }
-  CVepViewer_Doc* GetActiveDocument() const;
+  CVepViewer_Doc* GetActiveDocument() override;
   CProductsBar* GetProductsBar() { return m_products; }
   CPreview3DBar* GetPreview3DBar() { return m_preview3D; }
   CPreview2DBar* GetPreview2DBar() { return m_preview2D; }
@@ -196,7 +221,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   virtual bool AskBomQuantity(const std::wstring& prompt, int& quantity);
   virtual void ShowArticleInfoDialog(const std::wstring& articleNumber);
   virtual void ShowBomDialog(int mode);
-  std::wstring DrawingName() const;
+  std::wstring DrawingName();
   void DimensionalDrawingDialog(CVepViewer_Doc& document);
   void DimensionalDrawingGenerator(CVepViewer_Doc& document, const std::wstring& templateName);
   virtual void ShowDrawingDialog(CDimensionalDrawingDlg& dialog);
@@ -220,6 +245,7 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   CPreview2DBar* m_preview2D = nullptr;
   CWMFBar* m_helpPicture = nullptr;
   CListBrowserBar* m_listBrowser = nullptr;
+  CVepMainFrameListBrowserBridge m_listBrowserBridge;
   std::map<int, int> m_childCreations;
   std::set<int> m_autoHidden;
   std::map<int, HiddenMenuItem> m_hiddenItems;

@@ -56,7 +56,7 @@ bool IsPlainTemplateName(const std::wstring& name) {
 
 }  // namespace
 
-std::wstring CVepMainFrame::DrawingName() const {
+std::wstring CVepMainFrame::DrawingName() {
   CVepViewer_Doc* document = GetActiveDocument();
   if (!document) return {};
   std::wstring name = document->GetCurrentArticleNumber();
@@ -64,7 +64,7 @@ std::wstring CVepMainFrame::DrawingName() const {
   return name;
 }
 
-void CVepMainFrame::FillTitleFields(CVepParameterList& fields) const {
+void CVepMainFrame::FillTitleFields(CVepParameterList& fields) {
   CVepSettings* settings = m_guiHelper ? m_guiHelper->GetSettings() : nullptr;
   CVepViewer_Doc* document = GetActiveDocument();
   const auto setting = [settings](std::wstring (CVepSettings::*getter)() const) {

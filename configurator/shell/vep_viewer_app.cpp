@@ -34,6 +34,7 @@
 #include "configurator/shell/unattended_start.h"
 #include "configurator/shell/vep_doc_adapter.h"
 #include "configurator/shell/vep_main_frame.h"
+#include "configurator/views/vep_view_bitmaps.h"
 #include "platform/message_box.h"
 #include "platform/program_path.h"
 
@@ -102,6 +103,7 @@ bool CVepViewer_App::InitInstance() {
   m_resourceManager.SetGUIHelper(&m_guiHelper);
   SetResourceManager(&m_resourceManager);
   RegisterShellResources(CVepResourceModule::Program(), m_resourceManager);
+  CVepViewBitmaps::AddTo(CVepResourceModule::Program());
   wxInitAllImageHandlers();
   InstallProfile();
   platform::install_message_box(std::make_shared<WxMessageBox>());
@@ -156,6 +158,7 @@ bool CVepViewer_App::InitInstance() {
     event.Skip();
   });
   SetTopWindow(m_frame);
+  m_frame->SetViewHost(this);
   if (!m_frame->CreateFrame(vepDocument)) return Fail(START_FRAME_FAILED);
 
   // 16-18. Article list, start article, placement, list browser, captions.
@@ -266,6 +269,12 @@ void CVepViewer_App::RunBatchGeneration() {
 }
 
 CVepDocumentFrame* CVepViewer_App::GetMainWindow() { return m_frame; }
+
+CVepViewFrame* CVepViewer_App::GetMainFrame() { return m_frame; }
+
+const CVepResourceModule* CVepViewer_App::GetResourceModule() { return &CVepResourceModule::Program(); }
+
+std::string CVepViewer_App::GetPrintProgramPath() { return (platform::program_folder() / "Ext" / "Vubra32").string(); }
 
 std::uintptr_t CVepViewer_App::GetMainWindowHandle() { return reinterpret_cast<std::uintptr_t>(m_frame); }
 

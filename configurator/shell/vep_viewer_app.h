@@ -16,6 +16,7 @@
 #include "configurator/model/document/document_host.h"
 #include "configurator/model/kernel_client/qn_helper.h"
 #include "configurator/services/ui/vep_resource_manager.h"
+#include "configurator/views/view_host.h"
 
 class CSingleInstanceHelper;
 class CSplashWnd;
@@ -24,7 +25,8 @@ class CVepMainFrame;
 class CVepViewer_Doc;
 class wxDocManager;
 
-class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocumentUi {
+// The document reaches it as CVepDocumentApp, the views as CVepViewHost; both ask for the same helpers.
+class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocumentUi, public CVepViewHost {
  public:
   // Where a failed start-up stopped; 0 after a start that runs.
   enum StartResult {
@@ -53,7 +55,7 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   virtual void RegisterDocTemplate();
   virtual int CreateSplash(CSplashThreadStarter* starter);
 
-  // CVepDocumentApp
+  // CVepDocumentApp and CVepViewHost
   CGUIHelper* GetGUIHelper() override { return &m_guiHelper; }
   qnHelper* GetQnHelper() override { return &m_kernelClient; }
   std::wstring GetStartOptionsFile() override { return m_startOptionsFile; }
@@ -64,6 +66,10 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   CVepDocumentFrame* GetMainWindow() override;
   CVepDocumentUi* GetUi() override { return this; }
   std::uintptr_t GetMainWindowHandle() override;
+  // CVepViewHost: the frame once it exists, the program's picture table, the print program beside it.
+  CVepViewFrame* GetMainFrame() override;
+  const CVepResourceModule* GetResourceModule() override;
+  std::string GetPrintProgramPath() override;
 
   // CVepDocumentUi: wx dialogs and message boxes under the application title.
   bool AskSaveFile(const std::wstring& filter, std::wstring& path) override;

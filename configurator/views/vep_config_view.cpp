@@ -69,10 +69,19 @@ CVep_ConfigView::~CVep_ConfigView() {
   DestroyChildren();
 }
 
+void CVep_ConfigView::DetachDocument() {
+  if (Document != nullptr) Document->RemoveView(this);
+  Document = nullptr;
+  Util.SetDocument(nullptr);
+}
+
 void CVep_ConfigView::OnInitialUpdate() {
   Util.SetDocument(Document);
   Util.SetControls(nullptr, nullptr);
   GUIHelper = Host != nullptr ? Host->GetGUIHelper() : nullptr;
+  // Picture items of the report presentation open the main window's graphical-selection pane.
+  CVepViewFrame* frame = Host != nullptr ? Host->GetMainFrame() : nullptr;
+  Util.SetListBrowserBridge(frame != nullptr ? frame->GetListBrowserBridge() : nullptr);
   int theme = 6;
   if (GUIHelper != nullptr) {
     Util.SetGUIHelper(GUIHelper);

@@ -53,6 +53,9 @@ class CVep_ConfigView : public wxPanel, public CVepDocumentView {
   CVepRecordPaintManager& GetPaintManager() { return PaintManager; }
   const wxString& GetWindowTitle() const { return Title; }
   CVepViewer_Doc* GetDocument() const { return Document; }
+  // Leaves the document before it goes away (the framework closes documents before their windows);
+  // afterwards the view changes nothing and is refilled by nothing.
+  void DetachDocument();
 
   // The answer change as the grid's value-changed handler runs it once the grid's event is over (the
   // refill deletes the item whose event is running): the value text, the question index and the item's

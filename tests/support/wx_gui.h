@@ -2,6 +2,7 @@
 // event loop until a condition holds, and screenshots saved as PNGs for review.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -64,6 +65,19 @@ inline void pump_a_little(int milliseconds = 100) {
   pump_until([&] { return std::chrono::steady_clock::now() >= end; });
 }
 
+// The screen DC's drawing surface is the same for every screen DC of the program, and cairo keeps the
+// first read of a surface as a snapshot until it hears that the surface changed: later shots would show
+// the screen as it was at the first one. The screen changes behind cairo's back, so it is told before
+// each read. (Looked up at run time: the toolkit loads cairo, the tests need not link it.)
+inline void mark_screen_changed(wxDC& screen) {
+  using target_fn = void* (*)(void*);
+  using mark_fn = void (*)(void*);
+  static const auto target = reinterpret_cast<target_fn>(dlsym(RTLD_DEFAULT, "cairo_get_target"));
+  static const auto mark = reinterpret_cast<mark_fn>(dlsym(RTLD_DEFAULT, "cairo_surface_mark_dirty"));
+  void* context = screen.GetImpl() ? screen.GetImpl()->GetCairoContext() : nullptr;
+  if (context && target && mark) mark(target(context));
+}
+
 // Saves what a window shows as a PNG below the build's test-output folder; answers the picture.
 inline wxImage save_shot(wxWindow* window, const std::string& folder, const std::string& name) {
   const std::filesystem::path shots = std::filesystem::path(QN_BINARY_DIR) / "test-output" / folder;
@@ -75,6 +89,7 @@ inline wxImage save_shot(wxWindow* window, const std::string& folder, const std:
   wxBitmap bitmap(size);
   {
     wxScreenDC source;
+    mark_screen_changed(source);
     wxMemoryDC target(bitmap);
     target.Blit(0, 0, size.x, size.y, &source, origin.x, origin.y);
   }

@@ -55,7 +55,8 @@ class ShellWindowsTest : public testing::Test {
   void SetUp() override {
     data_ = tmp_.path() / "data";
     fs::create_directories(data_);
-    for (const char* folder : {"XML", "Previews"}) fs::copy(kBin / folder, data_ / folder, fs::copy_options::recursive);
+    for (const char* folder : {"XML", "Previews", "CAD"})
+      fs::copy(kBin / folder, data_ / folder, fs::copy_options::recursive);
     setenv("XDG_CONFIG_HOME", (tmp_.path() / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", tmp_.path().c_str(), 1);
     setenv("QNLAB_API_NO_DIALOGS", "1", 1);

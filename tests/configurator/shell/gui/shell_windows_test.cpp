@@ -5,8 +5,10 @@
 #include <wx/aui/aui.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/propgrid/propgrid.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,11 +17,14 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/gui_config.h"
+#include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/gui_helper/gui_helper.h"
+#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/settings_document.h"
 #include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/eula_dlg.h"
+#include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/about_dlg.h"
@@ -27,6 +32,11 @@
 #include "configurator/shell/splash_wnd.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/shell/vep_viewer_app.h"
+#include "configurator/views/vep_config_view.h"
+#include "configurator/views/vep_view_bitmaps.h"
+#include "configurator/views/view_host.h"
+#include "kernel/scene/qn_quest_answ_item.h"
+#include "platform/text_codec.h"
 #include "qn_test_paths.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
@@ -41,6 +51,7 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
   EXPECT_TRUE(frame->IsShown());
   EXPECT_FALSE(app_->IsStarting());
   wxMenuBar* menu = frame->GetMenuBar();
+  std::vector<wxImage> captionStrips;
   for (const auto& [language, file, view, preview, search, close] :
        {std::tuple{100, "File", "Offline view", "3D preview", "Search", "Close"},
         std::tuple{106, "Datei", "Offline-Ansicht", "3D-Vorschau", "Suchen", "Schlie\u00dfen"}}) {
@@ -63,8 +74,16 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
     EXPECT_TRUE(XTPResourceManager()->LoadString(customize, CXTPResourceManager::IdsCustomize));
     EXPECT_EQ(customize, "Customize...");
     qn_test::pump_a_little(150);
-    qn_test::save_shot(frame, "shell", "main_frame_" + std::to_string(language) + ".png");
+    const wxImage shot = qn_test::save_shot(frame, "shell", "main_frame_" + std::to_string(language) + ".png");
+    // What the screen shows follows the re-captioning: the strip above the 3D preview's window.
+    const wxRect pane = frame->FindPane(PANE_PREVIEW3D)->window->GetRect();
+    ASSERT_GT(pane.y, 16);
+    captionStrips.push_back(shot.GetSubImage(wxRect(pane.x, pane.y - 16, pane.width, 16)));
   }
+  ASSERT_EQ(captionStrips.size(), 2u);
+  EXPECT_NE(0, memcmp(captionStrips[0].GetData(), captionStrips[1].GetData(),
+                      size_t(captionStrips[0].GetWidth()) * captionStrips[0].GetHeight() * 3))
+      << "the German frame shows the English pane captions";
   // The demo catalogue shows product groups, the 3D preview and the help picture; no 2D preview.
   for (int pane : {PANE_PRODUCTS, PANE_PREVIEW3D, PANE_HELP_PICTURE}) {
     EXPECT_TRUE(frame->IsPaneShown(pane)) << pane;
@@ -113,6 +132,66 @@ TEST_F(ShellWindowsTest, AStartFileOfTypeThreeSelectsItsArticle) {
   CProductsTreeDlg* tree = Frame()->GetProductsBar()->GetTree();
   ASSERT_NE(tree, nullptr);
   EXPECT_TRUE(PlacesArticle(tree->GetGroupOfItem(tree->GetTree()->GetSelection()), L"W-1020"));
+}
+
+TEST_F(ShellWindowsTest, AnAnswerChangedInTheConfigurationViewReachesTheDocumentAndRefillsTheView) {
+  const fs::path start = fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml";
+  ASSERT_TRUE(Start({L"-f=" + ToWide(start.string())}));
+  auto* view = dynamic_cast<CQuantrelViewer_ORUView*>(Frame()->GetConfigViewRow().window);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetParent(), Frame()->GetSplitter());
+  CVepViewer_Doc* document = app_->GetActiveDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(view->GetDocument(), document);
+  // The views' pictures joined the program's table at start-up.
+  EXPECT_TRUE(CVepResourceModule::Program().LoadBitmap(CVepViewBitmaps::ConfigIcons).IsOk());
+  EXPECT_TRUE(CVepResourceModule::Program().LoadBitmap(CVepViewBitmaps::CaptionIcons).IsOk());
+  // The application and the frame are the views' host and frame.
+  CVepViewHost* host = app_;
+  EXPECT_EQ(host->GetMainFrame(), static_cast<CVepViewFrame*>(Frame()));
+  EXPECT_EQ(host->GetGUIHelper(), Helper());
+  EXPECT_EQ(host->GetResourceModule(), &CVepResourceModule::Program());
+  EXPECT_EQ(host->GetMainFrame()->GetActiveDocument(), document);
+  EXPECT_NE(host->GetMainFrame()->GetListBrowserBridge(), nullptr);
+
+  // The start file's article with the values it names; the product tree shows it as the user's choice
+  // from the list of its group (shafts, group 11).
+  wxPropertyGrid* grid = view->GetPropertyGrid();
+  ASSERT_NE(grid, nullptr);
+  const auto question = [&](const wxString& caption) -> qnQuestAnswItem {
+    qnQuestAnswItem item;
+    for (int index = 0; document->GetQuestion(index, item); ++index)
+      if (wxString(platform::utf16_to_wide(item.get_question_text(true).c_str())) == caption) return item;
+    ADD_FAILURE() << "no question " << caption;
+    return item;
+  };
+  const auto answer = [&](const wxString& caption) {
+    return wxString(platform::utf16_to_wide(question(caption).get_answer_text(true).c_str()));
+  };
+  EXPECT_EQ(answer("Length"), "600");
+  CProductgroup* shafts = Helper()->GetDataContainer()->GetProductgroupList()->FindByPgId(11);
+  ASSERT_NE(shafts, nullptr);
+  document->SelectProductgroupFromList(shafts, L"W-1020", true);
+  Frame()->RefreshConfigView(0);
+  wxPGProperty* length = grid->GetPropertyByLabel("Length");
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length->GetValueAsString(), answer("Length"));
+  EXPECT_NE(answer("Length"), "750");
+
+  // Typed into the grid as the user would: the document takes it, the view refills from the document.
+  grid->ChangePropertyValue(length, wxVariant("750"));
+  ASSERT_TRUE(qn_test::pump_until([&] { return answer("Length") == "750"; }, 5));
+  wxPGProperty* refilled = nullptr;
+  ASSERT_TRUE(qn_test::pump_until(
+      [&] {
+        refilled = grid->GetPropertyByLabel("Length");
+        return refilled != nullptr && refilled != length;
+      },
+      5));
+  EXPECT_EQ(refilled->GetValueAsString(), "750");
+  // Closing the frame closes the document before the view goes: the view leaves it first.
+  Frame()->Close(true);
+  qn_test::pump_a_little(50);
 }
 
 TEST_F(ShellWindowsTest, LayoutIsKeptUntilTheCatalogueVersionChanges) {
