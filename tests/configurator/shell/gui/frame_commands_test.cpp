@@ -1,11 +1,10 @@
 // The main frame's commands on the demo catalogue with the start file of W-1020: update states by command,
 // the export file names and the 3D export's file, the hand-over through the socket, and every menu and
 // toolbar command run once.
+#include <unistd.h>
 #include <wx/menu.h>
 #include <wx/numdlg.h>
 #include <wx/utils.h>
-
-#include <unistd.h>
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/stl_filename_gen_list.h"
@@ -62,11 +61,15 @@ TEST_F(FrameCommandsTest, UpdateStatesFollowDocumentHelperPricesAndArticleList) 
   const struct {
     const char* what;
     int id, enabled, checked;
-  } shown[] = {{"list shown", ID_ARTICLELIST_STANDARD, 1, 1}, {"list shown", ID_ARTICLELIST_THUMB, 1, 0},
-               {"list shown", ID_TOGGLE_ARTICLE_LIST, -1, 1},  {"article", ID_PRODUCT_INFO, 1, -1},
+  } shown[] = {{"list shown", ID_ARTICLELIST_STANDARD, 1, 1},
+               {"list shown", ID_ARTICLELIST_THUMB, 1, 0},
+               {"list shown", ID_TOGGLE_ARTICLE_LIST, -1, 1},
+               {"article", ID_PRODUCT_INFO, 1, -1},
                {"no parts", ID_PARTS_EDIT, 0, -1},
-               {"sketch flag", ID_DIMENSIONAL_DRAWING, 1, -1}, {"model name", ID_SAVE_INVENTOR, 1, -1},
-               {"always", ID_CAD3D, 1, -1},                    {"always", ID_SHOW_BOM, 1, -1}};
+               {"sketch flag", ID_DIMENSIONAL_DRAWING, 1, -1},
+               {"model name", ID_SAVE_INVENTOR, 1, -1},
+               {"always", ID_CAD3D, 1, -1},
+               {"always", ID_SHOW_BOM, 1, -1}};
   for (const auto& c : shown) expect(c.what, frame, c.id, c.enabled, c.checked);
 
   frame->ShowArticleList(false);
@@ -80,7 +83,6 @@ TEST_F(FrameCommandsTest, UpdateStatesFollowDocumentHelperPricesAndArticleList) 
                 {"list hidden", ID_PRODUCT_INFO, 0, -1},        {"no bill", ID_ADD_TO_BOM, 0, -1},
                 {"no sketch", ID_DIMENSIONAL_DRAWING, 0, -1},   {"no layout", ID_SAVE_PDF3D, 0, -1}};
   for (const auto& c : hidden) expect(c.what, frame, c.id, c.enabled, c.checked);
-
 }
 
 TEST_F(FrameCommandsTest, ExportFileNamesComeFromTheGeneratorListOrTheArticle) {
@@ -136,8 +138,8 @@ TEST_F(FrameCommandsTest, HandOverAppliesTheStartFileOfASecondCopy) {
   const fs::path folder = tmp_.path() / "start files" / "with blanks";
   fs::create_directories(folder);
   std::string request = ReadText(StartFile());
-  const std::string clearing =
-      std::regex_replace(request, std::regex("<starttype value=\"3\"/>"), "<starttype value=\"3\"/><bomclear value=\"true\"/>");
+  const std::string clearing = std::regex_replace(request, std::regex("<starttype value=\"3\"/>"),
+                                                  "<starttype value=\"3\"/><bomclear value=\"true\"/>");
   std::ofstream(folder / "open W-1020.xml") << request;
   std::ofstream(folder / "clear and open.xml") << clearing;
 
@@ -176,13 +178,33 @@ TEST_F(FrameCommandsTest, EveryMenuAndToolbarCommandRuns) {
   dialogs_.answer = [](wxDialog*) { return wxID_CANCEL; };
   CVepMainFrame* frame = Frame();
   frame->SetFileChooser([](const std::wstring&, std::wstring&) { return false; });
-  const int commands[] = {ID_CAD2D,          ID_CAD3D,          ID_CAD_SETTINGS,      ID_EXTRAS_SETTINGS,
-                          ID_SETTINGS_TOOL,  ID_SHOW_BOM,       ID_PRODUCT_INFO,      ID_PARTS_EDIT,
-                          ID_ARTICLELIST_SIMPLE, ID_ARTICLELIST_THUMB, ID_ARTICLELIST_STANDARD, ID_SAVE_INVENTOR,
-                          ID_VIEW_PRODUCTS,  ID_VIEW_PRODUCTS,  ID_VIEW_PREVIEW3D,    ID_VIEW_PREVIEW3D,
-                          ID_VIEW_HELP_PICTURE, ID_VIEW_HELP_PICTURE, ID_VIEW_ISO,    ID_ZOOM_ALL,
-                          ID_DIMENSIONAL_DRAWING, ID_SAVE_PDF3D, ID_CUSTOMIZE,       ID_DISCLAIMER,
-                          ID_TOGGLE_ARTICLE_LIST, ID_TOGGLE_ARTICLE_LIST, ID_RESET_LAYOUT};
+  const int commands[] = {ID_CAD2D,
+                          ID_CAD3D,
+                          ID_CAD_SETTINGS,
+                          ID_EXTRAS_SETTINGS,
+                          ID_SETTINGS_TOOL,
+                          ID_SHOW_BOM,
+                          ID_PRODUCT_INFO,
+                          ID_PARTS_EDIT,
+                          ID_ARTICLELIST_SIMPLE,
+                          ID_ARTICLELIST_THUMB,
+                          ID_ARTICLELIST_STANDARD,
+                          ID_SAVE_INVENTOR,
+                          ID_VIEW_PRODUCTS,
+                          ID_VIEW_PRODUCTS,
+                          ID_VIEW_PREVIEW3D,
+                          ID_VIEW_PREVIEW3D,
+                          ID_VIEW_HELP_PICTURE,
+                          ID_VIEW_HELP_PICTURE,
+                          ID_VIEW_ISO,
+                          ID_ZOOM_ALL,
+                          ID_DIMENSIONAL_DRAWING,
+                          ID_SAVE_PDF3D,
+                          ID_CUSTOMIZE,
+                          ID_DISCLAIMER,
+                          ID_TOGGLE_ARTICLE_LIST,
+                          ID_TOGGLE_ARTICLE_LIST,
+                          ID_RESET_LAYOUT};
   for (int id : commands) {
     SCOPED_TRACE(id);
     wxCommandEvent event(wxEVT_MENU, id);
