@@ -10,11 +10,20 @@
 #include "configurator/output/ui/dimensional_drawing_dlg.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
+#include "configurator/shell/shell_ids.h"
 #include "configurator/views/preview_colors.h"
 
 namespace {
 
-// wx takes ids up to 0x7FFF only; the pane's commands lie below it.
+// wx takes tool and menu ids up to 0x7FFF only: the pane's commands above it travel moved down by 0x8000.
+int ItemId(int command) { return shell_ids::Moved(command); }
+int CommandOf(int id) {
+  const int moved = id + shell_ids::kMoved;
+  return id > 0 && moved >= CPreview2DBar::IdToggleDocking && moved <= CPreview2DBar::IdExportCAD2D ? moved
+         : moved == CPreview2DBar::IdPrint || moved == CPreview2DBar::IdMeasure                     ? moved
+                                                                                                    : id;
+}
+
 struct Tool {
   int id;
   const char* art;
@@ -58,7 +67,8 @@ bool CPreview2DBar::CreateContent() {
     if (tool.id == 0)
       m_toolbar->AddSeparator();
     else
-      m_toolbar->AddTool(tool.id, wxEmptyString, wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR, wxSize(16, 16)));
+      m_toolbar->AddTool(ItemId(tool.id), wxEmptyString,
+                         wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR, wxSize(16, 16)));
   }
   m_toolbar->SetToolDropDown(IdZoomMenu, true);
   m_toolbar->Realize();
@@ -82,7 +92,7 @@ bool CPreview2DBar::CreateContent() {
     else
       event.Skip();
   });
-  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(CommandOf(event.GetId())); });
   Layout2D();
   return true;
 }
@@ -100,7 +110,8 @@ void CPreview2DBar::ShowZoomMenu() {
   wxMenu menu;
   for (const ZoomItem& item : kZoomItems) {
     const std::wstring text = m_guiHelper ? m_guiHelper->GetText(item.key) : std::wstring();
-    auto* entry = new wxMenuItem(&menu, item.id, text.empty() ? wxString::Format("%d", item.id) : wxString(text));
+    auto* entry =
+        new wxMenuItem(&menu, ItemId(item.id), text.empty() ? wxString::Format("%d", item.id) : wxString(text));
     const wxBitmap picture = CVepResourceModule::Program().LoadBitmap(item.bitmap);
     if (picture.IsOk()) entry->SetBitmap(picture);
     menu.Append(entry);
@@ -174,7 +185,7 @@ void CPreview2DBar::RefreshTexts() {
     if (!tool || tool->GetKind() == wxITEM_SEPARATOR) continue;
     tool->SetShortHelp(wxString());
     for (const auto& [id, key] : kToolTexts)
-      if (tool->GetId() == id) tool->SetShortHelp(text(key)), tool->SetLabel(text(key));
+      if (tool->GetId() == ItemId(id)) tool->SetShortHelp(text(key)), tool->SetLabel(text(key));
   }
   m_toolbar->Refresh();
   SetLabel(text(L"Text_Ansicht2DVorschau"));

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 
 #include "configurator/gui_helper/gui_helper.h"
+#include "configurator/shell/shell_ids.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ void CWMFDlgPicture::OnPaint(wxPaintEvent&) {
 
 bool CWMFBar::CreateContent() {
   m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
-  m_toolbar->AddTool(IdToggleDocking, wxEmptyString,
+  m_toolbar->AddTool(shell_ids::Moved(IdToggleDocking), wxEmptyString,
                      wxArtProvider::GetBitmap(wxART_GOTO_FIRST, wxART_TOOLBAR, wxSize(16, 16)));
   m_toolbar->AddSeparator();
-  m_toolbar->AddTool(IdMaximised, wxEmptyString,
+  m_toolbar->AddTool(shell_ids::Moved(IdMaximised), wxEmptyString,
                      wxArtProvider::GetBitmap(wxART_FULL_SCREEN, wxART_TOOLBAR, wxSize(16, 16)));
   m_toolbar->Realize();
   m_pictureWnd = new CDockPaneWnd<CWMFDlgPicture>();
@@ -67,7 +68,8 @@ bool CWMFBar::CreateContent() {
     event.Skip();
     LayoutPane();
   });
-  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
+  // Tool ids travel moved below 0x7FFF, as wx wants them.
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId() + shell_ids::kMoved); });
   LayoutPane();
   return true;
 }

@@ -9,6 +9,7 @@
 #include "configurator/shell/article_info_pane_dlg.h"
 #include "configurator/shell/customize_dlg.h"
 #include "configurator/shell/preview2d_bar.h"
+#include "configurator/shell/shell_ids.h"
 #include "configurator/shell/wmf_bar.h"
 #include "configurator/views/list_browser_helper.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
@@ -53,6 +54,10 @@ TEST_F(PanesTest, TwoDPaneTakesTheTopColourOnlyWithBothAndKeepsTheAssembly) {
     EXPECT_EQ(pane->Host()->GetBackgroundColor(), c.shown) << ToNarrow(c.top) << " " << ToNarrow(c.bottom);
   }
   EXPECT_EQ(pane->GetLabel(), Helper()->GetText(L"Text_Ansicht2DVorschau"));
+  // The zoom menu's items arrive with their ids moved below 0x7FFF and set the host's zoom mode.
+  wxCommandEvent zoom(wxEVT_MENU, shell_ids::Moved(CPreview2DBar::IdZoomLarger));
+  pane->ProcessWindowEvent(zoom);
+  EXPECT_EQ(pane->GetZoomMode(), 4);
   pane->SetScene(0, 5);
   EXPECT_EQ(pane->GetScene(), 0);
   EXPECT_EQ(pane->GetAssembly(), 5);
@@ -89,7 +94,8 @@ TEST_F(PanesTest, ArticleRowsFollowPricesUnitsAndReferences) {
   auto* pane = new CArticleInfoPaneDlg(Window("article"));
   pane->SetGUIHelper(Helper());
   pane->SetSize(window_->GetClientSize());
-  for (int type : {1, 20, 16, 9}) pane->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", type, L"Text_T", 200, type, true, 0, false, false));
+  for (int type : {1, 20, 16, 9})
+    pane->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", type, L"Text_T", 200, type, true, 0, false, false));
   pane->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", 1, L"Text_T", 200, 1, true, 0, false, false));  // equal: once
   window_->Show();
   const auto rows = [&] {
