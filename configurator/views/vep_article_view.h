@@ -51,6 +51,8 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
   void SetIconId(int id) { IconId = id; }
   int GetIconId() const { return IconId; }
   void SetListMode(int mode);
+  // 1 text list, 2 text list with small pictures, 3 picture grid.
+  int GetListMode() const { return Pages->GetListMode(); }
   void FillList();
   bool GetListFlag() const { return HasParts; }
   void EditParts();
