@@ -254,12 +254,13 @@ void CVepArticleView::SetupColumns() {
         Report->AddColumn(column);
       }
     } else {
-      // A report too narrow for one picture still shows one column, of the width it has.
+      // A report too narrow for one picture still shows one column: the preview width, or the width the report
+      // has when the catalogue gives no preview width.
       GridColumns = 1;
       CVepReportColumn column;
       column.itemIndex = 0;
       column.caption = " ";
-      column.width = std::max(1, client);
+      column.width = large > 0 ? large : std::max(1, client);
       column.autoSize = false;
       Report->AddColumn(column);
     }

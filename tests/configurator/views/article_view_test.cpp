@@ -206,7 +206,8 @@ TEST_F(ArticleView, GridColumnsFromTheReportWidth) {
     int columns;
     int width;
   };
-  for (const Case& c : {Case{340, 120, 2, 150}, Case{200, 120, 1, 160}, Case{100, 120, 1, 60}, Case{30, 0, 1, 1}}) {
+  for (const Case& c : {Case{340, 120, 2, 150}, Case{200, 120, 1, 160}, Case{100, 120, 1, 120}, Case{200, 0, 1, 160},
+                        Case{30, 0, 1, 1}}) {
     SCOPED_TRACE(c.reportWidth);
     view->GetPageManager().SetLargeSize(c.preview, 90);
     view->GetPageManager().SetListMode(CArticlePageManager::PictureGrid);
