@@ -61,8 +61,8 @@ TEST_F(FrameCommandsTest, UpdateStatesFollowDocumentHelperPricesAndArticleList) 
   const struct {
     const char* what;
     int id, enabled, checked;
-  } shown[] = {{"list shown", ID_ARTICLELIST_STANDARD, 1, 1},
-               {"list shown", ID_ARTICLELIST_THUMB, 1, 0},
+  } shown[] = {{"list shown", ID_ARTICLELIST_STANDARD, 1, 0},  // the demo's list starts as the picture grid
+               {"list shown", ID_ARTICLELIST_THUMB, 1, 1},
                {"list shown", ID_TOGGLE_ARTICLE_LIST, -1, 1},
                {"article", ID_PRODUCT_INFO, 1, -1},
                {"no parts", ID_PARTS_EDIT, 0, -1},
@@ -79,9 +79,9 @@ TEST_F(FrameCommandsTest, UpdateStatesFollowDocumentHelperPricesAndArticleList) 
   const struct {
     const char* what;
     int id, enabled, checked;
-  } hidden[] = {{"list hidden", ID_ARTICLELIST_STANDARD, 0, 1}, {"list hidden", ID_TOGGLE_ARTICLE_LIST, -1, 0},
-                {"list hidden", ID_PRODUCT_INFO, 0, -1},        {"no bill", ID_ADD_TO_BOM, 0, -1},
-                {"no sketch", ID_DIMENSIONAL_DRAWING, 0, -1},   {"no layout", ID_SAVE_PDF3D, 0, -1}};
+  } hidden[] = {{"list hidden", ID_ARTICLELIST_THUMB, 0, 1},  {"list hidden", ID_TOGGLE_ARTICLE_LIST, -1, 0},
+                {"list hidden", ID_PRODUCT_INFO, 0, -1},      {"no bill", ID_ADD_TO_BOM, 0, -1},
+                {"no sketch", ID_DIMENSIONAL_DRAWING, 0, -1}, {"no layout", ID_SAVE_PDF3D, 0, -1}};
   for (const auto& c : hidden) expect(c.what, frame, c.id, c.enabled, c.checked);
 }
 
