@@ -99,17 +99,29 @@ std::vector<std::pair<point3, point3>> mesh_feature_edges(const shaded_mesh& mes
 
 namespace {
 
+// Colour and depth buffers. The depth buffer is kept per thread between pictures: the previews draw a
+// frame per mouse move, and fresh megabytes each time cost more in page faults than the drawing. Without
+// supersampling the colours go straight into the finished picture.
 class rasterizer {
  public:
-  rasterizer(int width, int height) : width_(width), height_(height) {
-    color_.assign(static_cast<std::size_t>(width) * height, 0);
-    depth_.assign(color_.size(), -std::numeric_limits<float>::infinity());
+  rasterizer(int width, int height, int factor) : width_(width), height_(height), factor_(factor) {
+    const std::size_t size = static_cast<std::size_t>(width) * height;
+    if (factor == 1) {
+      out_.width = width, out_.height = height;
+      out_.argb.resize(size);
+    } else {
+      scratch_colour().resize(size);
+    }
+    color_ = factor == 1 ? out_.argb.data() : scratch_colour().data();
+    std::vector<float>& depth = scratch_depth();
+    depth.assign(size, -std::numeric_limits<float>::infinity());
+    depth_ = depth.data();
   }
 
   void background(std::uint32_t top, std::uint32_t bottom) {
     for (int y = 0; y < height_; ++y) {
       const std::uint32_t c = mix_rgb(top, bottom, height_ > 1 ? double(y) / (height_ - 1) : 0);
-      std::fill_n(color_.begin() + static_cast<std::ptrdiff_t>(y) * width_, width_, c);
+      std::fill_n(color_ + static_cast<std::ptrdiff_t>(y) * width_, width_, c);
     }
   }
 
@@ -157,7 +169,12 @@ class rasterizer {
     }
   }
 
-  picture downsample(int factor) const {
+  picture finish() {
+    if (factor_ == 1) {
+      for (std::uint32_t& c : out_.argb) c |= 0xFF000000u;
+      return std::move(out_);
+    }
+    const int factor = factor_;
     picture out;
     out.width = width_ / factor;
     out.height = height_ / factor;
@@ -180,9 +197,19 @@ class rasterizer {
   }
 
  private:
-  int width_, height_;
-  std::vector<std::uint32_t> color_;
-  std::vector<float> depth_;
+  static std::vector<std::uint32_t>& scratch_colour() {
+    thread_local std::vector<std::uint32_t> buffer;
+    return buffer;
+  }
+  static std::vector<float>& scratch_depth() {
+    thread_local std::vector<float> buffer;
+    return buffer;
+  }
+
+  int width_, height_, factor_;
+  picture out_;
+  std::uint32_t* color_ = nullptr;
+  float* depth_ = nullptr;
 };
 
 }  // namespace
@@ -202,13 +229,16 @@ std::vector<shaded_mesh> scene_meshes(const qnGeomScene& scene) {
       if (entry == nullptr || entry->triangles.empty()) continue;
       const qnGeomFeature& feature = entry->get_feature();
       if (feature.kind == qnGeomFeatureKind::none) {
-        meshes.push_back({entry->vertices, entry->triangles, rgb, transparency});
+        meshes.push_back({entry->vertices, entry->triangles, rgb, transparency, {}});
         continue;
       }
       // A feature's own colour (r + 256 g + 65536 b) and transparency win over the part's material.
       const std::uint32_t c = static_cast<std::uint32_t>(feature.color);
-      meshes.push_back({entry->vertices, entry->triangles, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF),
-                        feature.transparency});
+      meshes.push_back({entry->vertices,
+                        entry->triangles,
+                        ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF),
+                        feature.transparency,
+                        {}});
     }
   });
   return meshes;
@@ -222,7 +252,7 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
   const int factor = std::clamp(settings.supersample, 1, 4);
   const int width = std::clamp(settings.width, 1, max_picture_side) * factor;
   const int height = std::clamp(settings.height, 1, max_picture_side) * factor;
-  rasterizer raster(width, height);
+  rasterizer raster(width, height, factor);
   raster.background(settings.background_top, settings.background_bottom);
 
   // Fit the projected extent into the picture with a margin.
@@ -236,7 +266,7 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
       min_z = std::min(min_z, p.z), max_z = std::max(max_z, p.z);
     }
   }
-  if (min_x > max_x) return raster.downsample(factor);
+  if (min_x > max_x) return raster.finish();
   const double margin = 0.06;
   const double scale = std::min(width * (1 - 2 * margin) / std::max(max_x - min_x, 1e-9),
                                 height * (1 - 2 * margin) / std::max(max_y - min_y, 1e-9)) *
@@ -274,7 +304,7 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
       }
     }
   }
-  return raster.downsample(factor);
+  return raster.finish();
 }
 
 std::string png_bytes(const picture& image) {

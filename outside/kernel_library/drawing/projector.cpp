@@ -651,7 +651,7 @@ std::unique_ptr<qnGeomScene> project_scene(const qnGeomScene& source, const view
       // A feature brings its own curves; a bare mesh is drawn by its outline and crease edges.
       const part_curves more = entry->get_feature().kind != qnGeomFeatureKind::none
                                    ? entry->get_curves()
-                                   : mesh_edge_curves({entry->vertices, entry->triangles});
+                                   : mesh_edge_curves({entry->vertices, entry->triangles, 0x828296, 0, {}});
       curves.segments.insert(curves.segments.end(), more.segments.begin(), more.segments.end());
       curves.circles.insert(curves.circles.end(), more.circles.begin(), more.circles.end());
       curves.cylinders.insert(curves.cylinders.end(), more.cylinders.begin(), more.cylinders.end());
