@@ -4,9 +4,12 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -65,4 +68,51 @@ inline void report_goal(const std::string& row, const std::string& figure, const
     std::fprintf(file, "%s\n", line.c_str());
     std::fclose(file);
   }
+}
+
+// CPU time of the calling thread, in nanoseconds.
+inline double thread_cpu_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+struct paired_times {
+  double ours_ns = 0;      // median CPU time of one call
+  double baseline_ns = 0;  // the same for the baseline
+  double ratio = 0;        // median of the rounds' ratios
+};
+
+// Times a hot path against its baseline on a shared, loaded machine: after one untimed call of each, `rounds`
+// rounds each run `batch` calls of one side and then of the other (which side goes first alternates), timed by
+// this thread's CPU time. Both sides run in the same moments, so a change of load touches both; the medians
+// leave out the rounds a burst of load disturbed.
+inline paired_times measure_paired(const std::function<void()>& ours, const std::function<void()>& baseline, int rounds,
+                                   int batch) {
+  auto timed = [batch](const std::function<void()>& run) {
+    const double start = thread_cpu_ns();
+    for (int i = 0; i < batch; ++i) run();
+    return (thread_cpu_ns() - start) / batch;
+  };
+  auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  ours();
+  baseline();
+  std::vector<double> oursTimes, baselineTimes, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    double a = 0, b = 0;
+    if (round % 2 == 0) {
+      a = timed(ours);
+      b = timed(baseline);
+    } else {
+      b = timed(baseline);
+      a = timed(ours);
+    }
+    oursTimes.push_back(a);
+    baselineTimes.push_back(b);
+    if (b > 0) ratios.push_back(a / b);
+  }
+  return {median(oursTimes), median(baselineTimes), median(ratios)};
 }

@@ -39,6 +39,53 @@ struct Timing {
 };
 Timing g_List, g_Bare;
 
+// One walk on each side, as the benchmarks and the paired measure run them; each answers the rows it saw.
+long ListWalk(CDBArticleList& list) {
+  CDataListIterator* iterator = list.CreateIterator();
+  long count = 0;
+  for (iterator->First(); iterator->IsValid(); iterator->Next()) {
+    benchmark::DoNotOptimize(static_cast<CArticle*>(iterator->Current())->GetArtikelNr().size());
+    ++count;
+  }
+  list.DeleteIterator(iterator);
+  return count;
+}
+
+long BareWalk(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM Artikel WHERE aktiv=-1", -1, &statement, nullptr);
+  long count = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    benchmark::DoNotOptimize(std::string(text != nullptr ? text : "").size());
+    ++count;
+  }
+  sqlite3_finalize(statement);
+  return count;
+}
+
+// The goal is decided on CPU time in alternating rounds (see measure_paired): walks one after the other on a
+// loaded machine put the two sides under different loads. Answers 0 when either side cannot open the file.
+double PairedRatio() {
+  CVepDBSQLite database;
+  auto connection = database.CreateConnection(std::wstring(CatalogueFile().begin(), CatalogueFile().end()));
+  sqlite3* db = nullptr;
+  const bool opened = connection->Open() == 0 &&
+                      sqlite3_open_v2(CatalogueFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+  double ratio = 0;
+  if (opened) {
+    CDBArticleList list(&database, connection.get());
+    const paired_times paired = measure_paired([&] { ListWalk(list); }, [&] { BareWalk(db); }, 21, 5);
+    std::printf(
+        "CPU time, median of 21 alternating rounds: database article list %.2f ms, bare sqlite3 %.2f ms, "
+        "ratio %.2f\n",
+        paired.ours_ns / 1e6, paired.baseline_ns / 1e6, paired.ratio);
+    ratio = paired.ratio;
+  }
+  sqlite3_close(db);
+  return ratio;
+}
+
 void BM_DbArticleListWalk(benchmark::State& state) {
   CVepDBSQLite database;
   auto connection = database.CreateConnection(std::wstring(CatalogueFile().begin(), CatalogueFile().end()));
@@ -49,13 +96,7 @@ void BM_DbArticleListWalk(benchmark::State& state) {
   CDBArticleList list(&database, connection.get());
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    CDataListIterator* iterator = list.CreateIterator();
-    long count = 0;
-    for (iterator->First(); iterator->IsValid(); iterator->Next()) {
-      benchmark::DoNotOptimize(static_cast<CArticle*>(iterator->Current())->GetArtikelNr().size());
-      ++count;
-    }
-    list.DeleteIterator(iterator);
+    const long count = ListWalk(list);
     g_List.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++g_List.walks;
     if (count != kArticles) state.SkipWithError("wrong number of articles");
@@ -72,15 +113,7 @@ void BM_BareSqliteWalk(benchmark::State& state) {
   }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM Artikel WHERE aktiv=-1", -1, &statement, nullptr);
-    long count = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      benchmark::DoNotOptimize(std::string(text != nullptr ? text : "").size());
-      ++count;
-    }
-    sqlite3_finalize(statement);
+    const long count = BareWalk(db);
     g_Bare.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++g_Bare.walks;
     if (count != kArticles) state.SkipWithError("wrong number of articles");
@@ -96,9 +129,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_List.walks > 0 && g_Bare.walks > 0 && g_Bare.PerWalk() > 0) {
-    const double ratio = g_List.PerWalk() / g_Bare.PerWalk();
-    std::printf("database article list / bare sqlite3 walk of %d articles: %.2f\n", kArticles, ratio);
-    report_goal("catalogue_db: database article walk / bare sqlite3", ratio_text(ratio), "<= 1.3x", ratio <= 1.3);
+    std::printf("database article list / bare sqlite3 walk of %d articles (real time): %.2f\n", kArticles,
+                g_List.PerWalk() / g_Bare.PerWalk());
+    const double ratio = PairedRatio();
+    if (ratio > 0)
+      report_goal("catalogue_db: database article walk / bare sqlite3 (CPU, paired)", ratio_text(ratio), "<= 1.3x",
+                  ratio <= 1.3);
   }
   return 0;
 }

@@ -47,6 +47,23 @@ long PeakMegabytes() {
   return usage.ru_maxrss / 1024;
 }
 
+// The two sides, as the benchmarks and the paired measure run them.
+void BareParse() {
+  xercesc::DefaultHandler handler;
+  for (const char* file : kFiles) {
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    reader->setContentHandler(&handler);
+    reader->setErrorHandler(&handler);
+    reader->parse((DataFolder() / "XML" / file).c_str());
+  }
+}
+
+bool HelperLoad() {
+  CGUIHelper helper(DataFolder());
+  return helper.LoadCatalogue() && helper.LoadPricesXml() &&
+         helper.GetDataContainer()->GetArticleList()->GetCount() == kArticles;
+}
+
 long g_BarePeak = 0;
 long g_HelperPeak = 0;
 
@@ -55,15 +72,7 @@ void BM_BareXercesSax(benchmark::State& state) {
     state.SkipWithError("no catalogue");
     return;
   }
-  xercesc::DefaultHandler handler;
-  for (auto _ : state) {
-    for (const char* file : kFiles) {
-      std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
-      reader->setContentHandler(&handler);
-      reader->setErrorHandler(&handler);
-      reader->parse((DataFolder() / "XML" / file).c_str());
-    }
-  }
+  for (auto _ : state) BareParse();
   g_BarePeak = PeakMegabytes();
 }
 BENCHMARK(BM_BareXercesSax)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -74,9 +83,7 @@ void BM_GUIHelperLoad(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    CGUIHelper helper(DataFolder());
-    if (!helper.LoadCatalogue() || !helper.LoadPricesXml()) state.SkipWithError("the catalogue did not load");
-    if (helper.GetDataContainer()->GetArticleList()->GetCount() != kArticles) state.SkipWithError("articles missing");
+    if (!HelperLoad()) state.SkipWithError("the catalogue did not load whole");
   }
   g_HelperPeak = PeakMegabytes();
 }
@@ -94,8 +101,15 @@ int main(int argc, char** argv) {
               helper, bare, bare > 0 ? helper / bare : 0.0);
   std::printf("peak memory: %ld MB after the bare parse, %ld MB after the GUI helper load\n", g_BarePeak, g_HelperPeak);
   if (bare > 0 && helper > 0) {
-    report_goal("catalogue_load: GUI helper / bare SAX2 (50,000 articles)", ratio_text(helper / bare), "<= 1.5x",
-                helper / bare <= 1.5);
+    // The goal is decided on CPU time in alternating rounds (see measure_paired): runs one after the other on a
+    // loaded machine put the two sides under different loads.
+    const paired_times paired = measure_paired([] { HelperLoad(); }, [] { BareParse(); }, 5, 1);
+    std::printf(
+        "CPU time, median of 5 alternating rounds: GUI helper load %.1f ms, bare SAX2 parse %.1f ms, "
+        "ratio %.2f\n",
+        paired.ours_ns / 1e6, paired.baseline_ns / 1e6, paired.ratio);
+    report_goal("catalogue_load: GUI helper / bare SAX2 (50,000 articles, CPU, paired)", ratio_text(paired.ratio),
+                "<= 1.5x", paired.ratio <= 1.5);
     const long perArticle = (g_HelperPeak - g_BarePeak) * 1024 * 1024 / kArticles;
     report_goal("catalogue_load: peak memory",
                 std::to_string(g_HelperPeak) + " MB (" + std::to_string(perArticle) + " bytes/article over bare)",

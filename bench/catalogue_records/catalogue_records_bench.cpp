@@ -211,31 +211,38 @@ std::wstring BaselineValue(BaselineArticle& article, int typId) {
   return plain != article.Plain.end() ? plain->second : std::wstring();
 }
 
-void attribute_lookup_unordered_map(benchmark::State& state) {
+// One pass over the queries on each side; the benchmarks and the paired measure below run exactly these.
+std::size_t LookupAllUnorderedMap() {
   auto& articles = BaselineArticles();
-  const auto& queries = Queries();
-  for (auto _ : state) {
-    std::size_t length = 0;
-    for (const auto& [number, typId] : queries) {
-      auto article = articles.find(number);
-      if (article != articles.end()) length += BaselineValue(article->second, typId).size();
-    }
-    benchmark::DoNotOptimize(length);
+  std::size_t length = 0;
+  for (const auto& [number, typId] : Queries()) {
+    auto article = articles.find(number);
+    if (article != articles.end()) length += BaselineValue(article->second, typId).size();
   }
+  return length;
+}
+
+std::size_t LookupAllList() {
+  CSTLArticleList& articles = Articles();
+  std::size_t length = 0;
+  for (const auto& [number, typId] : Queries()) {
+    if (CArticle* article = articles.FindByArtikelNr(number))
+      length += article->GetAttributeValue(typId, CArticle::LanguageFirst).size();
+  }
+  return length;
+}
+
+void attribute_lookup_unordered_map(benchmark::State& state) {
+  BaselineArticles();
+  Queries();
+  for (auto _ : state) benchmark::DoNotOptimize(LookupAllUnorderedMap());
   state.SetItemsProcessed(state.iterations() * QueryCount);
 }
 
 void attribute_lookup_list(benchmark::State& state) {
-  CSTLArticleList& articles = Articles();
-  const auto& queries = Queries();
-  for (auto _ : state) {
-    std::size_t length = 0;
-    for (const auto& [number, typId] : queries) {
-      if (CArticle* article = articles.FindByArtikelNr(number))
-        length += article->GetAttributeValue(typId, CArticle::LanguageFirst).size();
-    }
-    benchmark::DoNotOptimize(length);
-  }
+  Articles();
+  Queries();
+  for (auto _ : state) benchmark::DoNotOptimize(LookupAllList());
   state.SetItemsProcessed(state.iterations() * QueryCount);
 }
 
@@ -289,11 +296,18 @@ int main(int argc, char** argv) {
     if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
       std::printf("ratio %-24s / %-32s = %.2f\n", ours, baseline, a->second / b->second);
   }
-  const double list = reporter.time("attribute_lookup_list");
-  const double map = reporter.time("attribute_lookup_unordered_map");
-  if (list > 0 && map > 0)
-    report_goal("catalogue_records: attribute lookup / std::unordered_map", ratio_text(list / map), "<= 2x",
-                list / map <= 2.0);
+  // The goal is decided on CPU time measured in alternating rounds (see measure_paired): the two sides walk large
+  // structures whose cache misses make single wall-clock runs on a loaded machine swing several-fold.
+  if (reporter.time("attribute_lookup_list") > 0 && reporter.time("attribute_lookup_unordered_map") > 0) {
+    const paired_times paired = measure_paired([] { benchmark::DoNotOptimize(LookupAllList()); },
+                                               [] { benchmark::DoNotOptimize(LookupAllUnorderedMap()); }, 21, 10);
+    std::printf(
+        "attribute lookup, %d queries, CPU time, median of 21 alternating rounds: list %.2f ms, "
+        "std::unordered_map %.2f ms, ratio %.2f\n",
+        QueryCount, paired.ours_ns / 1e6, paired.baseline_ns / 1e6, paired.ratio);
+    report_goal("catalogue_records: attribute lookup / std::unordered_map (CPU, paired)", ratio_text(paired.ratio),
+                "<= 2x", paired.ratio <= 2.0);
+  }
   benchmark::Shutdown();
   return 0;
 }

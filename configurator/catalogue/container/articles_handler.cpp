@@ -1,6 +1,8 @@
 // The article file's elements: artikel, artikelattribute, artikelsprachattribute, group and groupentry.
 #include "configurator/catalogue/container/articles_handler.h"
 
+#include <utility>
+
 #include "configurator/catalogue/container/data_container.h"
 
 namespace {
@@ -8,21 +10,21 @@ namespace {
 // Fills the fields the two attribute elements share; `language` is only called for the language form. The
 // number of the article being read and values seen before are shared, not copied.
 template <typename Record, typename Language>
-void ReadAttribute(Record& record, const std::string& name, const std::wstring& value, const CSharedText& current,
+void ReadAttribute(Record& record, const CXmlName& name, const CXmlValue& value, const CSharedText& current,
                    CSharedTextPool& values, Language language) {
   if (name == "artikelnr") {
     if (value == current.Get())
       record.SetArtikelNr(current);
     else
-      record.SetArtikelNr(value);
+      record.SetArtikelNr(value.Wide());
   } else if (name == "typid")
-    record.SetTypId(CParserBase::ToInt(value));
+    record.SetTypId(value.ToInt());
   else if (name == "wert")
-    record.SetWert(values.Intern(value));
+    record.SetWert(values.Intern(value.Wide()));
   else if (name == "einheit")
-    record.SetEinheit(CParserBase::ToInt(value));
+    record.SetEinheit(value.ToInt());
   else if (name == "spracheid")
-    language(CParserBase::ToInt(value));
+    language(value.ToInt());
 }
 
 }  // namespace
@@ -31,12 +33,12 @@ void CArticlesHandler::startElement(const XMLCh* const, const XMLCh* const local
                                     const xercesc::Attributes& attrs) {
   CDataContainer* container = GetDataContainer();
   if (container == nullptr) return;
-  const std::string& element = ElementName(localname);
+  const CXmlName element(localname);
   if (element == "artikel") {
     StartArticle(attrs);
   } else if (element == "artikelsprachattribute") {
     CArticleLanguageAttribute attribute;
-    ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
+    ForEachXmlAttribute(attrs, [&](const CXmlName& name, const CXmlValue& value) {
       ReadAttribute(attribute, name, value, CurrentNumber, Values,
                     [&](int language) { attribute.SetSpracheId(language); });
     });
@@ -47,7 +49,7 @@ void CArticlesHandler::startElement(const XMLCh* const, const XMLCh* const local
       container->AddArticleLanguageAttribute(&attribute, true);
   } else if (element == "artikelattribute") {
     CArticleAttribute attribute;
-    ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
+    ForEachXmlAttribute(attrs, [&](const CXmlName& name, const CXmlValue& value) {
       if (name != "spracheid") ReadAttribute(attribute, name, value, CurrentNumber, Values, [](int) {});
     });
     if (CArticle* article = CurrentArticle)
@@ -77,7 +79,7 @@ void CArticlesHandler::startElement(const XMLCh* const, const XMLCh* const local
 }
 
 void CArticlesHandler::endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) {
-  if (ElementName(localname) == "artikel") {
+  if (CXmlName(localname) == "artikel") {
     CurrentArticle = nullptr;
     CurrentNumber = CSharedText();
   }
@@ -86,28 +88,27 @@ void CArticlesHandler::endElement(const XMLCh* const, const XMLCh* const localna
 void CArticlesHandler::StartArticle(const xercesc::Attributes& attrs) {
   CArticle article;
   std::wstring status;
-  ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
+  ForEachXmlAttribute(attrs, [&](const CXmlName& name, const CXmlValue& value) {
     if (name == "artikelnr")
-      article.SetArtikelNr(GetDataContainer()->GetArticleNumbers().Intern(value));
+      article.SetArtikelNr(GetDataContainer()->GetArticleNumbers().Intern(value.Wide()));
     else if (name == "ean")
-      article.SetEan(value);
+      article.SetEan(value.Wide());
     else if (name == "aktiv")
-      article.SetAktiv(ToBool(value));
+      article.SetAktiv(ToBool(value.Wide()));
     else if (name == "mengeeinheit")
-      article.SetMengeEinheit(ToInt(value));
+      article.SetMengeEinheit(value.ToInt());
     else if (name == "berechnungsart")
-      article.SetBerechnungsart(ToInt(value));
+      article.SetBerechnungsart(value.ToInt());
     else if (name == "eid")
-      article.SetEid(ToInt(value));
+      article.SetEid(value.ToInt());
     else if (name == "status")
-      status = value;
+      status = value.Wide();
     // The date takes the status read so far: a status after it is not seen.
     else if (name == "datum")
-      article.SetStatus(CStatusEntry(status, Values.Intern(value)));
+      article.SetStatus(CStatusEntry(status, Values.Intern(value.Wide())));
   });
-  if (GetDataContainer()->AddArticle(&article, true)) {
-    CArticleList* articles = GetDataContainer()->GetArticleList();
-    CurrentArticle = articles != nullptr ? articles->FindByArtikelNr(article.GetArtikelNr()) : nullptr;
-    if (CurrentArticle != nullptr) CurrentNumber = CurrentArticle->GetSharedArtikelNr();
+  if (CArticle* stored = GetDataContainer()->StoreArticle(std::move(article), true)) {
+    CurrentArticle = stored;
+    CurrentNumber = stored->GetSharedArtikelNr();
   }
 }

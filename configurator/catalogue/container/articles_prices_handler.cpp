@@ -19,7 +19,7 @@ void CArticlesPricesHandler::startDocument() {
 
 void CArticlesPricesHandler::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                                           const xercesc::Attributes& attrs) {
-  const std::string& element = ElementName(localname);
+  const CXmlName element(localname);
   if (element == "prices") {
     ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
       if (name == "currency") {
@@ -34,17 +34,17 @@ void CArticlesPricesHandler::startElement(const XMLCh* const, const XMLCh* const
     CArticleAttribute price;
     price.SetTypId(PriceType);
     price.SetEinheit(DefaultPriceUnit);
-    ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
+    ForEachXmlAttribute(attrs, [&](const CXmlName& name, const CXmlValue& value) {
       if (name == "artnr") {
-        const CSharedText known = Numbers != nullptr ? Numbers->Find(value) : CSharedText();
+        const CSharedText known = Numbers != nullptr ? Numbers->Find(value.Wide()) : CSharedText();
         if (known.IsEmpty())
-          price.SetArtikelNr(value);
+          price.SetArtikelNr(value.Wide());
         else
           price.SetArtikelNr(known);
       } else if (name == "value") {
-        price.SetWert(Values.Intern(value));
+        price.SetWert(Values.Intern(value.Wide()));
       } else if (name == "eid") {
-        price.SetEinheit(ToInt(value));
+        price.SetEinheit(value.ToInt());
       }
     });
     Read.Attributes.push_back(std::move(price));
@@ -66,10 +66,11 @@ std::vector<CSharedText> CArticlesPricesHandler::Apply(Prices&& prices, CDataCon
   if (prices.HasCurrency) container.SetCurrency(prices.Currency);
   if (prices.HasReleaseDate) container.SetPriceReleaseDate(prices.ReleaseDate);
   std::vector<CSharedText> taken;
-  for (CArticleAttribute& price : prices.Attributes) {
+  // Each price is let go once offered, so the prices read and the articles' copies are not all held at once.
+  for (; !prices.Attributes.empty(); prices.Attributes.pop_front()) {
+    CArticleAttribute& price = prices.Attributes.front();
     // An article that takes the price hands it its own number.
     if (container.AddArticleAttribute(&price, true)) taken.push_back(price.GetSharedArtikelNr());
-    price.SetArtikelNr(CSharedText());
   }
   return taken;
 }

@@ -3,6 +3,7 @@
 // collected while it is read and handed to the container only when the file has been read to its end.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,8 @@ class CArticlesPricesHandler : public CParserBase {
     std::wstring Currency;
     bool HasReleaseDate = false;
     std::wstring ReleaseDate;
-    std::vector<CArticleAttribute> Attributes;
+    // A deque, so that a large list neither moves while it is read nor stays whole while it is handed over.
+    std::deque<CArticleAttribute> Attributes;
   };
 
   void startDocument() override;

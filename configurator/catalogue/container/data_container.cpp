@@ -189,6 +189,13 @@ bool CDataContainer::AddArticle(CArticle* record, bool create) {
   return ArticleList->Add(record);
 }
 
+CArticle* CDataContainer::StoreArticle(CArticle&& record, bool create) {
+  const int language = MasterLanguage;
+  if (!EnsureList<CSTLArticleList>(ArticleList, create, [language](CArticleList& list) { list.SetLanguage(language); }))
+    return nullptr;
+  return ArticleList->Take(std::move(record));
+}
+
 namespace {
 
 // The lists that only remember their language.

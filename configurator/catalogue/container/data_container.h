@@ -92,6 +92,8 @@ class CDataContainer : public CClassBase {
   // Gives the caller's entry the master language before storing it.
   bool AddGUIEntry(CGUIEntry* record, bool create);
   bool AddArticle(CArticle* record, bool create);
+  // AddArticle for an article the caller gives up: answers the stored article (null when refused).
+  CArticle* StoreArticle(CArticle&& record, bool create);
   bool AddBaseType(CBaseType* record, bool create);
   bool AddBaseUnit(CBaseUnit* record, bool create);
   bool AddReference(CReference* record, bool create);

@@ -93,3 +93,38 @@ void CParserBase::WideInto(const XMLCh* text, std::wstring& wide) {
     wide.push_back(static_cast<wchar_t>(*p));
   }
 }
+
+const std::wstring& CXmlValue::Wide() const {
+  thread_local std::wstring wide;
+  if (!Converted) {
+    CParserBase::WideInto(Text, wide);
+    Converted = true;
+  }
+  return wide;
+}
+
+int CXmlValue::ToInt() const {
+  // Up to nine plain digits cannot leave the range; anything else takes the full reading.
+  int value = 0;
+  int digits = 0;
+  for (const XMLCh* p = Text;; ++p) {
+    if (*p == 0) {
+      if (digits > 0) return value;
+      break;
+    }
+    if (*p < u'0' || *p > u'9' || digits == 9) break;
+    value = value * 10 + (*p - u'0');
+    ++digits;
+  }
+  return CParserBase::ToInt(Wide());
+}
+
+bool CXmlValue::operator==(std::wstring_view text) const {
+  // A unit outside the surrogates widens to itself; a surrogate takes the full conversion.
+  std::size_t i = 0;
+  for (const XMLCh* p = Text; *p != 0; ++p, ++i) {
+    if (*p >= 0xD800 && *p <= 0xDFFF) return Wide() == text;
+    if (i == text.size() || static_cast<wchar_t>(*p) != text[i]) return false;
+  }
+  return i == text.size();
+}

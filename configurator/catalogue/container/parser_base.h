@@ -5,12 +5,48 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "configurator/catalogue/records/status_entry.h"
 
 class CDataContainer;
+
+// A name as the parser hands it, compared with a lower-case ASCII word in any letter case (only A to Z fold,
+// as in CParserBase::LowerName) without making a copy. A missing name reads as empty.
+class CXmlName {
+ public:
+  explicit CXmlName(const XMLCh* name) : Name(name != nullptr ? name : u"") {}
+  bool operator==(std::string_view lower) const {
+    const XMLCh* p = Name;
+    for (const char expected : lower) {
+      XMLCh ch = *p++;
+      if (ch >= u'A' && ch <= u'Z') ch = static_cast<XMLCh>(ch - u'A' + u'a');
+      if (ch != static_cast<unsigned char>(expected)) return false;
+    }
+    return *p == 0;
+  }
+
+ private:
+  const XMLCh* Name;
+};
+
+// An attribute value as the parser hands it. The wide text is made only when asked for (into a text reused
+// for the next value, so a caller that keeps it copies it); numbers and comparisons of plain text read the
+// parser's characters directly, with the same results as on the wide text.
+class CXmlValue {
+ public:
+  explicit CXmlValue(const XMLCh* text) : Text(text != nullptr ? text : u"") {}
+  const std::wstring& Wide() const;
+  // CParserBase::ToInt of the wide text.
+  int ToInt() const;
+  bool operator==(std::wstring_view text) const;
+
+ private:
+  const XMLCh* Text;
+  mutable bool Converted = false;
+};
 
 class CParserBase : public xercesc::DefaultHandler {
  public:
@@ -72,10 +108,21 @@ class CParserBase : public xercesc::DefaultHandler {
       take(static_cast<const std::string&>(name), static_cast<const std::wstring&>(value));
     }
   }
+  // ForEachAttribute for the readers of the large files: take(const CXmlName&, const CXmlValue&) per attribute
+  // in document order, with nothing copied or converted unless the reader asks.
+  template <typename Take>
+  static void ForEachXmlAttribute(const xercesc::Attributes& attributes, Take take) {
+    const XMLSize_t count = attributes.getLength();
+    for (XMLSize_t i = 0; i < count; ++i) {
+      take(CXmlName(attributes.getLocalName(i)), CXmlValue(attributes.getValue(i)));
+    }
+  }
   static void LowerNameInto(const XMLCh* name, std::string& lower);
   static void WideInto(const XMLCh* text, std::wstring& wide);
 
  private:
+  friend class CXmlValue;
+
   CDataContainer* DataContainer = nullptr;
   int LanguageFilter = -1;
   std::string Element;

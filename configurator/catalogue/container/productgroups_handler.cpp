@@ -8,7 +8,7 @@
 void CProductgroupsHandler::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                                          const xercesc::Attributes& attrs) {
   if (GetDataContainer() == nullptr) return;
-  const std::string& element = ElementName(localname);
+  const CXmlName element(localname);
   if (element == "produktgruppe")
     StartGroup(attrs);
   else if (element == "pg_sprache")
@@ -18,7 +18,7 @@ void CProductgroupsHandler::startElement(const XMLCh* const, const XMLCh* const 
 }
 
 void CProductgroupsHandler::endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) {
-  const std::string& element = ElementName(localname);
+  const CXmlName element(localname);
   if (element == "produktgruppe") {
     CurrentGroup.reset();
     CurrentLanguage.reset();
@@ -91,15 +91,15 @@ void CProductgroupsHandler::StartLanguage(const xercesc::Attributes& attrs) {
 
 void CProductgroupsHandler::StartPlacement(const xercesc::Attributes& attrs) {
   CProductgroupArtikelEntry placement;
-  ForEachAttribute(attrs, [&](const std::string& name, const std::wstring& value) {
+  ForEachXmlAttribute(attrs, [&](const CXmlName& name, const CXmlValue& value) {
     if (name == "artikelnr")
-      placement.SetArtikelNr(GetDataContainer()->GetArticleNumbers().Intern(value));
+      placement.SetArtikelNr(GetDataContainer()->GetArticleNumbers().Intern(value.Wide()));
     else if (name == "pgid")
-      placement.SetPgId(ToInt(value));
+      placement.SetPgId(value.ToInt());
     else if (name == "sprache")
-      placement.SetSprache(ToInt(value));
+      placement.SetSprache(value.ToInt());
     else if (name == "pos")
-      placement.SetPos(ToInt(value));
+      placement.SetPos(value.ToInt());
   });
   if (!AcceptsLanguage(placement.GetSprache())) return;
   CProductgroupList* groups = GetDataContainer()->GetProductgroupList();

@@ -9,4 +9,8 @@ void CArticleList::SetLanguage(int language) {
   }
 }
 
+CArticle* CArticleList::Take(CArticle&& record) {
+  return Add(&record) ? FindByArtikelNr(record.GetArtikelNr()) : nullptr;
+}
+
 void CArticleList::SetSearchMode(int mode) { SearchMode = mode < 0 ? 0 : mode > 2 ? 2 : mode; }

@@ -14,6 +14,9 @@ class CArticleList : public CDataList {
   virtual CArticle* FindByArtikelNr(const std::wstring& artikelNr) = 0;
   virtual bool Update(std::wstring artikelNr, const CArticle* source) = 0;
   virtual bool Add(const CArticle* record) = 0;
+  // Add for an article the caller gives up: answers the article as the list holds it, or null when it was
+  // refused or the list cannot hand it out.
+  virtual CArticle* Take(CArticle&& record);
   virtual CArticle* GetAt(int index) = 0;
   virtual void Clear() = 0;
   // Sets the list's language and gives it to every stored article.

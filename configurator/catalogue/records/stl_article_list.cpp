@@ -1,6 +1,8 @@
 // In-memory article list.
 #include "configurator/catalogue/records/stl_article_list.h"
 
+#include <utility>
+
 CDataListIterator* CSTLArticleList::CreateIterator() { return new CSTLArticleListIterator(this); }
 
 bool CSTLArticleList::Remove(const CArticle* record) {
@@ -13,6 +15,11 @@ bool CSTLArticleList::Update(std::wstring artikelNr, const CArticle* source) {
 
 bool CSTLArticleList::Add(const CArticle* record) {
   return record != nullptr && Records.Add(record->GetSharedArtikelNr(), *record);
+}
+
+CArticle* CSTLArticleList::Take(CArticle&& record) {
+  const CSharedText key = record.GetSharedArtikelNr();
+  return Records.Insert(key, std::move(record));
 }
 
 void CSTLArticleList::SetLanguage(int language) {

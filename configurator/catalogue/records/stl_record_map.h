@@ -32,6 +32,14 @@ class CSTLRecordMap {
     return true;
   }
 
+  // Add for a record the caller gives up: answers the stored record, or null when the key is present.
+  Record* Insert(const Key& key, Record&& record) {
+    const auto [it, inserted] = Records.try_emplace(key, std::move(record));
+    if (!inserted) return nullptr;
+    Forget();
+    return &it->second;
+  }
+
   Record* Find(const Key& key) {
     auto it = Records.find(key);
     return it == Records.end() ? nullptr : &it->second;

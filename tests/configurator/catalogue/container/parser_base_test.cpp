@@ -88,3 +88,30 @@ TEST(ParserBase, GetAttributeLowerCasesNamesAndKeepsValues) {
 }
 
 }  // namespace
+
+// The readers of the large files compare names and read values from the parser's characters; each answer must be
+// the one the copied, lower-cased name and the widened value give.
+TEST(ParserBase, XmlNamesAndValuesAnswerAsTheirCopiesDo) {
+  EXPECT_TRUE(CXmlName(u"ArtikelNr") == "artikelnr");
+  EXPECT_TRUE(CXmlName(u"TYPID") == "typid");
+  EXPECT_FALSE(CXmlName(u"typ") == "typid");
+  EXPECT_FALSE(CXmlName(u"typidx") == "typid");
+  EXPECT_FALSE(CXmlName(u"t\u00ffpid") == "typid");
+  EXPECT_TRUE(CXmlName(nullptr) == "");
+
+  for (const char16_t* text : {u"0", u"42", u"123456789", u"1234567890", u"99999999999", u"-5", u"+3", u" 7", u"12a",
+                               u"", u"a1", u"2147483647", u"2147483648", u"-2147483649", u"\U0001F600"}) {
+    const CXmlValue value(text);
+    std::wstring wide;
+    for (const char16_t* p = text; *p != 0; ++p) wide.push_back(static_cast<wchar_t>(*p));
+    EXPECT_EQ(value.ToInt(), CParserBase::ToInt(value.Wide())) << wide;
+  }
+  // A pair of surrogates is one character of the wide text.
+  EXPECT_EQ(CXmlValue(u"A\U0001F600").Wide(), std::wstring(L"A\U0001F600"));
+  EXPECT_TRUE(CXmlValue(u"A\U0001F600") == L"A\U0001F600");
+  EXPECT_FALSE(CXmlValue(u"A\U0001F600") == L"A\xD83D\xDE00");
+  EXPECT_TRUE(CXmlValue(u"W-1020") == L"W-1020");
+  EXPECT_FALSE(CXmlValue(u"W-1020") == L"W-102");
+  EXPECT_FALSE(CXmlValue(u"W-102") == L"W-1020");
+  EXPECT_TRUE(CXmlValue(nullptr) == L"");
+}

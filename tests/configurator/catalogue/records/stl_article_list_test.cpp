@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,4 +107,40 @@ TEST(STLArticleListTest, SearchModeIsClampedAndStoredOnly) {
   list.SetSearchText(L"nothing matches");
   EXPECT_EQ(list.GetCount(), 1);
   EXPECT_NE(list.GetAt(0), nullptr);
+}
+
+// The tree reads a key's characters directly; a zero inside a number, a prefix and the empty number must still order
+// and find as the whole texts do.
+TEST(STLArticleListTest, NumbersWithZerosPrefixesAndNoTextOrderAsWholeTexts) {
+  const std::vector<std::wstring> numbers = {
+      std::wstring(L"A\0B", 3), std::wstring(L"A\0", 2), L"", L"AB", L"A", std::wstring(L"A\0A", 3), L"B"};
+  CSTLArticleList list;
+  for (const std::wstring& number : numbers) {
+    const CArticle article(number, L"", -1, -1, -1);
+    EXPECT_TRUE(list.Add(&article));
+  }
+  const CArticle again(std::wstring(L"A\0B", 3), L"", -1, -1, -1);
+  EXPECT_FALSE(list.Add(&again));
+  std::vector<std::wstring> sorted = numbers;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(Iterate(list), sorted);
+  for (const std::wstring& number : numbers) {
+    const CArticle* found = list.FindByArtikelNr(number);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetArtikelNr(), number);
+  }
+  EXPECT_EQ(list.FindByArtikelNr(std::wstring(L"A\0C", 3)), nullptr);
+  EXPECT_EQ(list.FindByArtikelNr(L"AA"), nullptr);
+}
+
+TEST(STLArticleListTest, TakeStoresTheArticleAndAnswersItOnce) {
+  CSTLArticleList list;
+  CArticle article(L"T-1", L"4000", 1, 2, 3);
+  CArticle* stored = list.Take(std::move(article));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored, list.FindByArtikelNr(L"T-1"));
+  EXPECT_EQ(stored->GetEan(), L"4000");
+  CArticle twin(L"T-1", L"5000", 1, 2, 3);
+  EXPECT_EQ(list.Take(std::move(twin)), nullptr);
+  EXPECT_EQ(list.FindByArtikelNr(L"T-1")->GetEan(), L"4000");
 }
