@@ -4,6 +4,7 @@
 #include "configurator/bom/bom_util.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/services/text_conversion.h"
+#include "platform/text_codec.h"
 
 std::string CBOMIOUtil::NormalizeFormatId(const std::string& formatId) {
   std::string id = formatId;
@@ -110,7 +111,14 @@ bool CBOMIOUtil::SaveAscii(const std::string& path) {
 
 bool CBOMIOUtil::SaveVarolet(const std::string& path) { return OrderFile.Export(Bom, path); }
 
-CExtBOMIOUtil::CExtBOMIOUtil() { CheckCreator = true; }
+CExtBOMIOUtil::CExtBOMIOUtil() : Exporter(std::make_unique<CLLExporterVep>()) { CheckCreator = true; }
+
+CExtBOMIOUtil::~CExtBOMIOUtil() { Exporter.reset(); }
+
+void CExtBOMIOUtil::SetWithPrices(bool withPrices) {
+  CBOMIOUtil::SetWithPrices(withPrices);
+  Exporter->SetWithPrices(withPrices);
+}
 
 bool CExtBOMIOUtil::Save(const std::string& formatId, const std::wstring& path) {
   const std::string id = NormalizeFormatId(formatId);
@@ -128,4 +136,15 @@ bool CExtBOMIOUtil::SaveWithOptions(const std::string& formatId, const std::wstr
   return Save(formatId, path);
 }
 
-bool CExtBOMIOUtil::Print(const std::wstring&) { return false; }
+bool CExtBOMIOUtil::Print(const std::wstring& path) {
+  auto text = [this](const wchar_t* key) {
+    return DataContainer != nullptr ? DataContainer->GetText(key) : std::wstring();
+  };
+  Exporter->SetCaption(DataContainer != nullptr ? DataContainer->GetApplicationTitle() : std::wstring());
+  Exporter->SetOnDemandText(text(L"Text_OnDemand"));
+  Exporter->SetPrintingStartText(text(L"Text_LLPrintingStart"));
+  Exporter->SetPrintingOnText(text(L"Text_LLPrintingOn"));
+  Exporter->SetPrintOptionsText(text(L"Text_LLPrintOptions"));
+  Exporter->SetPrintErrorText(text(L"Text_LLPrintError"));
+  return Exporter->Print(path, Bom, DataContainer, platform::utf8_to_wide(OutputKind), ParentWindow) == 1;
+}

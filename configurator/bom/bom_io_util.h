@@ -13,6 +13,7 @@
 #include "configurator/bom/bom_ascii_exporter.h"
 #include "configurator/bom/bom_xerces_reader.h"
 #include "configurator/bom/iff.h"
+#include "configurator/bom/ll_exporter.h"
 #include "configurator/bom/pclink_export.h"
 
 class CDataContainer;
@@ -66,16 +67,18 @@ class CBOMIOUtil {
 class CExtBOMIOUtil : public CBOMIOUtil {
  public:
   CExtBOMIOUtil();
-  ~CExtBOMIOUtil() override = default;
+  ~CExtBOMIOUtil() override;
 
   bool Save(const std::string& formatId, const std::wstring& path) override;
+  void SetWithPrices(bool withPrices) override;
   // Keeps the output kind ("PRINT", "PRINTPREVIEW", "XLS" or "PDF") and the parent window for "listlabel",
   // then saves.
   virtual bool SaveWithOptions(const std::string& formatId, const std::wstring& path, const std::string& outputKind,
                                std::uintptr_t parentWindow);
-  // Printing and export through the report engine. The engine is not part of this build, so this answers
-  // false until it is.
+  // Printing and export through the report engine with the project file at path: the exporter gets the
+  // application title and the translated texts, then prints with the stored output kind and window.
   virtual bool Print(const std::wstring& path);
+  CLLExporterVep& GetExporter() { return *Exporter; }
 
   std::string GetOutputKind() const { return OutputKind; }
   std::uintptr_t GetParentWindow() const { return ParentWindow; }
@@ -83,4 +86,5 @@ class CExtBOMIOUtil : public CBOMIOUtil {
  private:
   std::string OutputKind;
   std::uintptr_t ParentWindow = 0;
+  std::unique_ptr<CLLExporterVep> Exporter;
 };

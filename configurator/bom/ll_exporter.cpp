@@ -1,0 +1,362 @@
+// The report engine's exporter of the bill of materials.
+#include "configurator/bom/ll_exporter.h"
+
+#include <cstdio>
+
+#include "configurator/bom/bom_value_texts.h"
+#include "configurator/bom/ll_engine.h"
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/services/safe_format.h"
+#include "configurator/services/vep_string_util.h"
+#include "configurator/services/vep_utils_mfc.h"
+
+#ifndef QN_PROGRAM_VERSION
+#define QN_PROGRAM_VERSION "0"
+#endif
+
+namespace {
+
+constexpr unsigned kProjectList = 2;
+constexpr int kTextType = LL_TEXT;
+constexpr int kDrawingType = LL_DRAWING;
+constexpr int kBooleanType = LL_BOOLEAN;
+constexpr std::size_t kPathCapacity = 2048;
+
+// Neutral company texts for projects printed before the catalogue's texts are defined.
+constexpr const wchar_t* kDefaultCompanyAddress = L"Company name\nStreet 1\n12345 Town";
+constexpr const wchar_t* kDefaultCommunication = L"Phone: +00 000 000000\nFax: +00 000 000001\nWeb: www.example.com";
+
+std::wstring Fixed2(double value) { return CVepStringUtil::FormatDoubleFixed(value, 2, L""); }
+
+}  // namespace
+
+CListLabelExporterBase::~CListLabelExporterBase() = default;
+
+void CListLabelExporterBase::DefineAll(bool flag) {
+  DefineDefaultVariables(flag);
+  DefineTables(flag);
+  DefineFieldLabels(flag);
+}
+
+int CListLabelExporterBase::MapLanguage(int language) {
+  if (language == 50) return -1;
+  if (language >= 106 && language <= 108) return 0;
+  if (language >= 109 && language <= 112) return 18;
+  return 1;
+}
+
+bool CListLabelExporterBase::BindEngine() {
+  if (!EngineBound) {
+    Engine = CLLEngine::Acquire();
+    EngineBound = Engine != nullptr;
+  }
+  return EngineBound;
+}
+
+bool CListLabelExporterBase::EndJob() {
+  if (Engine != nullptr && Job > 0) {
+    Engine->LlPrintEnd(Job, 0);
+    Engine->LlJobClose(Job);
+  }
+  Job = -1;
+  return true;
+}
+
+bool CLLExporter::Init(CBOM* bom, CDataContainer* container, std::uintptr_t parentWindow) {
+  if (bom == nullptr || container == nullptr) return false;
+  DataContainer = container;
+  ParentWindow = parentWindow;
+  EntryCount = bom->GetEntryCount();
+  RowsPrinted = 0;
+  return true;
+}
+
+void CLLExporter::DefineVariableIfUsed(const std::wstring& name, const std::wstring& value) {
+  if (Engine->LlPrintIsVariableUsedW(Job, name.c_str()) == 1)
+    Engine->LlDefineVariableW(Job, name.c_str(), value.c_str());
+}
+
+void CLLExporterVep::DefineAll(bool flag) {
+  CListLabelExporterBase::DefineAll(flag);
+  PageCounter = 1;
+}
+
+void CLLExporterVep::DefineTables(bool) {}
+
+void CLLExporterVep::DefineDefaultVariables(bool) {
+  static const std::pair<const wchar_t*, const wchar_t*> kDefaults[] = {
+      {L"DataLabel", L"Date"},
+      {L"CompanyAddress", kDefaultCompanyAddress},
+      {L"CommunicationAll", kDefaultCommunication},
+      {L"CustomerDiscount", L"CustomerDiscount"},
+      {L"CustomerDiscountLabel", L"Discount:"},
+      {L"CustomerAddress", L"CustomerAddress"},
+      {L"CustomerAddressLabel", L"Address:"},
+      {L"CustomerAddress2", L"CustomerAddress2"},
+      {L"CustomerAddress2Label", L"Shipping address:"},
+      {L"CustomerFirstName", L"CustomerFirstName"},
+      {L"CustomerName", L"CustomerName"},
+      {L"CustomerNameLabel", L"Name:"},
+      {L"CustomerMail", L"CustomerMail"},
+      {L"CustomerMailLabel", L"Email:"},
+      {L"CustomerPhone", L"CustomerPhone"},
+      {L"CustomerPhoneLabel", L"Phone:"},
+      {L"CustomerFax", L"CustomerFax"},
+      {L"CustomerFaxLabel", L"Fax:"},
+      {L"CustomerCountry", L"CustomerCountry"},
+      {L"CustomerCountryLabel", L"Country:"},
+      {L"CustomerID", L"CustomerID"},
+      {L"CustomerIDLabel", L"CustomerID:"},
+      {L"CustomerOrderNr", L"CustomerOrderNr"},
+      {L"CustomerOrderNrLabel", L"OrderNr:"},
+      {L"CustomerShipDate", L"CustomerShipDate"},
+      {L"CustomerShipDateLabel", L"Ship date;"},
+      {L"CustomerCompany", L"CustomerCompany"},
+      {L"CustomerCompanyLabel", L"Company:"},
+      {L"CustomerShippingCompany", L"CustomerShippingCompany"},
+      {L"BOMTitle", L"Bill of materials"},
+      {L"BOMComment", L"Comment"},
+      {L"BOMCommentLabel", L"Comment"},
+      {L"CustomerLabel", L"Customer:"},
+      {L"CustomerTitle", L"CustomerTitle"},
+      {L"AppVersion", L"AppVersion"},
+      {L"BOMType", L"Inquiry"},
+      {L"PageLabel", L"Page"},
+  };
+  Engine->LlDefineVariableStart(Job);
+  for (const auto& [name, value] : kDefaults) Engine->LlDefineVariableW(Job, name, value);
+  Engine->LlDefineVariableExtW(Job, L"HasPrices", L"true", kBooleanType, nullptr);
+}
+
+void CLLExporterVep::DefineFieldLabels(bool) {
+  CGUIConfig* config = DataContainer != nullptr ? DataContainer->GetGUIConfig() : nullptr;
+  auto text = [this](const wchar_t* key) {
+    return DataContainer != nullptr ? DataContainer->GetText(key) : std::wstring();
+  };
+  const std::pair<const wchar_t*, std::wstring> labels[] = {
+      {L"BOM.BOMPOS_Label", text(L"Text_Position")},
+      {L"BOM.BOMArtNr_Label", text(L"Text_Artikelnummer")},
+      {L"BOM.BOMDescription_Label", text(L"Text_Bezeichnung")},
+      {L"BOM.BOMDimensions_Label", text(L"Text_Masse")},
+      {L"BOM.BOMQuantity_Label", text(L"Text_Piece")},
+      {L"BOM.BOMLength_Label", config != nullptr ? config->GetDefaultLength() : std::wstring()},
+      {L"BOM.BOMWeight_Label", config != nullptr ? config->GetDefaultWeight() : std::wstring()},
+      {L"BOM.BOMPrice_Label", config != nullptr ? config->GetCurrency() : std::wstring()},
+      {L"BOM.BOMAdditionalPrice_Label", config != nullptr ? config->GetCurrency() : std::wstring()},
+  };
+  Engine->LlDefineFieldStart(Job);
+  for (const auto& [name, value] : labels) Engine->LlDefineFieldExtW(Job, name, value.c_str(), kTextType, nullptr);
+  for (const wchar_t* name :
+       {L"BOM.BOMPOS", L"BOM.BOMArtNr", L"BOM.BOMDescription", L"BOM.BOMDimensions", L"BOM.BOMQuantity",
+        L"BOM.BOMLength", L"BOM.BOMWeight", L"BOM.BOMPrice", L"BOM.BOMAdditionalPrice"})
+    Engine->LlDefineFieldExtW(Job, name, L"a", kTextType, nullptr);
+  Engine->LlDefineFieldExtW(Job, L"BOM.BOMPreview", L"", kDrawingType, nullptr);
+}
+
+int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* container, std::wstring outputKind,
+                          std::uintptr_t parentWindow) {
+  if (!Init(bom, container, parentWindow)) return 0;
+  if (!BindEngine()) return 0;
+  Job = Engine->LlJobOpen(MapLanguage(container->GetMasterLanguage()));
+  if (Job < 0) return 0;
+  // The engine takes the project path from a buffer of 2,048 characters.
+  if (projectPath.size() > kPathCapacity - 2) projectPath.resize(kPathCapacity - 2);
+  Engine->LlSetOptionStringW(Job, 12, L"cmll12ex.llx");
+  Engine->LlSetOption(Job, 0, 1);
+  Engine->LlSetOption(Job, 22, 1);
+  DefineAll(false);
+  if (Engine->LlPrintWithBoxStartW(Job, kProjectList, projectPath.c_str(), 0x800, 1, ParentWindow,
+                                   PrintingStartText.c_str()) < 0) {
+    CVepUtilsMFC::ShowMessage(PrintErrorText, Caption);
+    EndJob();
+    return 0;
+  }
+  Engine->LlPrintSetOption(Job, 0, -32768);
+  Engine->LlPrintSetOption(Job, 1, 1);
+  Engine->LlPrintSetOption(Job, 2, 0);
+  const std::wstring title = container->GetText(L"text_stueckliste");
+  if (!title.empty()) {
+    const std::wstring base = CVepUtilsMFC().MakeSafeName(title, true);
+    PdfFileName = base + L".pdf";
+    ExcelFileName = base + L".xls";
+  }
+  const wchar_t* show = ShowResult ? L"1" : L"0";
+  Engine->LlXSetParameterW(Job, 1, L"PDF", L"Export.File", PdfFileName.c_str());
+  if (!ExportPath.empty()) {
+    Engine->LlXSetParameterW(Job, 1, L"PDF", L"Export.Path", ExportPath.c_str());
+    Engine->LlXSetParameterW(Job, 1, L"XLS", L"Export.Path", ExportPath.c_str());
+  }
+  Engine->LlXSetParameterW(Job, 1, L"PDF", L"Export.ShowResult", show);
+  Engine->LlXSetParameterW(Job, 1, L"XLS", L"Export.File", ExcelFileName.c_str());
+  Engine->LlXSetParameterW(Job, 1, L"XLS", L"Export.ShowResult", show);
+
+  bool askOptions = true;
+  if (outputKind == L"PRINTPREVIEW") {
+    Engine->LlPrintSetOptionStringW(Job, 2, L"PRV");
+    askOptions = false;
+  } else if (outputKind == L"PRINT") {
+    Engine->LlPrintSetOptionStringW(Job, 2, L"PRN");
+  } else if (outputKind == L"XLS" || outputKind == L"PDF") {
+    Engine->LlPrintSetOptionStringW(Job, 2, outputKind.c_str());
+    askOptions = false;
+  }
+  if (askOptions && Engine->LlPrintOptionsDialogW(Job, ParentWindow, PrintOptionsText.c_str()) < 0) {
+    Engine->LlPrintEnd(Job, 0);
+    EndJob();
+    return 0;
+  }
+  wchar_t medium[256] = {};
+  Engine->LlPrintGetOptionStringW(Job, 2, medium, 256);
+  const std::wstring usedMedium = medium;
+
+  DefineVariables(bom, container);
+  if (JobEnded()) return 0;
+  PrintEntries(bom->GetEntries(), L"", 1);
+  EndFields(bom, container);
+  if (!JobEnded() && (outputKind == L"XLS" || outputKind == L"PDF")) {
+    wchar_t buffer[4096] = {};
+    Engine->LlXGetParameterW(Job, 1, outputKind.c_str(), L"Export.Path", buffer, 4096);
+    ExportPath = buffer;
+    buffer[0] = L'\0';
+    Engine->LlXGetParameterW(Job, 1, outputKind.c_str(), L"Export.ShowResult", buffer, 4096);
+    ShowResult = std::wstring(buffer) == L"1";
+  }
+  if (!JobEnded()) {
+    Engine->LlPrintEnd(Job, 0);
+    if (usedMedium == L"PRV") {
+      Engine->LlPreviewDisplayW(Job, projectPath.c_str(), L"", ParentWindow);
+      Engine->LlPreviewDeleteFilesW(Job, projectPath.c_str(), L"");
+    }
+  }
+  EndJob();
+  return 1;
+}
+
+bool CLLExporterVep::DefineVariables(CBOM* bom, CDataContainer* container) {
+  auto text = [container](const wchar_t* key) {
+    return container != nullptr ? container->GetText(key) : std::wstring();
+  };
+  if (bom != nullptr) {
+    const std::pair<const wchar_t*, std::wstring> variables[] = {
+        {L"CompanyAddress", text(L"Text_Firma_Name") + L"\n" + text(L"Text_Firma_Adresse")},
+        {L"DataLabel", text(L"Text_Datum")},
+        {L"CustomerDiscount", Fixed2(bom->GetDiscount())},
+        {L"CustomerDiscountLabel", text(L"Text_CustomerDiscount")},
+        {L"CustomerAddress", bom->GetCustomerAddress(true)},
+        {L"CustomerAddressLabel", text(L"Text_CustomerAddressInput")},
+        {L"CustomerAddress2", bom->GetShipmentAddress(true)},
+        {L"CustomerAddress2Label", text(L"Text_CustomerAddress2")},
+        {L"CustomerFirstName", bom->GetResponsibleFirstname()},
+        {L"CustomerName", bom->GetResponsibleName()},
+        {L"CustomerNameLabel", text(L"Text_CustomerName")},
+        {L"CustomerMail", bom->GetResponsibleEmail()},
+        {L"CustomerMailLabel", text(L"Text_CustomerEMail")},
+        {L"CustomerPhone", bom->GetResponsiblePhone()},
+        {L"CustomerPhoneLabel", text(L"Text_CustomerPhone")},
+        {L"CustomerFax", bom->GetResponsibleFax()},
+        {L"CustomerFaxLabel", text(L"Text_CustomerFax")},
+        {L"CustomerCountry", bom->GetCustomerCountry()},
+        {L"CustomerCountryLabel", text(L"Text_CustomerCountry")},
+        {L"CustomerID", bom->GetCustomerNumber()},
+        {L"CustomerIDLabel", text(L"Text_CustomerID")},
+        {L"CustomerOrderNr", bom->GetCustomerOrderNumber()},
+        {L"CustomerOrderNrLabel", text(L"Text_CustomerOrderNr")},
+        {L"CustomerShipDate", bom->GetCustomerShipDate()},
+        {L"CustomerShipDateLabel", text(L"Text_CustomerShipDate")},
+        {L"CustomerCompany", bom->GetCustomerName()},
+        {L"CustomerCompanyLabel", text(L"Text_CompanyNameOrder")},
+        {L"BOMTitle",
+         text(L"Text_Stueckliste") + L" " + (container != nullptr ? container->GetApplicationTitle() : std::wstring())},
+        {L"BOMComment", bom->GetRemark()},
+        {L"BOMCommentLabel", text(L"Text_CustomerRemark")},
+        {L"CustomerShippingCompany", bom->GetShipmentName()},
+        {L"CustomerTitle", bom->GetResponsibleTitle()},
+        {L"AppVersion", std::wstring(QN_PROGRAM_VERSION, QN_PROGRAM_VERSION + sizeof(QN_PROGRAM_VERSION) - 1)},
+        {L"CommunicationAll", text(L"Text_Tel_Fax_Email")},
+        {L"PageLabel", text(L"Text_Seite")},
+        {L"BOMType", text(bom->GetKind() == 1 ? L"Text_BOMTypeInquiry" : L"Text_BOMTypeOrder")},
+    };
+    for (const auto& [name, value] : variables) DefineVariableIfUsed(name, value);
+    if (Engine->LlPrintIsVariableUsedW(Job, L"HasPrices") == 1)
+      Engine->LlDefineVariableExtW(Job, L"HasPrices", WithPrices ? L"true" : L"false", kBooleanType, nullptr);
+  }
+  wchar_t printer[80] = {};
+  wchar_t port[20] = {};
+  Engine->LlPrintGetPrinterInfoW(Job, printer, 80, port, 20);
+  PrinterName = printer;
+  PrinterPort = port;
+  StatusText = CVepSafeFormat::Format(L"printing on %s %s", {PrinterName, PrinterPort});
+  if (EntryCount == 0) EntryCount = 1;
+  if (Engine->LlPrintSetBoxTextW(Job, StatusText.c_str(), 100 / EntryCount) == LL_ERR_USER_ABORTED ||
+      Engine->LlPrint(Job) == LL_ERR_USER_ABORTED) {
+    Engine->LlPrintEnd(Job, 0);
+    EndJob();
+    return false;
+  }
+  return true;
+}
+
+void CLLExporterVep::PrintEntries(const std::vector<CBOMEntry>& entries, const std::wstring& prefix, int multiplier) {
+  if (JobEnded()) return;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const CBOMEntry& entry = entries[i];
+    RowTexts row;
+    row.position = MakePositionText(prefix, static_cast<int>(i));
+    row.orderNumber = entry.articleData.GetOrderNumber();
+    row.length = IsEmptyValue3(entry.length) ? std::wstring() : entry.length;
+    if (!IsEmptyValue3(entry.width)) row.length += L" x " + entry.width;
+    row.weight =
+        CVepStringUtil::FormatDoubleDigits(entry.GetWeight(multiplier, true, entry.useAdditionalPriceReal), 3, L"");
+    row.quantity = entry.GetEffectiveQuantity(multiplier, true);
+    const double price = entry.useAdditionalPriceReal ? entry.GetBasePrice(multiplier, true, true)
+                                                      : entry.GetPrice(multiplier, true, false);
+    row.price = Fixed2(price);
+    if (IsEmptyValue(row.price) && IsEmptyValue(entry.articleData.GetBasePrice())) row.price = OnDemandText;
+    const double additional = entry.GetAdditionalPrice(multiplier, true, true);
+    row.additionalPrice = additional != 0.0 ? Fixed2(additional) : std::wstring();
+    row.description = entry.articleData.GetDescription();
+    row.dimensions = entry.articleData.GetDimensions();
+    row.preview = entry.GetPreviewFile();
+    DefineFields(row);
+    if (!JobEnded() && Engine->LlPrintGetCurrentPage(Job) != PageCounter) {
+      DefineFields(row);
+      ++PageCounter;
+    }
+    if (entry.HasChildren()) PrintEntries(entry.GetChildren(), row.position, entry.quantity * multiplier);
+    ++RowsPrinted;
+  }
+}
+
+bool CLLExporterVep::DefineFields(const RowTexts& row) {
+  if (JobEnded()) return false;
+  const std::wstring quantity = std::to_wstring(row.quantity);
+  const std::pair<const wchar_t*, const std::wstring*> fields[] = {
+      {L"BOM.BOMPOS", &row.position},
+      {L"BOM.BOMArtNr", &row.orderNumber},
+      {L"BOM.BOMDescription", &row.description},
+      {L"BOM.BOMDimensions", &row.dimensions},
+      {L"BOM.BOMQuantity", &quantity},
+      {L"BOM.BOMLength", &row.length},
+      {L"BOM.BOMWeight", &row.weight},
+      {L"BOM.BOMPrice", &row.price},
+      {L"BOM.BOMAdditionalPrice", &row.additionalPrice},
+  };
+  for (const auto& [name, value] : fields)
+    if (Engine->LlPrintIsFieldUsedW(Job, name) != 0) Engine->LlDefineFieldW(Job, name, value->c_str());
+  if (Engine->LlPrintIsFieldUsedW(Job, L"BOM.BOMPreview") != 0)
+    Engine->LlDefineFieldExtW(Job, L"BOM.BOMPreview", row.preview.c_str(), kDrawingType, nullptr);
+  StatusText = CVepSafeFormat::Format(PrintingOnFormat, {PrinterName, PrinterPort});
+  if (Engine->LlPrintSetBoxTextW(Job, StatusText.c_str(), RowsPrinted * 100 / EntryCount) == LL_ERR_USER_ABORTED) {
+    Engine->LlPrintEnd(Job, 0);
+    EndJob();
+    return false;
+  }
+  if (Engine->LlPrintFields(Job) == LL_WRN_REPEAT_DATA) Engine->LlPrint(Job);
+  return true;
+}
+
+bool CLLExporterVep::EndFields(CBOM*, CDataContainer*) {
+  if (JobEnded()) return false;
+  if (Engine->LlPrintFieldsEnd(Job) == LL_WRN_REPEAT_DATA) Engine->LlPrintFieldsEnd(Job);
+  return true;
+}

@@ -1,0 +1,87 @@
+// One print job of the report engine without windows: variables and fields, the project, the pages with
+// the rows placed on them, the medium and the export parameters. Pagination: LlPrint opens the next page
+// (page 1 carries the header), a row goes on the current page when it fits or when the page has no row
+// yet (then clipped), otherwise it is refused with LL_WRN_REPEAT_DATA and the caller opens a page and
+// hands it again. The table's end needs a little room below the last row; when that is missing it moves
+// to a new page once.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "outside/report_engine/core/report_project.h"
+
+namespace report_engine {
+
+struct PlacedRow {
+  std::map<std::wstring, std::wstring> fields;
+  double height = 0.0;  // millimetres
+};
+
+struct Page {
+  std::vector<PlacedRow> rows;
+  double used = 0.0;  // millimetres of the body taken by rows
+};
+
+// The pages and what they show, as a medium draws them.
+struct Layout {
+  ReportProject project;
+  std::map<std::wstring, std::wstring> variables;
+  std::vector<Page> pages;
+};
+
+class ReportJob {
+ public:
+  explicit ReportJob(int language) : language_(language) {}
+
+  int Language() const { return language_; }
+  void DefineVariable(const std::wstring& name, const std::wstring& value) { layout_.variables[name] = value; }
+  void DefineField(const std::wstring& name, const std::wstring& value) { fields_[name] = value; }
+  void StartFields() { fields_.clear(); }
+  // A name the project uses: a line's variable, a column's field, label or condition.
+  bool IsUsed(const std::wstring& name) const { return started_ && layout_.project.used.count(name) != 0; }
+
+  // Reads the project; false (with the reason) when it cannot be read.
+  bool Start(const std::wstring& projectPath, std::string& error);
+  bool Started() const { return started_; }
+  const std::wstring& ProjectPath() const { return projectPath_; }
+
+  // The next page; its number.
+  int OpenPage();
+  int CurrentPage() const { return static_cast<int>(layout_.pages.size()); }
+  // 0 when the row was placed, LL_WRN_REPEAT_DATA when the page is full.
+  int PlaceRow();
+  // 0 once the table's end is placed, LL_WRN_REPEAT_DATA the one time it moves to a new page.
+  int EndTable();
+
+  // The columns shown: those without a condition and those whose condition variable is "true".
+  static std::vector<const ReportColumn*> VisibleColumns(const Layout& layout);
+  // The body height of a page in millimetres (page 1 less the header).
+  static double BodyHeight(const Layout& layout, int pageNumber);
+  static double LinesHeight(const std::vector<ReportLine>& lines);
+
+  const Layout& GetLayout() const { return layout_; }
+
+  std::wstring medium;                                                            // "PRV", "PRN", "PDF" or "XLS"
+  std::map<std::wstring, std::map<std::wstring, std::wstring>> exportParameters;  // extension -> key -> value
+  std::map<int, long long> options;
+  std::map<int, std::wstring> optionStrings;
+  std::wstring previewFile;
+  int boxCalls = 0;
+  bool printing = false;
+  bool ended = false;
+
+ private:
+  double RowHeight(const std::map<std::wstring, std::wstring>& row) const;
+
+  int language_;
+  std::wstring projectPath_;
+  bool started_ = false;
+  bool tableEndMoved_ = false;
+  std::map<std::wstring, std::wstring> fields_;
+  Layout layout_;
+};
+
+}  // namespace report_engine

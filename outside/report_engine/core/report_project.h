@@ -1,0 +1,68 @@
+// The report project of our engine: an XML file of ours that lays out a list report. The root
+// "reportProject" holds "page" (width, height and the four margins in millimetres), "header" and
+// "footer" with "line" elements (size in points, bold, align), and "table" (rowHeight and textSize)
+// with "column" elements (field, label, width in millimetres, align, pictureHeight, when). Texts of lines
+// name variables as "{Name}"; "{Page}" is the page number. A column with "when" shows only while that
+// variable is "true". A name is used by the project when a line, a column's field or label or a "when"
+// names it.
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace report_engine {
+
+struct ReportLine {
+  std::wstring text;
+  double size = 10.0;  // points
+  bool bold = false;
+  char align = 'l';  // l, c or r
+};
+
+struct ReportColumn {
+  std::wstring field;
+  std::wstring label;
+  double width = 20.0;  // millimetres
+  char align = 'l';
+  double pictureHeight = 0.0;  // millimetres; above 0 the field is a picture file
+  std::wstring when;
+};
+
+struct ReportProject {
+  double width = 210.0, height = 297.0;
+  double top = 15.0, bottom = 15.0, left = 15.0, right = 15.0;
+  std::vector<ReportLine> header;
+  std::vector<ReportLine> footer;
+  double rowHeight = 6.0;
+  double textSize = 9.0;
+  std::vector<ReportColumn> columns;
+  std::set<std::wstring> used;
+};
+
+// Reads a project; false with an error text for a file that cannot be read, is not well-formed, declares a
+// document type or holds values outside sensible bounds.
+bool ReadProjectFile(const std::string& utf8Path, ReportProject& project, std::string& error);
+bool ReadProjectMemory(const char* data, std::size_t size, ReportProject& project, std::string& error);
+
+// "{Name}" replaced by the value that lookup gives; an unclosed brace stays as written.
+template <class Lookup>
+std::wstring ExpandVariables(const std::wstring& text, Lookup lookup) {
+  std::wstring out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find(L'{', at);
+    const std::size_t close = open == std::wstring::npos ? std::wstring::npos : text.find(L'}', open);
+    if (close == std::wstring::npos) {
+      out.append(text, at, std::wstring::npos);
+      break;
+    }
+    out.append(text, at, open - at);
+    out += lookup(text.substr(open + 1, close - open - 1));
+    at = close + 1;
+  }
+  return out;
+}
+
+}  // namespace report_engine

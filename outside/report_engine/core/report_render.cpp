@@ -1,0 +1,366 @@
+// Page drawing, PDF, page pictures, workbook and the preview's layout file.
+#include "outside/report_engine/core/report_render.h"
+
+#include <cairo-pdf.h>
+#include <sys/stat.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "platform/replace_file.h"
+#include "platform/text_codec.h"
+
+namespace report_engine {
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72.0;
+constexpr double kLineSpacing = 1.35;
+constexpr double kSectionGap = 3.0;
+constexpr double kCellPadding = 1.0;
+
+std::string Utf8(const std::wstring& text) { return platform::wide_to_utf8(text); }
+
+std::wstring Lookup(const Layout& layout, const std::wstring& name, int pageNumber) {
+  if (name == L"Page") return std::to_wstring(pageNumber);
+  const auto value = layout.variables.find(name);
+  return value == layout.variables.end() ? std::wstring() : value->second;
+}
+
+// The font that texts are drawn with; selected only when it changes. Its state lives in the cairo context,
+// so it is set outside the saves that rows and cells make.
+struct TextFont {
+  double size = -1.0;
+  bool bold = false;
+  void Use(cairo_t* cr, double sizePoints, bool useBold) {
+    if (sizePoints == size && useBold == bold) return;
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                           useBold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, sizePoints * kMmPerPoint);
+    size = sizePoints;
+    bold = useBold;
+  }
+};
+
+// One text in the current font in a box of the given width, aligned and clipped to the box.
+void DrawText(cairo_t* cr, const TextFont& font, const std::wstring& text, double x, double y, double width,
+              char align) {
+  if (text.empty() || width <= 0.0) return;
+  std::string utf8 = Utf8(text);
+  for (char& c : utf8)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  const double size = font.size * kMmPerPoint;
+  double left = x;
+  if (align == 'r' || align == 'c') {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, utf8.c_str(), &extents);
+    left = align == 'r' ? x + width - extents.x_advance : x + (width - extents.x_advance) / 2;
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, width, size * kLineSpacing);
+  cairo_clip(cr);
+  cairo_move_to(cr, std::max(x, left), y + size);
+  cairo_show_text(cr, utf8.c_str());
+  cairo_restore(cr);
+}
+
+double DrawLines(cairo_t* cr, TextFont& font, const Layout& layout, const std::vector<ReportLine>& lines, double y,
+                 int pageNumber) {
+  const ReportProject& p = layout.project;
+  for (const ReportLine& line : lines) {
+    std::wstring text =
+        ExpandVariables(line.text, [&](const std::wstring& name) { return Lookup(layout, name, pageNumber); });
+    // A line is one line: the lines of a value (an address) follow one another, separated by commas.
+    for (std::size_t at; (at = text.find(L'\n')) != std::wstring::npos;) text.replace(at, 1, L", ");
+    font.Use(cr, line.size, line.bold);
+    DrawText(cr, font, text, p.left, y, p.width - p.left - p.right, line.align);
+    y += line.size * kMmPerPoint * kLineSpacing;
+  }
+  return lines.empty() ? y : y + kSectionGap;
+}
+
+// Big-endian 32-bit number of a PNG header.
+std::uint32_t BigEndian(const unsigned char* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+cairo_status_t ReadStream(void* closure, unsigned char* data, unsigned int length) {
+  auto* in = static_cast<std::istream*>(closure);
+  in->read(reinterpret_cast<char*>(data), length);
+  return in->gcount() == static_cast<std::streamsize>(length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_READ_ERROR;
+}
+
+// The picture of a regular PNG file within the size rule; null otherwise.
+cairo_surface_t* LoadPicture(const std::wstring& file) {
+  const std::string path = Utf8(file);
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return nullptr;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return nullptr;
+  const long long width = BigEndian(header + 16);
+  const long long height = BigEndian(header + 20);
+  if (width <= 0 || height <= 0 || width * height > kMaxPicturePixels) return nullptr;
+  in.seekg(0);
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(&ReadStream, &in);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+void DrawPicture(cairo_t* cr, const std::wstring& file, double x, double y, double width, double height) {
+  cairo_surface_t* picture = LoadPicture(file);
+  if (picture == nullptr) return;
+  const double w = cairo_image_surface_get_width(picture);
+  const double h = cairo_image_surface_get_height(picture);
+  const double scale = std::min(width / w, height / h);
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_clip(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(picture);
+}
+
+void DrawRule(cairo_t* cr, double x0, double x1, double y, double width) {
+  cairo_set_line_width(cr, width);
+  cairo_move_to(cr, x0, y);
+  cairo_line_to(cr, x1, y);
+  cairo_stroke(cr);
+}
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void PutText(std::ostream& out, const std::wstring& text) {
+  const std::string utf8 = Utf8(text);
+  out << utf8.size() << ':' << utf8;
+}
+
+bool GetText(std::istream& in, std::wstring& text) {
+  std::size_t size = 0;
+  char colon = 0;
+  if (!(in >> size) || !in.get(colon) || colon != ':' || size > (1u << 24)) return false;
+  std::string utf8(size, '\0');
+  if (!in.read(utf8.data(), static_cast<std::streamsize>(size))) return false;
+  text = platform::utf8_to_wide(utf8);
+  return true;
+}
+
+}  // namespace
+
+void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
+  const ReportProject& p = layout.project;
+  if (pageNumber < 1 || pageNumber > static_cast<int>(layout.pages.size())) return;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, 0, 0, p.width, p.height);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  TextFont font;
+  double y = p.top;
+  if (pageNumber == 1) y = DrawLines(cr, font, layout, p.header, y, pageNumber);
+  const std::vector<const ReportColumn*> columns = ReportJob::VisibleColumns(layout);
+  const double right = p.width - p.right;
+  // The label row.
+  double x = p.left;
+  font.Use(cr, p.textSize, true);
+  for (const ReportColumn* column : columns) {
+    DrawText(cr, font, Lookup(layout, column->label, pageNumber), x + kCellPadding, y + kCellPadding,
+             std::min(column->width, right - x) - 2 * kCellPadding, column->align);
+    x += column->width;
+  }
+  y += p.rowHeight;
+  DrawRule(cr, p.left, right, y, 0.3);
+  // The rows, each clipped to its height and to the body.
+  const double bodyEnd = y + ReportJob::BodyHeight(layout, pageNumber);
+  font.Use(cr, p.textSize, false);
+  for (const PlacedRow& row : layout.pages[pageNumber - 1].rows) {
+    cairo_save(cr);
+    cairo_rectangle(cr, p.left, y, right - p.left, std::max(0.0, std::min(row.height, bodyEnd - y)));
+    cairo_clip(cr);
+    x = p.left;
+    for (const ReportColumn* column : columns) {
+      const auto value = row.fields.find(column->field);
+      const double width = std::min(column->width, right - x) - 2 * kCellPadding;
+      if (value != row.fields.end()) {
+        if (column->pictureHeight > 0.0)
+          DrawPicture(cr, value->second, x + kCellPadding, y + 0.5, width, column->pictureHeight);
+        else
+          DrawText(cr, font, value->second, x + kCellPadding, y + kCellPadding, width, column->align);
+      }
+      x += column->width;
+    }
+    cairo_restore(cr);
+    y += row.height;
+    DrawRule(cr, p.left, right, std::min(y, bodyEnd), 0.1);
+  }
+  // The footer at the bottom margin.
+  DrawLines(cr, font, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(p.footer) + kSectionGap,
+            pageNumber);
+  cairo_restore(cr);
+}
+
+bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::string& error) {
+  const double points = 72.0 / 25.4;
+  std::string bytes;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&AppendToString, &bytes, layout.project.width * points,
+                                                                 layout.project.height * points);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, points, points);
+  for (int page = 1; page <= static_cast<int>(layout.pages.size()); ++page) {
+    DrawPage(cr, layout, page);
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!drawn) {
+    error = "the PDF cannot be drawn";
+    return false;
+  }
+  if (!platform::replace_file(path, bytes, 0644)) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder, double dotsPerInch,
+                       std::string& error) {
+  const double scale = dotsPerInch / 25.4;
+  const int width = static_cast<int>(layout.project.width * scale + 0.5);
+  const int height = static_cast<int>(layout.project.height * scale + 0.5);
+  for (int page = 1; page <= static_cast<int>(layout.pages.size()); ++page) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    DrawPage(cr, layout, page);
+    cairo_destroy(cr);
+    const std::string file = (folder / ("page-" + std::to_string(page) + ".png")).string();
+    const bool written = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!written) {
+      error = "cannot write " + file;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std::string& error) {
+  // The workbook goes to a scratch name beside the target and is renamed into place once whole.
+  std::filesystem::path scratch = path;
+  scratch += ".part.xlsx";
+  lxw_workbook* workbook = workbook_new(scratch.string().c_str());
+  if (workbook == nullptr) {
+    error = "cannot create " + path.string();
+    return false;
+  }
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+  lxw_format* bold = workbook_add_format(workbook);
+  format_set_bold(bold);
+  const std::vector<const ReportColumn*> columns = ReportJob::VisibleColumns(layout);
+  lxw_row_t row = 0;
+  for (lxw_col_t c = 0; c < columns.size(); ++c) {
+    const auto label = layout.variables.find(columns[c]->label);
+    worksheet_write_string(sheet, row, c, label != layout.variables.end() ? Utf8(label->second).c_str() : "", bold);
+    worksheet_set_column(sheet, c, c, columns[c]->width / 2.0, nullptr);
+  }
+  for (const Page& page : layout.pages) {
+    for (const PlacedRow& placed : page.rows) {
+      ++row;
+      for (lxw_col_t c = 0; c < columns.size(); ++c) {
+        const auto value = placed.fields.find(columns[c]->field);
+        if (value == placed.fields.end() || value->second.empty()) continue;
+        // A text is a string cell even when it starts with "=": never a formula.
+        worksheet_write_string(sheet, row, c, Utf8(value->second).c_str(), nullptr);
+      }
+    }
+  }
+  const lxw_error result = workbook_close(workbook);
+  std::error_code ec;
+  if (result != LXW_NO_ERROR) {
+    std::filesystem::remove(scratch, ec);
+    error = std::string("cannot write the workbook: ") + lxw_strerror(result);
+    return false;
+  }
+  std::filesystem::rename(scratch, path, ec);
+  if (ec) {
+    std::filesystem::remove(scratch, ec);
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+std::string SaveLayout(const Layout& layout) {
+  std::ostringstream out;
+  out << layout.variables.size() << ' ';
+  for (const auto& [name, value] : layout.variables) {
+    PutText(out, name);
+    PutText(out, value);
+  }
+  out << layout.pages.size() << ' ';
+  for (const Page& page : layout.pages) {
+    out << page.used << ' ' << page.rows.size() << ' ';
+    for (const PlacedRow& row : page.rows) {
+      out << row.height << ' ' << row.fields.size() << ' ';
+      for (const auto& [name, value] : row.fields) {
+        PutText(out, name);
+        PutText(out, value);
+      }
+    }
+  }
+  return out.str();
+}
+
+bool LoadLayout(const std::string& bytes, Layout& layout) {
+  std::istringstream in(bytes);
+  std::size_t count = 0;
+  Layout read;
+  read.project = layout.project;
+  if (!(in >> count)) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::wstring name, value;
+    if (!GetText(in, name) || !GetText(in, value)) return false;
+    read.variables[name] = value;
+  }
+  if (!(in >> count)) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    Page page;
+    std::size_t rows = 0;
+    if (!(in >> page.used >> rows)) return false;
+    for (std::size_t r = 0; r < rows; ++r) {
+      PlacedRow row;
+      std::size_t fields = 0;
+      if (!(in >> row.height >> fields)) return false;
+      for (std::size_t f = 0; f < fields; ++f) {
+        std::wstring name, value;
+        if (!GetText(in, name) || !GetText(in, value)) return false;
+        row.fields[name] = value;
+      }
+      page.rows.push_back(std::move(row));
+    }
+    read.pages.push_back(std::move(page));
+  }
+  layout = std::move(read);
+  return true;
+}
+
+}  // namespace report_engine

@@ -1,0 +1,221 @@
+// The engine's windows through wxWidgets. Pages reach the preview and the printer as pictures drawn by the
+// same cairo drawing as the PDF, at the printer's or the screen's resolution.
+#include "outside/report_engine/report_ui.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choicdlg.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/filepicker.h>
+#include <wx/image.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "outside/report_engine/core/report_render.h"
+
+namespace report_engine {
+namespace {
+
+wxPrintData& PrintData() {
+  static wxPrintData data;
+  return data;
+}
+
+std::unique_ptr<wxProgressDialog>& Progress() {
+  static std::unique_ptr<wxProgressDialog> box;
+  return box;
+}
+
+// The page drawn through cairo at the given resolution, as a wx picture.
+wxImage PageImage(const Layout& layout, int page, double dotsPerInch) {
+  const double scale = dotsPerInch / 25.4;
+  const int width = static_cast<int>(layout.project.width * scale + 0.5);
+  const int height = static_cast<int>(layout.project.height * scale + 0.5);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  DrawPage(cr, layout, page);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  wxImage image(width, height, false);
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* out = image.GetData();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x, out += 3) {
+      out[0] = (row[x] >> 16) & 0xff;
+      out[1] = (row[x] >> 8) & 0xff;
+      out[2] = row[x] & 0xff;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+class LayoutPrintout : public wxPrintout {
+ public:
+  LayoutPrintout(const Layout& layout, const wxString& title, std::function<void()> painted = {})
+      : wxPrintout(title), layout_(layout), painted_(std::move(painted)) {}
+
+  bool HasPage(int page) override { return page >= 1 && page <= static_cast<int>(layout_.pages.size()); }
+  void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+    *minPage = *from = 1;
+    *maxPage = *to = static_cast<int>(layout_.pages.size());
+  }
+  bool OnPrintPage(int page) override {
+    wxDC* dc = GetDC();
+    if (dc == nullptr) return false;
+    int ppiX = 0, ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    // The preview shows the page at screen resolution; a printer gets up to 300 dots per inch.
+    const double dpi = IsPreview() ? 96 : std::clamp(ppiX > 0 ? ppiX : 150, 72, 300);
+    const wxImage image = PageImage(layout_, page, dpi);
+    FitThisSizeToPage(wxSize(image.GetWidth(), image.GetHeight()));
+    dc->DrawBitmap(wxBitmap(image), 0, 0);
+    if (painted_) painted_();
+    return true;
+  }
+
+ private:
+  Layout layout_;
+  std::function<void()> painted_;
+};
+
+class ExportDialog : public wxDialog {
+ public:
+  ExportDialog(wxWindow* parent, int language, const wxString& folder, bool show)
+      : wxDialog(parent, wxID_ANY, EngineText(language, "export")) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY, EngineText(language, "folder")), 0, wxALL, 8);
+    picker_ = new wxDirPickerCtrl(this, wxID_ANY, folder, wxEmptyString, wxDefaultPosition, wxSize(360, -1),
+                                  wxDIRP_USE_TEXTCTRL);
+    sizer->Add(picker_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    show_ = new wxCheckBox(this, wxID_ANY, EngineText(language, "show"));
+    show_->SetValue(show);
+    sizer->Add(show_, 0, wxALL, 8);
+    sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(sizer);
+  }
+  wxString Folder() const { return picker_->GetPath(); }
+  bool Show() const { return show_->GetValue(); }
+
+ private:
+  wxDirPickerCtrl* picker_;
+  wxCheckBox* show_;
+};
+
+wxWindow* Window(std::uintptr_t handle) { return reinterpret_cast<wxWindow*>(handle); }
+
+}  // namespace
+
+std::wstring EngineText(int language, const char* key) {
+  static const std::map<std::string, std::array<const wchar_t*, 3>> texts = {
+      // English, German, French
+      {"export", {L"Export", L"Export", L"Exporter"}},
+      {"folder", {L"Folder", L"Ordner", L"Dossier"}},
+      {"show", {L"Open the file afterwards", L"Datei danach \u00f6ffnen", L"Ouvrir le fichier ensuite"}},
+      {"preview", {L"Preview", L"Vorschau", L"Aper\u00e7u"}},
+      {"printer", {L"Printer", L"Drucker", L"Imprimante"}},
+      {"medium", {L"Output to", L"Ausgabe auf", L"Sortie vers"}},
+      {"media", {L"Preview|Printer|PDF|Excel", L"Vorschau|Drucker|PDF|Excel", L"Aper\u00e7u|Imprimante|PDF|Excel"}},
+  };
+  const auto found = texts.find(key);
+  if (found == texts.end()) return std::wstring();
+  return found->second[language == 0 ? 1 : language == 18 ? 2 : 0];
+}
+
+bool ShowOptionsDialog(ReportJob& job, std::uintptr_t parent, const std::wstring& title) {
+  if (wxTheApp == nullptr) return true;
+  if (job.medium.empty()) {
+    const wxArrayString media = wxSplit(EngineText(job.Language(), "media"), '|');
+    wxSingleChoiceDialog choice(Window(parent), EngineText(job.Language(), "medium"), title, media);
+    if (choice.ShowModal() != wxID_OK) return false;
+    static const wchar_t* const kMedia[] = {L"PRV", L"PRN", L"PDF", L"XLS"};
+    job.medium = kMedia[std::clamp(choice.GetSelection(), 0, 3)];
+  }
+  if (job.medium != L"PRN") return true;
+  wxPrintDialogData data(PrintData());
+  wxPrintDialog dialog(Window(parent), &data);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  PrintData() = dialog.GetPrintDialogData().GetPrintData();
+  return true;
+}
+
+bool ShowExportDialog(ReportJob& job, std::uintptr_t parent, std::wstring& folder, bool& showResult) {
+  if (wxTheApp == nullptr) return true;
+  ExportDialog dialog(Window(parent), job.Language(), folder, showResult);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  folder = dialog.Folder().ToStdWstring();
+  showResult = dialog.Show();
+  return true;
+}
+
+void StartProgress(std::uintptr_t parent, const std::wstring& title, int) {
+  if (wxTheApp == nullptr || Progress()) return;
+  Progress() = std::make_unique<wxProgressDialog>(title, title, 100, Window(parent),
+                                                  wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+}
+
+bool UpdateProgress(const std::wstring& text, int percent) {
+  if (!Progress()) return true;
+  return Progress()->Update(std::clamp(percent, 0, 100), text);
+}
+
+void EndProgress() { Progress().reset(); }
+
+bool ShowPreview(const Layout& layout, std::uintptr_t parent, const std::wstring& title, bool closeAfterPaint) {
+  if (wxTheApp == nullptr || layout.pages.empty()) return false;
+  wxPreviewFrame* frame = nullptr;
+  bool closing = false;
+  auto painted = [&] {
+    if (!closeAfterPaint || closing) return;
+    closing = true;
+    wxTheApp->CallAfter([&frame] {
+      if (frame != nullptr) frame->Close(true);
+    });
+  };
+  auto* preview = new wxPrintPreview(new LayoutPrintout(layout, title, painted), new LayoutPrintout(layout, title),
+                                     new wxPrintDialogData(PrintData()));
+  if (!preview->IsOk()) {
+    delete preview;
+    return false;
+  }
+  frame = new wxPreviewFrame(preview, Window(parent), title, wxDefaultPosition, wxSize(800, 900));
+  frame->InitializeWithModality(wxPreviewFrame_AppModal);
+  wxGUIEventLoop loop;
+  frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+    event.Skip();
+    frame = nullptr;
+    loop.ScheduleExit();
+  });
+  frame->Show();
+  loop.Run();
+  return true;
+}
+
+bool PrintPages(const Layout& layout, std::string& error) {
+  if (wxTheApp == nullptr) {
+    error = "no printer without windows";
+    return false;
+  }
+  wxPrintDialogData data(PrintData());
+  wxPrinter printer(&data);
+  LayoutPrintout printout(layout, "BOM");
+  if (!printer.Print(nullptr, &printout, false)) {
+    error = "the printer refused the job";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace report_engine

@@ -1,0 +1,417 @@
+// The bill dialogs driven by direct events: the simple and the extended bill, the additional order data
+// and the order request, over the demo catalogue with its models and the report engine beside the programs.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "configurator/bom/bom.h"
+#include "configurator/bom/ui/additional_bom_data.h"
+#include "configurator/bom/ui/bom_display_record.h"
+#include "configurator/bom/ui/bom_qna_dlg.h"
+#include "configurator/bom/ui/bom_ui_host.h"
+#include "configurator/bom/ui/ext_bom_dlg.h"
+#include "configurator/bom/ui/stueckliste_dlg.h"
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/records/productgroup_list.h"
+#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/views/view_host.h"
+#include "platform/temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/scoped_tmpdir.h"
+#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/views/gui_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new qn_test::WxEnvironment);
+
+class RecordingFrame : public CVepViewFrame, public CBOMDialogFrame {
+ public:
+  CVepViewer_Doc* GetActiveDocument() override { return document; }
+  void RefreshPreviews() override { calls += "RefreshPreviews;"; }
+  void ShowHelpPicture(const std::wstring&) override { calls += "ShowHelpPicture;"; }
+  void OnOptions(int page) override { calls += "OnOptions(" + std::to_string(page) + ");"; }
+  void ShowArticleInfo(const std::wstring& number) override {
+    calls += "Info(" + wxString(number).ToStdString() + ");";
+  }
+  void SelectProductgroup(CProductgroup*) override { calls += "SelectProductgroup;"; }
+  void SearchArticles(CProductgroup*, const std::wstring& text,
+                      const std::vector<CBOMReferenceRequest>& refs) override {
+    calls += "Search(" + wxString(text).ToStdString() + "," + std::to_string(refs.size()) + ");";
+  }
+  CVepViewer_Doc* document = nullptr;
+  std::string calls;
+};
+
+class Host : public CVepViewHost {
+ public:
+  explicit Host(qn_test::test_app& app) : App(app) {}
+  CGUIHelper* GetGUIHelper() override { return &App.helper; }
+  qnHelper* GetQnHelper() override { return &App.qn; }
+  CVepViewFrame* GetMainFrame() override { return &frame; }
+  RecordingFrame frame;
+
+ private:
+  qn_test::test_app& App;
+};
+
+// Answers the dialogs' questions and records their messages.
+template <class Dialog>
+class Scripted : public Dialog {
+ public:
+  using Dialog::Dialog;
+  std::vector<wxString> messages;
+  bool answer = true;
+  bool orderDataOk = true;
+
+ protected:
+  void ShowMessage(const wxString& text) override { messages.push_back(text); }
+  bool AskYesNo(const wxString& text) override {
+    messages.push_back(text);
+    return answer;
+  }
+};
+
+class ScriptedExt : public Scripted<CExtBOMDlg> {
+ public:
+  using Scripted<CExtBOMDlg>::Scripted;
+
+ protected:
+  bool RunOrderData(std::wstring& orderNumber, std::wstring& remark) override {
+    if (!orderDataOk) return false;
+    orderNumber = L"PO-7";
+    remark = L"line one\nline two";
+    return true;
+  }
+};
+
+void Click(wxWindow* dialog, int id) {
+  wxCommandEvent event(wxEVT_BUTTON, id);
+  event.SetEventObject(dialog->FindWindow(id));
+  dialog->GetEventHandler()->ProcessEvent(event);
+}
+
+void Escape(wxWindow* dialog) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = WXK_ESCAPE;
+  key.SetEventObject(dialog);
+  dialog->GetEventHandler()->ProcessEvent(key);
+  qn_test::Pump();
+}
+
+CBOMEntry Entry(const wchar_t* number, int quantity, int group = -1) {
+  CBOMEntry entry;
+  entry.articleData.SetOrderNumber(number);
+  entry.quantity = quantity;
+  entry.assignedGroup = group;
+  entry.useAdditionalPriceReal = true;
+  return entry;
+}
+
+class BomDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(data);
+    for (const char* folder : {"XML", "Previews", "CAD"})
+      fs::copy(fs::path(QN_BINARY_DIR) / "bin" / folder, data / folder, fs::copy_options::recursive);
+    ASSERT_TRUE(app.helper.LoadCatalogue());
+    app.helper.SetLanguage(100);
+    doc = std::make_unique<CVepViewer_Doc>(app);
+    host.frame.document = doc.get();
+    setenv("HOME", tmp.path().c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    setenv("QNLAB_REPORT_LOG", (tmp.path() / "report.log").c_str(), 1);
+    setenv("QNLAB_REPORT_NO_DIALOGS", "ok", 1);
+    fs::create_directories(tmp.path() / "pages");
+    setenv("QNLAB_REPORT_PRINT_TO", (tmp.path() / "pages").c_str(), 1);
+    // Recording stand-ins of the desktop's mail and opener.
+    const fs::path bin = tmp.path() / "bin";
+    fs::create_directories(bin);
+    for (const char* tool : {"xdg-email", "xdg-open"}) {
+      std::ofstream(bin / tool) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> \""
+                                << (tmp.path() / tool).string() << "\"\n";
+      fs::permissions(bin / tool, fs::perms::owner_all);
+    }
+    setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
+    frame = new wxFrame(nullptr, wxID_ANY, "main");
+  }
+  void TearDown() override {
+    frame->Destroy();
+    qn_test::Pump();
+  }
+  // Two entries, the second with three children, the last child not deletable.
+  void FillBill() {
+    std::vector<CBOMEntry>& entries = doc->GetBom()->GetEntries();
+    entries.push_back(Entry(L"W-1020", 2));
+    CBOMEntry second = Entry(L"F-3050", 3, 21);
+    second.AddChild(Entry(L"B-1", 2), false);
+    second.AddChild(Entry(L"B-2", 1), false);
+    CBOMEntry fixed = Entry(L"B-3", 1);
+    second.AddChild(fixed, false);
+    second.children.back().deletable = false;
+    entries.push_back(second);
+  }
+  bool Printed() const { return fs::exists(tmp.path() / "report.log"); }
+
+  qn_test::scoped_tmpdir tmp;
+  qn_test::scoped_env env{
+      "HOME", "XDG_DOCUMENTS_DIR", "QNLAB_REPORT_LOG", "QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_PRINT_TO", "PATH"};
+  fs::path data = tmp.path() / "data";
+  qn_test::test_app app{data, nullptr};
+  std::unique_ptr<CVepViewer_Doc> doc;
+  Host host{app};
+  wxFrame* frame = nullptr;
+};
+
+TEST_F(BomDialogs, SimpleBillShowsChildrenDeletesWholeEntriesAndClosesOnEscape) {
+  FillBill();
+  auto* dialog = new Scripted<CStuecklisteDlg>(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  qn_test::Pump();
+  CVepReportControl* report = dialog->GetReport();
+  std::vector<std::string> positions;
+  for (const auto& record : report->GetRecords()) positions.push_back(record->GetItem(0)->GetCaption().ToStdString());
+  EXPECT_EQ(positions, (std::vector<std::string>{"1", "2", "2.1", "2.2", "2.3"}));
+  // Column 3 shows the description that the fill took from the catalogue.
+  auto* first = static_cast<CBOMDisplayRecord*>(report->GetRecords()[0].get());
+  EXPECT_FALSE(first->GetEntry()->articleData.GetDescription().empty());
+  EXPECT_EQ(first->GetItem(dialog->GetColumnAt(3)->itemIndex)->GetCaption(),
+            first->GetEntry()->articleData.GetDescription());
+  EXPECT_EQ(first->GetItem(dialog->GetColumnAt(2)->itemIndex)->GetCaption(), "W-1020");
+  qn_test::SaveShot(dialog, "bom_simple.png");
+
+  // The not deletable child disables the row's controls.
+  report->SetFocusedRow(4);
+  qn_test::Pump();
+  EXPECT_FALSE(dialog->FindWindow(CStuecklisteDlg::IdDelete)->IsEnabled());
+  // A quantity below 1 changes nothing.
+  report->SetFocusedRow(1);
+  qn_test::Pump();
+  ASSERT_EQ(dialog->GetSelectedRecord()->GetEntry()->articleData.GetOrderNumber(), L"F-3050");
+  static_cast<wxTextCtrl*>(dialog->FindWindow(CStuecklisteDlg::IdQuantity))->SetValue("-3");
+  Click(dialog, CStuecklisteDlg::IdChange);
+  EXPECT_EQ(doc->GetBom()->GetEntries()[1].quantity, 3);
+  static_cast<wxTextCtrl*>(dialog->FindWindow(CStuecklisteDlg::IdQuantity))->SetValue("1234567890");
+  Click(dialog, CStuecklisteDlg::IdChange);
+  EXPECT_EQ(dialog->messages.size(), 1u);
+  // Deleting row 2.2 removes the whole second entry.
+  report->SetFocusedRow(3);
+  qn_test::Pump();
+  Click(dialog, CStuecklisteDlg::IdDelete);
+  ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
+  EXPECT_EQ(report->GetRecords().size(), 1u);
+  // Escape closes without printing; the print button prints.
+  Escape(dialog);
+  EXPECT_FALSE(Printed());
+  EXPECT_FALSE(dialog->IsShown());
+  Click(dialog, CStuecklisteDlg::IdPrint);
+  EXPECT_TRUE(Printed());
+  EXPECT_TRUE(fs::exists(tmp.path() / "pages" / "page-1.png"));
+  dialog->Destroy();
+}
+
+TEST_F(BomDialogs, ExtendedBillSortsDeletesTheShownEntryAndGuardsQuantities) {
+  FillBill();
+  auto* dialog = new ScriptedExt(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  qn_test::Pump();
+  wxListCtrl* list = dialog->GetList();
+  EXPECT_EQ(list->GetColumnCount(), 7);  // no prices shown
+  EXPECT_EQ(list->GetItemCount(), 5);
+  EXPECT_EQ(list->GetItemText(2, 0), "2.1");
+  EXPECT_EQ(list->GetItemText(2, 4), "6");  // 2 x 3
+  qn_test::SaveShot(dialog, "bom_extended.png");
+
+  // Sorting by the article number puts B-1, B-2, B-3, F-3050, W-1020; the selection keeps its entry.
+  wxListEvent click(wxEVT_LIST_COL_CLICK, CExtBOMDlg::IdList);
+  click.m_col = 1;
+  dialog->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(list->GetItemText(0, 1), "B-1");
+  dialog->SelectRow(3);
+  EXPECT_EQ(list->GetItemText(3, 1), "F-3050");
+  Click(dialog, CExtBOMDlg::IdDelete);
+  ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
+  EXPECT_EQ(doc->GetBom()->GetEntries()[0].articleData.GetOrderNumber(), L"W-1020");
+  EXPECT_EQ(list->GetItemCount(), 1);
+
+  // Quantities: the current one, 0 and -3 are refused with the message; 5 is taken.
+  for (const char* text : {"2", "0", "-3", "x"}) {
+    static_cast<wxTextCtrl*>(dialog->FindWindow(CExtBOMDlg::IdQuantity))->SetValue(text);
+    Click(dialog, CExtBOMDlg::IdChange);
+  }
+  EXPECT_EQ(dialog->messages.size(), 5u);  // the delete question and four refusals
+  EXPECT_EQ(doc->GetBom()->GetEntries()[0].quantity, 2);
+  static_cast<wxTextCtrl*>(dialog->FindWindow(CExtBOMDlg::IdQuantity))->SetValue("5");
+  Click(dialog, CExtBOMDlg::IdChange);
+  EXPECT_EQ(doc->GetBom()->GetEntries()[0].quantity, 5);
+
+  // The parts list: one row per piece.
+  static_cast<wxRadioButton*>(dialog->FindWindow(CExtBOMDlg::IdPartsList))->SetValue(true);
+  wxCommandEvent radio(wxEVT_RADIOBUTTON, CExtBOMDlg::IdPartsList);
+  dialog->GetEventHandler()->ProcessEvent(radio);
+  EXPECT_EQ(list->GetItemCount(), 5);
+  EXPECT_EQ(dialog->GetDisplayMode(), 1);
+  dialog->Destroy();
+}
+
+TEST_F(BomDialogs, ExtendedBillEmptyMenusAndRowControls) {
+  auto* dialog = new ScriptedExt(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  qn_test::Pump();
+  EXPECT_EQ(static_cast<wxStaticText*>(dialog->FindWindow(CExtBOMDlg::IdRowCount))->GetLabel(), "0");
+  EXPECT_TRUE(
+      static_cast<wxStaticText*>(dialog->FindWindow(CExtBOMDlg::IdTotalWeight))->GetLabel().StartsWith("0.000 "));
+  for (int id : {CExtBOMDlg::IdQuantity, CExtBOMDlg::IdChange, CExtBOMDlg::IdEdit, CExtBOMDlg::IdDelete})
+    EXPECT_FALSE(dialog->FindWindow(id)->IsEnabled()) << id;
+  // The four popups with the commands by id; Delete follows the selected row.
+  const int counts[] = {6, 1, 4, 1};
+  for (int position = 0; position < 4; ++position) {
+    std::unique_ptr<wxMenu> menu(dialog->CreatePopup(position));
+    EXPECT_EQ(static_cast<int>(menu->GetMenuItemCount()), counts[position]);
+  }
+  wxUpdateUIEvent update(CExtBOMDlg::CmdDelete);
+  dialog->GetEventHandler()->ProcessEvent(update);
+  EXPECT_FALSE(update.GetEnabled());
+
+  // A not deletable row disables the controls and the Delete item.
+  FillBill();
+  dialog->Refill();
+  dialog->SelectRow(4);
+  EXPECT_FALSE(dialog->FindWindow(CExtBOMDlg::IdDelete)->IsEnabled());
+  dialog->SelectRow(1);
+  wxUpdateUIEvent again(CExtBOMDlg::CmdDelete);
+  dialog->GetEventHandler()->ProcessEvent(again);
+  EXPECT_TRUE(again.GetEnabled());
+
+  // Order data goes into the bill on OK only.
+  dialog->orderDataOk = false;
+  Click(dialog, CExtBOMDlg::IdOrderData);
+  EXPECT_EQ(doc->GetBom()->GetRemark(), L"");
+  dialog->orderDataOk = true;
+  Click(dialog, CExtBOMDlg::IdOrderData);
+  EXPECT_EQ(doc->GetBom()->GetCustomerOrderNumber(), L"PO-7");
+  EXPECT_EQ(doc->GetBom()->GetRemark(), L"line one\nline two");
+
+  // Settings: the frame's options dialog on the order page; printing as PDF through the menu.
+  wxCommandEvent settings(wxEVT_MENU, CExtBOMDlg::CmdSettings);
+  dialog->GetEventHandler()->ProcessEvent(settings);
+  EXPECT_NE(host.frame.calls.find("OnOptions(3);"), std::string::npos);
+  setenv("QNLAB_REPORT_EXPORT_PATH", tmp.path().c_str(), 1);
+  wxCommandEvent pdf(wxEVT_MENU, CExtBOMDlg::CmdPdf);
+  dialog->GetEventHandler()->ProcessEvent(pdf);
+  unsetenv("QNLAB_REPORT_EXPORT_PATH");
+  EXPECT_TRUE(Printed());
+  dialog->Destroy();
+}
+
+TEST_F(BomDialogs, EditEntryReopensItsGroupOrDoesNothingForAnUnknownOne) {
+  FillBill();
+  doc->GetBom()->GetEntries()[0].assignedGroup = 987654;
+  auto* dialog = new ScriptedExt(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  dialog->SelectRow(0);
+  Click(dialog, CExtBOMDlg::IdEdit);
+  EXPECT_EQ(host.frame.calls, "");
+  EXPECT_EQ(doc->GetBom()->GetEditMode(), 0);
+  dialog->SelectRow(1);
+  Click(dialog, CExtBOMDlg::IdEdit);
+  EXPECT_EQ(doc->GetBom()->GetEditMode(), 1);
+  EXPECT_EQ(doc->GetBom()->GetRootEntry().articleData.GetOrderNumber(), L"F-3050");
+  EXPECT_EQ(host.frame.calls, "SelectProductgroup;Search(F-3050,0);RefreshPreviews;ShowHelpPicture;");
+  dialog->Destroy();
+}
+
+TEST_F(BomDialogs, PreviewShowsTheEnginesWindowAndClosesAfterItsFirstPaint) {
+  FillBill();
+  auto* dialog = new Scripted<CStuecklisteDlg>(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  Click(dialog, CStuecklisteDlg::IdPreview);
+  std::ifstream log(tmp.path() / "report.log");
+  const std::string calls((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(calls.find("LlPreviewDisplayW"), std::string::npos);
+  EXPECT_NE(calls.find("\t=0\nLlPreviewDeleteFilesW"), std::string::npos) << calls;
+  // The preview's private page file is gone.
+  for (const auto& file : fs::directory_iterator(platform::user_temp_folder()))
+    EXPECT_EQ(file.path().filename().string().rfind("report-preview-", 0), std::string::npos);
+  // The page as the preview draws it, for review.
+  Click(dialog, CStuecklisteDlg::IdPrint);
+  const fs::path shots = fs::path(QN_BINARY_DIR) / "test-output" / "views";
+  fs::create_directories(shots);
+  fs::copy_file(tmp.path() / "pages" / "page-1.png", shots / "bom_preview_page.png",
+                fs::copy_options::overwrite_existing);
+  dialog->Destroy();
+}
+
+TEST(BomAdditionalData, OkTakesTheTextsWithTheirLineBreaks) {
+  auto* dialog = new CAdditionalBOMData(nullptr);
+  dialog->orderNumber = L"A";
+  dialog->remark = L"r";
+  dialog->TransferDataToWindow();
+  static_cast<wxTextCtrl*>(dialog->FindWindow(CAdditionalBOMData::IdRemark))->SetValue("one\ntwo");
+  static_cast<wxTextCtrl*>(dialog->FindWindow(CAdditionalBOMData::IdOrderNumber))->SetValue("");
+  dialog->TransferDataFromWindow();
+  EXPECT_EQ(dialog->remark, L"one\ntwo");
+  EXPECT_EQ(dialog->orderNumber, L"");
+  dialog->Destroy();
+}
+
+TEST_F(BomDialogs, OrderRequestMailsTheFilledOrderWithTheConfigurationAttached) {
+  CProductgroup* group = app.helper.GetDataContainer()->GetProductgroupList()->FindByPgId(21);
+  ASSERT_NE(group, nullptr);
+  doc->SelectProductgroupFromList(group, L"F-3050", false);
+  ASSERT_GT(doc->GetQuestionCount(), 0);
+  auto* dialog = new CBOMQnADlg(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  qn_test::Pump();
+  EXPECT_GT(dialog->GetList()->GetItemCount(), 0);
+  EXPECT_FALSE(dialog->FindWindow(CBOMQnADlg::IdEMail)->IsEnabled());
+  qn_test::SaveShot(dialog, "bom_order_request.png");
+
+  app.helper.GetSettings()->SetCustomerEMail(L"buyer@example.com");
+  app.helper.GetSettings()->SetCompanyName(L"<Buyer & Co>");
+  dialog->TransferDataToWindow();
+  EXPECT_TRUE(dialog->FindWindow(CBOMQnADlg::IdEMail)->IsEnabled());
+  Click(dialog, CBOMQnADlg::IdEMail);
+  const fs::path order = tmp.path() / "Templates" / "Order" / "Bestellung.html";
+  ASSERT_TRUE(fs::exists(order));
+  std::ifstream in(order);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(html.find("<% ="), std::string::npos);
+  EXPECT_NE(html.find("&lt;Buyer &amp; Co&gt;"), std::string::npos);
+  EXPECT_NE(html.find("<table>"), std::string::npos);
+  ASSERT_TRUE(qn_test::PumpUntil([&] { return fs::exists(tmp.path() / "xdg-email"); }));
+  std::ifstream mail(tmp.path() / "xdg-email");
+  const std::string args((std::istreambuf_iterator<char>(mail)), std::istreambuf_iterator<char>());
+  EXPECT_NE(args.find("Bestellung.vco"), std::string::npos);
+  EXPECT_NE(args.find("orders@example.com"), std::string::npos);
+  EXPECT_TRUE(fs::exists(tmp.path() / "Templates" / "Order" / "Bestellung.vco"));
+  // Escape closes the window without mailing again.
+  fs::remove(tmp.path() / "xdg-email");
+  Escape(dialog);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_FALSE(fs::exists(tmp.path() / "xdg-email"));
+  dialog->Destroy();
+}
+
+}  // namespace
