@@ -1,16 +1,9 @@
 // The placeholders' windows: plain panels; the configuration view's row.
 #include "configurator/shell/hosted_windows.h"
 
-#include <wx/settings.h>
 #include <wx/weakref.h>
 
 #include "configurator/views/vep_config_view.h"
-
-bool CVepPaneWindow::Create(wxWindow* parent, int id) {
-  if (!wxPanel::Create(parent, id, wxPoint(0, 0), wxSize(10, 10), wxTAB_TRAVERSAL | wxCLIP_CHILDREN)) return false;
-  SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-  return true;
-}
 
 CVepArticleView::CVepArticleView(wxWindow* parent, int id) : wxPanel(parent, id, wxDefaultPosition, wxSize(10, 300)) {}
 

@@ -112,6 +112,7 @@ bool CVepMainFrame::CreateFrame(CVepWxDocument* document) {
                  ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
     Bind(wxEVT_UPDATE_UI, &CVepMainFrame::OnUpdateCommand, this, id);
   Bind(wxEVT_IDLE, &CVepMainFrame::OnIdle, this);
+  BindCommands();
   return true;
 }
 
@@ -127,9 +128,20 @@ bool CVepMainFrame::CreateMenuBar() {
 }
 
 bool CVepMainFrame::CreateToolbar() {
-  m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+  m_toolbar =
+      new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_OVERFLOW);
   m_toolbar->SetName("Standard");
+  // Customisation is the last item of the toolbar's overflow menu.
+  wxAuiToolBarItemArray prepend, append;
+  wxAuiToolBarItem customize;
+  customize.SetId(ID_CUSTOMIZE);
+  wxString customizeText;
+  XTPResourceManager()->LoadString(customizeText, CXTPResourceManager::IdsCustomize);
+  customize.SetLabel(customizeText);
+  customize.SetKind(wxITEM_NORMAL);
+  append.Add(customize);
+  m_toolbar->SetCustomOverflowItems(prepend, append);
   m_toolbar->SetToolBitmapSize(wxSize(18, 18));
   RebuildToolbar(StandardToolbarLayout());
   m_paneManager.AddPane(m_toolbar, wxAuiPaneInfo()
@@ -302,6 +314,9 @@ wxWindow* CVepMainFrame::MakePaneChild(int id, wxWindow* container) {
       return nullptr;
   }
   child->SetGUIHelper(m_guiHelper);
+  child->SetPaneFrame(this);
+  if (id == PANE_PRODUCTS) m_products->SetTreeFrame(this);
+  if (id == PANE_PREVIEW2D) m_preview2D->SetViewHost(m_viewHost);
   if (!child->Create(container, childId)) {
     delete child;
     return nullptr;
@@ -355,6 +370,7 @@ void CVepMainFrame::ShowPane(int id, bool show) {
   wxAuiPaneInfo* info = FindPane(id);
   if (!info) return;
   if (show && !GetPaneChild(id)) MakePaneChild(id, info->window);
+  if (!show && id == PANE_LIST_BROWSER && m_listBrowser) m_listBrowser->OnPaneHidden();
   if (show && IsPaneAutoHidden(id)) {
     m_autoHidden.erase(id);
     UpdateAutoHideBar();
@@ -408,7 +424,9 @@ void CVepMainFrame::OnPaneButton(wxAuiManagerEvent& event) {
 }
 
 void CVepMainFrame::OnPaneClose(wxAuiManagerEvent& event) {
-  // A closed pane keeps its window for the next showing.
+  // A closed pane keeps its window for the next showing; the list browser forgets its entries.
+  if (event.GetPane() && event.GetPane()->name == PaneName(PANE_LIST_BROWSER) && m_listBrowser)
+    m_listBrowser->OnPaneHidden();
   event.Skip();
 }
 
@@ -613,9 +631,11 @@ void CVepMainFrame::OnCommand(wxCommandEvent& event) {
       if (auto* app = dynamic_cast<CVepViewer_App*>(wxTheApp)) app->ShowAbout();
       break;
     case ID_DISCLAIMER: {
-      CEULADlg dialog(this);
+      // For information only: the agreement is not asked again.
+      CEULADlg dialog(nullptr);
       dialog.SetResourceId(kIconId);
       dialog.SetGUIHelper(m_guiHelper);
+      dialog.SetAgreementChangeable(false);
       dialog.ShowModal();
       break;
     }

@@ -8,6 +8,8 @@
 #include <wx/docview.h>
 #include <wx/splitter.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,12 +18,16 @@
 
 #include "configurator/model/document/document_host.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
+#include "configurator/shell/customize_dlg.h"
 #include "configurator/shell/hosted_windows.h"
 #include "configurator/views/vep_image_list_item_dlg_bridge.h"
 #include "configurator/views/view_host.h"
 
+class CDimensionalDrawingDlg;
+class CGUIExternalStart;
 class CGUIHelper;
 class CSettingsDocument;
+class CVepParameterList;
 class CVepViewer_Doc;
 class CVepViewHost;
 class CVepWxDocument;
@@ -40,8 +46,13 @@ class CVepMainFrameListBrowserBridge : public CVepImageListItemDlgBridge {
   CVepMainFrame* m_frame = nullptr;
 };
 
-// The frame serves the document (CVepDocumentFrame) and the views (CVepViewFrame) alike.
-class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public CVepViewFrame {
+// The frame serves the document (CVepDocumentFrame), the views (CVepViewFrame), its pane windows
+// (CPaneFrame) and the product tree (CProductsTreeFrame) alike.
+class CVepMainFrame : public wxDocParentFrame,
+                      public CVepDocumentFrame,
+                      public CVepViewFrame,
+                      public CPaneFrame,
+                      public CProductsTreeFrame {
  public:
   static constexpr int kLogoId = 179;
   static constexpr int kIconId = 4;
@@ -70,9 +81,50 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   // Shows pane 119 and hands it the request of a picture item.
   void ShowListBrowser(CListBrowserRequest request);
   CVepImageListItemDlgBridge* GetListBrowserBridge() override { return &m_listBrowserBridge; }
-  // A command line handed over by a second copy; applying it comes with the hand-over's own work.
-  virtual void ApplyCommandLine(const std::wstring& commandLine) { m_lastCommandLine = commandLine; }
+  // A command line handed over by a second copy: its start-options file ("-f=") is loaded and applied;
+  // the frame comes to the front in every case.
+  void ApplyCommandLine(const std::wstring& commandLine);
   const std::wstring& GetLastCommandLine() const { return m_lastCommandLine; }
+  // The hand-over without a text: the frame's own start-options file again (only raised without one).
+  bool ReapplyStartOptions();
+  int GetRaiseCount() const { return m_raised; }
+
+  // Commands (vep_main_frame_commands.cpp, vep_main_frame_drawings.cpp).
+  void OnOptions(int startPage) override;
+  void AddToBOM() override;
+  std::wstring GenerateExportFileName(const std::wstring& format);
+  void ExportCAD() override;
+  void ExportCAD2D() override;
+  void ShowArticleInfo(const std::wstring& articleNumber);
+  void ShowBillOfMaterials();
+  void ShowCustomization();
+  void OnDimensionalDrawing() override;
+  bool CanDimensionalDrawing() override;
+  void OnSavePdf3D() override;
+  bool CanSavePdf3D() override;
+  // The title fields handed to the drawing generator.
+  void FillTitleFields(CVepParameterList& fields);
+  // Where the PDF of the drawing generator and the data sheet go; null asks the user.
+  void SetFileChooser(std::function<bool(const std::wstring& defaultName, std::wstring& path)> chooser) {
+    m_fileChooser = std::move(chooser);
+  }
+  bool GetToolbarTooltips() const { return m_toolTips; }
+  void SetToolbarTooltips(bool on);
+  // Until the bill and article dialogs come with their own work, these keep what they were asked.
+  int GetLastBomDialog() const { return m_lastBomDialog; }
+  const std::wstring& GetLastArticleInfo() const { return m_lastArticleInfo; }
+  int GetCommandImage(int command) const;
+
+  // CPaneFrame
+  void ToggleDocking(int paneId) override;
+  void PrintPane() override;
+  std::intptr_t ProjectedScene(bool withHiddenLines) override;
+  bool RegisterCommandImage(int command, int bitmapId) override;
+  void SetCommandImage(int command, int bitmapId) override { RegisterCommandImage(command, bitmapId); }
+  qnHelper* GetKernelClient() override;
+  // CProductsTreeFrame
+  CVepViewer_Doc* GetTreeDocument() override;
+  void AfterTreeSelection(bool refreshPreviews, bool clearPreview3D) override;
 
   // Panes, by id.
   wxAuiPaneInfo* FindPane(int id);
@@ -159,6 +211,22 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   void OnIdle(wxIdleEvent& event);
   void OnViewFocus(wxChildFocusEvent& event);
   void ApplyLayoutSections(const CSettingsDocument& settings);
+  void BindCommands();
+  std::vector<CCustomizeDlg::Category> CustomizeCategories() const;
+  void OnFrameCommand(wxCommandEvent& event);
+  void OnFrameUpdate(wxUpdateUIEvent& event);
+  void ApplyStartRequest(CGUIExternalStart& request);
+  void BringToFront();
+  void ShowPlainMessage(const std::wstring& text);
+  virtual bool AskBomQuantity(const std::wstring& prompt, int& quantity);
+  virtual void ShowArticleInfoDialog(const std::wstring& articleNumber);
+  virtual void ShowBomDialog(int mode);
+  std::wstring DrawingName();
+  void DimensionalDrawingDialog(CVepViewer_Doc& document);
+  void DimensionalDrawingGenerator(CVepViewer_Doc& document, const std::wstring& templateName);
+  virtual void ShowDrawingDialog(CDimensionalDrawingDlg& dialog);
+  bool AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path);
+  int AskOkCancel(const std::wstring& text);
   void WriteLayoutSections(CSettingsDocument& settings);
 
   CGUIHelper* m_guiHelper;
@@ -189,6 +257,12 @@ class CVepMainFrame : public wxDocParentFrame, public CVepDocumentFrame, public 
   bool m_articleListShown = true;
   std::wstring m_drawingInfoText, m_disclaimerText, m_noArticleText, m_applicationTitle, m_addToBomText, m_editBomText;
   std::wstring m_lastCommandLine;
+  int m_raised = 0;
+  int m_lastBomDialog = 0;
+  std::wstring m_lastArticleInfo;
+  bool m_toolTips = true;
+  std::map<int, int> m_commandImages;
+  std::function<bool(const std::wstring&, std::wstring&)> m_fileChooser;
   bool m_closing = false;
   bool m_capsOn = false, m_numOn = false, m_scrollOn = false;
 };

@@ -195,7 +195,13 @@ bool CVepViewer_App::InitInstance() {
     m_frame->RefreshConfigView(1);
     m_frame->RefreshPreviews();
   }
-  if (m_instance)
+  // From here a second copy's command line is taken on the socket's thread and applied on this one; the
+  // listening ends before the frame goes.
+  if (m_instance) {
+    m_frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+      event.Skip();
+      if (!event.GetVeto()) StopHandOver();
+    });
     m_instance->StartListening([](const std::wstring& line) {
       if (wxTheApp)
         wxTheApp->CallAfter([line] {
@@ -203,13 +209,15 @@ bool CVepViewer_App::InitInstance() {
             app->GetFrame()->ApplyCommandLine(line);
         });
     });
+  }
+  BindCommands();
   m_starting = false;
   m_startResult = START_OK;
   return true;
 }
 
 int CVepViewer_App::ExitInstance() {
-  if (m_instance) m_instance->StopListening();
+  StopHandOver();
   m_resourceManager.Close();
   SetResourceManager(nullptr);
   if (m_freeImage) FreeImage_DeInitialise();

@@ -82,6 +82,8 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   CVepViewer_Doc* GetActiveDocument() const;
   wxDocManager* GetDocManager() const { return m_docManager.get(); }
   CVepResourceManager& GetResourceManager() { return m_resourceManager; }
+  // The application's own commands (help, automatic refresh, printer setup, ...), after the frame's.
+  void BindCommands();
   // The hand-over between copies; tests leave it off so that their processes never meet.
   void SetSingleInstance(bool on) { m_singleInstance = on; }
 
@@ -93,6 +95,9 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
 
  private:
   bool Fail(StartResult result);
+  void OnAppCommand(wxCommandEvent& event);
+  void StopHandOver();
+  void OnAppUpdate(wxUpdateUIEvent& event);
 
   // Members in the order the system destroys them last to first.
   CDummyArtikelList m_articleCache;

@@ -149,7 +149,11 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   if (writer.Transfer(compound, STEPControl_AsIs) != IFSelect_RetDone) return false;
 
   // A new name beside the target, written whole and then renamed over it.
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained operator+ in Release.
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string temp = (target.parent_path() / name).string();
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   close(fd);

@@ -46,110 +46,11 @@
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "platform/text_codec.h"
 #include "qn_test_paths.h"
-#include "support/scoped_tmpdir.h"
-#include "support/wx_gui.h"
+#include "tests/configurator/shell/gui/shell_fixture.h"
 
-namespace fs = std::filesystem;
 using namespace shell_ids;
 
 namespace {
-
-const fs::path kBin = fs::path(QN_BINARY_DIR) / "bin";
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Answers every modal dialog: the handler decides (wxID_NONE lets the dialog run), the titles are kept.
-class DialogAnswers : public wxModalDialogHook {
- public:
-  std::function<int(wxDialog*)> answer = [](wxDialog*) { return wxID_OK; };
-  std::vector<wxString> seen;
-  int Enter(wxDialog* dialog) override {
-    seen.push_back(dialog->GetTitle());
-    return answer(dialog);
-  }
-  void Exit(wxDialog*) override {}
-};
-
-class ShellWindowsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    data_ = tmp_.path() / "data";
-    fs::create_directories(data_);
-    for (const char* folder : {"XML", "Previews", "CAD"})
-      fs::copy(kBin / folder, data_ / folder, fs::copy_options::recursive);
-    setenv("XDG_CONFIG_HOME", (tmp_.path() / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", tmp_.path().c_str(), 1);
-    setenv("QNLAB_API_NO_DIALOGS", "1", 1);
-  }
-  void TearDown() override {
-    if (!app_) return;
-    if (CVepMainFrame* frame = app_->GetFrame()) frame->Close(true);
-    qn_test::pump_a_little(50);
-    app_->OnExit();
-    dialogs_.Unregister();
-    wxEntryCleanup();
-  }
-
-  // Changes a catalogue file of the copy (the general one unless named) before the start.
-  void EditCatalogue(const std::string& pattern, const std::string& replacement,
-                     const char* name = "Vep_XML_allgemein.xml") {
-    const fs::path file = data_ / "XML" / name;
-    const std::string text = std::regex_replace(ReadText(file), std::regex(pattern), replacement);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-  }
-
-  bool Start(std::vector<std::wstring> arguments = {}) {
-    app_ = new CQuantrelViewer_ORUApp(std::move(arguments), data_);
-    app_->SetSingleInstance(false);
-    wxApp::SetInstance(app_);
-    static int argc = 1;
-    static char name[] = "configurator_shell_windows_test";
-    static char* argv[] = {name, nullptr};
-    if (!wxEntryStart(argc, argv)) return false;
-    qn_test::fail_on_wx_asserts();
-    dialogs_.Register();
-    return app_->CallOnInit();
-  }
-
-  // The disclaimer is agreed to by ticking its box and pressing OK inside the running dialog.
-  void AgreeToTheDisclaimer() {
-    dialogs_.answer = [](wxDialog* dialog) {
-      auto* eula = dynamic_cast<CEULADlg*>(dialog);
-      if (!eula) return int(wxID_OK);
-      eula->CallAfter([eula] {
-        eula->GetAgreeBox()->SetValue(true);
-        wxCommandEvent agree(wxEVT_CHECKBOX, CEULADlg::IdAgree);
-        agree.SetInt(1);
-        eula->GetEventHandler()->ProcessEvent(agree);
-        wxCommandEvent ok(wxEVT_BUTTON, CEULADlg::IdOk);
-        eula->GetEventHandler()->ProcessEvent(ok);
-      });
-      return int(wxID_NONE);
-    };
-  }
-
-  CVepMainFrame* Frame() { return app_->GetFrame(); }
-  CGUIHelper* Helper() { return app_->GetGUIHelper(); }
-  CGUIConfig* Config() { return Helper()->GetDataContainer()->GetGUIConfig(); }
-  std::wstring Text(const wchar_t* key) { return Helper()->GetText(key); }
-  bool HasTool(int id) { return Frame()->GetStandardToolbar()->GetToolPos(id) != wxNOT_FOUND; }
-  fs::path SettingsFile() { return fs::path(ToNarrow(app_->GetSettingsFilePath())); }
-
-  // A second frame over the same application, as a restart would make it (without document).
-  CVepMainFrame* NewFrame() {
-    auto* frame = new CMainFrame(app_->GetDocManager(), Helper(), app_->GetSettingsFilePath());
-    EXPECT_TRUE(frame->CreateFrame(nullptr));
-    return frame;
-  }
-
-  qn_test::scoped_tmpdir tmp_;
-  fs::path data_;
-  DialogAnswers dialogs_;
-  CVepViewer_App* app_ = nullptr;
-};
 
 TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
   ASSERT_TRUE(Start());
@@ -236,7 +137,9 @@ TEST_F(ShellWindowsTest, AStartFileOfTypeThreeSelectsItsArticle) {
   EXPECT_EQ(request->GetStartType(), 3);
   EXPECT_EQ(request->GetArticleNumber(), L"W-1020");
   ASSERT_NE(Frame()->GetProductsBar(), nullptr);
-  EXPECT_EQ(Frame()->GetProductsBar()->GetSelectedArticle(), L"W-1020");
+  CProductsTreeDlg* tree = Frame()->GetProductsBar()->GetTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(PlacesArticle(tree->GetGroupOfItem(tree->GetTree()->GetSelection()), L"W-1020"));
 }
 
 TEST_F(ShellWindowsTest, AnAnswerChangedInTheConfigurationViewReachesTheDocumentAndRefillsTheView) {

@@ -1,0 +1,207 @@
+#include "configurator/shell/preview2d_bar.h"
+
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <utility>
+
+#include "configurator/gui_helper/gui_helper.h"
+#include "configurator/output/ui/dimensional_drawing_dlg.h"
+#include "configurator/services/ui/vep_resource_module.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/shell/shell_ids.h"
+#include "configurator/views/preview_colors.h"
+
+namespace {
+
+// wx takes tool and menu ids up to 0x7FFF only: the pane's commands above it travel moved down by 0x8000.
+int ItemId(int command) { return shell_ids::Moved(command); }
+int CommandOf(int id) {
+  const int moved = id + shell_ids::kMoved;
+  return id > 0 && moved >= CPreview2DBar::IdToggleDocking && moved <= CPreview2DBar::IdExportCAD2D ? moved
+         : moved == CPreview2DBar::IdPrint || moved == CPreview2DBar::IdMeasure                     ? moved
+                                                                                                    : id;
+}
+
+struct Tool {
+  int id;
+  const char* art;
+};
+const Tool kTools[] = {{CPreview2DBar::IdToggleDocking, wxART_GOTO_FIRST},
+                       {0, nullptr},
+                       {CPreview2DBar::IdMaximised, wxART_FULL_SCREEN},
+                       {0, nullptr},
+                       {CPreview2DBar::IdZoomMenu, wxART_FIND},
+                       {0, nullptr},
+                       {CPreview2DBar::IdMeasure, wxART_TIP},
+                       {0, nullptr},
+                       {CPreview2DBar::IdExportCAD2D, wxART_FILE_SAVE},
+                       {CPreview2DBar::IdProjectNoHiddenLines, wxART_NEW},
+                       {CPreview2DBar::IdProjectHiddenLines, wxART_COPY}};
+
+// The zoom menu (menu 5) with its pictures (413-416) and the zoom mode each command sets.
+struct ZoomItem {
+  int id, bitmap, mode;
+  const wchar_t* key;
+};
+const ZoomItem kZoomItems[] = {{CPreview2DBar::IdZoomWindow, 413, 2, L"Text_ZoomFenster"},
+                               {CPreview2DBar::IdZoomAll, 414, 1, L"Text_ZoomAlles"},
+                               {CPreview2DBar::IdZoomLarger, 415, 4, L"Text_ZoomGroesser"},
+                               {CPreview2DBar::IdZoomSmaller, 416, 5, L"Text_ZoomKleiner"}};
+
+const std::pair<int, const wchar_t*> kToolTexts[] = {{CPreview2DBar::IdZoomMenu, L"Text_Zoom"},
+                                                     {CPreview2DBar::IdPrint, L"Text_Drucken"},
+                                                     {CPreview2DBar::IdMeasure, L"Text_Messen"},
+                                                     {CPreview2DBar::IdToggleDocking, L"Text_ToggleDocking"},
+                                                     {CPreview2DBar::IdMaximised, L"Text_AnsichtHilfsbildMaximieren"},
+                                                     {CPreview2DBar::IdProjectNoHiddenLines, L"Text_Project_NoHL"},
+                                                     {CPreview2DBar::IdProjectHiddenLines, L"Text_ProjectHL"},
+                                                     {CPreview2DBar::IdExportCAD2D, L"Text_CAD2D"}};
+
+}  // namespace
+
+bool CPreview2DBar::CreateContent() {
+  m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
+  for (const Tool& tool : kTools) {
+    if (tool.id == 0)
+      m_toolbar->AddSeparator();
+    else
+      m_toolbar->AddTool(ItemId(tool.id), wxEmptyString,
+                         wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR, wxSize(16, 16)));
+  }
+  m_toolbar->SetToolDropDown(IdZoomMenu, true);
+  m_toolbar->Realize();
+
+  m_host2D = new CDockPaneWnd<qnPreview2D>();
+  if (!m_host2D->Create(this, IdHost, wxPoint(0, 0), wxSize(10, 10), wxTAB_TRAVERSAL)) return false;
+  const bool off = false;
+  m_host2D->SetMenuFlag(&off);
+  m_host2D->CreatePreview(m_paneFrame ? m_paneFrame->GetKernelClient() : nullptr);
+  // The zoom menu's pictures go to the frame's command bars, as they do for every frame of ours.
+  if (m_paneFrame)
+    for (const ZoomItem& item : kZoomItems) m_paneFrame->RegisterCommandImage(item.id, item.bitmap);
+
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    Layout2D();
+  });
+  m_toolbar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) {
+    if (event.GetId() == IdZoomMenu)
+      ShowZoomMenu();
+    else
+      event.Skip();
+  });
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(CommandOf(event.GetId())); });
+  Layout2D();
+  return true;
+}
+
+void CPreview2DBar::Layout2D() {
+  if (!m_toolbar || !m_host2D) return;
+  const wxSize client = GetClientSize();
+  const int height = m_toolbar->GetBestSize().y;
+  m_toolbar->SetSize(0, 0, client.x, height);
+  m_toolbar->Refresh(false);
+  m_host2D->SetSize(0, height, client.x, std::max(0, client.y - height));
+}
+
+void CPreview2DBar::ShowZoomMenu() {
+  wxMenu menu;
+  for (const ZoomItem& item : kZoomItems) {
+    const std::wstring text = m_guiHelper ? m_guiHelper->GetText(item.key) : std::wstring();
+    auto* entry =
+        new wxMenuItem(&menu, ItemId(item.id), text.empty() ? wxString::Format("%d", item.id) : wxString(text));
+    const wxBitmap picture = CVepResourceModule::Program().LoadBitmap(item.bitmap);
+    if (picture.IsOk()) entry->SetBitmap(picture);
+    menu.Append(entry);
+  }
+  const wxRect rect = m_toolbar->GetToolRect(IdZoomMenu);
+  PopupMenu(&menu, m_toolbar->GetPosition() + wxPoint(rect.GetLeft(), rect.GetBottom() + 1));
+}
+
+void CPreview2DBar::OnCommand(int id) {
+  for (const ZoomItem& item : kZoomItems) {
+    if (item.id == id) {
+      m_zoomMode = item.mode;
+      if (m_host2D) m_host2D->SetZoomMode(item.mode);
+      return;
+    }
+  }
+  switch (id) {
+    case IdToggleDocking:
+      if (m_paneFrame) m_paneFrame->ToggleDocking(kPaneId);
+      break;
+    case IdMaximised: {
+      CDimensionalDrawingDlg dialog(this, m_viewHost);
+      if (m_guiHelper) dialog.SetGuiHelper(m_guiHelper);
+      dialog.SetIconId(GetIconId());
+      dialog.SetModel(m_scene, m_assembly);
+      dialog.ShowModal();
+      break;
+    }
+    case IdPrint:
+      if (m_paneFrame) m_paneFrame->PrintPane();
+      break;
+    case IdProjectHiddenLines:
+      Project(true);
+      break;
+    case IdProjectNoHiddenLines:
+      Project(false);
+      break;
+    case IdExportCAD2D:
+      if (m_paneFrame) m_paneFrame->ExportCAD2D();
+      break;
+    case IdMeasure:
+      if (m_host2D) m_host2D->Measure();
+      break;
+    default:
+      break;
+  }
+}
+
+void CPreview2DBar::Project(bool withHiddenLines) {
+  if (!m_paneFrame) return;
+  wxBusyCursor wait;
+  SetScene(m_paneFrame->ProjectedScene(withHiddenLines), m_assembly);
+}
+
+void CPreview2DBar::SetScene(std::intptr_t scene, int assembly) {
+  m_scene = scene;
+  m_assembly = assembly;
+  if (!m_host2D) return;
+  if (scene != 0)
+    m_host2D->SetScene(scene, assembly);
+  else
+    m_host2D->ClearScene();
+}
+
+void CPreview2DBar::RefreshTexts() {
+  CVepPaneWindow::RefreshTexts();
+  if (!m_guiHelper || !m_toolbar) return;
+  auto text = [this](const wchar_t* key) { return wxString(m_guiHelper->GetText(key)); };
+  for (size_t index = 0; index < m_toolbar->GetToolCount(); ++index) {
+    wxAuiToolBarItem* tool = m_toolbar->FindToolByIndex(static_cast<int>(index));
+    if (!tool || tool->GetKind() == wxITEM_SEPARATOR) continue;
+    tool->SetShortHelp(wxString());
+    for (const auto& [id, key] : kToolTexts)
+      if (tool->GetId() == ItemId(id)) tool->SetShortHelp(text(key)), tool->SetLabel(text(key));
+  }
+  m_toolbar->Refresh();
+  SetLabel(text(L"Text_Ansicht2DVorschau"));
+  // The 2D preview takes the 3D top colour, and only when both 3D colours are set; BgColor2D is not used here.
+  COLORREF background = 0xFFFFFF;
+  if (CVepSettings* settings = m_guiHelper->GetSettings())
+    if (!settings->GetBgColor3DTop().empty() && !settings->GetBgColor3DBottom().empty())
+      background = ColorFromText(settings->GetBgColor3DTop());
+  if (!m_host2D) return;
+  m_host2D->SetBackgroundColor(background);
+  auto& captions = m_host2D->m_captions;
+  captions[qnPreview2D::CapBackground] = m_guiHelper->GetText(L"Text_Background3D");
+  captions[qnPreview2D::CapZoomTitle] = m_guiHelper->GetText(L"Text_Zoom");
+  captions[qnPreview2D::CapAll] = m_guiHelper->GetText(L"Text_ZoomAlles");
+  captions[qnPreview2D::CapIn] = m_guiHelper->GetText(L"Text_ZoomGroesser");
+  captions[qnPreview2D::CapOut] = m_guiHelper->GetText(L"Text_ZoomKleiner");
+  captions[qnPreview2D::CapWindow] = m_guiHelper->GetText(L"Text_ZoomFenster");
+  m_host2D->ApplyMenuCaptions();
+}

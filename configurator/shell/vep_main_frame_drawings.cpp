@@ -1,0 +1,253 @@
+// The main frame's dimension drawing (the interactive dialog on a copy of the assembly, or the drawing
+// generator making a PDF from a layout template) and the "PDF 3D" data sheet.
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/records/productgroup.h"
+#include "configurator/gui_helper/gui_helper.h"
+#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/output/helper_output_kernel.h"
+#include "configurator/output/tarvik_creator.h"
+#include "configurator/output/ui/dimensional_drawing_dlg.h"
+#include "configurator/services/safe_format.h"
+#include "configurator/services/text_conversion.h"
+#include "configurator/services/ui/progress_wnd.h"
+#include "configurator/services/vep_log_util.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/services/vep_string_util.h"
+#include "configurator/services/vep_utils.h"
+#include "configurator/shell/vep_main_frame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scene attribute that carries a product's description.
+const wchar_t kDescriptionId[] = L"u9b5c19db-d618-49db-bdbd-53bfcc509d77";
+
+// The output name with ".pdf" when the user typed no extension in the file's own name (a dot in a folder
+// name does not count).
+std::wstring WithPdfExtension(const std::wstring& path) {
+  return fs::path(path).filename().has_extension() ? path : path + L".pdf";
+}
+
+// The template named by the catalogue stays inside the "templates" folder: no absolute name, no "..".
+bool IsPlainTemplateName(const std::wstring& name) {
+  if (name.empty() || name.front() == L'/' || name.front() == L'\\' || (name.size() > 1 && name[1] == L':'))
+    return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = name.find_first_of(L"/\\", start);
+    if (name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start) == L"..") return false;
+    if (end == std::wstring::npos) return true;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::wstring CVepMainFrame::DrawingName() {
+  CVepViewer_Doc* document = GetActiveDocument();
+  if (!document) return {};
+  std::wstring name = document->GetCurrentArticleNumber();
+  if (name.empty() && document->GetCurrentProductgroup()) name = document->GetCurrentProductgroup()->GetBezeichnung();
+  return name;
+}
+
+void CVepMainFrame::FillTitleFields(CVepParameterList& fields) {
+  CVepSettings* settings = m_guiHelper ? m_guiHelper->GetSettings() : nullptr;
+  CVepViewer_Doc* document = GetActiveDocument();
+  const auto setting = [settings](std::wstring (CVepSettings::*getter)() const) {
+    return settings ? (settings->*getter)() : std::wstring();
+  };
+  const std::wstring drawing = DrawingName();
+  fields.SetValue(L"DRAWING", drawing);
+  fields.SetValue(L"DATE", CVepStringUtil::GetDateText());
+  fields.SetValue(L"COMPANY", m_guiHelper ? m_guiHelper->GetText(L"Text_Firma_Name") : std::wstring());
+  fields.SetValue(L"CUSTOMERTITLE", setting(&CVepSettings::GetCustomerTitle));
+  fields.SetValue(L"CUSTOMERNAME", setting(&CVepSettings::GetCustomerName));
+  fields.SetValue(L"CUSTOMERFIRSTNAME", setting(&CVepSettings::GetCustomerFirstName));
+  fields.SetValue(L"CUSTOMEREMAIL", setting(&CVepSettings::GetCustomerEMail));
+  fields.SetValue(L"CUSTOMERPHONE", setting(&CVepSettings::GetCustomerPhone));
+  fields.SetValue(L"CUSTOMERFAX", setting(&CVepSettings::GetCustomerFax));
+  fields.SetValue(L"CUSTOMERCOUNTRY", setting(&CVepSettings::GetCustomerCountry));
+  fields.SetValue(L"CUSTOMERNUMBER", setting(&CVepSettings::GetCustomerNumber));
+  fields.SetValue(L"CUSTOMERCOMPANYNAME", setting(&CVepSettings::GetCompanyName));
+  fields.SetValue(L"CUSTOMERCOMPANYNAMESHIP", setting(&CVepSettings::GetCompanyNameShip));
+  fields.SetValue(L"PARTNO", drawing);
+  fields.SetValue(L"DESCRIPTION",
+                  document ? qnHelper::GetModelAttributeText(document->GetScene(), kDescriptionId) : std::wstring());
+  fields.SetValue(L"NAME", L"");
+  fields.SetValue(L"DATE_VER", L"");
+  fields.SetValue(L"NAME_VER", L"");
+}
+
+bool CVepMainFrame::CanDimensionalDrawing() {
+  CVepViewer_Doc* document = GetActiveDocument();
+  return document && document->GetConfigViewValue() != 0;
+}
+
+bool CVepMainFrame::CanSavePdf3D() {
+  qnHelper* client = GetKernelClient();
+  if (!GetActiveDocument() || !client || !client->GetApi()) return false;
+  const wchar_t* value = client->GetApi()->qnApiExports_GetValue(L"PDF 3D", L"LAYOUT_FILE");
+  // The library answers a line feed for an option that is not set.
+  return value && *value && *value != L'\n';
+}
+
+void CVepMainFrame::OnDimensionalDrawing() {
+  if (!m_guiHelper) return;
+  if (AskOkCancel(m_guiHelper->GetText(L"Text_MaszBildInfo")) != wxOK) return;
+  CVepViewer_Doc* document = GetActiveDocument();
+  CDataContainer* container = m_guiHelper->GetDataContainer();
+  if (!document || !container) return;
+  if (container->GetGUIConfig()->GetDimensionalDrawingMode() == 0)
+    DimensionalDrawingDialog(*document);
+  else
+    DimensionalDrawingGenerator(*document, container->GetGUIConfig()->GetDimensionalDrawingFileName());
+}
+
+void CVepMainFrame::DimensionalDrawingDialog(CVepViewer_Doc& document) {
+  qnHelper* client = GetKernelClient();
+  qnlab::qnApi* api = client ? client->GetApi() : nullptr;
+  // The caption's numbers go in through the safe formatter: the text comes from the catalogue.
+  const std::wstring caption = CVepSafeFormat::Format(m_guiHelper->GetText(L"Text_BerechnungsSchritt"), {1LL, 2LL});
+  auto progress = std::make_unique<CProgressWnd>(this, caption, m_guiHelper->GetText(L"Text_Cancel"));
+  progress->SetText(m_guiHelper->GetText(L"Text_Calculating"));
+  progress->SetRange(0, 100, 10);
+  const auto step = [&progress] {
+    progress->StepIt();
+    progress->PeekAndPump();
+  };
+  const int clone = api ? api->qnApiAssembly_Clone(document.GetAssembly()) : -1;
+  step();
+  if (clone <= -1) {
+    progress->Destroy();
+    progress.release();
+    return;
+  }
+  client->SetLanguage(m_guiHelper->GetLanguage(), clone);
+  api->qnApiAssembly_SetAnswerAt(clone, 0, L"1");
+  step();
+  const std::intptr_t scene = api->qnApiAssembly_GetScene(clone);
+  step();
+  progress->Destroy();
+  progress.release();
+  if (scene) {
+    CDimensionalDrawingDlg dialog(this, m_viewHost);
+    dialog.SetGuiHelper(m_guiHelper);
+    dialog.SetModel(scene, clone);
+    dialog.SetIconId(kIconId);
+    ShowDrawingDialog(dialog);
+  }
+  api->qnApiAssembly_Destroy(clone);
+}
+
+void CVepMainFrame::ShowDrawingDialog(CDimensionalDrawingDlg& dialog) { dialog.ShowModal(); }
+
+void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const std::wstring& templateName) {
+  CVepLogger* log = GetRootLogger();
+  log->Info(L"starting generation of dimensional drawing");
+  if (templateName.empty()) {
+    log->Error(L"No Tarvik Template defined");
+    return;
+  }
+  if (!IsPlainTemplateName(templateName)) {
+    log->Error(L"Tarvik Template outside the templates folder: " + templateName);
+    return;
+  }
+  const std::wstring defaultName = m_guiHelper->GetText(L"Text_Maszbild") + L".pdf";
+  std::wstring chosen;
+  if (!AskPdfFile(defaultName, L".pdf", chosen)) {
+    log->Error(L"Output cancelled by user");
+    return;
+  }
+  if (chosen.empty()) {
+    log->Error(L"Output path in CDialog was empty");
+    return;
+  }
+  const std::wstring output = WithPdfExtension(chosen);
+  const std::wstring layout = output.substr(0, output.find_last_of(L'.')) + L".xml";
+  wxBusyCursor wait;
+  qnHelper* client = GetKernelClient();
+  qnlab::qnApi* api = client ? client->EnsureApi() : nullptr;
+  if (api) api->qnApiAssembly_SetAnswerAt(document.GetAssembly(), 0, L"1");
+  CHelperOutputKernel kernel(*client);
+  qnTarvikCreator creator;
+  creator.SetApi(&kernel);
+  creator.SetAssembly(document.GetAssembly());
+  creator.SetLayoutXmlFile(ToNarrow(layout));
+  creator.SetProgramPath(ToNarrow(m_guiHelper->GetExeRelativePath(L"kernel/TarvikMini/TarvikMini")));
+  creator.SetTemplate(ToNarrow(m_guiHelper->GetExeRelativePath(L"templates/" + templateName)));
+  // The generator names its files from this base and the extension of each output; the layout file is
+  // written in a private folder of the run under the layout's name, so a file beside the PDF is never
+  // replaced.
+  creator.SetOutputFile(ToNarrow(output.substr(0, output.find_last_of(L'.'))));
+  for (int view : {3, 2, 1, 7}) creator.AddView(view, "");
+  FillTitleFields(creator.GetTextParams());
+  log->Info(L"Before tv.ProcessTvLite()");
+  const bool done = creator.ProcessTvLite();
+  const int error = errno;
+  if (done) {
+    log->Info(L"After tv.ProcessTvLite()");
+    const std::wstring result = ToWide(creator.GetOutputFile());
+    const int opened = result.empty() ? 0 : CVepUtils().OpenDocument(result, 5);
+    if (!result.empty()) {
+      if (opened > 32)
+        log->Info(L"After ShellExecuteA");
+      else
+        log->Error(L"After ShellExecuteA");
+    }
+    if (opened <= 32)
+      ShowPlainMessage(CVepSafeFormat::Format(L"Error creating PDF file: %d", {static_cast<long long>(opened)}));
+  } else {
+    log->Error(L"After tv.ProcessTvLite()");
+    ShowPlainMessage(CVepSafeFormat::Format(L"Error creating PDF file: %d", {static_cast<long long>(error)}));
+  }
+  if (api) api->qnApiAssembly_SetAnswerAt(document.GetAssembly(), 0, L"0");
+}
+
+void CVepMainFrame::OnSavePdf3D() {
+  CVepViewer_Doc* document = GetActiveDocument();
+  qnHelper* client = GetKernelClient();
+  if (!m_guiHelper || !document || !client) return;
+  AddToBOM();
+  GenerateExportFileName(L"PDF 3D");
+  std::wstring chosen;
+  if (!AskPdfFile(L"Datenblatt.pdf", L"", chosen) || chosen.empty()) return;
+  wxBusyCursor wait;
+  qnlab::qnApi* api = client->EnsureApi();
+  if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"1");
+  const std::wstring path = WithPdfExtension(chosen);
+  if (client->WritePdf3D(document->GetScene(), path))
+    CVepUtils().OpenDocument(path, 5);
+  else
+    ShowPlainMessage(
+        CVepSafeFormat::Format(L"fehler beim Erzeugen des Datenblatts: %d", {static_cast<long long>(errno)}));
+  if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"0");
+}
+
+bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path) {
+  if (m_fileChooser) return m_fileChooser(defaultName, path);
+  wxFileDialog dialog(this, wxString(), wxString(), defaultName, defaultName + " (*.pdf)|*.pdf",
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  (void)extension;  // the typed name gets ".pdf" when it has no extension
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.GetPath().ToStdWstring();
+  return true;
+}
+
+int CVepMainFrame::AskOkCancel(const std::wstring& text) {
+  wxMessageDialog dialog(this, text, m_applicationTitle, wxOK | wxCANCEL);
+  return dialog.ShowModal() == wxID_OK ? wxOK : wxCANCEL;
+}

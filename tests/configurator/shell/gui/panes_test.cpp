@@ -1,0 +1,179 @@
+// The pane windows and the article information pane in windows of their own over the demo catalogue: the
+// 2D pane's background and scene, the help picture kept in any letter case, the article rows with prices,
+// units and a price taken from another article; the toolbar customisation; screenshots of the 2D pane and
+// the article pane.
+#include <wx/frame.h>
+
+#include "configurator/catalogue/records/article_layout_entry.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/shell/article_info_pane_dlg.h"
+#include "configurator/shell/customize_dlg.h"
+#include "configurator/shell/preview2d_bar.h"
+#include "configurator/shell/shell_ids.h"
+#include "configurator/shell/wmf_bar.h"
+#include "configurator/views/list_browser_helper.h"
+#include "tests/configurator/shell/gui/shell_fixture.h"
+
+namespace {
+
+class PanesTest : public ShellWindowsTest {
+ protected:
+  wxFrame* Window(const char* title) {
+    window_ = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(520, 360));
+    return window_;
+  }
+  void TearDown() override {
+    if (window_) window_->Destroy();
+    ShellWindowsTest::TearDown();
+  }
+  // Changes the article file of the copy before the start.
+  void EditArticles(const std::string& pattern, const std::string& replacement) {
+    const fs::path file = data_ / "XML" / "Vep_XML_Artikel.xml";
+    const std::string text = std::regex_replace(ReadText(file), std::regex(pattern), replacement);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
+  wxFrame* window_ = nullptr;
+};
+
+TEST_F(PanesTest, TwoDPaneTakesTheTopColourOnlyWithBothAndKeepsTheAssembly) {
+  ASSERT_TRUE(Start());
+  CVepSettings* settings = Helper()->GetSettings();
+  auto* pane = new CPreview2DBar;
+  pane->SetGUIHelper(Helper());
+  pane->SetPaneFrame(Frame());
+  ASSERT_TRUE(pane->Create(Window("2D pane"), 6001));
+  window_->Show();
+  const struct {
+    const wchar_t *top, *bottom;
+    COLORREF shown;
+  } cases[] = {{L"10;20;30", L"", 0xFFFFFF}, {L"10;20;30", L"1;2;3", 0x1E140A}, {L"", L"1;2;3", 0xFFFFFF}};
+  for (const auto& c : cases) {
+    settings->SetBgColor3DTop(c.top);
+    settings->SetBgColor3DBottom(c.bottom);
+    pane->RefreshTexts();
+    EXPECT_EQ(pane->Host()->GetBackgroundColor(), c.shown) << ToNarrow(c.top) << " " << ToNarrow(c.bottom);
+  }
+  EXPECT_EQ(pane->GetLabel(), Helper()->GetText(L"Text_Ansicht2DVorschau"));
+  // The zoom menu's items arrive with their ids moved below 0x7FFF and set the host's zoom mode.
+  wxCommandEvent zoom(wxEVT_MENU, shell_ids::Moved(CPreview2DBar::IdZoomLarger));
+  pane->ProcessWindowEvent(zoom);
+  EXPECT_EQ(pane->GetZoomMode(), 4);
+  pane->SetScene(0, 5);
+  EXPECT_EQ(pane->GetScene(), 0);
+  EXPECT_EQ(pane->GetAssembly(), 5);
+  // A projection of the 3D pane's view becomes the scene, with the assembly kept.
+  Frame()->ShowPane(117);
+  pane->OnCommand(CPreview2DBar::IdProjectHiddenLines);
+  EXPECT_NE(pane->GetScene(), 0);
+  EXPECT_EQ(pane->GetAssembly(), 5);
+  qn_test::pump_a_little(150);
+  qn_test::save_shot(window_, "shell", "preview2d_pane.png");
+}
+
+TEST_F(PanesTest, HelpPictureIsNotReloadedForTheSamePathInOtherLetters) {
+  ASSERT_TRUE(Start());
+  auto* pane = new CWMFBar;
+  pane->SetGUIHelper(Helper());
+  ASSERT_TRUE(pane->Create(Window("help picture"), 6004));
+  const std::wstring picture = ToWide((data_ / "Previews" / "W-1020.png").string());
+  pane->SetPicture(picture);
+  pane->SetPicture(wxString(picture).Upper().ToStdWstring());
+  EXPECT_EQ(pane->GetPictureWindow()->GetLoads(), 1);
+  EXPECT_EQ(pane->GetPicture(), picture);
+  pane->SetPicture(L"");
+  EXPECT_EQ(pane->GetPictureWindow()->GetLoads(), 2);
+}
+
+// Prices hidden leave their rows out; a price has two decimals, a blank, the currency and the unit; a
+// price taken from another article shows "on demand" when that article has none or does not exist.
+TEST_F(PanesTest, ArticleRowsFollowPricesUnitsAndReferences) {
+  EditArticles(R"(artikelnr="L-6204" typid="20" wert="8.90")", R"(artikelnr="L-6204" typid="20" wert="12.5")");
+  EditArticles(R"(artikelnr="B-4060" typid="16" wert="S-5012")", R"(artikelnr="B-4060" typid="16" wert="77")");
+  ASSERT_TRUE(Start());
+  Config()->SetCurrency(L"EUR ");
+  auto* pane = new CArticleInfoPaneDlg(Window("article"));
+  pane->SetGUIHelper(Helper());
+  pane->SetSize(window_->GetClientSize());
+  for (int type : {1, 20, 16, 9})
+    pane->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", type, L"Text_T", 200, type, true, 0, false, false));
+  pane->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", 1, L"Text_T", 200, 1, true, 0, false, false));  // equal: once
+  window_->Show();
+  const auto rows = [&] {
+    std::vector<std::wstring> texts;
+    for (long row = 0; row < pane->GetList()->GetItemCount(); ++row)
+      texts.push_back(pane->GetList()->GetItemText(row, 0).ToStdWstring() + L"|" +
+                      pane->GetList()->GetItemText(row, 1).ToStdWstring());
+    return texts;
+  };
+  const std::wstring number = Helper()->GetText(L"Text_Artikelnummer") + L":";
+  const std::wstring perPiece = Helper()->GetText(L"Text_Unit_PerPiece");
+  const std::wstring onDemand = Helper()->GetText(L"Text_OnDemand");
+  ASSERT_FALSE(onDemand.empty());
+
+  Helper()->SetShowPrices(true);
+  pane->m_articleNumber = L"L-6204";
+  pane->ShowArticle();
+  ASSERT_EQ(rows().size(), 4u);
+  EXPECT_EQ(rows()[0], number + L"|L-6204");
+  EXPECT_EQ(rows()[3], L"Text_T:|12.50 EUR " + perPiece);  // after types 1 and 9
+  pane->ShowArticle();
+  EXPECT_EQ(pane->GetList()->GetColumnCount(), 2);
+  qn_test::pump_a_little(100);
+  qn_test::save_shot(window_, "shell", "article_pane.png");
+
+  Helper()->SetShowPrices(false);
+  pane->ShowArticle();
+  EXPECT_EQ(rows().size(), 3u);  // number, type 1, type 9 in their order
+
+  Helper()->SetShowPrices(true);
+  for (const wchar_t* article : {L"B-4040", L"B-4060"}) {
+    pane->m_articleNumber = article;
+    pane->ShowArticle();
+    const auto shown = rows();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), L"Text_T:|" + onDemand), shown.end()) << ToNarrow(article);
+  }
+  pane->m_articleNumber = L"no such article";
+  pane->ShowArticle();
+  EXPECT_TRUE(rows().empty());
+}
+
+// Hiding the list browser pane lets its paging helper forget the entries it showed.
+TEST_F(PanesTest, HidingTheListBrowserDetachesItsPagingHelper) {
+  ASSERT_TRUE(Start());
+  Config()->SetInitialPaneToggle(1);
+  Config()->SetListSelectionAppearance(2);
+  CVepMainFrame* frame = NewFrame();
+  frame->ShowPane(119);
+  CListBrowserBar* bar = frame->GetListBrowserBar();
+  ASSERT_NE(bar, nullptr);
+  CListBrowserHelper helper;
+  const std::vector<std::wstring> entries{L"a", L"b"};
+  helper.m_entries = &entries;
+  bar->SetContent(nullptr, &helper);
+  frame->ShowPane(119, false);
+  EXPECT_EQ(helper.m_entries, nullptr);
+  bar->SetContent(nullptr, nullptr);
+  frame->DestroyWithoutClosing();
+}
+
+TEST_F(PanesTest, CustomisationAddsAndRemovesButtons) {
+  ASSERT_TRUE(Start());
+  CCustomizeDlg dialog(Frame());
+  dialog.SetLayout({1, 0, 2, 0, 3});
+  dialog.SetCategories({{"File", {{1, "New"}, {4, "Open"}}}});
+  EXPECT_TRUE(dialog.GetCommandList()->IsChecked(0));
+  EXPECT_FALSE(dialog.GetCommandList()->IsChecked(1));
+  dialog.SetCommandShown(4, true);
+  EXPECT_EQ(dialog.GetLayout(), (std::vector<int>{1, 0, 2, 0, 3, 4}));
+  dialog.SetCommandShown(2, false);
+  EXPECT_EQ(dialog.GetLayout(), (std::vector<int>{1, 0, 3, 4}));  // no two separators side by side
+  dialog.SetCommandShown(1, false);
+  EXPECT_EQ(dialog.GetLayout(), (std::vector<int>{3, 4}));
+  dialog.SetTooltips(false);
+  EXPECT_FALSE(dialog.GetTooltips());
+  Frame()->SetToolbarTooltips(false);
+  for (size_t index = 0; index < Frame()->GetStandardToolbar()->GetToolCount(); ++index)
+    EXPECT_TRUE(Frame()->GetStandardToolbar()->FindToolByIndex(static_cast<int>(index))->GetShortHelp().empty());
+}
+
+}  // namespace

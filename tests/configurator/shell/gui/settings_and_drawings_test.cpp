@@ -1,0 +1,240 @@
+// The options dialog (offered pages, the start page in the main frame's order, titles, the language kept
+// before OK, what OK writes; a screenshot per page) and the dimension drawing and data sheet commands
+// (title fields, the drawing generator through the stand-in to a PDF opened by a recording "xdg-open",
+// the layout file beside it and its replacement asked for, a template outside its folder, a failing clone).
+#include <sys/stat.h>
+#include <wx/msgdlg.h>
+
+#include "configurator/catalogue/records/language_entry_list.h"
+#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/services/ui/progress_wnd.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/shell/ext_settings_dlg.h"
+#include "tests/configurator/shell/gui/shell_fixture.h"
+
+namespace {
+
+// Counts its saves and keeps nothing on disk.
+class CountingSettings : public CVepSettings {
+ public:
+  bool Save() override {
+    ++saves;
+    return true;
+  }
+  int saves = 0;
+};
+
+class SettingsDialogTest : public ShellWindowsTest {
+ protected:
+  std::unique_ptr<CExtSettingsDlg> Dialog(int startPage, bool prices, bool order) {
+    Config()->SetDisplayPriceSettings(prices);
+    Config()->SetDisplayOrderSettings(order);
+    auto dialog = std::make_unique<CExtSettingsDlg>(Frame());
+    dialog->SetGUIHelper(Helper());
+    dialog->SetStartPage(startPage);
+    dialog->SetSettings(&settings_);
+    dialog->SetKernelClient(app_->GetQnHelper());
+    return dialog;
+  }
+  std::vector<std::wstring> PageKeys(CExtSettingsDlg& dialog) {
+    std::vector<std::wstring> keys;
+    for (const auto& page : dialog.GetPages()) keys.push_back(page.key + L":" + std::to_wstring(page.page));
+    return keys;
+  }
+  CountingSettings settings_;
+};
+
+TEST_F(SettingsDialogTest, OffersPagesByTheCatalogueAndKeepsOrderAtPageThree) {
+  ASSERT_TRUE(Start());
+  const struct {
+    bool prices, order;
+    int start;
+    bool offered;
+    int current;
+  } cases[] = {{false, false, 2, false, 0}, {true, true, 5, false, 0}, {true, true, -1, false, 0},
+               {true, false, 2, true, 2},   {false, true, 3, true, 3}, {false, false, 1, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    Config()->SetDisplayPriceSettings(c.prices);
+    Config()->SetDisplayOrderSettings(c.order);
+    CExtSettingsDlg dialog(Frame());
+    dialog.SetGUIHelper(Helper());
+    EXPECT_EQ(dialog.SetStartPage(c.start), c.offered);
+    EXPECT_EQ(dialog.GetCurrentPage(), c.current);
+  }
+  // Asked before it knows the GUI helper, the dialog judges pages 2 and 3 not offered.
+  CExtSettingsDlg early(Frame());
+  EXPECT_FALSE(early.SetStartPage(3));
+  EXPECT_EQ(early.GetCurrentPage(), 0);
+
+  auto dialog = Dialog(3, false, true);
+  ASSERT_TRUE(dialog->BuildDialog());
+  EXPECT_EQ(PageKeys(*dialog), (std::vector<std::wstring>{L"ROOT:-1", L"COMMON:0", L"CAD:1", L"ORDER:3"}));
+  EXPECT_EQ(dialog->GetTaskPanel()->GetItemCount(), 3);
+  EXPECT_EQ(dialog->FindItem(L"Prices"), nullptr);
+  EXPECT_NE(dialog->FindItem(L"customername"), nullptr);  // keys without regard to case
+}
+
+// The frame gives the dialog its helper before the start page, so the extended bill's page 3 opens.
+TEST_F(SettingsDialogTest, TheFrameOpensTheOrderPageWhenItIsOffered) {
+  ASSERT_TRUE(Start());
+  Config()->SetDisplayOrderSettings(true);
+  int opened = -1;
+  dialogs_.answer = [&](wxDialog* shown) {
+    if (auto* settings = dynamic_cast<CExtSettingsDlg*>(shown)) opened = settings->GetCurrentPage();
+    return wxID_CANCEL;
+  };
+  Frame()->OnOptions(3);
+  EXPECT_EQ(opened, 3);
+}
+
+TEST_F(SettingsDialogTest, OkWritesEveryItemOnceAndCancelKeepsTheChosenLanguage) {
+  ASSERT_TRUE(Start());
+  settings_.SetCustomerTitle(L"Dr.");
+  settings_.SetLanguage(100);
+  settings_.SetCompanyName(L"Acme");
+  auto dialog = Dialog(0, true, true);
+  ASSERT_TRUE(dialog->BuildDialog());
+  // A stored title that is neither translated title shows the male one.
+  CExtSettingsDlg::SettingsItem* title = dialog->FindItem(L"CustomerTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->item->GetValueAsString(), Helper()->GetText(L"Text_CustomerMale"));
+
+  // Another language is kept at once, before OK; Cancel saves nothing.
+  CExtSettingsDlg::SettingsItem* language = dialog->FindItem(L"Language");
+  ASSERT_NE(language, nullptr);
+  CLanguageEntryList* languages = Helper()->GetDataContainer()->GetLanguageEntryList();
+  ASSERT_GE(languages->GetCount(), 2);
+  const int other = languages->GetIdAt(1) == 100 ? languages->GetIdAt(0) : languages->GetIdAt(1);
+  language->item->SetChoiceSelection(language->item->GetChoices().Index(languages->GetNameById(other)));
+  dialog->OnGridValueChanged(language->item);
+  EXPECT_EQ(settings_.GetLanguage(), other);
+  EXPECT_EQ(settings_.saves, 0);
+
+  dialog->OnOK();
+  EXPECT_EQ(settings_.saves, 1);
+  EXPECT_EQ(settings_.GetCustomerTitle(), Helper()->GetText(L"Text_CustomerMale"));
+  EXPECT_EQ(settings_.GetCompanyName(), L"Acme");
+  EXPECT_EQ(settings_.GetBgColor2D(), L"255;255;255");  // white when nothing was stored
+  EXPECT_FALSE(settings_.GetFormat3D().empty());        // the first format when none was stored
+}
+
+TEST_F(SettingsDialogTest, EveryPageShows) {
+  ASSERT_TRUE(Start());
+  auto dialog = Dialog(0, true, true);
+  ASSERT_TRUE(dialog->BuildDialog());
+  dialog->Show();
+  for (const auto& [id, name] : {std::pair{127, "common"}, {232, "cad"}, {233, "prices"}, {32769, "order"}}) {
+    dialog->ClickPage(id);
+    qn_test::pump_a_little(100);
+    for (const auto& page : dialog->GetPages())
+      if (page.category) {
+        EXPECT_EQ(page.category->IsVisible(), page.page == dialog->GetCurrentPage()) << name;
+      }
+    qn_test::save_shot(dialog.get(), "shell", std::string("options_") + name + ".png");
+  }
+  dialog->Hide();
+}
+
+class DrawingCommandsTest : public ShellWindowsTest {
+ protected:
+  void SetUp() override {
+    ShellWindowsTest::SetUp();
+    // The drawing generator and its templates lie below the data folder, as they do beside the program.
+    fs::create_directories(data_ / "kernel" / "TarvikMini");
+    fs::copy(kBin / "templates", data_ / "templates", fs::copy_options::recursive);
+    // The generator is started from there by a script that runs the built one (its libraries lie beside it).
+    const fs::path generator = data_ / "kernel" / "TarvikMini" / "TarvikMini";
+    std::ofstream(generator) << "#!/bin/sh\nexec '" << (kBin / "kernel" / "TarvikMini" / "TarvikMini").string()
+                             << "' \"$@\"\n";
+    chmod(generator.c_str(), 0755);
+    // A recording "xdg-open" first on the path.
+    const fs::path tools = tmp_.path() / "tools";
+    fs::create_directories(tools);
+    record_ = tmp_.path() / "opened.txt";
+    std::ofstream(tools / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << record_.string() << "'\n";
+    chmod((tools / "xdg-open").c_str(), 0755);
+    path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (tools.string() + ":" + path_).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", path_.c_str(), 1);
+    ShellWindowsTest::TearDown();
+  }
+  bool StartOnArticle() {
+    return Start({L"-f=" + ToWide((fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml").string())});
+  }
+  void ChooseFile(const fs::path& path) {
+    Frame()->SetFileChooser([path](const std::wstring&, std::wstring& chosen) {
+      chosen = ToWide(path.string());
+      return true;
+    });
+  }
+  fs::path record_;
+  std::string path_;
+};
+
+TEST_F(DrawingCommandsTest, TitleFieldsNameTheArticleOrElseItsGroup) {
+  ASSERT_TRUE(StartOnArticle());
+  CVepParameterList fields;
+  Frame()->FillTitleFields(fields);
+  ASSERT_EQ(fields.GetCount(), 18);
+  const auto value = [&](int index) { return fields.GetAt(index)->GetValue(); };
+  EXPECT_EQ(fields.GetAt(0)->GetName(), L"DRAWING");
+  EXPECT_EQ(value(0), L"W-1020");
+  EXPECT_EQ(fields.GetAt(13)->GetName(), L"PARTNO");
+  EXPECT_EQ(value(13), L"W-1020");
+  EXPECT_EQ(fields.GetAt(17)->GetName(), L"NAME_VER");
+}
+
+// Through the drawing generator: a name typed without extension in a folder with a dot gets ".pdf", the
+// layout file lies beside it, and the PDF goes to the desktop's opener.
+TEST_F(DrawingCommandsTest, GeneratorMakesAPdfThatIsOpened) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetDimensionalDrawingMode(1);
+  Config()->SetDimensionalDrawingFileName(L"dimension_drawing_a3.xml");
+  const fs::path folder = tmp_.path() / "out.v2";
+  fs::create_directories(folder);
+  ChooseFile(folder / "drawing");
+  dialogs_.answer = [](wxDialog* shown) {
+    auto* box = dynamic_cast<wxMessageDialog*>(shown);
+    if (box && box->GetMessage().StartsWith("Error")) ADD_FAILURE() << box->GetMessage();
+    return wxID_OK;
+  };
+  // A file beside it with the layout's name is the user's and stays as it is.
+  std::ofstream(folder / "drawing.xml") << "mine";
+  Frame()->OnDimensionalDrawing();
+  EXPECT_TRUE(fs::exists(folder / "drawing.pdf"));
+  EXPECT_EQ(ReadText(folder / "drawing.xml"), "mine");
+  EXPECT_EQ(ReadText(record_), (folder / "drawing.pdf").string() + "\n");
+}
+
+// A template that climbs out of its folder is refused after the information and before anything is asked.
+TEST_F(DrawingCommandsTest, ATemplateOutsideItsFolderIsRefused) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetDimensionalDrawingMode(1);
+  bool asked = false;
+  Frame()->SetFileChooser([&](const std::wstring&, std::wstring&) { return asked = true; });
+  for (const wchar_t* outside : {L"../XML/Vep_XML_allgemein.xml", L"/etc/passwd", L"sub/../../x.xml", L"..\\x.xml"}) {
+    Config()->SetDimensionalDrawingFileName(outside);
+    Frame()->OnDimensionalDrawing();
+    EXPECT_FALSE(asked) << ToNarrow(outside);
+  }
+  EXPECT_FALSE(fs::exists(record_));
+}
+
+// Mode 0 when the library cannot clone the assembly: the progress window goes and no dialog opens.
+TEST_F(DrawingCommandsTest, AFailingCloneEndsTheInteractiveWay) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetDimensionalDrawingMode(0);
+  dialogs_.seen.clear();
+  setenv("QNLAB_API_FAULTS", "call:qnApiAssembly_Clone", 1);
+  Frame()->OnDimensionalDrawing();
+  unsetenv("QNLAB_API_FAULTS");
+  EXPECT_EQ(dialogs_.seen.size(), 1u);  // the information only
+  qn_test::pump_a_little(50);
+  for (wxWindow* window : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<CProgressWnd*>(window), nullptr);
+}
+
+}  // namespace
