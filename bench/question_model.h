@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_path.h"
 #include "tests/outside/kernel_library/model/model_builder.h"
 
 namespace qn_bench {
@@ -48,6 +49,23 @@ inline question_model write_question_model(int questions) {
   }
   part.save(written.model);
   return written;
+}
+
+// The model of `questions` questions written once per process, with the kernel root pointed at its
+// feature file (QNLAB_API_ROOT_PATH); the first call decides the size.
+inline const question_model& shared_question_model(int questions) {
+  static const question_model written = [questions] {
+    question_model made = write_question_model(questions);
+    setenv("QNLAB_API_ROOT_PATH", (made.root.string() + "/").c_str(), 1);
+    return made;
+  }();
+  return written;
+}
+
+// The kernel library beside the programs, named explicitly since the kernel root lies elsewhere.
+inline const std::wstring& library_beside_program() {
+  static const std::wstring path = (platform::program_folder() / "libqnApi.so").wstring();
+  return path;
 }
 
 }  // namespace qn_bench

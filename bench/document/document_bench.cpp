@@ -27,20 +27,8 @@ namespace fs = std::filesystem;
 constexpr int kQuestions = 500;
 
 // The model below a data folder's "CAD"; the kernel root with the feature file beside it.
-const qn_bench::question_model& model() {
-  static const qn_bench::question_model written = [] {
-    qn_bench::question_model made = qn_bench::write_question_model(kQuestions);
-    setenv("QNLAB_API_ROOT_PATH", (made.root.string() + "/").c_str(), 1);
-    return made;
-  }();
-  return written;
-}
-
-// The library beside the programs, named explicitly since the kernel root lies elsewhere.
-const std::wstring& library() {
-  static const std::wstring path = (platform::program_folder() / "libqnApi.so").wstring();
-  return path;
-}
+const qn_bench::question_model& model() { return qn_bench::shared_question_model(kQuestions); }
+const std::wstring& library() { return qn_bench::library_beside_program(); }
 
 class counting_view : public CVepDocumentView {
  public:

@@ -94,10 +94,11 @@ void CUnattendedStart::Report(CGUIExternalStart& request, std::ostream& out) {
   if (request.HasParamErrors()) out << "parameter error: " << ToNarrow(request.GetParamErrorText()) << "\n";
 }
 
-int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostream& out, std::ostream& err) {
+int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostream& out, std::ostream& err,
+                          const std::filesystem::path& dataFolder) {
   // The members in the windowed application's order, destroyed in reverse: the kernel client before the
   // GUI helper, which frees the catalogue and the settings.
-  qnGUIHelper guiHelper(true);
+  qnGUIHelper guiHelper(true, dataFolder);
   qnHelper kernelClient;
   guiHelper.SetStartOptionsReader(CGUIStartOptionsParser::ReadInto);
 

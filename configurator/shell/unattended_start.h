@@ -3,6 +3,7 @@
 // until the windowed shell exists, for every start.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ class CUnattendedStart {
 
   // The arguments after the program name, one element each (a quoted path with blanks is one element).
   // Progress goes to out, failures to err.
-  // Texts are written as UTF-8.
-  static int Run(const std::vector<std::wstring>& arguments, std::ostream& out, std::ostream& err);
+  // Texts are written as UTF-8. The data folder defaults to the program's folder.
+  static int Run(const std::vector<std::wstring>& arguments, std::ostream& out, std::ostream& err,
+                 const std::filesystem::path& dataFolder = {});
 
   // "-f=" from the one element it came in; the path keeps its letter case.
   static std::wstring FindStartOptionsFile(const std::vector<std::wstring>& arguments);

@@ -440,7 +440,8 @@ void CVepMainFrame::ShowPaneMenu(int id) {
       continue;
     }
     wxString text = item.text;
-    if (m_guiHelper) text = Text(item.id == ID_PANE_AUTOHIDE ? L"Text_DP_AUTOHIDE" : L"Text_DP_HIDE");
+    const std::wstring catalogue = Text(item.id == ID_PANE_AUTOHIDE ? L"Text_DP_AUTOHIDE" : L"Text_DP_HIDE");
+    if (!catalogue.empty()) text = catalogue;
     if (item.id == ID_PANE_AUTOHIDE)
       menu.AppendCheckItem(item.id, text)->Check(IsPaneAutoHidden(id));
     else

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/bom/ui/bom_ui_host.h"
 #include "configurator/model/document/document_host.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/shell/customize_dlg.h"
@@ -52,7 +53,8 @@ class CVepMainFrame : public wxDocParentFrame,
                       public CVepDocumentFrame,
                       public CVepViewFrame,
                       public CPaneFrame,
-                      public CProductsTreeFrame {
+                      public CProductsTreeFrame,
+                      public CBOMDialogFrame {
  public:
   static constexpr int kLogoId = 179;
   static constexpr int kIconId = 4;
@@ -95,7 +97,9 @@ class CVepMainFrame : public wxDocParentFrame,
   std::wstring GenerateExportFileName(const std::wstring& format);
   void ExportCAD() override;
   void ExportCAD2D() override;
-  void ShowArticleInfo(const std::wstring& articleNumber);
+  void ShowArticleInfo(const std::wstring& articleNumber) override;
+  // The bill dialogs' product-group choice: the product tree selects it.
+  void SelectProductgroup(CProductgroup* group) override;
   void ShowBillOfMaterials();
   void ShowCustomization();
   void OnDimensionalDrawing() override;

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "configurator/bom/bom.h"
+#include "configurator/bom/ui/show_bom_dialog.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
 #include "configurator/catalogue/records/article_list.h"
@@ -332,7 +333,15 @@ void CVepMainFrame::ShowBillOfMaterials() {
   if (mode == 1 || mode == 2 || mode == 4) ShowBomDialog(mode);
 }
 
-void CVepMainFrame::ShowBomDialog(int mode) { m_lastBomDialog = mode; }
+// The bill dialog that the catalogue's bill mode names, modal over the frame.
+void CVepMainFrame::ShowBomDialog(int mode) {
+  m_lastBomDialog = mode;
+  ::ShowBomDialog(this, m_viewHost, kIconId);
+}
+
+void CVepMainFrame::SelectProductgroup(CProductgroup* group) {
+  if (group) SelectProductgroup(group->GetPgId(), 1);
+}
 
 void CVepMainFrame::AddToBOM() {
   CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;

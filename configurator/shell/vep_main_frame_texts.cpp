@@ -83,9 +83,11 @@ constexpr int kFilePopupIndex[] = {4, 5, 6};
 
 std::wstring CVepMainFrame::Text(const wchar_t* key) const { return m_guiHelper ? m_guiHelper->GetText(key) : L""; }
 
+// A catalogue without the text (a database catalogue has no GUI texts) leaves the label as it is: an item
+// without a label cannot be told from the others, and wx refuses one.
 void CVepMainFrame::SetMenuText(int id, const std::wstring& text) {
   wxMenuBar* bar = GetMenuBar();
-  if (!bar) return;
+  if (!bar || text.empty()) return;
   if (wxMenuItem* item = bar->FindItem(id)) {
     item->SetItemLabel(text);
   }
@@ -181,18 +183,20 @@ void CVepMainFrame::UpdateCommandBarTexts() {
     const bool bomIcons = container && container->GetDisplayBomIcons();
     std::wstring view = Text(L"Text_AnsichtOffline");
     if (view.empty()) view = Text(L"Text_Ansicht");
-    bar->SetMenuLabel(0, Text(L"Text_Datei"));
-    bar->SetMenuLabel(1, view);
-    bar->SetMenuLabel(2, Text(L"Text_Extras"));
+    const std::wstring topLabels[] = {Text(L"Text_Datei"), view, Text(L"Text_Extras")};
+    for (size_t index = 0; index < 3; ++index)
+      if (!topLabels[index].empty()) bar->SetMenuLabel(index, topLabels[index]);
     wxMenu* file = bar->GetMenu(0);
     int counted = 0;
     for (size_t position = 0; position < file->GetMenuItemCount(); ++position) {
       wxMenuItem* item = file->FindItemByPosition(position);
       if (item->IsSeparator()) continue;
       const int index = counted++;
-      if (index == 4) item->SetItemLabel(Text(L"Text_ExportStueckliste"));
-      if (index == 5) item->SetItemLabel(Text(L"Text_CADerzeugen"));
-      if (index == 6) item->SetItemLabel(Text(L"Text_MenuKonfiguration"));
+      const wchar_t* key = index == 4   ? L"Text_ExportStueckliste"
+                           : index == 5 ? L"Text_CADerzeugen"
+                           : index == 6 ? L"Text_MenuKonfiguration"
+                                        : nullptr;
+      if (key && !Text(key).empty()) item->SetItemLabel(Text(key));
     }
     const KeyOf menuKeys[] = {
         {ID_EXPORT_BOM_TEXT, L"Text_AlsTextDatei"},
@@ -220,7 +224,8 @@ void CVepMainFrame::UpdateCommandBarTexts() {
     SetMenuText(ID_VIEW_LIST_BROWSER, Text(L"Text_MenueAnsicht_GrafischeAuswahl"));
     if (container && container->GetPreview2DMode() == 1)
       SetMenuText(ID_VIEW_PREVIEW2D, Text(L"Text_Ansicht2DVorschau"));
-    SetMenuText(ID_APP_ABOUT, Text(L"Text_InfoUeber") + L" " + (container ? container->GetVersion() : L""));
+    if (!Text(L"Text_InfoUeber").empty())
+      SetMenuText(ID_APP_ABOUT, Text(L"Text_InfoUeber") + L" " + (container ? container->GetVersion() : L""));
 
     if (!bomIcons || bomMode == 4) HideFilePopup(0);
     if (container && !container->GetDisplayConfigSavable()) HideFilePopup(2);

@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "tests/configurator/model/document/document_fixture.h"
 #include "tests/configurator/views/article_fixture.h"
 #include "tests/configurator/views/gui_support.h"
+#include "tests/outside/kernel_library/model/model_builder.h"
 
 namespace {
 
@@ -165,11 +167,57 @@ TEST_F(ConfigView, ShowsTheDemoFlange) {
   EXPECT_GT(qn_test::SaveShot(Grid(), "config_view_flange.png"), 1000);
 }
 
+// A part whose bore is there only when asked for: its bore asks a depth of its own, so choosing a bore
+// makes a question appear in the refilled grid, and taking it away makes it go again.
+TEST_F(ConfigView, AnAnswerThatAddsAPartMakesItsQuestionAppear) {
+  qn_model::save_value_table(data / "CAD" / "bored.qnv", {"S", "Bore"},
+                             {{qn_model::value(1), qn_model::asked(0, 0, 1)}});
+  qn_model::part_builder part("bored.qnv");
+  part.variable("S", 0).variable("Bore", 0);
+  part.feature("bore", "cylinder", {qn_model::number("d", 10)}, {}, -1, "Bore>0", true);
+  part.save(data / "CAD" / "bored.qn3");
+  ShowFlange();  // the flanges' product group stays current
+  ASSERT_TRUE(doc->LoadModel(L"bored", L"", true));
+  view->FillQuestions(0, 0, 0);
+  qn_test::Pump();
+  // The value table's column asks without a caption of its own: found by its full name.
+  const auto bore = [&] {
+    qnQuestAnswItem item;
+    qn_wstring name;
+    for (int index = 0; doc->GetQuestion(index, item); ++index)
+      if (item.get_full_name(name, true), platform::utf16_to_wide(name.c_str()) == L"vt.Bore")
+        return std::pair{index, platform::utf16_to_wide(item.get_answer_text(true).c_str())};
+    return std::pair{-1, std::wstring()};
+  };
+  const auto boreItem = [&]() -> wxPGProperty* {
+    for (wxPropertyGridIterator it = Grid()->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+      if (reinterpret_cast<std::intptr_t>((*it)->GetClientData()) == bore().first) return *it;
+    return nullptr;
+  };
+  const std::vector<std::string> without = Rows();
+  ASSERT_NE(boreItem(), nullptr) << testing::PrintToString(without);
+
+  Grid()->ChangePropertyValue(boreItem(), wxVariant(wxString("1")));
+  qn_test::Pump();
+  EXPECT_EQ(bore().second, L"1");
+  const std::vector<std::string> with = Rows();
+  EXPECT_EQ(with.size(), without.size() + 1) << testing::PrintToString(with);
+  EXPECT_EQ(host.frame.calls.substr(0, 16), "RefreshPreviews;");
+
+  ASSERT_NE(boreItem(), nullptr);
+  Grid()->ChangePropertyValue(boreItem(), wxVariant(wxString("0")));
+  qn_test::Pump();
+  EXPECT_EQ(Rows(), without);
+}
+
 TEST_F(ConfigView, AnAnswerTypedIntoTheGridGoesToTheDocumentAndBack) {
   ShowFlange();
   Choose("Face", 1);
   EXPECT_EQ(Answer(L"Face"), L"Flat face");
   EXPECT_EQ(Rows().back(), "  Face=Flat face (pictures)");
+  // The refill leaves the grid at its top: the first row is still in sight.
+  EXPECT_EQ(Grid()->GetItemAtY(0), *Grid()->GetIterator(wxPG_ITERATE_VISIBLE));
+  qn_test::SaveShot(Grid(), "config_view_flange_refilled.png");
   // The main frame refreshes, then shows the choice's help picture (that of its first answer).
   EXPECT_EQ(host.frame.calls, "RefreshPreviews;ShowHelpPicture(" + RidPicture() + ");");
 

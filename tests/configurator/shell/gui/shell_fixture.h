@@ -21,6 +21,7 @@
 #include "configurator/catalogue/records/productgroup_artikel_entry_list.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/text_conversion.h"
+#include "configurator/services/ui/eula_dlg.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/shell/vep_viewer_app.h"
 #include "qn_test_paths.h"
@@ -70,11 +71,29 @@ class ShellWindowsTest : public testing::Test {
     wxEntryCleanup();
   }
 
-  // Changes the general catalogue file of the copy before the start.
-  void EditCatalogue(const std::string& pattern, const std::string& replacement) {
-    const fs::path file = data_ / "XML" / "Vep_XML_allgemein.xml";
+  // Changes a catalogue file of the copy (the general one unless named) before the start.
+  void EditCatalogue(const std::string& pattern, const std::string& replacement,
+                     const char* name = "Vep_XML_allgemein.xml") {
+    const fs::path file = data_ / "XML" / name;
     const std::string text = std::regex_replace(ReadText(file), std::regex(pattern), replacement);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  // The disclaimer is agreed to by ticking its box and pressing OK inside the running dialog.
+  void AgreeToTheDisclaimer() {
+    dialogs_.answer = [](wxDialog* dialog) {
+      auto* eula = dynamic_cast<CEULADlg*>(dialog);
+      if (!eula) return int(wxID_OK);
+      eula->CallAfter([eula] {
+        eula->GetAgreeBox()->SetValue(true);
+        wxCommandEvent agree(wxEVT_CHECKBOX, CEULADlg::IdAgree);
+        agree.SetInt(1);
+        eula->GetEventHandler()->ProcessEvent(agree);
+        wxCommandEvent ok(wxEVT_BUTTON, CEULADlg::IdOk);
+        eula->GetEventHandler()->ProcessEvent(ok);
+      });
+      return int(wxID_NONE);
+    };
   }
 
   bool Start(std::vector<std::wstring> arguments = {}, bool singleInstance = false) {

@@ -2,11 +2,14 @@
 // its captions, panes and buttons (screenshots of the frame and the about box), a start file naming an
 // article, the saved layout and the catalogue version rule, re-captioning, the disclaimer and the splash.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <wx/aui/aui.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,11 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/gui_config.h"
+#include "configurator/catalogue/records/article.h"
+#include "configurator/catalogue/records/article_attribute.h"
+#include "configurator/catalogue/records/article_attribute_list.h"
+#include "configurator/catalogue/records/article_list.h"
+#include "configurator/catalogue/records/data_list.h"
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/model/document/vep_viewer_doc.h"
@@ -195,6 +203,125 @@ TEST_F(ShellWindowsTest, AnAnswerChangedInTheConfigurationViewReachesTheDocument
   qn_test::pump_a_little(50);
 }
 
+TEST_F(ShellWindowsTest, ADatabaseCatalogueStartsWithoutReadingTheCatalogueFiles) {
+  fs::create_directories(data_ / "DB");
+  const std::string script = ReadText(fs::path(QN_SOURCE_DIR) / "demo" / "catalogue" / "DB" / "viewer.sql");
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open((data_ / "DB" / "viewer.dat").c_str(), &database), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(database, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(database);
+  // Catalogue files that read as nothing: a start that read any of them would fail.
+  for (const auto& entry : fs::directory_iterator(data_ / "XML")) std::ofstream(entry.path()) << "not a catalogue";
+  // Without the general file the catalogue's settings keep their defaults, the disclaimer among them.
+  AgreeToTheDisclaimer();
+  ASSERT_TRUE(Start()) << "start result " << app_->GetStartResult();
+  EXPECT_FALSE(Helper()->IsInMemoryCatalogue());
+  ASSERT_NE(Frame(), nullptr);
+  EXPECT_TRUE(Frame()->IsShown());
+  EXPECT_EQ(Frame()->GetTitle(), Helper()->GetApplicationTitle());
+  // The articles come from the database.
+  auto article = Helper()->GetDataContainer()->GetArticleList()->MakeIterator();
+  article->First();
+  EXPECT_TRUE(article->IsValid());
+}
+
+TEST_F(ShellWindowsTest, TheStatusBarShowsTheLockKeys) {
+  ASSERT_TRUE(Start());
+  wxStatusBar* status = Frame()->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  ASSERT_EQ(status->GetFieldsCount(), 4);
+  const auto shown = [&] {
+    return std::string(
+        (status->GetStatusText(1) + "|" + status->GetStatusText(2) + "|" + status->GetStatusText(3)).utf8_str());
+  };
+  const auto expected = [] {
+    return std::string(wxGetKeyState(WXK_CAPITAL) ? "CAPS" : " ") + "|" + (wxGetKeyState(WXK_NUMLOCK) ? "NUM" : " ") +
+           "|" + (wxGetKeyState(WXK_SCROLL) ? "SCRL" : " ");
+  };
+  const auto idle = [&] {
+    wxIdleEvent event;
+    Frame()->GetEventHandler()->ProcessEvent(event);
+    return shown() == expected();
+  };
+  EXPECT_TRUE(idle()) << shown();
+  // Each lock key pressed on the (virtual) keyboard turns its field on, and pressed again off.
+  wxUIActionSimulator keyboard;
+  for (const auto& [key, field] : {std::pair{WXK_CAPITAL, "CAPS"}, std::pair{WXK_NUMLOCK, "NUM"}}) {
+    SCOPED_TRACE(field);
+    const bool before = wxGetKeyState(key);
+    keyboard.Char(key);
+    ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) != before; }, 3)) << "the key did not toggle";
+    EXPECT_TRUE(idle()) << shown();
+    EXPECT_EQ(shown().find(field) != std::string::npos, !before) << shown();
+    keyboard.Char(key);
+    ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) == before; }, 3));
+    EXPECT_TRUE(idle()) << shown();
+  }
+}
+
+TEST_F(ShellWindowsTest, WithoutAGuiHelperTheResourcePromptsStay) {
+  ASSERT_TRUE(Start());
+  auto* bare = new CMainFrame(app_->GetDocManager(), nullptr, app_->GetSettingsFilePath());
+  EXPECT_FALSE(bare->CreateFrame(nullptr));  // nothing to show without the catalogue
+  auto* bar = new wxMenuBar;
+  auto* file = new wxMenu;
+  file->Append(ID_TOGGLE_ARTICLE_LIST, "Search", "Search articles (resource prompt)");
+  file->Append(ID_FILE_SAVE_AS, "Save as", "");
+  bar->Append(file, "File");
+  bare->SetMenuBar(bar);
+  EXPECT_EQ(bare->GetMessageString(ID_TOGGLE_ARTICLE_LIST), "Search articles (resource prompt)");
+  EXPECT_EQ(bare->GetMessageString(ID_FILE_SAVE_AS), "");
+  EXPECT_EQ(bare->GetMessageString(12345), "");
+  // With the helper, the catalogue's text replaces it.
+  EXPECT_EQ(Frame()->GetMessageString(ID_TOGGLE_ARTICLE_LIST), Text(L"Text_Search"));
+  bare->DestroyWithoutClosing();
+}
+
+TEST_F(ShellWindowsTest, PaneButtonTextsFallBackToTheToolkitsOwn) {
+  // No "Close" text in the catalogue at all, and an empty German "Maximize".
+  EditCatalogue(R"(<gui_sprachtexte ressourcenid="Text_DP_CLOSE"[^>]*/>)", "");
+  EditCatalogue(R"((<gui_sprachtexte ressourcenid="Text_DP_MAXIMIZE" sprache="106" text=")[^"]*")", "$1\"");
+  ASSERT_TRUE(Start());
+  for (const int language : {100, 106}) {
+    SCOPED_TRACE(language);
+    Helper()->SetLanguage(language);
+    wxString close, maximize, autoHide;
+    EXPECT_TRUE(XTPResourceManager()->LoadString(close, CXTPResourceManager::IdsClose));
+    EXPECT_EQ(close, "Close");
+    EXPECT_TRUE(XTPResourceManager()->LoadString(autoHide, CXTPResourceManager::IdsAutoHide));
+    EXPECT_EQ(autoHide, Text(L"Text_DP_AUTOHIDE"));
+    EXPECT_TRUE(XTPResourceManager()->LoadString(maximize, CXTPResourceManager::IdsMaximize));
+    EXPECT_EQ(maximize, language == 106 ? wxString("Maximize") : wxString(Text(L"Text_DP_MAXIMIZE")));
+  }
+}
+
+TEST_F(ShellWindowsTest, TheArticleHelpPictureStaysInsideTheArticlePreviewFolder) {
+  const fs::path start = fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml";
+  ASSERT_TRUE(Start({L"-f=" + ToWide(start.string())}));
+  CArticle* article = Helper()->GetDataContainer()->GetArticleList()->FindByArtikelNr(L"W-1020");
+  ASSERT_NE(article, nullptr);
+  CArticleAttribute* picture = article->GetAttributeList()->FindByKey(L"W-1020", 21);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(Frame()->GetHelpPictureBar(), nullptr);
+  const fs::path folder = data_ / "Previews" / "Article";
+  fs::create_directories(folder / "Sub");
+  fs::copy_file(folder / "W-1025.png", folder / "Sub" / "Inner.png");
+  fs::create_symlink("/etc/passwd", folder / "leak.png");
+  std::ofstream(data_ / "outside.png") << "x";
+  const auto shown = [&](const std::wstring& value) {
+    picture->SetWert(value);
+    Frame()->RefreshPreviews();
+    return fs::path(ToNarrow(Frame()->GetHelpPictureBar()->GetPicture()));
+  };
+  EXPECT_TRUE(fs::equivalent(shown(L"W-1020.png"), folder / "W-1020.png"));
+  // Letter case and separators do not matter below the folder.
+  EXPECT_TRUE(fs::equivalent(shown(L"sub\\INNER.png"), folder / "Sub" / "Inner.png"));
+  for (const wchar_t* outside :
+       {L"../../outside.png", L"..\\..\\outside.png", L"Sub/../../../outside.png", L"/etc/passwd", L"leak.png"}) {
+    EXPECT_EQ(shown(outside), fs::path()) << ToNarrow(outside);
+  }
+}
+
 TEST_F(ShellWindowsTest, LayoutIsKeptUntilTheCatalogueVersionChanges) {
   ASSERT_TRUE(Start());
   CVepMainFrame* first = Frame();
@@ -286,19 +413,7 @@ TEST_F(ShellWindowsTest, RefusingTheDisclaimerEndsTheStartAfterTheFrameExists) {
 
 TEST_F(ShellWindowsTest, AgreeingToTheDisclaimerStartsAndIsSavedWithTheLayout) {
   EditCatalogue(R"(<displayeula id="false"/>)", R"(<displayeula id="true"/>)");
-  dialogs_.answer = [](wxDialog* dialog) {
-    auto* eula = dynamic_cast<CEULADlg*>(dialog);
-    if (!eula) return int(wxID_OK);
-    eula->CallAfter([eula] {
-      eula->GetAgreeBox()->SetValue(true);
-      wxCommandEvent agree(wxEVT_CHECKBOX, CEULADlg::IdAgree);
-      agree.SetInt(1);
-      eula->GetEventHandler()->ProcessEvent(agree);
-      wxCommandEvent ok(wxEVT_BUTTON, CEULADlg::IdOk);
-      eula->GetEventHandler()->ProcessEvent(ok);
-    });
-    return int(wxID_NONE);
-  };
+  AgreeToTheDisclaimer();
   ASSERT_TRUE(Start());
   EXPECT_TRUE(Helper()->GetSettings()->GetEULAAgreed());
   EXPECT_FALSE(Helper()->GetSettings()->GetFirstStart());
