@@ -176,23 +176,9 @@ void CProductsTreeDlg::SelectProductgroup(int group, bool notify) {
 void CProductsTreeDlg::SelectArticle(const std::wstring& article, bool notify) {
   m_suppress = true;
   CProductgroupList* list = GroupList();
-  const int count = list ? list->GetCount() : 0;
-  for (int i = 0; i < count; ++i) {
-    CProductgroup* group = list->GetAt(i);
-    if (!group || !group->GetAktiv() || !group->GetKind() || !group->GetLanguageList()) continue;
-    int language = group->GetLanguageList()->GetLanguage();
-    if (language < 0) language = group->GetLanguage();
-    CProductgroupArtikelEntryList* placements = group->GetArtikelEntryList(language);
-    if (!placements) continue;
-    bool placed = false;
-    for (int k = 0, n = placements->GetCount(); k < n && !placed; ++k) {
-      const CProductgroupArtikelEntry* entry = placements->GetAt(k);
-      placed = entry && entry->GetArtikelNr() == article;
-    }
-    if (!placed) continue;
+  if (CProductgroup* group = list ? list->FindFirstPlacing(article) : nullptr) {
     const wxTreeItemId item = FindItemOfGroup(group->GetPgId());
     if (item.IsOk()) SelectItem(item, notify);
-    break;
   }
   m_suppress = false;
 }

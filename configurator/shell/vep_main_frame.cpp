@@ -192,7 +192,10 @@ bool CVepMainFrame::CreateClient(CVepWxDocument* document) {
     m_splitter = nullptr;
     return false;
   }
-  m_splitter->SplitHorizontally(m_articleView, m_configRow.window, std::max(10, GetClientSize().y / 2));
+  // The splitter is still at its first small size here: a position taken from the frame would be kept
+  // until the splitter had grown past it, and the growth after that would push the sash to the bottom.
+  // Half of the splitter's own size (position 0), grown at half the rate, stays half at every size.
+  m_splitter->SplitHorizontally(m_articleView, m_configRow.window, 0);
   m_splitter->SetSashGravity(0.5);
   m_paneManager.AddPane(m_splitter, wxAuiPaneInfo().Name("Client").CenterPane());
 

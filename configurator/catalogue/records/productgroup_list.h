@@ -1,6 +1,8 @@
 // Abstract list of the catalogue's product groups, keyed by group id.
 #pragma once
 
+#include <string>
+
 #include "configurator/catalogue/records/data_list.h"
 #include "configurator/catalogue/records/productgroup.h"
 
@@ -14,4 +16,9 @@ class CProductgroupList : public CDataList {
 
   // Gives every stored group the language; the list's own language stays as it was.
   void SetLanguage(int language);
+
+  // The group that stands for an article: the first, in list order, that is active, has the kind flag and
+  // places the article in its language list's current language (the group's own language while that list
+  // has none). Null when no group does.
+  CProductgroup* FindFirstPlacing(const std::wstring& articleNumber);
 };

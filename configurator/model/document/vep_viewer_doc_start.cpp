@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "configurator/bom/bom.h"
+#include "configurator/bom/qn_bom_util.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup.h"
 #include "configurator/catalogue/records/productgroup_list.h"
@@ -111,8 +112,16 @@ void CVepViewer_Doc::ReleaseStartAssembly() {
 
 void CVepViewer_Doc::ApplyArticleStart(CGUIExternalStart& request) {
   SelectArticle(request.GetArticleNumber(), true);
+  if (GetCurrentArticleNumber().empty()) return;
+  // The article's group becomes current as when the user picks the article from its group: the
+  // configuration view shows questions and the bill takes entries only under a current group. A group
+  // of an earlier start stays when no group places the article.
+  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
+  CProductgroupList* groups = container != nullptr ? container->GetProductgroupList() : nullptr;
+  if (CProductgroup* group = groups != nullptr ? groups->FindFirstPlacing(request.GetArticleNumber()) : nullptr)
+    BomUtil->SetProductgroup(group);
   const CVepAssembler* assembler = request.GetAssembler();
-  if (GetCurrentArticleNumber().empty() || assembler == nullptr || assembler->GetModelEntries().empty()) return;
+  if (assembler == nullptr || assembler->GetModelEntries().empty()) return;
   const CVepAssemblerModelEntry entry = assembler->GetModelEntries().front();
   const bool switched = SwitchToEntryLanguage(entry);
   // Checked whatever the library answered: a value it took but changed (a length beyond the model's

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "configurator/catalogue/records/productgroup.h"
 #include "configurator/gui_helper/qn_gui_helper.h"
 #include "configurator/model/document/document_host.h"
 #include "configurator/model/document/quantrel_viewer_oru_doc.h"
@@ -89,6 +90,21 @@ TEST_F(DocumentStart, ArticleStartLoadsTheArticleWithTheRequestedAnswers) {
   ASSERT_NE(Question(u"L"), nullptr);
   EXPECT_EQ(Wide(Question(u"L")->get_answer_text(false)), L"750");
   EXPECT_EQ(app.batchRuns, 0);
+}
+
+// The article's group becomes current as when the article is picked from its group, so that the
+// configuration view shows its questions; an article the catalogue lacks selects neither.
+TEST_F(DocumentStart, ArticleStartMakesTheGroupThatPlacesTheArticleCurrent) {
+  struct Case {
+    const char* article;
+    int group;  // -1: none
+  };
+  for (const Case& c : {Case{"W-1020", 11}, Case{"W-1025", 11}, Case{"F-3050", 21}, Case{"X-0", -1}}) {
+    Start(std::string(R"(<starttype value="3"/><article name=")") + c.article + R"("/>)");
+    CProductgroup* group = doc->GetCurrentProductgroup();
+    EXPECT_EQ(group != nullptr ? group->GetPgId() : -1, c.group) << c.article;
+    EXPECT_EQ(doc->GetCurrentArticleNumber(), c.group == -1 ? L"" : platform::utf8_to_wide(c.article));
+  }
 }
 
 // A length beyond the model's range is kept as another value: the request names the diameter that was

@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -163,8 +164,14 @@ TEST_F(ShellWindowsTest, AnAnswerChangedInTheConfigurationViewReachesTheDocument
   EXPECT_EQ(host->GetMainFrame()->GetActiveDocument(), document);
   EXPECT_NE(host->GetMainFrame()->GetListBrowserBridge(), nullptr);
 
-  // The start file's article with the values it names; the product tree shows it as the user's choice
-  // from the list of its group (shafts, group 11).
+  // The start file alone shows its article's questions with the values it names: its group (plain
+  // shafts, 11) is current as if the user had picked the article there, and the view's row is half
+  // the client area, not squeezed below the article list.
+  EXPECT_EQ(document->GetCurrentProductgroup(), Helper()->GetDataContainer()->GetProductgroupList()->FindByPgId(11));
+  const int rowHeight = view->GetSize().y;
+  const int splitterHeight = Frame()->GetSplitter()->GetClientSize().y;
+  EXPECT_GT(rowHeight, splitterHeight / 3) << rowHeight << " of " << splitterHeight;
+  EXPECT_LT(rowHeight, splitterHeight * 2 / 3) << rowHeight << " of " << splitterHeight;
   wxPropertyGrid* grid = view->GetPropertyGrid();
   ASSERT_NE(grid, nullptr);
   const auto question = [&](const wxString& caption) -> qnQuestAnswItem {
@@ -178,14 +185,13 @@ TEST_F(ShellWindowsTest, AnAnswerChangedInTheConfigurationViewReachesTheDocument
     return wxString(platform::utf16_to_wide(question(caption).get_answer_text(true).c_str()));
   };
   EXPECT_EQ(answer("Length"), "600");
-  CProductgroup* shafts = Helper()->GetDataContainer()->GetProductgroupList()->FindByPgId(11);
-  ASSERT_NE(shafts, nullptr);
-  document->SelectProductgroupFromList(shafts, L"W-1020", true);
-  Frame()->RefreshConfigView(0);
   wxPGProperty* length = grid->GetPropertyByLabel("Length");
   ASSERT_NE(length, nullptr);
-  EXPECT_EQ(length->GetValueAsString(), answer("Length"));
-  EXPECT_NE(answer("Length"), "750");
+  EXPECT_EQ(length->GetValueAsString(), "600");
+  ASSERT_NE(grid->GetPropertyByLabel("Diameter"), nullptr);
+  EXPECT_EQ(grid->GetPropertyByLabel("Diameter")->GetValueAsString(), "25");
+  qn_test::pump_a_little(150);
+  qn_test::save_shot(Frame(), "shell", "main_frame_start_W-1020.png");
 
   // Typed into the grid as the user would: the document takes it, the view refills from the document.
   grid->ChangePropertyValue(length, wxVariant("750"));
