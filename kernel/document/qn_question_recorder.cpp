@@ -47,6 +47,15 @@ void qn_question_recorder::copy_state(const qn_question_recorder& other) {
   position = other.position;
 }
 
+void qn_question_recorder::take_state(qn_question_recorder& other) {
+  if (&other == this) return;
+  recorded.clear();
+  recorded.swap(other.recorded);
+  errors.clear();
+  errors.swap(other.errors);
+  position = other.position;
+}
+
 void qn_question_recorder::truncate() {
   if (position >= 0 && position < recorded.size()) recorded.truncate(position);
 }

@@ -40,6 +40,8 @@ class qn_question_recorder {
   void assign(const qn_question_recorder& other);
   // Lists and position only.
   void copy_state(const qn_question_recorder& other);
+  // Lists and position moved over without copying: the other recorder's lists are left empty.
+  void take_state(qn_question_recorder& other);
   // Drops the recorded questions from the position on.
   void truncate();
   void clear_links();

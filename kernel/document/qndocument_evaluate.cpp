@@ -470,7 +470,9 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
   }
   qn_question_recorder& inner = child->get_recorder();
   inner.reset(true, false);
-  inner.copy_state(recorder);
+  // The sequence goes through the insert and comes back: moved, not copied, since every insert of a
+  // model would otherwise copy all questions recorded so far twice.
+  inner.take_state(recorder);
   inner.presets = &presets;
   qn_wstring list_name;
   inner.assignments = insert->get_assignment_list(*this, list_name);
@@ -480,7 +482,7 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
   recorder.copy_remaining_presets(presets);
   const qn_wstring child_prefix = joined(prefix, entity_name.empty() ? insert->get_name_text() : entity_name);
   keep_first_failure(result, child->evaluate(inner, child_prefix, true));
-  recorder.copy_state(inner);
+  recorder.take_state(inner);
   recorder.skip_presets(presets, kept);
   inner.clear_links();
   inner.presets = nullptr;

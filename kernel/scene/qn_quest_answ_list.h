@@ -19,6 +19,8 @@ class qnQuestAnswList {
   // Replaces the items by copies of the other list's items, in order.
   qnQuestAnswList& assign(const qnQuestAnswList& other);
   void clear() { m_items.clear(); }
+  // Exchanges the items of the two lists without copying any.
+  void swap(qnQuestAnswList& other) noexcept { m_items.swap(other.m_items); }
 
   int32_t size() const { return static_cast<int32_t>(m_items.size()); }
   bool is_index_valid(int32_t index) const { return index >= 0 && index < size(); }

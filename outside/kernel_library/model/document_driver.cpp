@@ -423,6 +423,43 @@ std::u16string insert_path(document_model& model, const std::filesystem::path& f
   return name + u"@" + relative_to(model.library());
 }
 
+// Whether two items ask the same question with the same answer, as far as an evaluation reads them.
+bool same_question_and_answer(const qnQuestAnswItem& left, const qnQuestAnswItem& right) {
+  const qnQuestAnswer& a = left.get_current_answer();
+  const qnQuestAnswer& b = right.get_current_answer();
+  return left.get_kind() == right.get_kind() && left.get_group().equals(right.get_group()) &&
+         left.get_name().equals(right.get_name()) &&
+         left.get_question_text(false).equals(right.get_question_text(false)) && a.get_value().equals(b.get_value()) &&
+         a.get_text(true).equals(b.get_text(true)) && left.get_answer_index() == right.get_answer_index() &&
+         left.get_table_row() == right.get_table_row() && left.get_state_flag() == right.get_state_flag();
+}
+
+// The block item that the list push takes (drawing mode, details) with the given item's answer, as the
+// push sets it; the item as it stands for the other block items and for a given item of another name.
+qnQuestAnswItem pushed_block_item(const qnQuestAnswItem& own, const qnQuestAnswItem& given, std::int32_t index) {
+  qnQuestAnswItem copy(own);
+  if ((index == block_drawing_mode || index == block_details) && given.get_name().equals(own.get_name()) &&
+      number_text_ok(given.get_answer_text(false)))
+    copy.set_answer(given.get_answer_text(false).c_str(), false);
+  return copy;
+}
+
+// Whether pushing the list would leave every answer of the assembly as it stands, so that evaluating the
+// models again would give the same list.
+bool unchanged_list(const assembly& target, const qnQuestAnswList& list) {
+  if (list.size() != target.questions.size()) return false;
+  for (std::int32_t i = 0; i < list.size(); ++i) {
+    const qnQuestAnswItem& own = *target.questions.item_at(i);
+    if (i < block_size) {
+      if (!pushed_block_item(own, *list.item_at(i), i).get_answer_text(false).equals(own.get_answer_text(false)))
+        return false;
+    } else if (!same_question_and_answer(*list.item_at(i), own)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void refresh_document_questions(assembly& target) {
@@ -458,15 +495,16 @@ int set_document_answer_at(assembly& target, std::int32_t index, const std::u16s
 }
 
 int set_document_question_list(assembly& target, const qnQuestAnswList& list) {
+  // Callers push the list back unchanged (the detail level after every refill, the frame after a
+  // start): the models' answers are the same, so is their evaluation.
+  if (unchanged_list(target, list)) return 1;
   const std::vector<slice> slices = layout(target);
   const bool same_layout = list.size() == target.questions.size();
   for (std::int32_t index : {static_cast<std::int32_t>(block_drawing_mode), static_cast<std::int32_t>(block_details)}) {
     const qnQuestAnswItem* given = list.item_at(index);
     const qnQuestAnswItem* own = target.questions.item_at(index);
     if (given == nullptr || own == nullptr || !given->get_name().equals(own->get_name())) continue;
-    qnQuestAnswItem copy(*own);
-    if (number_text_ok(given->get_answer_text(false))) copy.set_answer(given->get_answer_text(false).c_str(), false);
-    target.questions.set_item(index, copy);
+    target.questions.set_item(index, pushed_block_item(*own, *given, index));
   }
   for (const slice& s : slices) {
     document_model* model = model_of(target.products[s.product]);

@@ -50,6 +50,32 @@ TEST(QnQuestionRecorder, RecordsReplaysAndPrunesWhenQuestionsChange) {
   EXPECT_EQ(current.get_kind(), 0);
 }
 
+// The sequence handed to an inserted document and back: moved, both lists and the position, links kept.
+TEST(QnQuestionRecorder, TakingTheStateMovesListsAndPositionOnly) {
+  qnlistVariableAssignments assignments;
+  qn_question_recorder outer;
+  for (const char16_t* text : {u"A", u"B"}) outer.record(question(1, text));
+  qn_result failure;
+  failure.code = -12;
+  outer.record_error(failure);
+  qn_question_recorder inner(nullptr, &assignments, nullptr);
+  inner.record(question(3, u"stale"));
+  inner.take_state(outer);
+  EXPECT_EQ(inner.recorded.size(), 2);
+  EXPECT_EQ(utf8(inner.recorded.item_at(1)->get_question_text(false)), "B");
+  EXPECT_EQ(inner.errors.size(), 1);
+  EXPECT_EQ(inner.position, 2);
+  EXPECT_EQ(inner.assignments, &assignments);
+  EXPECT_EQ(outer.recorded.size(), 0);
+  EXPECT_EQ(outer.errors.size(), 0);
+  inner.record(question(1, u"C"));
+  outer.take_state(inner);
+  EXPECT_EQ(outer.recorded.size(), 3);
+  EXPECT_EQ(outer.position, 3);
+  outer.take_state(outer);
+  EXPECT_EQ(outer.recorded.size(), 3) << "taking from itself changes nothing";
+}
+
 TEST(QnQuestionRecorder, RecordsErrorsAsReadOnlyQuestions) {
   qn_question_recorder recorder;
   qn_result failure;

@@ -376,5 +376,36 @@ TEST_F(DocumentDriver, TheCallersListIsTakenBackBySlice) {
   EXPECT_EQ(answers(target), "0|0|0|2|||20|500||20|555|");
 }
 
+// Callers push the list back unchanged after every refill: the models are not evaluated again and the
+// scene stays; any answer the push would change, a block one too, evaluates them.
+TEST_F(DocumentDriver, AListPushedBackUnchangedKeepsTheSceneAndAChangedOneIsEvaluated) {
+  assembly& target = fresh();
+  add(target, cad_ / "shaft.qn3");
+  ASSERT_EQ(answers(target), "0|0|0|1||20|500|");
+  const std::intptr_t built = reg().scene(target.handle);
+  qnQuestAnswList same(target.questions);
+  same.set_answer(block_details, u"1", false);  // what the document's detail level sets
+  EXPECT_EQ(set_document_question_list(target, same), 1);
+  EXPECT_EQ(reg().scene(target.handle), built);
+  EXPECT_EQ(set_document_question_list(target, target.questions), 1);
+  EXPECT_EQ(reg().scene(target.handle), built);
+  struct Case {
+    std::int32_t index;
+    const char16_t* answer;
+    const char* expected;
+  };
+  for (const Case& c : {Case{6, u"750", "0|0|0|1||20|750|"}, Case{block_details, u"2", "0|0|0|2||20|750|"},
+                        Case{5, u"25", "0|0|0|2||25|750|"}}) {
+    const std::intptr_t before = reg().scene(target.handle);
+    qnQuestAnswList edited(target.questions);
+    edited.set_answer(c.index, c.answer, false);
+    EXPECT_EQ(set_document_question_list(target, edited), 1);
+    EXPECT_EQ(answers(target), c.expected);
+    EXPECT_NE(reg().scene(target.handle), before) << c.expected;
+  }
+  // The diameter's table line gives the other article.
+  EXPECT_EQ(bill(scene(target)).front(), "ORDERNO=W-1021");
+}
+
 }  // namespace
 }  // namespace qnlab::qnapi
