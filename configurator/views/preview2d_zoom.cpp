@@ -27,8 +27,7 @@ wxMenu* MakePreview2DZoomMenu(const CGUIHelper* helper, const Preview2DZoomComma
   for (std::size_t i = 0; i < itemIds.size(); ++i) {
     const Preview2DZoomChoice& choice = Preview2DZoomChoices()[i];
     const std::wstring text = helper ? helper->GetText(choice.key) : std::wstring();
-    auto* item =
-        new wxMenuItem(menu, itemIds[i], text.empty() ? wxString::Format("%d", itemIds[i]) : wxString(text));
+    auto* item = new wxMenuItem(menu, itemIds[i], text.empty() ? wxString::Format("%d", itemIds[i]) : wxString(text));
     const wxBitmap picture = CVepResourceModule::Program().LoadBitmap(choice.bitmap);
     if (picture.IsOk()) item->SetBitmap(picture);
     menu->Append(item);
