@@ -158,8 +158,8 @@ TEST_F(ArticleWindowsTest, APictureQuestionIsAnsweredFromTheGraphicalSelectionPa
   Config()->SetListSelectionAppearance(2);
   window_->Show();
   // The flange's one picture question, at any depth of the report.
-  const auto find = [](auto& self, const std::vector<std::unique_ptr<CVepReportRecord>>& records)
-      -> qnDataFieldXTPRecord* {
+  const auto find = [](auto& self,
+                       const std::vector<std::unique_ptr<CVepReportRecord>>& records) -> qnDataFieldXTPRecord* {
     for (const auto& each : records) {
       auto* question = dynamic_cast<qnDataFieldXTPRecord*>(each.get());
       if (question && dynamic_cast<CVepImageListItem*>(question->GetAnswerItem())) return question;
