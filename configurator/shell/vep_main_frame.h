@@ -24,6 +24,7 @@
 #include "configurator/views/vep_image_list_item_dlg_bridge.h"
 #include "configurator/views/view_host.h"
 
+class CArticleInfoPaneDlg;
 class CDimensionalDrawingDlg;
 class CGUIExternalStart;
 class CGUIHelper;
@@ -41,7 +42,8 @@ class CVepMainFrameListBrowserBridge : public CVepImageListItemDlgBridge {
  public:
   void SetFrame(CVepMainFrame* frame) { m_frame = frame; }
   void OpenListBrowser(wxImageList* images, const std::vector<std::wstring>& captions, const std::wstring& caption,
-                       int pageSize, CVepImageListItem* item, CVepReportRecord* record, int column) override;
+                       int pageSize, CVepImageListItem* item, CVepReportRecord* record, CVepReportControl* report,
+                       int column) override;
 
  private:
   CVepMainFrame* m_frame = nullptr;
@@ -69,6 +71,9 @@ class CVepMainFrame : public wxDocParentFrame,
 
   // Services of the frame.
   void RefreshPreviews() override;
+  // The article information pane, fed with the current article by RefreshPreviews. The frame has no pane
+  // for it, so its window stays hidden among the frame's children.
+  CArticleInfoPaneDlg* GetArticleInfoPane() const { return m_articleInfo; }
   void RefreshConfigView(int full) override;
   void ShowArticleList(bool show) override;
   void ToggleArticleList();
@@ -92,6 +97,8 @@ class CVepMainFrame : public wxDocParentFrame,
   int GetRaiseCount() const { return m_raised; }
 
   // Commands (vep_main_frame_commands.cpp, vep_main_frame_drawings.cpp).
+  // A standard view or zoom command of the 3D pane carried out on the given pane; false for other ids.
+  static bool RunPreview3DCommand(CPreview3DBar* pane, int id);
   void OnOptions(int startPage) override;
   void AddToBOM() override;
   std::wstring GenerateExportFileName(const std::wstring& format);
@@ -100,6 +107,9 @@ class CVepMainFrame : public wxDocParentFrame,
   void ShowArticleInfo(const std::wstring& articleNumber) override;
   // The bill dialogs' product-group choice: the product tree selects it.
   void SelectProductgroup(CProductgroup* group) override;
+  // The bill dialogs' search: the article list shows the group's articles with the searched one.
+  void SearchArticles(CProductgroup* group, const std::wstring& searchText,
+                      const std::vector<CBOMReferenceRequest>& references) override;
   void ShowBillOfMaterials();
   void ShowCustomization();
   void OnDimensionalDrawing() override;
@@ -114,7 +124,7 @@ class CVepMainFrame : public wxDocParentFrame,
   }
   bool GetToolbarTooltips() const { return m_toolTips; }
   void SetToolbarTooltips(bool on);
-  // Until the bill and article dialogs come with their own work, these keep what they were asked.
+  // The last bill dialog mode and article information asked for.
   int GetLastBomDialog() const { return m_lastBomDialog; }
   const std::wstring& GetLastArticleInfo() const { return m_lastArticleInfo; }
   int GetCommandImage(int command) const;
@@ -231,6 +241,8 @@ class CVepMainFrame : public wxDocParentFrame,
   virtual void ShowDrawingDialog(CDimensionalDrawingDlg& dialog);
   bool AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path);
   int AskOkCancel(const std::wstring& text);
+  bool AskYesNo(const std::wstring& text);
+  void RefreshArticleInfoPane(CVepViewer_Doc* document);
   void WriteLayoutSections(CSettingsDocument& settings);
 
   CGUIHelper* m_guiHelper;
@@ -249,6 +261,7 @@ class CVepMainFrame : public wxDocParentFrame,
   CPreview2DBar* m_preview2D = nullptr;
   CWMFBar* m_helpPicture = nullptr;
   CListBrowserBar* m_listBrowser = nullptr;
+  CArticleInfoPaneDlg* m_articleInfo = nullptr;
   CVepMainFrameListBrowserBridge m_listBrowserBridge;
   std::map<int, int> m_childCreations;
   std::set<int> m_autoHidden;
