@@ -1,5 +1,5 @@
-// Pane 119: the graphical list browser. Its content is the sub-list browser dialog with the paging helper;
-// hiding the pane detaches the helper from its entries.
+// Pane 119: the graphical list browser. Its content is the graphical-selection page (the sub-list browser
+// dialog) with its paging helper; hiding the pane detaches the helper from its entries.
 #pragma once
 
 #include <string>
@@ -8,7 +8,9 @@
 #include "configurator/shell/pane_window.h"
 
 class CListBrowserHelper;
+class CSubListBrowserDlg;
 class CVepImageListItem;
+class CVepReportControl;
 class CVepReportRecord;
 class wxImageList;
 
@@ -16,15 +18,22 @@ class wxImageList;
 struct CListBrowserRequest {
   wxImageList* images = nullptr;
   std::vector<std::wstring> entries;
-  std::wstring title;
+  std::wstring title;  // the item's caption: its current value
   int pageSize = 0;
   CVepImageListItem* item = nullptr;
   CVepReportRecord* record = nullptr;
+  CVepReportControl* report = nullptr;
   int column = 0;
 };
 
 class CListBrowserBar : public CVepPaneWindow {
  public:
+  // The graphical-selection page the pane made for itself (null before the pane window exists).
+  CSubListBrowserDlg* GetBrowser() const { return m_browser; }
+  // Hands the page a picture item's request and shows the page that holds the item's current value; the
+  // report (the configuration view's, null in its property-grid presentation) is kept by the page when it
+  // has none yet, else a choice answers through the request's report.
+  void ShowRequest(const CListBrowserRequest& request, CVepReportControl* report);
   // The browser's content window and its paging helper (not owned; the content is a child of this pane).
   void SetContent(wxWindow* content, CListBrowserHelper* helper);
   wxWindow* GetContent() const { return m_content; }
@@ -32,9 +41,6 @@ class CListBrowserBar : public CVepPaneWindow {
   void SetPageSize(int size);
   int GetPageSize() const { return m_pageSize; }
   void RefreshTexts() override;
-  // The request the browser shows (kept until the sub-list browser dialog takes it).
-  void SetRequest(CListBrowserRequest request) { m_request = std::move(request); }
-  const CListBrowserRequest& GetRequest() const { return m_request; }
   // The frame hides the pane: the helper forgets the entries of the question it showed.
   void OnPaneHidden();
 
@@ -42,8 +48,8 @@ class CListBrowserBar : public CVepPaneWindow {
   bool CreateContent() override;
 
  private:
+  CSubListBrowserDlg* m_browser = nullptr;
   wxWindow* m_content = nullptr;
   CListBrowserHelper* m_helper = nullptr;
   int m_pageSize = 0;
-  CListBrowserRequest m_request;
 };

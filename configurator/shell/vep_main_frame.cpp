@@ -23,6 +23,7 @@
 #include "configurator/shell/shell_resources.h"
 #include "configurator/shell/vep_doc_adapter.h"
 #include "configurator/shell/vep_viewer_app.h"
+#include "configurator/views/vep_config_view.h"
 #include "platform/confined_path.h"
 
 using namespace shell_ids;
@@ -579,13 +580,18 @@ void CVepMainFrame::FloatListBrowserPane() {
 
 void CVepMainFrame::ShowListBrowser(CListBrowserRequest request) {
   if (!IsPaneShown(PANE_LIST_BROWSER)) ShowPane(PANE_LIST_BROWSER);
-  if (m_listBrowser) m_listBrowser->SetRequest(std::move(request));
+  if (!m_listBrowser) return;
+  // The pane's window may be new: it pages by the catalogue's list-selection page size.
+  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
+  if (container) m_listBrowser->SetPageSize(container->GetListSelectionPageSize());
+  auto* view = dynamic_cast<CVep_ConfigView*>(m_configRow.window);
+  m_listBrowser->ShowRequest(request, view ? view->GetReportControl() : nullptr);
 }
 
 void CVepMainFrameListBrowserBridge::OpenListBrowser(wxImageList* images, const std::vector<std::wstring>& captions,
                                                      const std::wstring& caption, int pageSize, CVepImageListItem* item,
-                                                     CVepReportRecord* record, int column) {
-  if (m_frame) m_frame->ShowListBrowser({images, captions, caption, pageSize, item, record, column});
+                                                     CVepReportRecord* record, CVepReportControl* report, int column) {
+  if (m_frame) m_frame->ShowListBrowser({images, captions, caption, pageSize, item, record, report, column});
 }
 
 // ---- commands ----

@@ -41,7 +41,8 @@ class CVepMainFrameListBrowserBridge : public CVepImageListItemDlgBridge {
  public:
   void SetFrame(CVepMainFrame* frame) { m_frame = frame; }
   void OpenListBrowser(wxImageList* images, const std::vector<std::wstring>& captions, const std::wstring& caption,
-                       int pageSize, CVepImageListItem* item, CVepReportRecord* record, int column) override;
+                       int pageSize, CVepImageListItem* item, CVepReportRecord* record, CVepReportControl* report,
+                       int column) override;
 
  private:
   CVepMainFrame* m_frame = nullptr;
@@ -100,6 +101,9 @@ class CVepMainFrame : public wxDocParentFrame,
   void ShowArticleInfo(const std::wstring& articleNumber) override;
   // The bill dialogs' product-group choice: the product tree selects it.
   void SelectProductgroup(CProductgroup* group) override;
+  // The bill dialogs' search: the article list shows the group's articles with the searched one.
+  void SearchArticles(CProductgroup* group, const std::wstring& searchText,
+                      const std::vector<CBOMReferenceRequest>& references) override;
   void ShowBillOfMaterials();
   void ShowCustomization();
   void OnDimensionalDrawing() override;
@@ -114,7 +118,7 @@ class CVepMainFrame : public wxDocParentFrame,
   }
   bool GetToolbarTooltips() const { return m_toolTips; }
   void SetToolbarTooltips(bool on);
-  // Until the bill and article dialogs come with their own work, these keep what they were asked.
+  // The last bill dialog mode and article information asked for.
   int GetLastBomDialog() const { return m_lastBomDialog; }
   const std::wstring& GetLastArticleInfo() const { return m_lastArticleInfo; }
   int GetCommandImage(int command) const;

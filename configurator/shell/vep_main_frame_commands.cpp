@@ -5,17 +5,21 @@
 #include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/numdlg.h>
 #include <wx/utils.h>
 
 #include "configurator/bom/bom.h"
 #include "configurator/bom/ui/show_bom_dialog.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
+#include "configurator/catalogue/records/article_layout_entry.h"
 #include "configurator/catalogue/records/article_list.h"
+#include "configurator/catalogue/records/base_type.h"
+#include "configurator/catalogue/records/base_type_list.h"
 #include "configurator/catalogue/records/filename_gen_entry.h"
 #include "configurator/catalogue/records/filename_gen_list.h"
 #include "configurator/catalogue/records/productgroup.h"
+#include "configurator/catalogue/records/reference_entry.h"
+#include "configurator/catalogue/records/stl_reference_entry_list.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/model/kernel_client/qn_api.h"
@@ -31,7 +35,9 @@
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/shell/vep_viewer_app.h"
+#include "configurator/views/article_dialogs.h"
 #include "configurator/views/output2d.h"
+#include "configurator/views/vep_article_view.h"
 #include "platform/message_box.h"
 
 using namespace shell_ids;
@@ -362,12 +368,16 @@ void CVepMainFrame::AddToBOM() {
   if (bom) bom->SetEditMode(0);
 }
 
-// Until the add-to-bill dialog of the article views comes: a number entry of at least 1.
+// The add-to-bill dialog: it refuses a quantity below 1 itself and stays open until one is given.
 bool CVepMainFrame::AskBomQuantity(const std::wstring& prompt, int& quantity) {
-  const long chosen =
-      wxGetNumberFromUser(prompt, wxString(), m_applicationTitle, std::max(1, quantity), 1, 1000000, this);
-  if (chosen < 1) return false;
-  quantity = static_cast<int>(chosen);
+  CAddBOMDlg dialog(this);
+  dialog.SetIconId(kIconId);
+  dialog.SetGUIHelper(m_guiHelper);
+  dialog.Title = m_applicationTitle.empty() && m_guiHelper ? m_guiHelper->GetApplicationTitle() : m_applicationTitle;
+  dialog.Prompt = prompt;
+  dialog.Quantity = quantity;
+  if (dialog.ShowModal() != wxID_OK) return false;
+  quantity = dialog.Quantity;
   return true;
 }
 
@@ -380,7 +390,42 @@ void CVepMainFrame::ShowArticleInfo(const std::wstring& articleNumber) {
   ShowArticleInfoDialog(articleNumber);
 }
 
-void CVepMainFrame::ShowArticleInfoDialog(const std::wstring& articleNumber) { m_lastArticleInfo = articleNumber; }
+// The information dialog lists the attribute types the catalogue places in the article information, in
+// that order.
+void CVepMainFrame::ShowArticleInfoDialog(const std::wstring& articleNumber) {
+  m_lastArticleInfo = articleNumber;
+  CArticleInfoDlg dialog(this);
+  dialog.SetIconId(kIconId);
+  dialog.SetGUIHelper(m_guiHelper);
+  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
+  if (CBaseTypeList* types = container ? container->GetBaseTypeList() : nullptr) {
+    for (int index = 0; index < types->GetCount(); ++index) {
+      const CBaseType* type = types->GetAt(index);
+      if (!type || type->GetPosEa() < 0) continue;
+      dialog.AddAttribute(CArticleLayoutEntry(L"Artikel", type->GetTypId(), type->GetRessourcenId(), 200,
+                                              type->GetPosEa(), false, 0, false, false));
+    }
+  }
+  dialog.ArticleNumber = articleNumber;
+  dialog.ShowModal();
+}
+
+// Every article view lists the group's articles with the searched one current, and takes the reference
+// entries of the entry being edited again.
+void CVepMainFrame::SearchArticles(CProductgroup* group, const std::wstring& searchText,
+                                   const std::vector<CBOMReferenceRequest>& references) {
+  if (!m_articleView || searchText.empty()) return;
+  m_articleView->SearchArticles(group, searchText);
+  CSTLReferenceEntryList* entries = m_articleView->GetReferenceEntries();
+  for (const CBOMReferenceRequest& reference : references) {
+    CReferenceEntry entry;
+    entry.SetArtikelNr(reference.articleNumber);
+    entry.SetGruppenId(reference.groupId);
+    entry.SetVater(reference.parent);
+    entry.SetMenge(reference.quantity);
+    entries->Add(&entry);
+  }
+}
 
 // ---- panes ----
 

@@ -1,5 +1,5 @@
-// Pane 226: the help picture of the current article or question, with a toolbar for docking and for the
-// picture at full size.
+// Pane 226: the help picture of the current article or question (a metafile drawn into the pane, or a
+// raster picture shrunk to fit), with a toolbar for docking and for the picture at full size.
 #pragma once
 
 #include <wx/aui/auibar.h>
@@ -8,21 +8,7 @@
 
 #include "configurator/shell/pane_window.h"
 #include "configurator/views/dock_pane_wnd.h"
-
-// The picture control of the pane: the picture scaled into the client area, keeping its proportions.
-class CWMFDlgPicture : public wxPanel {
- public:
-  bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
-  void SetPicture(const std::wstring& path);
-  const std::wstring& GetPath() const { return m_path; }
-  int GetLoads() const { return m_loads; }
-
- private:
-  void OnPaint(wxPaintEvent& event);
-  std::wstring m_path;
-  wxImage m_image;
-  int m_loads = 0;
-};
+#include "configurator/views/meta_static.h"
 
 class CWMFBar : public CVepPaneWindow {
  public:
@@ -35,7 +21,9 @@ class CWMFBar : public CVepPaneWindow {
   const std::wstring& GetTitle() const { return m_title; }
   void RefreshTexts() override;
   void OnCommand(int id);
-  CWMFDlgPicture* GetPictureWindow() const { return m_pictureWnd; }
+  CWMFDlg* GetPictureWindow() const { return m_pictureWnd; }
+  // How often a picture was handed to the picture window.
+  int GetLoads() const { return m_loads; }
   wxAuiToolBar* ToolBar() const { return m_toolbar; }
 
  protected:
@@ -46,7 +34,8 @@ class CWMFBar : public CVepPaneWindow {
   void ShowMaximised();
 
   wxAuiToolBar* m_toolbar = nullptr;
-  CDockPaneWnd<CWMFDlgPicture>* m_pictureWnd = nullptr;
+  CDockPaneWnd<CWMFDlg>* m_pictureWnd = nullptr;
+  int m_loads = 0;
   std::wstring m_picture;
   std::wstring m_title;
 };

@@ -342,11 +342,13 @@ void CMetaStatic::DrawPicture(wxDC& dc, int width, int height) {
 
 // ---- the dialogs ----
 
-CWMFDlg::CWMFDlg(wxWindow* parent, wxWindowID id) : wxPanel(parent, id) {
+CWMFDlg::CWMFDlg(wxWindow* parent, wxWindowID id, long style)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, style) {
   Picture = new CMetaStatic(this, 1180);
   Picture->SetBackgroundColor(*wxWHITE);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-    Picture->SetSize(0, 0, event.GetSize().x, event.GetSize().y);
+    // The client area: a pane's frame line stays visible around the picture.
+    Picture->SetSize(wxRect(wxPoint(0, 0), GetClientSize()));
     event.Skip();
   });
 }

@@ -67,7 +67,7 @@ class CMetaStatic : public wxWindow {
 // The help-picture pane's content: one picture filling the panel.
 class CWMFDlg : public wxPanel {
  public:
-  CWMFDlg(wxWindow* parent, wxWindowID id = wxID_ANY);
+  CWMFDlg(wxWindow* parent, wxWindowID id = wxID_ANY, long style = 0);
   int SetPicture(const std::wstring& path) { return Picture->SetPicture(path); }
   CMetaStatic* GetPicture() const { return Picture; }
 

@@ -147,7 +147,7 @@ void CVepImageListItem::OnDrawCaption(CVepReportDrawArgs& args, CVepReportItemMe
 bool CVepImageListItem::OnClick(CVepReportDrawArgs& args, const wxPoint&) {
   if (Bridge != nullptr) {
     Bridge->OpenListBrowser(&Images, GetCaptions(), GetCaption().ToStdWstring(), PageSize, this, GetRecord(),
-                            args.column);
+                            args.control, args.column);
     return true;
   }
   const wxPoint mouse = wxGetMousePosition();

@@ -126,7 +126,10 @@ qnDataFieldXTPRecord* CSubListBrowserDlg::FindRecord() const {
 
 void CSubListBrowserDlg::OnItemChanged(wxListEvent& event) {
   if (Helper.m_refreshing) return;
-  Choose(event.GetText().ToStdWstring());
+  // The toolkit's selection event carries the index but not always the text: the caption is read back.
+  const long index = event.GetIndex();
+  if (index < 0 || index >= List->GetItemCount()) return;
+  Choose(List->GetItemText(index).ToStdWstring());
 }
 
 void CSubListBrowserDlg::Choose(const std::wstring& caption) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CVepImageListItem;
+class CVepReportControl;
 class CVepReportRecord;
 class wxImageList;
 
@@ -13,8 +14,9 @@ class CVepImageListItemDlgBridge {
  public:
   virtual ~CVepImageListItemDlgBridge() = default;
   // Opens the picture browser for the item: its pictures and captions, its caption text, the further
-  // value it was made with, and the record and column of the click.
+  // value it was made with, and the record, report and column of the click (the browser answers through
+  // that report).
   virtual void OpenListBrowser(wxImageList* images, const std::vector<std::wstring>& captions,
                                const std::wstring& caption, int pageSize, CVepImageListItem* item,
-                               CVepReportRecord* record, int column) = 0;
+                               CVepReportRecord* record, CVepReportControl* report, int column) = 0;
 };

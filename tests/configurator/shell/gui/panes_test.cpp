@@ -78,10 +78,10 @@ TEST_F(PanesTest, HelpPictureIsNotReloadedForTheSamePathInOtherLetters) {
   const std::wstring picture = ToWide((data_ / "Previews" / "W-1020.png").string());
   pane->SetPicture(picture);
   pane->SetPicture(wxString(picture).Upper().ToStdWstring());
-  EXPECT_EQ(pane->GetPictureWindow()->GetLoads(), 1);
+  EXPECT_EQ(pane->GetLoads(), 1);
   EXPECT_EQ(pane->GetPicture(), picture);
   pane->SetPicture(L"");
-  EXPECT_EQ(pane->GetPictureWindow()->GetLoads(), 2);
+  EXPECT_EQ(pane->GetLoads(), 2);
 }
 
 // Prices hidden leave their rows out; a price has two decimals, a blank, the currency and the unit; a
