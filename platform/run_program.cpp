@@ -15,14 +15,18 @@ namespace platform {
 
 namespace {
 
-// The child's id, or 0 when it could not be started.
+// The child's id, or 0 (errno set) when it could not be started.
 pid_t spawn(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+  // posix_spawn answers its error instead of setting errno; callers report errno.
+  if (const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); error != 0) {
+    errno = error;
+    return 0;
+  }
   return pid;
 }
 

@@ -24,7 +24,8 @@ class qnTarvikCreator {
   void SetApi(COutputKernel* api) { Api = api; }
   void SetAssembly(std::int32_t assembly) { Assembly = assembly; }
   void SetTemplate(const std::string& path) { Template = path; }
-  // The folder of this path receives the temporary DXF and options files.
+  // The layout file handed to the drawing generator, written for the run and removed after it; its
+  // folder also receives the temporary DXF and options files.
   void SetLayoutXmlFile(const std::string& path) { Layout = path; }
   void SetProgramPath(const std::string& path) { Program = path; }
   // The outputs' path without extension.

@@ -136,9 +136,11 @@ std::string ProgramOf(pid_t pid) {
 
 }  // namespace
 
-CSingleInstanceHelper::CSingleInstanceHelper() {
+CSingleInstanceHelper::CSingleInstanceHelper() : CSingleInstanceHelper(platform::program_path()) {}
+
+CSingleInstanceHelper::CSingleInstanceHelper(const fs::path& programFile) {
   std::error_code ec;
-  const fs::path program = fs::canonical(platform::program_path(), ec);
+  const fs::path program = fs::canonical(programFile, ec);
   if (ec || program.empty()) return;
   m_programPath = program.string();
   const fs::path folder = RuntimeFolder();

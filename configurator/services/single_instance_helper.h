@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,7 +13,10 @@ class CSingleInstanceHelper {
   // Longest command line a first copy accepts, in bytes of UTF-8.
   static constexpr std::size_t kMaxCommandLine = 64 * 1024;
 
+  // The copies of this program file meet.
   CSingleInstanceHelper();
+  // The copies of the given program file meet (tests listen for the configurator from their own program).
+  explicit CSingleInstanceHelper(const std::filesystem::path& program);
   virtual ~CSingleInstanceHelper();
   CSingleInstanceHelper(const CSingleInstanceHelper&) = delete;
   CSingleInstanceHelper& operator=(const CSingleInstanceHelper&) = delete;

@@ -4,13 +4,14 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <memory>
 #include <utility>
 
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/output/ui/dimensional_drawing_dlg.h"
-#include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/shell_ids.h"
+#include "configurator/views/preview2d_zoom.h"
 #include "configurator/views/preview_colors.h"
 
 namespace {
@@ -40,15 +41,9 @@ const Tool kTools[] = {{CPreview2DBar::IdToggleDocking, wxART_GOTO_FIRST},
                        {CPreview2DBar::IdProjectNoHiddenLines, wxART_NEW},
                        {CPreview2DBar::IdProjectHiddenLines, wxART_COPY}};
 
-// The zoom menu (menu 5) with its pictures (413-416) and the zoom mode each command sets.
-struct ZoomItem {
-  int id, bitmap, mode;
-  const wchar_t* key;
-};
-const ZoomItem kZoomItems[] = {{CPreview2DBar::IdZoomWindow, 413, 2, L"Text_ZoomFenster"},
-                               {CPreview2DBar::IdZoomAll, 414, 1, L"Text_ZoomAlles"},
-                               {CPreview2DBar::IdZoomLarger, 415, 4, L"Text_ZoomGroesser"},
-                               {CPreview2DBar::IdZoomSmaller, 416, 5, L"Text_ZoomKleiner"}};
+// The zoom menu (menu 5): window, all, larger, smaller.
+const Preview2DZoomCommands kZoomCommands = {CPreview2DBar::IdZoomWindow, CPreview2DBar::IdZoomAll,
+                                             CPreview2DBar::IdZoomLarger, CPreview2DBar::IdZoomSmaller};
 
 const std::pair<int, const wchar_t*> kToolTexts[] = {{CPreview2DBar::IdZoomMenu, L"Text_Zoom"},
                                                      {CPreview2DBar::IdPrint, L"Text_Drucken"},
@@ -80,7 +75,8 @@ bool CPreview2DBar::CreateContent() {
   m_host2D->CreatePreview(m_paneFrame ? m_paneFrame->GetKernelClient() : nullptr);
   // The zoom menu's pictures go to the frame's command bars, as they do for every frame of ours.
   if (m_paneFrame)
-    for (const ZoomItem& item : kZoomItems) m_paneFrame->RegisterCommandImage(item.id, item.bitmap);
+    for (std::size_t i = 0; i < kZoomCommands.size(); ++i)
+      m_paneFrame->RegisterCommandImage(kZoomCommands[i], Preview2DZoomChoices()[i].bitmap);
 
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
@@ -107,26 +103,18 @@ void CPreview2DBar::Layout2D() {
 }
 
 void CPreview2DBar::ShowZoomMenu() {
-  wxMenu menu;
-  for (const ZoomItem& item : kZoomItems) {
-    const std::wstring text = m_guiHelper ? m_guiHelper->GetText(item.key) : std::wstring();
-    auto* entry =
-        new wxMenuItem(&menu, ItemId(item.id), text.empty() ? wxString::Format("%d", item.id) : wxString(text));
-    const wxBitmap picture = CVepResourceModule::Program().LoadBitmap(item.bitmap);
-    if (picture.IsOk()) entry->SetBitmap(picture);
-    menu.Append(entry);
-  }
+  Preview2DZoomCommands itemIds;
+  for (std::size_t i = 0; i < kZoomCommands.size(); ++i) itemIds[i] = ItemId(kZoomCommands[i]);
+  std::unique_ptr<wxMenu> menu(MakePreview2DZoomMenu(m_guiHelper, itemIds));
   const wxRect rect = m_toolbar->GetToolRect(IdZoomMenu);
-  PopupMenu(&menu, m_toolbar->GetPosition() + wxPoint(rect.GetLeft(), rect.GetBottom() + 1));
+  PopupMenu(menu.get(), m_toolbar->GetPosition() + wxPoint(rect.GetLeft(), rect.GetBottom() + 1));
 }
 
 void CPreview2DBar::OnCommand(int id) {
-  for (const ZoomItem& item : kZoomItems) {
-    if (item.id == id) {
-      m_zoomMode = item.mode;
-      if (m_host2D) m_host2D->SetZoomMode(item.mode);
-      return;
-    }
+  if (const int mode = Preview2DZoomMode(kZoomCommands, id)) {
+    m_zoomMode = mode;
+    if (m_host2D) m_host2D->SetZoomMode(mode);
+    return;
   }
   switch (id) {
     case IdToggleDocking:
@@ -196,12 +184,7 @@ void CPreview2DBar::RefreshTexts() {
       background = ColorFromText(settings->GetBgColor3DTop());
   if (!m_host2D) return;
   m_host2D->SetBackgroundColor(background);
-  auto& captions = m_host2D->m_captions;
-  captions[qnPreview2D::CapBackground] = m_guiHelper->GetText(L"Text_Background3D");
-  captions[qnPreview2D::CapZoomTitle] = m_guiHelper->GetText(L"Text_Zoom");
-  captions[qnPreview2D::CapAll] = m_guiHelper->GetText(L"Text_ZoomAlles");
-  captions[qnPreview2D::CapIn] = m_guiHelper->GetText(L"Text_ZoomGroesser");
-  captions[qnPreview2D::CapOut] = m_guiHelper->GetText(L"Text_ZoomKleiner");
-  captions[qnPreview2D::CapWindow] = m_guiHelper->GetText(L"Text_ZoomFenster");
+  m_host2D->m_captions[qnPreview2D::CapBackground] = m_guiHelper->GetText(L"Text_Background3D");
+  SetPreview2DZoomCaptions(*m_host2D, *m_guiHelper);
   m_host2D->ApplyMenuCaptions();
 }

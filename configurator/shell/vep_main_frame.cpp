@@ -12,13 +12,16 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
+#include "configurator/catalogue/records/article_layout_entry.h"
 #include "configurator/catalogue/records/article_list.h"
+#include "configurator/catalogue/records/base_type_list.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/eula_dlg.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
+#include "configurator/shell/article_info_pane_dlg.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/shell_resources.h"
 #include "configurator/shell/vep_doc_adapter.h"
@@ -74,6 +77,9 @@ CVepMainFrame::CVepMainFrame(wxDocManager* manager, CGUIHelper* helper, std::wst
                            wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN);
   SetName("MainFrame");
   m_listBrowserBridge.SetFrame(this);
+  m_articleInfo = new CArticleInfoPaneDlg(this);
+  m_articleInfo->Hide();
+  m_articleInfo->SetGUIHelper(helper);
   Bind(wxEVT_CLOSE_WINDOW, &CVepMainFrame::OnCloseFrame, this);
 }
 
@@ -522,6 +528,7 @@ void CVepMainFrame::RefreshPreviews() {
     m_preview3D->SetShowAxes(settings && settings->GetShowAxis() ? 1 : 0);
     m_preview3D->UpdateScene(document->GetScene(), document->GetAssembly());
   }
+  RefreshArticleInfoPane(document);
   if (m_preview2D && document) m_preview2D->SetScene(0, document->GetAssembly());
   CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
   if (!container || !container->GetDisplayInfoView() || !document || !container->GetArticleList()) return;
@@ -536,6 +543,25 @@ void CVepMainFrame::RefreshPreviews() {
     if (const auto confined = platform::confined_path(ToNarrow(folder), ToNarrow(name))) path = confined->wstring();
   }
   if (m_helpPicture) m_helpPicture->SetPicture(path);
+}
+
+// Every attribute type the catalogue places in the article information (a column position of 0 or more)
+// becomes a row of the pane; entries it holds already are not added twice.
+void CVepMainFrame::RefreshArticleInfoPane(CVepViewer_Doc* document) {
+  if (!m_articleInfo) return;
+  m_articleInfo->SetIconId(kIconId);
+  m_articleInfo->m_articleNumber = document ? document->GetCurrentArticleNumber() : std::wstring();
+  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
+  if (CBaseTypeList* types = container ? container->GetBaseTypeList() : nullptr) {
+    for (int i = 0, n = types->GetCount(); i < n; ++i) {
+      const CBaseType* type = types->GetAt(i);
+      if (type && type->GetPosEa() >= 0)
+        m_articleInfo->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", type->GetTypId(), type->GetRessourcenId(), 200,
+                                                          type->GetPosEa(), false, 0, false, false));
+    }
+  }
+  m_articleInfo->ShowArticle();
+  m_articleInfo->Refresh();
 }
 
 // The placement lives in the application profile. A stored rectangle that no longer meets a display is

@@ -24,6 +24,7 @@
 #include "configurator/views/vep_image_list_item_dlg_bridge.h"
 #include "configurator/views/view_host.h"
 
+class CArticleInfoPaneDlg;
 class CDimensionalDrawingDlg;
 class CGUIExternalStart;
 class CGUIHelper;
@@ -70,6 +71,9 @@ class CVepMainFrame : public wxDocParentFrame,
 
   // Services of the frame.
   void RefreshPreviews() override;
+  // The article information pane, fed with the current article by RefreshPreviews. The frame has no pane
+  // for it, so its window stays hidden among the frame's children.
+  CArticleInfoPaneDlg* GetArticleInfoPane() const { return m_articleInfo; }
   void RefreshConfigView(int full) override;
   void ShowArticleList(bool show) override;
   void ToggleArticleList();
@@ -93,6 +97,8 @@ class CVepMainFrame : public wxDocParentFrame,
   int GetRaiseCount() const { return m_raised; }
 
   // Commands (vep_main_frame_commands.cpp, vep_main_frame_drawings.cpp).
+  // A standard view or zoom command of the 3D pane carried out on the given pane; false for other ids.
+  static bool RunPreview3DCommand(CPreview3DBar* pane, int id);
   void OnOptions(int startPage) override;
   void AddToBOM() override;
   std::wstring GenerateExportFileName(const std::wstring& format);
@@ -235,6 +241,8 @@ class CVepMainFrame : public wxDocParentFrame,
   virtual void ShowDrawingDialog(CDimensionalDrawingDlg& dialog);
   bool AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path);
   int AskOkCancel(const std::wstring& text);
+  bool AskYesNo(const std::wstring& text);
+  void RefreshArticleInfoPane(CVepViewer_Doc* document);
   void WriteLayoutSections(CSettingsDocument& settings);
 
   CGUIHelper* m_guiHelper;
@@ -253,6 +261,7 @@ class CVepMainFrame : public wxDocParentFrame,
   CPreview2DBar* m_preview2D = nullptr;
   CWMFBar* m_helpPicture = nullptr;
   CListBrowserBar* m_listBrowser = nullptr;
+  CArticleInfoPaneDlg* m_articleInfo = nullptr;
   CVepMainFrameListBrowserBridge m_listBrowserBridge;
   std::map<int, int> m_childCreations;
   std::set<int> m_autoHidden;

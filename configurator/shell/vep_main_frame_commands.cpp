@@ -82,18 +82,23 @@ void CVepMainFrame::BindCommands() {
   for (const auto& [id, mode] : kZoomCommands) Bind(wxEVT_MENU, &CVepMainFrame::OnFrameCommand, this, id);
 }
 
-void CVepMainFrame::OnFrameCommand(wxCommandEvent& event) {
-  const int id = event.GetId();
+bool CVepMainFrame::RunPreview3DCommand(CPreview3DBar* pane, int id) {
   for (const auto& [command, mode] : kViewCommands)
     if (command == id) {
-      if (m_preview3D) m_preview3D->SetViewMode(mode);
-      return;
+      if (pane) pane->SetViewMode(mode);
+      return true;
     }
   for (const auto& [command, mode] : kZoomCommands)
     if (command == id) {
-      if (m_preview3D) m_preview3D->SetZoomMode(mode);
-      return;
+      if (pane) pane->SetZoomMode(mode);
+      return true;
     }
+  return false;
+}
+
+void CVepMainFrame::OnFrameCommand(wxCommandEvent& event) {
+  const int id = event.GetId();
+  if (RunPreview3DCommand(m_preview3D, id)) return;
   for (const auto& [command, mode] : kListModes)
     if (command == id) {
       if (m_articleView && m_articleView->GetListMode() != mode) m_articleView->SetListMode(mode);

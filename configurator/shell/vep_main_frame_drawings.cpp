@@ -178,6 +178,15 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   }
   const std::wstring output = WithPdfExtension(chosen);
   const std::wstring layout = output.substr(0, output.find_last_of(L'.')) + L".xml";
+  // The generator's layout file lies beside the drawing and goes after the run: a file of that name is
+  // only replaced when the user says so.
+  std::error_code missing;
+  if (fs::exists(fs::path(ToNarrow(layout)), missing) &&
+      !AskYesNo(wxString::Format(_("File '%s' already exists, do you really want to overwrite it?"), wxString(layout))
+                    .ToStdWstring())) {
+    log->Error(L"Output cancelled by user");
+    return;
+  }
   wxBusyCursor wait;
   qnHelper* client = GetKernelClient();
   qnlab::qnApi* api = client ? client->EnsureApi() : nullptr;
@@ -189,27 +198,30 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   creator.SetLayoutXmlFile(ToNarrow(layout));
   creator.SetProgramPath(ToNarrow(m_guiHelper->GetExeRelativePath(L"kernel/TarvikMini/TarvikMini")));
   creator.SetTemplate(ToNarrow(m_guiHelper->GetExeRelativePath(L"templates/" + templateName)));
-  // The generator names its files from this base and the extension of each output; the layout file is
-  // written in a private folder of the run under the layout's name, so a file beside the PDF is never
-  // replaced.
+  // The generator names its files from this base and the extension of each output.
   creator.SetOutputFile(ToNarrow(output.substr(0, output.find_last_of(L'.'))));
   for (int view : {3, 2, 1, 7}) creator.AddView(view, "");
   FillTitleFields(creator.GetTextParams());
   log->Info(L"Before tv.ProcessTvLite()");
+  errno = 0;
   const bool done = creator.ProcessTvLite();
-  const int error = errno;
+  int error = errno;
   if (done) {
     log->Info(L"After tv.ProcessTvLite()");
     const std::wstring result = ToWide(creator.GetOutputFile());
-    const int opened = result.empty() ? 0 : CVepUtils().OpenDocument(result, 5);
+    int opened = 0;
     if (!result.empty()) {
+      errno = 0;
+      opened = CVepUtils().OpenDocument(result, 5);
+      error = errno;
       if (opened > 32)
         log->Info(L"After ShellExecuteA");
       else
         log->Error(L"After ShellExecuteA");
     }
+    // The number is the system's error code, not the opener's result.
     if (opened <= 32)
-      ShowPlainMessage(CVepSafeFormat::Format(L"Error creating PDF file: %d", {static_cast<long long>(opened)}));
+      ShowPlainMessage(CVepSafeFormat::Format(L"Error creating PDF file: %d", {static_cast<long long>(error)}));
   } else {
     log->Error(L"After tv.ProcessTvLite()");
     ShowPlainMessage(CVepSafeFormat::Format(L"Error creating PDF file: %d", {static_cast<long long>(error)}));
@@ -229,6 +241,7 @@ void CVepMainFrame::OnSavePdf3D() {
   qnlab::qnApi* api = client->EnsureApi();
   if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"1");
   const std::wstring path = WithPdfExtension(chosen);
+  errno = 0;
   if (client->WritePdf3D(document->GetScene(), path))
     CVepUtils().OpenDocument(path, 5);
   else
@@ -245,6 +258,11 @@ bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstri
   if (dialog.ShowModal() != wxID_OK) return false;
   path = dialog.GetPath().ToStdWstring();
   return true;
+}
+
+bool CVepMainFrame::AskYesNo(const std::wstring& text) {
+  wxMessageDialog dialog(this, text, m_applicationTitle, wxYES_NO);
+  return dialog.ShowModal() == wxID_YES;
 }
 
 int CVepMainFrame::AskOkCancel(const std::wstring& text) {

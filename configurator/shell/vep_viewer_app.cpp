@@ -117,7 +117,8 @@ bool CVepViewer_App::InitInstance() {
 
   // 5. A running copy gets this command line and this one ends.
   if (m_singleInstance) {
-    m_instance = std::make_unique<CSingleInstanceHelper>();
+    m_instance = m_instanceProgram.empty() ? std::make_unique<CSingleInstanceHelper>()
+                                           : std::make_unique<CSingleInstanceHelper>(m_instanceProgram);
     if (m_instance->FindRunningInstance() &&
         m_instance->SendCommandLine(BuildHandOverText(m_arguments, std::filesystem::current_path())))
       return Fail(START_HANDED_OVER);

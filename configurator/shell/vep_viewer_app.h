@@ -84,8 +84,12 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   CVepResourceManager& GetResourceManager() { return m_resourceManager; }
   // The application's own commands (help, automatic refresh, printer setup, ...), after the frame's.
   void BindCommands();
-  // The hand-over between copies; tests leave it off so that their processes never meet.
-  void SetSingleInstance(bool on) { m_singleInstance = on; }
+  // The hand-over between copies; tests leave it off so that their processes never meet, or name the
+  // program file whose copies this one meets (its own when empty).
+  void SetSingleInstance(bool on, std::filesystem::path program = {}) {
+    m_singleInstance = on;
+    m_instanceProgram = std::move(program);
+  }
 
  protected:
   // The frame the document template makes (the edition's CMainFrame).
@@ -115,6 +119,7 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   CVepMainFrame* m_frame = nullptr;
   StartResult m_startResult = START_OK;
   bool m_singleInstance = true;
+  std::filesystem::path m_instanceProgram;
   int m_waitCursors = 0;
   bool m_freeImage = false;
 };

@@ -14,8 +14,12 @@
 using namespace shell_ids;
 
 void CVepViewer_App::BindCommands() {
-  for (int id : {ID_HELP, ID_AUTO_REFRESH, ID_VIEW_MODE, ID_ZOOM_MODE, ID_DETAILS, ID_DETAIL_HIGH, ID_DETAIL_MEDIUM,
-                 ID_DETAIL_LOW, ID_PRINT_SETUP}) {
+  // The 3D pane's standard views and zoom modes reach the application only when they did not pass the
+  // frame; they act on the main window's 3D pane all the same.
+  for (int id :
+       {ID_HELP,       ID_AUTO_REFRESH, ID_VIEW_MODE, ID_ZOOM_MODE, ID_DETAILS,     ID_DETAIL_HIGH, ID_DETAIL_MEDIUM,
+        ID_DETAIL_LOW, ID_PRINT_SETUP,  ID_VIEW_ISO,  ID_VIEW_TOP,  ID_VIEW_BOTTOM, ID_VIEW_FRONT,  ID_VIEW_BACK,
+        ID_VIEW_LEFT,  ID_VIEW_RIGHT,   ID_ZOOM_ALL,  ID_ZOOM_IN,   ID_ZOOM_OUT,    ID_ZOOM_WINDOW}) {
     Bind(wxEVT_MENU, &CVepViewer_App::OnAppCommand, this, id);
     Bind(wxEVT_UPDATE_UI, &CVepViewer_App::OnAppUpdate, this, id);
   }
@@ -27,6 +31,7 @@ void CVepViewer_App::StopHandOver() {
 
 void CVepViewer_App::OnAppCommand(wxCommandEvent& event) {
   CDataContainer* container = m_guiHelper.GetDataContainer();
+  if (CVepMainFrame::RunPreview3DCommand(m_frame ? m_frame->GetPreview3DBar() : nullptr, event.GetId())) return;
   switch (event.GetId()) {
     case ID_HELP:
       if (container && container->GetDisplayHelp()) {

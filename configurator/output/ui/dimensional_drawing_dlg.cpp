@@ -12,6 +12,7 @@
 #include "configurator/services/ui/progress_wnd.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
+#include "configurator/views/preview2d_zoom.h"
 #include "configurator/views/preview_colors.h"
 #include "configurator/views/view_host.h"
 
@@ -63,10 +64,10 @@ CDimensionalDrawingDlg::CDimensionalDrawingDlg(wxWindow* parent, CVepViewHost* h
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, IdMeasure);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, IdPrint);
-  const std::pair<int, int> zooms[] = {{IdZoomAll, 1}, {IdZoomIn, 4}, {IdZoomOut, 5}, {IdZoomWindow, 2}};
-  for (const auto& [id, mode] : zooms)
+  const Preview2DZoomCommands zooms = {IdZoomWindow, IdZoomAll, IdZoomIn, IdZoomOut};
+  for (int id : zooms)
     Bind(
-        wxEVT_MENU, [this, mode = mode](wxCommandEvent&) { m_preview->SetZoomMode(mode); }, id);
+        wxEVT_MENU, [this, mode = Preview2DZoomMode(zooms, id)](wxCommandEvent&) { m_preview->SetZoomMode(mode); }, id);
 }
 
 void CDimensionalDrawingDlg::SetModel(std::intptr_t scene, int assembly) {
@@ -113,13 +114,9 @@ void CDimensionalDrawingDlg::ApplyTexts() {
   const std::pair<qnPreview2D::Caption, const wchar_t*> keys[] = {
       {qnPreview2D::CapBackground, L"Text_Background2D"},
       {qnPreview2D::CapHiddenLines, L"Text_VerdeckteLinienAusblenden"},
-      {qnPreview2D::CapZoomTitle, L"Text_Zoom"},
-      {qnPreview2D::CapAll, L"Text_ZoomAlles"},
-      {qnPreview2D::CapIn, L"Text_ZoomGroesser"},
-      {qnPreview2D::CapOut, L"Text_ZoomKleiner"},
-      {qnPreview2D::CapWindow, L"Text_ZoomFenster"},
       {qnPreview2D::CapPrint, L"Text_Drucken"}};
   for (const auto& [caption, key] : keys) captions[caption] = m_guiHelper->GetText(key);
+  SetPreview2DZoomCaptions(*m_preview, *m_guiHelper);
   m_preview->ApplyMenuCaptions();
   if (const CVepSettings* settings = m_guiHelper->GetSettings())
     m_preview->SetBackgroundColor(UserBackground2D(*settings));

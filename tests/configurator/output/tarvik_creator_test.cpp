@@ -74,6 +74,7 @@ class TarvikCreator : public testing::Test {
     // The generator keeps the control file and writes "made" into every output it names.
     generator = work / "generator.sh";
     std::ofstream(generator) << "#!/bin/sh\ncp \"$1\" '" << (work / "control.xml").string() << "'\n"
+                             << "printf '%s' \"$1\" > '" << (work / "control-path").string() << "'\n"
                              << "sed -n 's/.*<output file=\"\\([^\"]*\\)\".*/\\1/p' \"$1\" | "
                                 "while read -r f; do echo made > \"$f\"; done\n"
                              << "exit ${EXIT:-0}\n";
@@ -134,6 +135,9 @@ TEST_F(TarvikCreator, FillsTheTemplateAndMovesTheOutputsIntoPlace) {
     EXPECT_EQ(ReadAll(output.string() + ".pdf"), "made\n");
     EXPECT_EQ(ReadAll(output.string() + ".dxf"), "made\n");
     EXPECT_EQ(creator.GetOutputFile(), output.string() + ".dxf");
+    // The generator read the layout file the caller named; it is gone after the run.
+    EXPECT_EQ(ReadAll(work / "control-path"), (work / "out" / "drawing.pdf.xml").string());
+    EXPECT_FALSE(fs::exists(work / "out" / "drawing.pdf.xml"));
 
     CTarvikLiteOperationLayout& layout = Control();
     EXPECT_EQ(layout.GetBaseFile(), "");

@@ -1,9 +1,14 @@
 // The main frame's commands on the demo catalogue with the start file of W-1020: update states by command,
 // the export file names and the 3D export's file, the hand-over through the socket, and every menu and
 // toolbar command run once.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/numdlg.h>
+#include <wx/printdlg.h>
 #include <wx/utils.h>
 
 #include "configurator/bom/bom.h"
@@ -24,10 +29,10 @@ struct UpdateState {
   bool enableSet, enabled, checkSet, checked;
 };
 
-UpdateState Update(wxWindow* frame, int id) {
+UpdateState Update(wxEvtHandler* target, int id) {
   wxUpdateUIEvent event(id);
-  event.SetEventObject(frame);
-  frame->ProcessWindowEvent(event);
+  event.SetEventObject(target);
+  target->ProcessEvent(event);
   return {event.GetSetEnabled(), event.GetEnabled(), event.GetSetChecked(), event.GetChecked()};
 }
 
@@ -129,11 +134,12 @@ TEST_F(FrameCommandsTest, TheThreeDExportWritesTheGeneratedFile) {
   EXPECT_EQ(written, std::vector<std::string>{"W_1020"}) << ToNarrow(format);
 }
 
-// A second copy's line arrives on the socket and is applied on the GUI thread: the quoted start file whose
-// path holds blanks is applied, with bomclear the bill is emptied first; without a file the frame is only
-// raised.
-TEST_F(FrameCommandsTest, HandOverAppliesTheStartFileOfASecondCopy) {
-  ASSERT_TRUE(Start({}, true));
+// A second ORU_CAD hands its command line to the running copy and ends at once: its quoted start file whose
+// path holds blanks is applied, with bomclear the bill is emptied first; without arguments the running copy
+// is only raised. A peer that is another program file is refused.
+TEST_F(FrameCommandsTest, HandOverFromASecondCopy) {
+  const fs::path program = kBin / "ORU_CAD";
+  ASSERT_TRUE(Start({}, true, program));
   CVepMainFrame* frame = Frame();
   const fs::path folder = tmp_.path() / "start files" / "with blanks";
   fs::create_directories(folder);
@@ -143,24 +149,48 @@ TEST_F(FrameCommandsTest, HandOverAppliesTheStartFileOfASecondCopy) {
   std::ofstream(folder / "open W-1020.xml") << request;
   std::ofstream(folder / "clear and open.xml") << clearing;
 
-  CSingleInstanceHelper second;
-  ASSERT_TRUE(second.FindRunningInstance());
-  const auto handOver = [&](const std::wstring& line) {
+  const auto secondCopy = [&](std::vector<std::string> arguments) {
+    SCOPED_TRACE(arguments.empty() ? std::string("no arguments") : arguments.front());
     const int raisedBefore = frame->GetRaiseCount();
-    EXPECT_TRUE(second.SendCommandLine(line));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    int status = -1;
+    bool ended = false;
+    const auto reaped = [&] { return ended || (ended = waitpid(pid, &status, WNOHANG) == pid); };
+    // The copy ends once the running one has taken the line; it is applied afterwards on the GUI thread.
+    EXPECT_TRUE(qn_test::pump_until(reaped, 60));
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(qn_test::pump_until([&] { return frame->GetRaiseCount() > raisedBefore; }));
   };
-  handOver(L"");
+  secondCopy({});
   EXPECT_EQ(Document()->GetCurrentArticleNumber(), L"");
+  EXPECT_EQ(frame->GetLastCommandLine(), L"");
 
-  handOver(L"-f=\"" + ToWide((folder / "open W-1020.xml").string()) + L"\"");
+  secondCopy({"-f=\"" + (folder / "open W-1020.xml").string() + "\""});
   EXPECT_EQ(Document()->GetCurrentArticleNumber(), L"W-1020");
   Document()->AddToBom(2);
   ASSERT_FALSE(Document()->GetBom()->GetEntries().empty());
 
-  handOver(L"-f=\"" + ToWide((folder / "clear and open.xml").string()) + L"\"");
+  secondCopy({"-f=\"" + (folder / "clear and open.xml").string() + "\""});
+  EXPECT_EQ(frame->GetLastCommandLine(), L"-f=\"" + ToWide((folder / "clear and open.xml").string()) + L"\"");
   EXPECT_TRUE(Document()->GetBom()->GetEntries().empty());
   EXPECT_EQ(Document()->GetCurrentArticleNumber(), L"W-1020");
+
+  // This test program is not ORU_CAD: its line is refused and nothing happens.
+  CSingleInstanceHelper stranger(program);
+  ASSERT_TRUE(stranger.FindRunningInstance());
+  const int raised = frame->GetRaiseCount();
+  EXPECT_FALSE(stranger.SendCommandLine(L"-f=\"" + ToWide((folder / "open W-1020.xml").string()) + L"\""));
+  qn_test::pump_a_little(200);
+  EXPECT_EQ(frame->GetRaiseCount(), raised);
+  EXPECT_EQ(frame->GetLastCommandLine(), L"-f=\"" + ToWide((folder / "clear and open.xml").string()) + L"\"");
 }
 
 // The re-apply form has no sender here: the frame's own start file again, or only raised without one.
@@ -215,6 +245,53 @@ TEST_F(FrameCommandsTest, EveryMenuAndToolbarCommandRuns) {
   EXPECT_EQ(frame->GetLastBomDialog(), 1);  // the demo's simple bill, on its placeholder
   EXPECT_EQ(frame->GetLastArticleInfo(), L"W-1020");
   EXPECT_EQ(frame->GetArticleView()->GetListMode(), 1);
+}
+
+// The application's own entries for the 3D pane's views and zoom modes serve commands that reach it without
+// passing the frame: they turn the main window's 3D pane and stay enabled.
+TEST_F(FrameCommandsTest, TheApplicationTurnsTheThreeDPaneForViewAndZoomCommands) {
+  ASSERT_TRUE(StartOnArticle());
+  const fs::path log = tmp_.path() / "calls.log";
+  const struct {
+    int id;
+    const char* call;
+  } cases[] = {{ID_VIEW_ISO, "qnApiPreView3D_View_Iso"},       {ID_VIEW_TOP, "qnApiPreView3D_View_Top"},
+               {ID_VIEW_BOTTOM, "qnApiPreView3D_View_Bottom"}, {ID_VIEW_FRONT, "qnApiPreView3D_View_Front"},
+               {ID_VIEW_BACK, "qnApiPreView3D_View_Back"},     {ID_VIEW_LEFT, "qnApiPreView3D_View_Left"},
+               {ID_VIEW_RIGHT, "qnApiPreView3D_View_Right"},   {ID_ZOOM_ALL, "qnApiPreView3D_Zoom_All"},
+               {ID_ZOOM_IN, "qnApiPreView3D_Zoom_In"},         {ID_ZOOM_OUT, "qnApiPreView3D_Zoom_Out"},
+               {ID_ZOOM_WINDOW, "qnApiPreView3D_Zoom_Window"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    fs::remove(log);
+    setenv("QNLAB_API_LOG", log.c_str(), 1);
+    wxCommandEvent command(wxEVT_MENU, c.id);
+    app_->ProcessEvent(command);
+    unsetenv("QNLAB_API_LOG");
+    EXPECT_NE(ReadText(log).find(c.call), std::string::npos) << ReadText(log);
+    const UpdateState state = Update(app_, c.id);
+    EXPECT_TRUE(state.enableSet && state.enabled);
+  }
+}
+
+// The view and zoom mode commands of the application show their plain boxes under the application title;
+// printer setup is the toolkit's page setup dialog.
+TEST_F(FrameCommandsTest, TheApplicationShowsItsBoxesAndThePageSetup) {
+  ASSERT_TRUE(StartOnArticle());
+  std::vector<std::pair<wxString, wxString>> boxes;
+  int pageSetups = 0;
+  dialogs_.answer = [&](wxDialog* shown) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(shown)) boxes.emplace_back(box->GetTitle(), box->GetMessage());
+    if (dynamic_cast<wxPageSetupDialogBase*>(shown)) ++pageSetups;
+    return wxID_CANCEL;
+  };
+  for (int id : {ID_VIEW_MODE, ID_ZOOM_MODE, ID_PRINT_SETUP}) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    app_->ProcessEvent(command);
+  }
+  const wxString title = Helper()->GetApplicationTitle();
+  EXPECT_EQ(boxes, (std::vector<std::pair<wxString, wxString>>{{title, "OnViewMode"}, {title, "OnZoomMode"}}));
+  EXPECT_EQ(pageSetups, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 
 #include "configurator/catalogue/records/article_layout_entry.h"
+#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/article_info_pane_dlg.h"
 #include "configurator/shell/customize_dlg.h"
@@ -32,11 +33,31 @@ class PanesTest : public ShellWindowsTest {
     const std::string text = std::regex_replace(ReadText(file), std::regex(pattern), replacement);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
   }
+  bool StartOnArticle() {
+    return Start({L"-f=" + ToWide((fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml").string())});
+  }
+  // The list's rows as "label|value".
+  static std::vector<std::wstring> Rows(CArticleInfoPaneDlg* pane) {
+    std::vector<std::wstring> texts;
+    for (long row = 0; row < pane->GetList()->GetItemCount(); ++row)
+      texts.push_back(pane->GetList()->GetItemText(row, 0).ToStdWstring() + L"|" +
+                      pane->GetList()->GetItemText(row, 1).ToStdWstring());
+    return texts;
+  }
+  // Pixels of lines drawn on a light background.
+  static int DarkPixels(const wxImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100) ++dark;
+    return dark;
+  }
   wxFrame* window_ = nullptr;
 };
 
 TEST_F(PanesTest, TwoDPaneTakesTheTopColourOnlyWithBothAndKeepsTheAssembly) {
-  ASSERT_TRUE(Start());
+  // On the article, so that the 3D pane has a configured part to project.
+  ASSERT_TRUE(StartOnArticle());
   CVepSettings* settings = Helper()->GetSettings();
   auto* pane = new CPreview2DBar;
   pane->SetGUIHelper(Helper());
@@ -61,13 +82,17 @@ TEST_F(PanesTest, TwoDPaneTakesTheTopColourOnlyWithBothAndKeepsTheAssembly) {
   pane->SetScene(0, 5);
   EXPECT_EQ(pane->GetScene(), 0);
   EXPECT_EQ(pane->GetAssembly(), 5);
-  // A projection of the 3D pane's view becomes the scene, with the assembly kept.
+  // A projection of the 3D pane's view becomes the scene, with the assembly kept, and is drawn: before it
+  // the preview shows its white background only.
+  qn_test::pump_a_little(150);
+  EXPECT_EQ(DarkPixels(qn_test::save_shot(pane->Host(), "shell", "preview2d_pane_empty.png")), 0);
   Frame()->ShowPane(117);
   pane->OnCommand(CPreview2DBar::IdProjectHiddenLines);
   EXPECT_NE(pane->GetScene(), 0);
   EXPECT_EQ(pane->GetAssembly(), 5);
   qn_test::pump_a_little(150);
   qn_test::save_shot(window_, "shell", "preview2d_pane.png");
+  EXPECT_GT(DarkPixels(qn_test::save_shot(pane->Host(), "shell", "preview2d_pane_drawing.png")), 100);
 }
 
 TEST_F(PanesTest, HelpPictureIsNotReloadedForTheSamePathInOtherLetters) {
@@ -98,13 +123,7 @@ TEST_F(PanesTest, ArticleRowsFollowPricesUnitsAndReferences) {
     pane->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", type, L"Text_T", 200, type, true, 0, false, false));
   pane->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", 1, L"Text_T", 200, 1, true, 0, false, false));  // equal: once
   window_->Show();
-  const auto rows = [&] {
-    std::vector<std::wstring> texts;
-    for (long row = 0; row < pane->GetList()->GetItemCount(); ++row)
-      texts.push_back(pane->GetList()->GetItemText(row, 0).ToStdWstring() + L"|" +
-                      pane->GetList()->GetItemText(row, 1).ToStdWstring());
-    return texts;
-  };
+  const auto rows = [&] { return Rows(pane); };
   const std::wstring number = Helper()->GetText(L"Text_Artikelnummer") + L":";
   const std::wstring perPiece = Helper()->GetText(L"Text_Unit_PerPiece");
   const std::wstring onDemand = Helper()->GetText(L"Text_OnDemand");
@@ -135,6 +154,46 @@ TEST_F(PanesTest, ArticleRowsFollowPricesUnitsAndReferences) {
   pane->m_articleNumber = L"no such article";
   pane->ShowArticle();
   EXPECT_TRUE(rows().empty());
+}
+
+// The frame feeds its article pane on every preview refresh: the current article with a row for each
+// attribute type the catalogue places in the article information, in their order, never twice; the pane,
+// which has no place in the frame, is shown in a window of its own.
+TEST_F(PanesTest, TheFrameFeedsTheArticlePaneWithTheCurrentArticle) {
+  ASSERT_TRUE(StartOnArticle());
+  CArticleInfoPaneDlg* pane = Frame()->GetArticleInfoPane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FALSE(pane->IsShown());
+  CDataContainer* container = Helper()->GetDataContainer();
+  const auto labels = [&] {
+    std::vector<std::wstring> texts;
+    for (const std::wstring& row : Rows(pane)) texts.push_back(row.substr(0, row.find(L'|')));
+    return texts;
+  };
+  const auto label = [&](int type) { return container->GetBaseTypeText(type) + L":"; };
+  const std::wstring number = Helper()->GetText(L"Text_Artikelnummer") + L":";
+  // W-1020 has the article id (position 0), description, dimensions, weight and material; no prices.
+  const std::vector<std::wstring> shaft{number, label(24), label(3), label(8), label(9), label(10)};
+  EXPECT_EQ(labels(), shaft);
+  ASSERT_FALSE(Rows(pane).empty());
+  EXPECT_EQ(Rows(pane)[0], number + L"|W-1020");
+  Frame()->RefreshPreviews();
+  EXPECT_EQ(labels(), shaft);
+
+  Frame()->GetActiveDocument()->SelectArticle(L"L-6204", false);
+  Frame()->RefreshPreviews();
+  ASSERT_FALSE(Rows(pane).empty());
+  EXPECT_EQ(Rows(pane)[0], number + L"|L-6204");
+
+  pane->Reparent(Window("article pane of the frame"));
+  pane->SetSize(window_->GetClientSize());
+  pane->Show();
+  window_->Show();
+  qn_test::pump_a_little(100);
+  qn_test::save_shot(window_, "shell", "article_pane_of_the_frame.png");
+  // Back where the frame keeps it.
+  pane->Hide();
+  pane->Reparent(Frame());
 }
 
 // Hiding the list browser pane lets its paging helper forget the entries it showed.

@@ -3,14 +3,17 @@
 // (title fields, the drawing generator through the stand-in to a PDF opened by a recording "xdg-open",
 // the layout file beside it and its replacement asked for, a template outside its folder, a failing clone).
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/msgdlg.h>
 
+#include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/language_entry_list.h"
 #include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/model/kernel_client/vep_parameter.h"
 #include "configurator/services/ui/progress_wnd.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/ext_settings_dlg.h"
+#include "configurator/shell/shell_ids.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
 namespace {
@@ -146,8 +149,10 @@ class DrawingCommandsTest : public ShellWindowsTest {
     fs::copy(kBin / "templates", data_ / "templates", fs::copy_options::recursive);
     // The generator is started from there by a script that runs the built one (its libraries lie beside it).
     const fs::path generator = data_ / "kernel" / "TarvikMini" / "TarvikMini";
-    std::ofstream(generator) << "#!/bin/sh\nexec '" << (kBin / "kernel" / "TarvikMini" / "TarvikMini").string()
-                             << "' \"$@\"\n";
+    // It notes the layout file it is given.
+    generatorArgs_ = tmp_.path() / "generator-args.txt";
+    std::ofstream(generator) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << generatorArgs_.string() << "'\nexec '"
+                             << (kBin / "kernel" / "TarvikMini" / "TarvikMini").string() << "' \"$@\"\n";
     chmod(generator.c_str(), 0755);
     // A recording "xdg-open" first on the path.
     const fs::path tools = tmp_.path() / "tools";
@@ -157,6 +162,14 @@ class DrawingCommandsTest : public ShellWindowsTest {
     chmod((tools / "xdg-open").c_str(), 0755);
     path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (tools.string() + ":" + path_).c_str(), 1);
+    // The message boxes, by their text; the information before a drawing and a replacement question are
+    // answered by `replace`.
+    dialogs_.answer = [this](wxDialog* shown) {
+      auto* box = dynamic_cast<wxMessageDialog*>(shown);
+      if (!box) return int(wxID_OK);
+      messages_.push_back(box->GetMessage().ToStdWstring());
+      return (box->GetMessageDialogStyle() & wxYES_NO) ? (replace_ ? int(wxID_YES) : int(wxID_NO)) : int(wxID_OK);
+    };
   }
   void TearDown() override {
     setenv("PATH", path_.c_str(), 1);
@@ -171,8 +184,18 @@ class DrawingCommandsTest : public ShellWindowsTest {
       return true;
     });
   }
-  fs::path record_;
+  CVepViewer_Doc* Document() { return Frame()->GetActiveDocument(); }
+  // The message boxes shown that start with the text.
+  std::vector<std::wstring> Messages(const std::wstring& start) const {
+    std::vector<std::wstring> found;
+    for (const auto& text : messages_)
+      if (text.rfind(start, 0) == 0) found.push_back(text);
+    return found;
+  }
+  fs::path record_, generatorArgs_;
   std::string path_;
+  std::vector<std::wstring> messages_;
+  bool replace_ = false;
 };
 
 TEST_F(DrawingCommandsTest, TitleFieldsNameTheArticleOrElseItsGroup) {
@@ -189,7 +212,8 @@ TEST_F(DrawingCommandsTest, TitleFieldsNameTheArticleOrElseItsGroup) {
 }
 
 // Through the drawing generator: a name typed without extension in a folder with a dot gets ".pdf", the
-// layout file lies beside it, and the PDF goes to the desktop's opener.
+// generator reads its layout file beside it (the same name with ".xml", gone after the run), and the PDF goes
+// to the desktop's opener. A file of the layout's name is replaced only when the user says Yes.
 TEST_F(DrawingCommandsTest, GeneratorMakesAPdfThatIsOpened) {
   ASSERT_TRUE(StartOnArticle());
   Config()->SetDimensionalDrawingMode(1);
@@ -197,17 +221,99 @@ TEST_F(DrawingCommandsTest, GeneratorMakesAPdfThatIsOpened) {
   const fs::path folder = tmp_.path() / "out.v2";
   fs::create_directories(folder);
   ChooseFile(folder / "drawing");
-  dialogs_.answer = [](wxDialog* shown) {
-    auto* box = dynamic_cast<wxMessageDialog*>(shown);
-    if (box && box->GetMessage().StartsWith("Error")) ADD_FAILURE() << box->GetMessage();
-    return wxID_OK;
-  };
-  // A file beside it with the layout's name is the user's and stays as it is.
+  const std::wstring question = L"File '" + ToWide((folder / "drawing.xml").string()) + L"'";
+
+  Frame()->OnDimensionalDrawing();
+  EXPECT_TRUE(Messages(L"Error").empty());
+  EXPECT_TRUE(Messages(question).empty()) << "nothing to replace, nothing asked";
+  EXPECT_TRUE(fs::exists(folder / "drawing.pdf"));
+  EXPECT_FALSE(fs::exists(folder / "drawing.xml"));
+  EXPECT_EQ(ReadText(generatorArgs_), (folder / "drawing.xml").string() + "\n");
+  EXPECT_EQ(ReadText(record_), (folder / "drawing.pdf").string() + "\n");
+
+  // No keeps the user's file and ends as a cancel: nothing runs, nothing opens.
+  fs::remove(folder / "drawing.pdf");
   std::ofstream(folder / "drawing.xml") << "mine";
   Frame()->OnDimensionalDrawing();
-  EXPECT_TRUE(fs::exists(folder / "drawing.pdf"));
+  EXPECT_EQ(Messages(question).size(), 1u);
   EXPECT_EQ(ReadText(folder / "drawing.xml"), "mine");
-  EXPECT_EQ(ReadText(record_), (folder / "drawing.pdf").string() + "\n");
+  EXPECT_FALSE(fs::exists(folder / "drawing.pdf"));
+  EXPECT_EQ(ReadText(generatorArgs_), (folder / "drawing.xml").string() + "\n");
+
+  // Yes lets the run replace it.
+  replace_ = true;
+  Frame()->OnDimensionalDrawing();
+  EXPECT_EQ(Messages(question).size(), 2u);
+  EXPECT_TRUE(fs::exists(folder / "drawing.pdf"));
+  EXPECT_FALSE(fs::exists(folder / "drawing.xml"));
+  EXPECT_TRUE(Messages(L"Error").empty());
+}
+
+// An opener that cannot be started: the message carries the system's error code (ENOENT), not the
+// opener's result (31).
+TEST_F(DrawingCommandsTest, AFailedOpenerReportsTheSystemErrorCode) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetDimensionalDrawingMode(1);
+  Config()->SetDimensionalDrawingFileName(L"dimension_drawing_a3.xml");
+  ChooseFile(tmp_.path() / "drawing.pdf");
+  const fs::path empty = tmp_.path() / "no tools";
+  fs::create_directories(empty);
+  setenv("PATH", empty.c_str(), 1);
+  Frame()->OnDimensionalDrawing();
+  setenv("PATH", path_.c_str(), 1);
+  EXPECT_TRUE(fs::exists(tmp_.path() / "drawing.pdf"));
+  EXPECT_EQ(Messages(L"Error creating PDF file"),
+            std::vector<std::wstring>{L"Error creating PDF file: " + std::to_wstring(ENOENT)});
+}
+
+// The data sheet: offered for the bill first, "Datenblatt.pdf" proposed, written by the library's "PDF 3D"
+// export with ".pdf" added to a name typed without one, and handed to the desktop's opener. A file that
+// cannot be written gives the data sheet's message and opens nothing.
+TEST_F(DrawingCommandsTest, DataSheetIsWrittenAndOpened) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetBomEnabled(true);
+  const size_t entries = Document()->GetBom()->GetEntries().size();
+  std::wstring proposed;
+  fs::path target = tmp_.path() / "sheet";
+  Frame()->SetFileChooser([&](const std::wstring& defaultName, std::wstring& chosen) {
+    proposed = defaultName;
+    chosen = ToWide(target.string());
+    return true;
+  });
+  Frame()->OnSavePdf3D();
+  EXPECT_EQ(proposed, L"Datenblatt.pdf");
+  EXPECT_EQ(Document()->GetBom()->GetEntries().size(), entries + 1);
+  EXPECT_EQ(ReadText(tmp_.path() / "sheet.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(ReadText(record_), (tmp_.path() / "sheet.pdf").string() + "\n");
+  EXPECT_TRUE(Messages(L"fehler").empty());
+
+  target = tmp_.path() / "no such folder" / "sheet.pdf";
+  Frame()->OnSavePdf3D();
+  ASSERT_EQ(Messages(L"fehler beim Erzeugen des Datenblatts: ").size(), 1u);
+  EXPECT_EQ(ReadText(record_), (tmp_.path() / "sheet.pdf").string() + "\n");
+}
+
+// Help hands the catalogue's help document of the master language to the desktop's opener.
+TEST_F(DrawingCommandsTest, HelpOpensTheCataloguesDocument) {
+  ASSERT_TRUE(StartOnArticle());
+  const std::wstring name = L"FrameHelp" + std::to_wstring(getpid()) + L".pdf";
+  const fs::path document =
+      kBin / "Help" / std::to_string(Helper()->GetDataContainer()->GetMasterLanguage()) / ToNarrow(name);
+  fs::create_directories(document.parent_path());
+  std::ofstream(document) << "help";
+  Config()->SetHelpFile(name);
+  const auto help = [&] {
+    wxCommandEvent event(wxEVT_MENU, shell_ids::ID_HELP);
+    app_->ProcessEvent(event);
+  };
+  Config()->SetDisplayHelp(false);
+  help();
+  EXPECT_FALSE(fs::exists(record_));
+  Config()->SetDisplayHelp(true);
+  help();
+  const std::string opened = ReadText(record_);
+  fs::remove(document);
+  EXPECT_EQ(opened, document.string() + "\n");
 }
 
 // A template that climbs out of its folder is refused after the information and before anything is asked.

@@ -24,6 +24,7 @@
 #include "configurator/services/ui/eula_dlg.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/shell/vep_viewer_app.h"
+#include "kernel/base/qn_folders.h"
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 #include "support/wx_gui.h"
@@ -61,6 +62,8 @@ class ShellWindowsTest : public testing::Test {
     setenv("XDG_CONFIG_HOME", (tmp_.path() / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", tmp_.path().c_str(), 1);
     setenv("QNLAB_API_NO_DIALOGS", "1", 1);
+    // The kernel's temporary folder is kept per process; each test has its own.
+    qn_forget_tmp_folder();
   }
   void TearDown() override {
     if (!app_) return;
@@ -69,6 +72,7 @@ class ShellWindowsTest : public testing::Test {
     app_->OnExit();
     dialogs_.Unregister();
     wxEntryCleanup();
+    qn_forget_tmp_folder();
   }
 
   // Changes a catalogue file of the copy (the general one unless named) before the start.
@@ -96,9 +100,10 @@ class ShellWindowsTest : public testing::Test {
     };
   }
 
-  bool Start(std::vector<std::wstring> arguments = {}, bool singleInstance = false) {
+  // With the hand-over on, the copy meets the copies of the named program file (its own when empty).
+  bool Start(std::vector<std::wstring> arguments = {}, bool singleInstance = false, fs::path program = {}) {
     app_ = new CQuantrelViewer_ORUApp(std::move(arguments), data_);
-    app_->SetSingleInstance(singleInstance);
+    app_->SetSingleInstance(singleInstance, std::move(program));
     wxApp::SetInstance(app_);
     static int argc = 1;
     static char name[] = "configurator_shell_windows_test";
