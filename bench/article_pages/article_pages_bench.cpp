@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
                 "(reported)", true);
     char figure[64];
     std::snprintf(figure, sizeof figure, "mean %.2f ms, worst %.2f ms", mean, worst);
-    report_goal("article_pages: one page change (20 thumbnails, grid records)", figure, "mean <= 16 ms", mean <= 16);
+    report_goal("article_pages: one page change (20 thumbnails, grid records)", figure, "mean and worst <= 16 ms",
+                mean <= 16 && worst <= 16);
   }
   std::error_code error;
   if (!DataFolder().empty()) fs::remove_all(DataFolder(), error);

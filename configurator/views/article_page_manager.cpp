@@ -194,6 +194,8 @@ void CArticlePageManager::RefreshRowTexts() {
 // ---- listings ----
 
 void CArticlePageManager::Clear() {
+  // Names are resolved again for each listing: picture files may have come or gone in between.
+  Resolved.clear();
   RowSet.clear();
   Pages.clear();
   PageIndex = 0;
@@ -346,10 +348,36 @@ wxBitmap CArticlePageManager::LoadPicture(const std::wstring& path, int width, i
   return images.LoadImageAsBitmap(path, width, height);
 }
 
+const std::wstring& CArticlePageManager::Resolve(int kind, const std::wstring& name) {
+  const auto key = std::make_pair(kind, name);
+  auto found = Resolved.find(key);
+  if (found == Resolved.end()) found = Resolved.emplace(key, ResolvePreviewPicture(GUIHelper, kind, name)).first;
+  return found->second;
+}
+
 int CArticlePageManager::AddPicture(const std::wstring& path, int width, int height, wxImageList& list) {
-  const wxBitmap bitmap = LoadPicture(path, width, height);
-  if (!bitmap.IsOk()) return 0;
-  return list.Add(bitmap, kTransparent);
+  // A page change shows mostly pictures read before (the same fallback on every page, pictures shared
+  // by many articles, a page seen at the other size): those are taken as they were made, while the
+  // file has not changed.
+  std::error_code error;
+  const std::filesystem::path file(path);
+  const auto time = std::filesystem::last_write_time(file, error);
+  const std::uintmax_t size = error ? 0 : std::filesystem::file_size(file, error);
+  const auto key = std::make_tuple(path, width, height);
+  auto kept = Pictures.find(key);
+  if (error || kept == Pictures.end() || kept->second.time != time || kept->second.size != size) {
+    wxBitmap bitmap = LoadPicture(path, width, height);
+    if (bitmap.IsOk()) {
+      // The image list's own way of adding with a mask colour converts the bitmap each time.
+      wxImage image = bitmap.ConvertToImage();
+      image.SetMaskColour(kTransparent.Red(), kTransparent.Green(), kTransparent.Blue());
+      bitmap = wxBitmap(image);
+    }
+    if (error) return bitmap.IsOk() ? list.Add(bitmap) : 0;
+    if (kept == Pictures.end() && Pictures.size() >= kMaxPictures) Pictures.clear();
+    kept = Pictures.insert_or_assign(key, KeptPicture{bitmap, time, size}).first;
+  }
+  return kept->second.bitmap.IsOk() ? list.Add(kept->second.bitmap) : 0;
 }
 
 void CArticlePageManager::BuildPictures(bool small) {
@@ -372,10 +400,10 @@ void CArticlePageManager::BuildPictures(bool small) {
   list.Create(std::max(1, width), std::max(1, height), true, 0);
 
   const std::wstring fallback = small && !groups ? L"empty_vsm.png" : groups ? L"empty.png" : L"empty_sm.png";
-  std::wstring fallbackPath = ResolvePreviewPicture(GUIHelper, kind, fallback);
+  std::wstring fallbackPath = Resolve(kind, fallback);
   std::error_code error;
   if (small && !groups && (fallbackPath.empty() || !std::filesystem::exists(fallbackPath, error)))
-    fallbackPath = ResolvePreviewPicture(GUIHelper, kind, L"empty.png");
+    fallbackPath = Resolve(kind, L"empty.png");
   if (!fallbackPath.empty()) AddPicture(fallbackPath, width, height, list);
   if (list.GetImageCount() == 0) {
     // Without a fallback file image 0 is a blank picture in the transparent colour, so rows without a
@@ -394,7 +422,7 @@ void CArticlePageManager::BuildPictures(bool small) {
   for (CArticleViewDataEntry& row : page->GetRows()) {
     std::wstring name = small ? row.smallPicture : row.largePicture;
     if (name.empty()) name = small ? row.largePicture : row.smallPicture;
-    const std::wstring path = ResolvePreviewPicture(GUIHelper, kind, name);
+    const std::wstring& path = Resolve(kind, name);
     int index = 0;
     if (!path.empty() && std::filesystem::exists(path, error)) index = AddPicture(path, width, height, list);
     (small ? row.smallPictureIndex : row.largePictureIndex) = index;

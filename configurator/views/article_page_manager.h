@@ -7,9 +7,13 @@
 #include <wx/bitmap.h>
 #include <wx/imaglist.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -139,8 +143,12 @@ class CArticlePageManager {
   // Pictures of the current page in the small (true) or large (false) image list.
   void BuildPictures(bool small);
   // Adds the picture, stretched to width x height, with green as its transparent colour: its index, or 0
-  // when it cannot be loaded.
+  // when it cannot be loaded. A picture file is read again only when it changed (time or size) since it
+  // was read at that size.
   int AddPicture(const std::wstring& path, int width, int height, wxImageList& list);
+  // Pictures kept ready at their sizes (at most kMaxPictures; all of them go when that is reached).
+  static constexpr std::size_t kMaxPictures = 1024;
+  std::size_t GetKeptPictureCount() const { return Pictures.size(); }
 
  protected:
   // The picture file stretched to width x height; invalid when it cannot be read.
@@ -152,6 +160,16 @@ class CArticlePageManager {
   void BuildPages();
   void CountRows();
   bool Matches(CArticle& article, const std::wstring& lowered) const;
+  // The picture file a catalogue name stands for (ResolvePreviewPicture), remembered for the listing.
+  const std::wstring& Resolve(int kind, const std::wstring& name);
+
+  // A picture read at one size, ready for the image lists (green made transparent), with what the file
+  // was like when it was read.
+  struct KeptPicture {
+    wxBitmap bitmap;
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+  };
 
   int ListMode = PictureGrid - 1;
   int DisplayMode = GroupArticles;
@@ -168,4 +186,6 @@ class CArticlePageManager {
   int LargeWidth = 120, LargeHeight = 90;
   int GroupWidth = 120, GroupHeight = 90;
   std::set<CArticleViewDataEntry> RowSet;
+  std::map<std::pair<int, std::wstring>, std::wstring> Resolved;
+  std::map<std::tuple<std::wstring, int, int>, KeptPicture> Pictures;
 };

@@ -3,6 +3,8 @@
 // pictures each page loads (counted through a spy loader) and the items of both kinds of record.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -226,14 +228,44 @@ TEST_F(ArticlePages, ThumbnailsLoadOncePerPageAndSizeWithTheirFallbacks) {
   EXPECT_EQ(pages.loads["empty_sm.png"], 1);
   EXPECT_GE(progress.GetPos(), 99.0f);
 
-  // Sub-group pictures are built anew at every fill, at the group preview size.
+  // Sub-group pictures are built anew at every fill, at the group preview size, from files read once while
+  // they do not change; a changed file is read again.
   pages.ShowProductGroup(Group(2));
   pages.FirstPage();
   pages.BuildPictures(false);
+  const wxImage before = pages.GetCurrentPage()->GetImageList(false).GetBitmap(1).ConvertToImage();
+  pages.BuildPictures(false);
+  EXPECT_EQ(pages.GetCurrentPage()->GetImageList(false).GetImageCount(), 3);
+  EXPECT_EQ(pages.loads["PG_21.png"], 1);
+  EXPECT_EQ(pages.loads["empty.png"], 1);
+  EXPECT_EQ(pages.sizes.back(), wxSize(48, 48));
+  fs::copy_file(data / "Previews" / "PG" / "PG_1.png", data / "Previews" / "PG" / "PG_21.png",
+                fs::copy_options::overwrite_existing);
+  fs::last_write_time(data / "Previews" / "PG" / "PG_21.png", fs::file_time_type::clock::now() + std::chrono::hours(1));
+  pages.ShowProductGroup(Group(2));
+  pages.FirstPage();
   pages.BuildPictures(false);
   EXPECT_EQ(pages.loads["PG_21.png"], 2);
-  EXPECT_EQ(pages.loads["empty.png"], 2);
-  EXPECT_EQ(pages.sizes.back(), wxSize(48, 48));
+  EXPECT_EQ(pages.loads["empty.png"], 1);
+  const wxImage after = pages.GetCurrentPage()->GetImageList(false).GetBitmap(1).ConvertToImage();
+  EXPECT_NE(0, memcmp(before.GetData(), after.GetData(), size_t(after.GetWidth()) * after.GetHeight() * 3))
+      << "the changed picture is shown";
+}
+
+TEST_F(ArticlePages, PicturesKeptAtTheirSizesStayBounded) {
+  const std::wstring path = platform::utf8_to_wide((data / "Previews" / "Article" / "W-1020.png").string());
+  const auto add = [&](int width) {
+    wxImageList list(width, 1, true, 1);
+    return pages.AddPicture(path, width, 1, list);
+  };
+  const int count = static_cast<int>(CArticlePageManager::kMaxPictures);
+  for (int width = 1; width <= count; ++width) ASSERT_EQ(add(width), 0);
+  EXPECT_EQ(pages.GetKeptPictureCount(), CArticlePageManager::kMaxPictures);
+  add(count + 1);
+  EXPECT_EQ(pages.GetKeptPictureCount(), 1u) << "a full store starts again";
+  add(count + 1);
+  add(5);
+  EXPECT_EQ(pages.loads["W-1020.png"], count + 2);
 }
 
 TEST_F(ArticlePages, ARowWithoutItsOwnPictureShowsImageZeroWhateverTheFallbackFiles) {
