@@ -15,11 +15,34 @@
 #include <utility>
 #include <vector>
 
+// "2.35x"
+inline std::string ratio_text(double ratio) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fx", ratio);
+  return text;
+}
+
+// One row of the summary: what was measured, the figure, the goal and whether the figure meets it. Printed
+// at once, and appended to the file that QN_BENCH_SUMMARY names so that scripts/bench can show every row of
+// every benchmark in one table at the end.
+inline void report_goal(const std::string& row, const std::string& figure, const std::string& goal, bool met) {
+  const std::string line = row + "\t" + figure + "\t" + goal + "\t" + (met ? "met" : "NOT met");
+  std::printf("goal: %s\n", line.c_str());
+  std::fflush(stdout);
+  const char* summary = std::getenv("QN_BENCH_SUMMARY");
+  if (summary == nullptr || *summary == 0) return;
+  if (std::FILE* file = std::fopen(summary, "a")) {
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+  }
+}
+
 class ratio_reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      units[run.benchmark_name()] = benchmark::GetTimeUnitString(run.time_unit);
       if (run.report_big_o) complexity[run.run_name.function_name] = run.complexity;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -43,32 +66,45 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // The time of the benchmark `ours` over that of `baseline` (name prefixes as for time()), printed as one line
+  // "<what>: <ratio> (<ours> / <baseline> <unit>)"; 0, and nothing printed, when either did not run.
+  double print_ratio(const std::string& ours, const std::string& baseline, const std::string& what) const {
+    const double a = time(ours);
+    const double b = time(baseline);
+    if (a <= 0 || b <= 0) return 0;
+    std::printf("%s: %.2f (%.3f / %.3f %s)\n", what.c_str(), a / b, a, b, unit(ours).c_str());
+    return a / b;
+  }
+
+  // print_ratio, then the summary row `row` with that ratio as its figure and "<= <limit>x" as its goal. Answers
+  // the ratio; no row when either benchmark did not run.
+  double report_ratio(const std::string& ours, const std::string& baseline, const std::string& what,
+                      const std::string& row, double limit) const {
+    const double ratio = print_ratio(ours, baseline, what);
+    if (ratio > 0) report_goal(row, ratio_text(ratio), "<= " + limit_text(limit) + "x", ratio <= limit);
+    return ratio;
+  }
+
   std::map<std::string, double> times;
+  // The time unit of each benchmark's figures ("ms", "ns", ...).
+  std::map<std::string, std::string> units;
   // The fitted order of each benchmark function that asked for its complexity.
   std::map<std::string, benchmark::BigO> complexity;
-};
 
-// "2.35x"
-inline std::string ratio_text(double ratio) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2fx", ratio);
-  return text;
-}
-
-// One row of the summary: what was measured, the figure, the goal and whether the figure meets it. Printed
-// at once, and appended to the file that QN_BENCH_SUMMARY names so that scripts/bench can show every row of
-// every benchmark in one table at the end.
-inline void report_goal(const std::string& row, const std::string& figure, const std::string& goal, bool met) {
-  const std::string line = row + "\t" + figure + "\t" + goal + "\t" + (met ? "met" : "NOT met");
-  std::printf("goal: %s\n", line.c_str());
-  std::fflush(stdout);
-  const char* summary = std::getenv("QN_BENCH_SUMMARY");
-  if (summary == nullptr || *summary == 0) return;
-  if (std::FILE* file = std::fopen(summary, "a")) {
-    std::fprintf(file, "%s\n", line.c_str());
-    std::fclose(file);
+ private:
+  std::string unit(const std::string& prefix) const {
+    for (const auto& [name, value] : units) {
+      if (name.rfind(prefix, 0) == 0) return value;
+    }
+    return std::string();
   }
-}
+  // "1.5", "3": the goal as written, without trailing zeros.
+  static std::string limit_text(double limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", limit);
+    return text;
+  }
+};
 
 // CPU time of the calling thread, in nanoseconds.
 inline double thread_cpu_ns() {

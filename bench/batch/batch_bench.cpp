@@ -146,11 +146,8 @@ int main(int argc, char** argv) {
   DemoBatch();
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios({{"BM_BatchOutput", "BM_BareKernelExports"}});
-  const double ours = reporter.time("BM_BatchOutput");
-  const double bare = reporter.time("BM_BareKernelExports");
-  if (ours > 0 && bare > 0)
-    report_goal("batch of 20 jobs / bare kernel exports", ratio_text(ours / bare), "below 1.5x", ours / bare < 1.5);
+  reporter.report_ratio("BM_BatchOutput", "BM_BareKernelExports", "batch output / bare kernel exports",
+                        "batch of 20 jobs / bare kernel exports", 1.5);
   std::error_code error;
   fs::remove_all(DemoBatch().folder, error);
   benchmark::Shutdown();

@@ -187,12 +187,8 @@ int main(int argc, char** argv) {
   setenv("PATH", ((Scratch() / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios({{"print_pdf_listlabel", "print_pdf_cairo_baseline"}});
-  const double ours = reporter.time("print_pdf_listlabel");
-  const double bare = reporter.time("print_pdf_cairo_baseline");
-  if (ours > 0 && bare > 0)
-    report_goal("bom_print: PDF of a 2,000-row bill through listlabel / bare cairo table", ratio_text(ours / bare),
-                "<= 4x", ours / bare <= 4.0);
+  reporter.report_ratio("print_pdf_listlabel", "print_pdf_cairo_baseline", "PDF through listlabel / bare cairo table",
+                        "bom_print: PDF of a 2,000-row bill through listlabel / bare cairo table", 4);
   double refill = -1;
   wxApp::SetInstance(new wxApp);
   if (wxEntryStart(argc, argv)) {

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,13 +30,6 @@ const std::string& CatalogueFile() {
           .string();
   return file;
 }
-
-struct Timing {
-  double seconds = 0;
-  long long walks = 0;
-  double PerWalk() const { return walks > 0 ? seconds / static_cast<double>(walks) : 0; }
-};
-Timing g_List, g_Bare;
 
 // One walk on each side, as the benchmarks and the paired measure run them; each answers the rows it saw.
 long ListWalk(CDBArticleList& list) {
@@ -95,11 +87,7 @@ void BM_DbArticleListWalk(benchmark::State& state) {
   }
   CDBArticleList list(&database, connection.get());
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const long count = ListWalk(list);
-    g_List.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++g_List.walks;
-    if (count != kArticles) state.SkipWithError("wrong number of articles");
+    if (ListWalk(list) != kArticles) state.SkipWithError("wrong number of articles");
   }
 }
 BENCHMARK(BM_DbArticleListWalk)->Unit(benchmark::kMillisecond);
@@ -112,11 +100,7 @@ void BM_BareSqliteWalk(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const long count = BareWalk(db);
-    g_Bare.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++g_Bare.walks;
-    if (count != kArticles) state.SkipWithError("wrong number of articles");
+    if (BareWalk(db) != kArticles) state.SkipWithError("wrong number of articles");
   }
   sqlite3_close(db);
 }
@@ -126,11 +110,12 @@ BENCHMARK(BM_BareSqliteWalk)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (g_List.walks > 0 && g_Bare.walks > 0 && g_Bare.PerWalk() > 0) {
-    std::printf("database article list / bare sqlite3 walk of %d articles (real time): %.2f\n", kArticles,
-                g_List.PerWalk() / g_Bare.PerWalk());
+  if (reporter.print_ratio(
+          "BM_DbArticleListWalk", "BM_BareSqliteWalk",
+          "database article list / bare sqlite3 walk of " + std::to_string(kArticles) + " articles (real time)") > 0) {
     const double ratio = PairedRatio();
     if (ratio > 0)
       report_goal("catalogue_db: database article walk / bare sqlite3 (CPU, paired)", ratio_text(ratio), "<= 1.3x",

@@ -95,12 +95,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.times["BM_BareXercesSax/iterations:3"];
-  const double helper = reporter.times["BM_GUIHelperLoad/iterations:3"];
-  std::printf("catalogue of %d articles: GUI helper load %.1f ms, bare SAX2 parse %.1f ms, ratio %.2f\n", kArticles,
-              helper, bare, bare > 0 ? helper / bare : 0.0);
+  const double ratio = reporter.print_ratio(
+      "BM_GUIHelperLoad", "BM_BareXercesSax",
+      "catalogue of " + std::to_string(kArticles) + " articles: GUI helper load / bare SAX2 parse (real time)");
   std::printf("peak memory: %ld MB after the bare parse, %ld MB after the GUI helper load\n", g_BarePeak, g_HelperPeak);
-  if (bare > 0 && helper > 0) {
+  if (ratio > 0) {
     // The goal is decided on CPU time in alternating rounds (see measure_paired): runs one after the other on a
     // loaded machine put the two sides under different loads.
     const paired_times paired = measure_paired([] { HelperLoad(); }, [] { BareParse(); }, 5, 1);

@@ -284,18 +284,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::pair<const char*, const char*> pairs[] = {
+  reporter.print_ratios({
       {"gui_text_language_list", "gui_text_language_unordered_map"},
       {"group_language_list", "group_language_unordered_map"},
       {"attribute_lookup_list", "attribute_lookup_unordered_map"},
       {"article_walk_index", "article_walk_iterator"},
-  };
-  for (const auto& [ours, baseline] : pairs) {
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(baseline);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-      std::printf("ratio %-24s / %-32s = %.2f\n", ours, baseline, a->second / b->second);
-  }
+  });
   // The goal is decided on CPU time measured in alternating rounds (see measure_paired): the two sides walk large
   // structures whose cache misses make single wall-clock runs on a loaded machine swing several-fold.
   if (reporter.time("attribute_lookup_list") > 0 && reporter.time("attribute_lookup_unordered_map") > 0) {

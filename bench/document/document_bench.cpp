@@ -159,11 +159,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double document = reporter.time("BM_DocumentAnswerChange");
-  const double bare = reporter.time("BM_BareKernelAnswerChange");
-  if (document > 0 && bare > 0) {
-    std::printf("answer change through the document / bare kernel calls (%d questions): %.2f (%.2f ms / %.2f ms)\n",
-                kQuestions, document / bare, document, bare);
+  if (reporter.print_ratio("BM_DocumentAnswerChange", "BM_BareKernelAnswerChange",
+                           "answer change through the document / bare kernel calls (" + std::to_string(kQuestions) +
+                               " questions)") > 0) {
     const double interleaved = InterleavedRatio(31);
     std::printf("the same, changes in turns (median of 31 pairs): %.2f\n", interleaved);
     report_goal("document: answer change round trip on 500 questions / bare kernel calls", ratio_text(interleaved),

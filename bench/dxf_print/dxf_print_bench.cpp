@@ -65,12 +65,8 @@ int main(int argc, char** argv) {
   drawing_file();
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios({{"buffered_file_gets", "bare_fgets"}});
-  const double ours = reporter.time("buffered_file_gets");
-  const double baseline = reporter.time("bare_fgets");
-  if (ours > 0 && baseline > 0)
-    report_goal("dxf_print: buffered file / fgets, 50 MB DXF", ratio_text(ours / baseline), "<= 1.2x",
-                ours / baseline <= 1.2);
+  reporter.report_ratio("buffered_file_gets", "bare_fgets", "buffered file / fgets",
+                        "dxf_print: buffered file / fgets, 50 MB DXF", 1.2);
   std::remove(drawing_file().c_str());
   benchmark::Shutdown();
   return 0;

@@ -136,7 +136,10 @@ void BM_OursSetText(benchmark::State& state) {
   qndocument document;
   for (int i = 0; i < 100; ++i) {
     qnvariable variable;
-    variable.get_name_object()->set_value(qn_wstring(("v" + std::to_string(i)).c_str()).c_str(), true);
+    // Built by appending: GCC 12 gives a false -Wrestrict alarm on "v" + std::to_string(i) in Release.
+    std::string name = "v";
+    name += std::to_string(i);
+    variable.get_name_object()->set_value(qn_wstring(name.c_str()).c_str(), true);
     variable.get_dat()->set_number(i + 1);
     document.get_variables()->add(variable);
   }
@@ -154,7 +157,9 @@ void BM_MuparserSetExpr(benchmark::State& state) {
   std::vector<double> values(100);
   for (int i = 0; i < 100; ++i) {
     values[static_cast<size_t>(i)] = i + 1;
-    parser.DefineVar("v" + std::to_string(i), &values[static_cast<size_t>(i)]);
+    std::string name = "v";
+    name += std::to_string(i);
+    parser.DefineVar(name, &values[static_cast<size_t>(i)]);
   }
   for (auto _ : state) {
     parser.SetExpr(parse_text);
@@ -178,18 +183,11 @@ int main(int argc, char** argv) {
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const expression& entry : expressions()) {
-    const double ours = reporter.time(std::string("BM_Ours/") + entry.label);
-    const double theirs = reporter.time(std::string("BM_Muparser/") + entry.label);
-    if (ours > 0 && theirs > 0) {
-      std::printf("round (answer, invalidate, evaluate) / muparser round, %s: %.2f\n", entry.label, ours / theirs);
-    }
+    reporter.print_ratio(std::string("BM_Ours/") + entry.label, std::string("BM_Muparser/") + entry.label,
+                         std::string("round (answer, invalidate, evaluate) / muparser round, ") + entry.label);
   }
-  const double set_text = reporter.time("BM_OursSetText");
-  const double set_expr = reporter.time("BM_MuparserSetExpr");
-  if (set_text > 0 && set_expr > 0) {
-    std::printf("set_text with checks / SetExpr (100 variables, with the first evaluation): %.2f\n",
-                set_text / set_expr);
-  }
+  reporter.print_ratio("BM_OursSetText", "BM_MuparserSetExpr",
+                       "set_text with checks / SetExpr (100 variables, with the first evaluation)");
   benchmark::Shutdown();
   return 0;
 }

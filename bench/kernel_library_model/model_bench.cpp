@@ -97,14 +97,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double driver = reporter.time("BM_DriverAnswerChange");
-  const double bare = reporter.time("BM_BareEvaluateAndMesh");
-  if (driver > 0 && bare > 0) {
-    std::printf("answer change through the driver / bare evaluation and meshes (%d questions): %.2f (%.2f ms)\n",
-                kQuestions, driver / bare, driver);
-    report_goal("kernel library: answer change on 500 questions / bare evaluation", ratio_text(driver / bare), "<= 3x",
-                driver / bare <= 3);
-  }
+  reporter.report_ratio(
+      "BM_DriverAnswerChange", "BM_BareEvaluateAndMesh",
+      "answer change through the driver / bare evaluation and meshes (" + std::to_string(kQuestions) + " questions)",
+      "kernel library: answer change on 500 questions / bare evaluation", 3);
   benchmark::Shutdown();
   return 0;
 }

@@ -68,11 +68,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double hidden = reporter.time("BM_ProjectionHiddenLines");
-  const double bare = reporter.time("BM_BareOrthographicProjection");
-  if (hidden > 0 && bare > 0)
-    std::printf("projection with hidden lines / bare orthographic projection (%zu triangles): %.1f (%.1f ms)\n",
-                grid_model().triangles, hidden / bare, hidden);
+  reporter.print_ratio("BM_ProjectionHiddenLines", "BM_BareOrthographicProjection",
+                       "projection with hidden lines / bare orthographic projection (" +
+                           std::to_string(grid_model().triangles) + " triangles)");
   benchmark::Shutdown();
   return 0;
 }

@@ -81,16 +81,11 @@ int main(int argc, char** argv) {
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string last = std::to_string(text_length - 1);
-  const std::pair<std::string, std::string> pairs[] = {
+  reporter.print_ratios({
       {"equality_qn/60", "equality_std/60"},
       {"equality_qn/" + last, "equality_std/" + last},
       {"number_text_qn", "number_text_to_chars"},
-  };
-  for (const auto& [ours, baseline] : pairs) {
-    const auto a = reporter.times.find(ours), b = reporter.times.find(baseline);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-      std::printf("ratio %-24s / %-24s = %.2f\n", ours.c_str(), baseline.c_str(), a->second / b->second);
-  }
+  });
   benchmark::Shutdown();
   return 0;
 }

@@ -90,10 +90,9 @@ int main(int argc, char** argv) {
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double page = reporter.time("BM_ListBrowserPage");
-  const double bare = reporter.time("BM_BareListFill");
-  if (page > 0 && bare > 0) {
-    std::printf("list browser page / bare list fill (%d of %d entries): %.2f (%.2f ms a page)\n", kPageSize, kEntries,
-                page / bare, page);
+  if (reporter.print_ratio("BM_ListBrowserPage", "BM_BareListFill",
+                           "list browser page / bare list fill (" + std::to_string(kPageSize) + " of " +
+                               std::to_string(kEntries) + " entries)") > 0) {
     report_goal("list_browser: one 50-entry page of 2,000 shown", std::to_string(page).substr(0, 5) + " ms",
                 "under 16 ms", page < 16);
   }

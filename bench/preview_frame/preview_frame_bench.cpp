@@ -106,10 +106,9 @@ int main(int argc, char** argv) {
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double frame = reporter.time("BM_PreviewFrame");
-  const double bare = reporter.time("BM_BareZBufferFill");
-  if (frame > 0 && bare > 0) {
-    std::printf("preview frame / bare z-buffer fill (%zu triangles, %dx%d): %.2f (%.1f ms a frame)\n", triangle_count(),
-                kWidth, kHeight, frame / bare, frame);
+  if (reporter.print_ratio("BM_PreviewFrame", "BM_BareZBufferFill",
+                           "preview frame / bare z-buffer fill (" + std::to_string(triangle_count()) + " triangles, " +
+                               std::to_string(kWidth) + "x" + std::to_string(kHeight) + ")") > 0) {
     report_goal("preview_frame: one 1024x768 frame of 20,000 triangles", std::to_string(frame).substr(0, 5) + " ms",
                 "under 33 ms", frame < 33);
   }

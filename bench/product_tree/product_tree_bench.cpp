@@ -110,13 +110,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double tree = reporter.time("BM_ProductTree");
-  const double bare = reporter.time("BM_BareTreeFill");
-  if (tree > 0 && bare > 0) {
-    std::printf("product tree / bare tree fill (%d sibling groups): %.2f\n", kGroups, tree / bare);
-    report_goal("product_tree: 2,000 sibling groups against a bare sorted fill", ratio_text(tree / bare), "at most 3x",
-                tree / bare <= 3.0);
-  }
+  reporter.report_ratio("BM_ProductTree", "BM_BareTreeFill",
+                        "product tree / bare tree fill (" + std::to_string(kGroups) + " sibling groups)",
+                        "product_tree: 2,000 sibling groups against a bare sorted fill", 3);
   benchmark::Shutdown();
   Frame()->Destroy();
   wxEntryCleanup();

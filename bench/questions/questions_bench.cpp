@@ -100,13 +100,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double list = reporter.times["BM_QuestionListCopy"];
-  const double plain = reporter.times["BM_PlainVectorCopy"];
-  if (list > 0 && plain > 0) {
-    std::printf("question list copy / plain vector copy (%d items x %d answers): %.2f\n", k_items, k_answers,
-                list / plain);
-    report_goal("questions: deep copy / plain vectors", ratio_text(list / plain), "<= 1.5x", list / plain <= 1.5);
-  }
+  reporter.report_ratio("BM_QuestionListCopy", "BM_PlainVectorCopy",
+                        "question list copy / plain vector copy (" + std::to_string(k_items) + " items x " +
+                            std::to_string(k_answers) + " answers)",
+                        "questions: deep copy / plain vectors", 1.5);
   benchmark::Shutdown();
   return 0;
 }

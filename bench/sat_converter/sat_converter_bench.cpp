@@ -78,11 +78,8 @@ int main(int argc, char** argv) {
   acis_start();
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.time("bare_step_read_write");
-  for (const char* ours : {"step_to_sat", "sat_to_step"}) {
-    const double a = reporter.time(ours);
-    if (a > 0 && bare > 0) std::printf("ratio %-11s / bare_step_read_write = %.2f (goal 1.5)\n", ours, a / bare);
-  }
+  for (const char* ours : {"step_to_sat", "sat_to_step"})
+    reporter.print_ratio(ours, "bare_step_read_write", std::string(ours) + " / bare_step_read_write (goal 1.5)");
   acis_stop();
   benchmark::Shutdown();
   return 0;

@@ -145,13 +145,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double scene = reporter.times["BM_SceneDocument"];
-  const double bare = reporter.times["BM_BareToChars"];
-  if (scene > 0 && bare > 0) {
-    std::printf("scene document / bare to_chars (%d parts): %.2f\n", k_parts, scene / bare);
-    report_goal("scene: document of 10,000 parts / bare to_chars", ratio_text(scene / bare), "<= 3x",
-                scene / bare <= 3.0);
-  }
+  reporter.report_ratio("BM_SceneDocument", "BM_BareToChars",
+                        "scene document / bare to_chars (" + std::to_string(k_parts) + " parts)",
+                        "scene: document of 10,000 parts / bare to_chars", 3);
   const auto copy_time = [&](int materials) {
     return reporter.times["BM_SceneCopyMergingMaterials/" + std::to_string(materials)];
   };

@@ -140,6 +140,9 @@ bool CGUIHelper::LoadCatalogue() {
        {&CGUIHelper::LoadCommonXml, &CGUIHelper::LoadProductgroupsXml, &CGUIHelper::LoadArticlesXml}) {
     if (IsInMemoryCatalogue() && !(this->*load)()) return false;
   }
+  // The placements and the articles now share their numbers; the pool that let them do so is no longer needed
+  // (a price file finds the numbers through the article list), and its room goes back to the heap.
+  DataContainer->GetArticleNumbers().Clear();
   return true;
 }
 
@@ -210,7 +213,7 @@ bool CGUIHelper::LoadPricesXml() {
   if (config->GetPriceFormat()) {
     const std::wstring path = GetExeRelativePath(priceFile.empty() ? DefaultPriceFile : priceFile);
     CArticlesPricesHandler handler;
-    handler.ShareNumbersWith(&DataContainer->GetArticleNumbers());
+    handler.ShareNumbersWith(DataContainer->GetArticleList());
     // The handler holds no container: it only collects, and the prices are taken once the whole
     // file has been read.
     if (IsFile(path) && CKernelParsers::ParseWith(ToNarrow(path), handler)) {

@@ -42,9 +42,9 @@ void CArticlesHandler::startElement(const XMLCh* const, const XMLCh* const local
       ReadAttribute(attribute, name, value, CurrentNumber, Values,
                     [&](int language) { attribute.SetSpracheId(language); });
     });
-    // The article refuses a record that carries another article's number.
-    if (CArticle* article = CurrentArticle)
-      article->AddLanguageAttribute(&attribute, true);
+    // The article refuses a record that carries another article's number when it is stored.
+    if (CurrentArticle != nullptr)
+      LanguageAttributes.push_back(std::move(attribute));
     else
       container->AddArticleLanguageAttribute(&attribute, true);
   } else if (element == "artikelattribute") {
@@ -52,8 +52,8 @@ void CArticlesHandler::startElement(const XMLCh* const, const XMLCh* const local
     ForEachXmlAttribute(attrs, [&](const CXmlName& name, const CXmlValue& value) {
       if (name != "spracheid") ReadAttribute(attribute, name, value, CurrentNumber, Values, [](int) {});
     });
-    if (CArticle* article = CurrentArticle)
-      article->AddAttribute(&attribute, true);
+    if (CurrentArticle != nullptr)
+      Attributes.push_back(std::move(attribute));
     else
       container->AddArticleAttribute(&attribute, true);
   } else if (element == "group") {
@@ -80,12 +80,34 @@ void CArticlesHandler::startElement(const XMLCh* const, const XMLCh* const local
 
 void CArticlesHandler::endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) {
   if (CXmlName(localname) == "artikel") {
+    StoreAttributes();
     CurrentArticle = nullptr;
     CurrentNumber = CSharedText();
   }
 }
 
+void CArticlesHandler::fatalError(const xercesc::SAXParseException& error) {
+  StoreAttributes();
+  CParserBase::fatalError(error);
+}
+
+void CArticlesHandler::StoreAttributes() {
+  if (CurrentArticle != nullptr && (!Attributes.empty() || !LanguageAttributes.empty())) {
+    // A catalogue with prices gives each article one more plain attribute when its price file is read.
+    const CDataContainer* container = GetDataContainer();
+    const std::size_t priceRoom = container != nullptr && container->GetHasPrices() && !Attributes.empty() ? 1 : 0;
+    CurrentArticle->ReserveAttributes(Attributes.size() + priceRoom, LanguageAttributes.size());
+    for (CArticleAttribute& attribute : Attributes) CurrentArticle->AddAttribute(&attribute, true);
+    for (CArticleLanguageAttribute& attribute : LanguageAttributes)
+      CurrentArticle->AddLanguageAttribute(&attribute, true);
+  }
+  Attributes.clear();
+  LanguageAttributes.clear();
+}
+
 void CArticlesHandler::StartArticle(const xercesc::Attributes& attrs) {
+  // An article inside another: what was read so far belongs to the outer one.
+  StoreAttributes();
   CArticle article;
   std::wstring status;
   ForEachXmlAttribute(attrs, [&](const CXmlName& name, const CXmlValue& value) {

@@ -14,7 +14,7 @@ constexpr int PriceType = 20;
 void CArticlesPricesHandler::startDocument() {
   Read = Prices();
   Values = CSharedTextPool();
-  if (Numbers == nullptr && GetDataContainer() != nullptr) Numbers = &GetDataContainer()->GetArticleNumbers();
+  if (Articles == nullptr && GetDataContainer() != nullptr) Articles = GetDataContainer()->GetArticleList();
 }
 
 void CArticlesPricesHandler::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
@@ -36,11 +36,11 @@ void CArticlesPricesHandler::startElement(const XMLCh* const, const XMLCh* const
     price.SetEinheit(DefaultPriceUnit);
     ForEachXmlAttribute(attrs, [&](const CXmlName& name, const CXmlValue& value) {
       if (name == "artnr") {
-        const CSharedText known = Numbers != nullptr ? Numbers->Find(value.Wide()) : CSharedText();
-        if (known.IsEmpty())
-          price.SetArtikelNr(value.Wide());
+        const CArticle* article = Articles != nullptr ? Articles->FindByArtikelNr(value.Wide()) : nullptr;
+        if (article != nullptr)
+          price.SetArtikelNr(article->GetSharedArtikelNr());
         else
-          price.SetArtikelNr(known);
+          price.SetArtikelNr(value.Wide());
       } else if (name == "value") {
         price.SetWert(Values.Intern(value.Wide()));
       } else if (name == "eid") {
@@ -66,6 +66,7 @@ std::vector<CSharedText> CArticlesPricesHandler::Apply(Prices&& prices, CDataCon
   if (prices.HasCurrency) container.SetCurrency(prices.Currency);
   if (prices.HasReleaseDate) container.SetPriceReleaseDate(prices.ReleaseDate);
   std::vector<CSharedText> taken;
+  taken.reserve(prices.Attributes.size());
   // Each price is let go once offered, so the prices read and the articles' copies are not all held at once.
   for (; !prices.Attributes.empty(); prices.Attributes.pop_front()) {
     CArticleAttribute& price = prices.Attributes.front();

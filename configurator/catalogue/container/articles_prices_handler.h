@@ -10,6 +10,7 @@
 
 #include "configurator/catalogue/container/parser_base.h"
 #include "configurator/catalogue/records/article_attribute.h"
+#include "configurator/catalogue/records/article_list.h"
 #include "configurator/catalogue/records/shared_text.h"
 
 class CArticlesPricesHandler : public CParserBase {
@@ -30,9 +31,9 @@ class CArticlesPricesHandler : public CParserBase {
   // Hands the prices to the container, when there is one.
   void endDocument() override;
 
-  // Prices of articles whose number is in the pool share that number instead of holding a copy; the pool
-  // must outlive the parse. Without one, the container's numbers are used when the handler has a container.
-  void ShareNumbersWith(const CSharedTextPool* numbers) { Numbers = numbers; }
+  // Prices of articles the list holds share the article's number instead of holding a copy; the list must
+  // outlive the parse. Without one, the container's article list is used when the handler has a container.
+  void ShareNumbersWith(CArticleList* articles) { Articles = articles; }
 
   const Prices& GetPrices() const { return Read; }
   // Hands over what was read; the handler keeps nothing.
@@ -49,5 +50,5 @@ class CArticlesPricesHandler : public CParserBase {
   Prices Read;
   // The prices read so far: a price repeated across the file is stored once.
   CSharedTextPool Values;
-  const CSharedTextPool* Numbers = nullptr;
+  CArticleList* Articles = nullptr;
 };

@@ -86,6 +86,21 @@ bool CArticle::AddLanguageAttribute(CArticleLanguageAttribute* attribute, const 
   return LanguageAttributeList->Add(attribute);
 }
 
+void CArticle::ReserveAttributes(std::size_t plain, std::size_t language) {
+  if (!AttributeList && plain > 0) {
+    auto list = std::make_unique<CSTLArticleAttributeList>();
+    list->Reserve(plain);
+    list->SetLanguage(Language);
+    AttributeList = std::move(list);
+  }
+  if (!LanguageAttributeList && language > 0) {
+    auto list = std::make_unique<CSTLArticleLanguageAttributeList>();
+    list->Reserve(language);
+    list->SetLanguage(Language);
+    LanguageAttributeList = std::move(list);
+  }
+}
+
 void CArticle::SetLanguage(const int& language) {
   Language = language;
   if (LanguageAttributeList) LanguageAttributeList->SetLanguage(language);

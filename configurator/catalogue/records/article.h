@@ -2,6 +2,7 @@
 // attributes; every per-article datum (texts, dimensions, prices) is such an attribute.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +36,7 @@ class CArticle : public CClassBase {
   void SetArtikelNr(const std::wstring& value) { ArtikelNr.Set(value); }
   void SetArtikelNr(std::wstring&& value) { ArtikelNr.Set(std::move(value)); }
   void SetArtikelNr(const CSharedText& value) { ArtikelNr = value; }
+  void SetArtikelNr(CSharedText&& value) { ArtikelNr = std::move(value); }
   const CSharedText& GetSharedArtikelNr() const { return ArtikelNr; }
   // Hands the number over, leaving this article without one.
   CSharedText TakeArtikelNr() { return std::exchange(ArtikelNr, CSharedText()); }
@@ -59,6 +61,9 @@ class CArticle : public CClassBase {
   // which shares the article's number.
   bool AddAttribute(CArticleAttribute* attribute, const bool& create);
   bool AddLanguageAttribute(CArticleLanguageAttribute* attribute, const bool& create);
+  // Makes each list that has none yet and is about to receive records, with room for that many: a reader that
+  // gathers an article's attributes first stores them without growing the lists step by step.
+  void ReserveAttributes(std::size_t plain, std::size_t language);
 
   void SetLanguage(const int& language);
   std::wstring GetAttributeValue(const int& typId, const int& mode);

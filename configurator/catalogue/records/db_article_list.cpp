@@ -2,6 +2,7 @@
 #include "configurator/catalogue/records/db_article_list.h"
 
 #include <string>
+#include <utility>
 
 CDBArticleList::CDBArticleList(CVepDB* database, CVepDBConnection* connection)
     : Database(database), Connection(connection) {}
@@ -41,7 +42,11 @@ bool CDBArticleListIterator::First() {
   RecordSet->Close();
   RecordSet->SetSQL(CDBArticleList::ArticleQuery);
   ++Row;
-  return RecordSet->Execute() == 0;
+  if (RecordSet->Execute() != 0) return false;
+  // A query's columns stay as they are for all its rows: the number column is looked up once a walk.
+  static const std::wstring numberColumn = L"ArtikelNr";  // made once, not for every walk
+  NumberColumn = RecordSet->GetColumnIndex(numberColumn);
+  return true;
 }
 
 bool CDBArticleListIterator::Next() {
@@ -59,10 +64,9 @@ CClassBase* CDBArticleListIterator::Current() {
     // memory takes the new number when nobody else holds it, so a row costs no allocation once warm.
     CSharedText number = Article.TakeArtikelNr();
     Article = Blank;
-    static const std::wstring numberColumn = L"ArtikelNr";  // made once, not for every row
-    RecordSet->GetValueByName(numberColumn, NumberText);
+    RecordSet->GetValueAt(NumberColumn, NumberText);
     number.Assign(NumberText);
-    Article.SetArtikelNr(number);
+    Article.SetArtikelNr(std::move(number));
     Article.SetAktiv(true);
     ArticleRow = Row;
   }

@@ -68,6 +68,8 @@ class CDBArticleListIterator : public CDataListIterator {
   const CArticle Blank{};
   // The number column's text of the present row; its memory serves every row.
   std::wstring NumberText;
+  // Where the number column is in the present query's rows; -1 before a walk or when the query has none.
+  int NumberColumn = -1;
   // Rows are counted so that Current fills the article once per row, and two calls on one row agree.
   long Row = 0;
   long ArticleRow = -1;

@@ -30,8 +30,10 @@ class CProductgroupArtikelEntry : public CClassBase {
   void SetPos(int value) { Pos = value; }
 
  private:
-  CSharedText ArtikelNr;
+  // The group id first: it fills the room the base leaves after its flag, so a placement takes 32 bytes, not
+  // 40 (a catalogue holds a placement per article and language).
   int PgId = -1;
+  CSharedText ArtikelNr;
   int Sprache = -1;
   int Pos = 0;
 };

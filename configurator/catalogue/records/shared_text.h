@@ -5,10 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class CSharedText {
  public:
@@ -101,20 +102,60 @@ class CSharedTextPool {
  public:
   CSharedText Intern(const std::wstring& text) {
     if (text.empty()) return CSharedText();
-    const auto found = Texts.find(text);
-    if (found != Texts.end()) return found->second;
-    CSharedText shared(text);
-    Texts.emplace(std::wstring_view(shared.Get()), shared);
-    return shared;
+    const std::size_t hash = HashOf(text);
+    std::size_t at = Place(text, hash);
+    if (!Slots.empty() && !Slots[at].Text.IsEmpty()) return Slots[at].Text;
+    if ((Count + 1) * 5 > Slots.size() * 4) {
+      Grow();
+      at = Place(text, hash);
+    }
+    Slots[at] = Slot{CSharedText(text), hash};
+    ++Count;
+    return Slots[at].Text;
   }
   // The shared text of a value handed out before; empty when there is none.
   CSharedText Find(std::wstring_view text) const {
-    const auto found = Texts.find(text);
-    return found != Texts.end() ? found->second : CSharedText();
+    if (Count == 0 || text.empty()) return CSharedText();
+    return Slots[Place(text, HashOf(text))].Text;
   }
-  void Clear() { Texts.clear(); }
+  void Clear() {
+    Slots = std::vector<Slot>();
+    Count = 0;
+  }
 
  private:
-  // Keyed by a view of the text the value holds, so each text is stored once.
-  std::unordered_map<std::wstring_view, CSharedText> Texts;
+  // An open-addressing table (linear probing, at most four fifths full) of the texts with their hashes: a
+  // lookup reads a run of neighbouring slots and the characters of a text only when the hashes agree, where a
+  // node-based map would chase a bucket, a node and the text for every value of a large file.
+  struct Slot {
+    CSharedText Text;
+    std::size_t Hash = 0;
+  };
+
+  static std::size_t HashOf(std::wstring_view text) { return std::hash<std::wstring_view>()(text); }
+
+  // The slot holding the text, else the empty slot where it belongs. Needs at least one slot.
+  std::size_t Place(std::wstring_view text, std::size_t hash) const {
+    if (Slots.empty()) return 0;
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = Slots[at];
+      if (slot.Text.IsEmpty() || (slot.Hash == hash && std::wstring_view(slot.Text.Get()) == text)) return at;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old(Slots.empty() ? 64 : Slots.size() * 2);
+    old.swap(Slots);
+    const std::size_t mask = Slots.size() - 1;
+    for (Slot& slot : old) {
+      if (slot.Text.IsEmpty()) continue;
+      std::size_t at = slot.Hash & mask;
+      while (!Slots[at].Text.IsEmpty()) at = (at + 1) & mask;
+      Slots[at] = std::move(slot);
+    }
+  }
+
+  std::vector<Slot> Slots;  // a power of two in size, or empty
+  std::size_t Count = 0;
 };

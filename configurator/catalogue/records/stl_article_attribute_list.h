@@ -1,6 +1,7 @@
 // In-memory article attribute lists, plain and language-dependent, with the unit rule for sizes and prices.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <tuple>
 
@@ -54,6 +55,8 @@ class CSTLArticleAttributeList : public CArticleAttributeList {
   bool Update(std::wstring artikelNr, int typId, const CArticleAttribute* source) override;
   void Clear() override { Records.Clear(); }
   std::unique_ptr<CArticleAttributeList> Clone() const override;
+  // Room for that many records, while the list is empty.
+  void Reserve(std::size_t count) { Records.Reserve(count); }
 
  private:
   CSTLRecordVector<CSTLArticleAttributeListPK, CArticleAttribute, KeyLess> Records;
@@ -101,6 +104,8 @@ class CSTLArticleLanguageAttributeList : public CArticleLanguageAttributeList {
   CArticleLanguageAttribute* GetAt(int index) override { return Records.At(index); }
   void Clear() override { Records.Clear(); }
   std::unique_ptr<CArticleLanguageAttributeList> Clone() const override;
+  // Room for that many records, while the list is empty.
+  void Reserve(std::size_t count) { Records.Reserve(count); }
 
  private:
   CSTLRecordVector<CSTLArticleLanguageAttributeListPK, CArticleLanguageAttribute, KeyLess> Records;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -55,9 +56,17 @@ struct CArticleNumberLess {
   bool operator()(std::wstring_view a, const CArticleNumberKey& b) const { return CArticleNumberKey::Order(b, a) > 0; }
 };
 
+// Hashes a key as its number's whole text, and any wide text the same way.
+struct CArticleNumberHash {
+  std::size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+  std::size_t operator()(const CArticleNumberKey& key) const { return (*this)(key.View()); }
+};
+
+// Ordered by number for walks and indices; found by number through a hash index (about 9 to 23 bytes an
+// article), since a catalogue is looked up by number far more often than it changes.
 class CSTLArticleList : public CArticleList {
  public:
-  using StoreType = CSTLRecordMap<CArticleNumberKey, CArticle, CArticleNumberLess>;
+  using StoreType = CSTLRecordMap<CArticleNumberKey, CArticle, CArticleNumberLess, CArticleNumberHash>;
 
   CDataListIterator* CreateIterator() override;
   int GetCount() override { return Records.Count(); }

@@ -41,6 +41,14 @@ class CSTLRecordVector {
     return true;
   }
 
+  // Room for `count` records in all, made at once while the store is still empty: a caller that knows how many
+  // records are coming saves the growth steps and the records made one by one beyond the first block.
+  void Reserve(std::size_t count) {
+    if (!Slots.empty() || Block != nullptr || count == 0) return;
+    Slots.reserve(count);
+    MakeBlock(count);
+  }
+
   // Looks up by the key or by anything the order compares with a key.
   template <class Probe>
   Record* Find(const Probe& probe) {
@@ -97,12 +105,13 @@ class CSTLRecordVector {
     return Block != nullptr && !before(place, Block) && before(place, Block + BlockCapacity);
   }
 
+  void MakeBlock(std::size_t capacity) {
+    Block = static_cast<Place*>(::operator new(capacity * sizeof(Place)));
+    BlockCapacity = static_cast<std::uint32_t>(capacity);
+  }
+
   Record* Make(const Record& record) {
-    if (Block == nullptr) {
-      const std::size_t capacity = std::max<std::size_t>(MinimumCapacity, Slots.capacity());
-      Block = static_cast<Place*>(::operator new(capacity * sizeof(Place)));
-      BlockCapacity = static_cast<std::uint32_t>(capacity);
-    }
+    if (Block == nullptr) MakeBlock(std::max<std::size_t>(MinimumCapacity, Slots.capacity()));
     if (BlockUsed == BlockCapacity) return new Record(record);
     Record* made = ::new (static_cast<void*>(Block + BlockUsed)) Record(record);
     ++BlockUsed;

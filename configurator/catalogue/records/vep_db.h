@@ -52,6 +52,11 @@ class CVepDBRecordSet {
   virtual std::wstring GetValueByName(const std::wstring& name) const = 0;
   // The same value into the caller's text, whose memory a walk then reuses from row to row.
   virtual void GetValueByName(const std::wstring& name, std::wstring& value) const { value = GetValueByName(name); }
+  // The value of the column at an index GetColumnIndex gave for the present query, so that a walk looks its
+  // columns up once instead of on every row; empty text for an index the result does not have.
+  virtual void GetValueAt(int index, std::wstring& value) const {
+    value = index < 0 ? std::wstring() : GetValueByName(GetColumnName(index));
+  }
   virtual int GetColumnIndex(const std::wstring& name) const = 0;
   virtual std::wstring GetColumnName(int index) const = 0;
   virtual bool IsEOF() const;

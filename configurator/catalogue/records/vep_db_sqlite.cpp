@@ -208,19 +208,25 @@ std::wstring CVepDBSQLiteRecordSet::GetValueByName(const std::wstring& name) con
 }
 
 void CVepDBSQLiteRecordSet::GetValueByName(const std::wstring& name, std::wstring& value) const {
+  GetValueAt(GetColumnIndex(name), value);
+}
+
+void CVepDBSQLiteRecordSet::GetValueAt(int index, std::wstring& value) const {
   value.clear();
-  const int index = GetColumnIndex(name);
-  if (index < 0 || m_EOF) return;
+  if (index < 0 || index >= m_FieldCount || m_EOF || m_Statement == nullptr) return;
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_Statement, index));
   if (text == nullptr) return;
-  const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(m_Statement, index));
-  // Plain ASCII, the usual value, widens byte for byte, as the full conversion would give it.
+  // SQLite ends every text with a zero. Plain ASCII up to that zero, the usual value, widens byte for byte, as
+  // the full conversion would give it; only other text needs the length.
   std::size_t length = 0;
-  while (length < bytes && text[length] != 0 && static_cast<unsigned char>(text[length]) < 0x80) ++length;
-  if (length == bytes || text[length] == 0) {
-    value.assign(text, text + length);
+  while (text[length] != 0 && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+  if (text[length] == 0) {
+    // Widened in place: assigning from a range of another character type would first build a temporary text.
+    value.resize(length);
+    std::copy(text, text + length, value.begin());
     return;
   }
+  const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(m_Statement, index));
   value = ToWide(std::string(text, bytes));
 }
 

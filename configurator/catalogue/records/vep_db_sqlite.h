@@ -69,6 +69,7 @@ class CVepDBSQLiteRecordSet : public CVepDBRecordSet {
   // Empty text for a column the result does not have and for a NULL value.
   std::wstring GetValueByName(const std::wstring& name) const override;
   void GetValueByName(const std::wstring& name, std::wstring& value) const override;
+  void GetValueAt(int index, std::wstring& value) const override;
   // Exact, case-sensitive match of the column name; -1 when absent or before a first row was found.
   int GetColumnIndex(const std::wstring& name) const override;
   std::wstring GetColumnName(int index) const override;

@@ -110,6 +110,19 @@ TEST_F(ArticlesHandler, ReferenceEntriesNeedTheirGroupFirst) {
   EXPECT_EQ(container.FindReference(L"T"), nullptr);
 }
 
+TEST_F(ArticlesHandler, FileBrokenInsideAnArticleKeepsItsAttributesReadSoFar) {
+  EXPECT_FALSE(catalogue_test::ParseText<CArticlesHandler>(
+      "<artikelliste><artikel artikelnr='B-1'><artikelattribute artikelnr='B-1' typid='15' wert='1'/>"
+      "<artikelsprachattribute artikelnr='B-1' spracheid='106' typid='3' wert='Welle'/>"
+      "<artikelattribute artikelnr='B-1' typid='16' wert='2'/><artikelattribute",
+      container));
+  ASSERT_NE(Article(L"B-1"), nullptr);
+  EXPECT_EQ(Attribute(L"B-1", 15)->GetWert(), L"1");
+  // The unit rule still sees the type-15 attribute read before.
+  EXPECT_EQ(Attribute(L"B-1", 16)->GetEinheit(), 8);
+  EXPECT_NE(Article(L"B-1")->GetLanguageAttributeList()->FindByKey(L"B-1", 3, 106), nullptr);
+}
+
 TEST_F(ArticlesHandler, TruncatedFileFailsAndKeepsWhatCameBefore) {
   EXPECT_FALSE(
       catalogue_test::ParseFile<CArticlesHandler>(catalogue_test::kData / "truncated_articles.xml", container));

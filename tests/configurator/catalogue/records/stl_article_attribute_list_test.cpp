@@ -124,36 +124,41 @@ TEST(ArticleAttributeListTest, UpdateOverwritesFieldsButTheRecordStaysUnderItsOl
 }
 
 // The first records share one block and later ones are made one by one: records handed out stay in place while
-// others come and go, removals free what they must, and a copy owns its own records.
+// others come and go, removals free what they must, and a copy owns its own records; with room reserved
+// beforehand (none, less than the records, all of them) as without.
 TEST(ArticleAttributeListTest, RecordsStayInPlaceBeyondTheFirstBlockAndThroughRemovals) {
-  CSTLArticleAttributeList list;
-  std::vector<CArticleAttribute*> handed;
-  for (int typId = 0; typId < 20; ++typId) {
-    CArticleAttribute attribute(typId, L"A-1", L"v" + std::to_wstring(typId), 0);
-    ASSERT_TRUE(list.Add(&attribute));
-    handed.push_back(list.FindByKey(L"A-1", typId));
-  }
-  for (int typId = 0; typId < 20; typId += 3) EXPECT_TRUE(list.RemoveByKey(L"A-1", typId));
-  for (int typId = 0; typId < 20; typId += 3) {
-    CArticleAttribute attribute(typId, L"A-1", L"again", 0);
-    EXPECT_TRUE(list.Add(&attribute));
-  }
-  for (int typId = 0; typId < 20; ++typId) {
-    CArticleAttribute* found = list.FindByKey(L"A-1", typId);
-    ASSERT_NE(found, nullptr);
-    if (typId % 3 != 0) {
-      EXPECT_EQ(found, handed[typId]);
-      EXPECT_EQ(found->GetWert(), L"v" + std::to_wstring(typId));
-    } else {
-      EXPECT_EQ(found->GetWert(), L"again");
+  for (const std::size_t reserved : {0, 3, 20}) {
+    SCOPED_TRACE(reserved);
+    CSTLArticleAttributeList list;
+    list.Reserve(reserved);
+    std::vector<CArticleAttribute*> handed;
+    for (int typId = 0; typId < 20; ++typId) {
+      CArticleAttribute attribute(typId, L"A-1", L"v" + std::to_wstring(typId), 0);
+      ASSERT_TRUE(list.Add(&attribute));
+      handed.push_back(list.FindByKey(L"A-1", typId));
     }
+    for (int typId = 0; typId < 20; typId += 3) EXPECT_TRUE(list.RemoveByKey(L"A-1", typId));
+    for (int typId = 0; typId < 20; typId += 3) {
+      CArticleAttribute attribute(typId, L"A-1", L"again", 0);
+      EXPECT_TRUE(list.Add(&attribute));
+    }
+    for (int typId = 0; typId < 20; ++typId) {
+      CArticleAttribute* found = list.FindByKey(L"A-1", typId);
+      ASSERT_NE(found, nullptr);
+      if (typId % 3 != 0) {
+        EXPECT_EQ(found, handed[typId]);
+        EXPECT_EQ(found->GetWert(), L"v" + std::to_wstring(typId));
+      } else {
+        EXPECT_EQ(found->GetWert(), L"again");
+      }
+    }
+    const std::unique_ptr<CArticleAttributeList> copy = list.Clone();
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
+    ASSERT_EQ(copy->GetCount(), 20);
+    EXPECT_EQ(copy->GetAt(19)->GetWert(), L"v19");
+    CArticleAttribute later(5, L"A-1", L"after clear", 0);
+    EXPECT_TRUE(list.Add(&later));
+    EXPECT_EQ(list.FindByKey(L"A-1", 5)->GetWert(), L"after clear");
   }
-  const std::unique_ptr<CArticleAttributeList> copy = list.Clone();
-  list.Clear();
-  EXPECT_EQ(list.GetCount(), 0);
-  ASSERT_EQ(copy->GetCount(), 20);
-  EXPECT_EQ(copy->GetAt(19)->GetWert(), L"v19");
-  CArticleAttribute later(5, L"A-1", L"after clear", 0);
-  EXPECT_TRUE(list.Add(&later));
-  EXPECT_EQ(list.FindByKey(L"A-1", 5)->GetWert(), L"after clear");
 }

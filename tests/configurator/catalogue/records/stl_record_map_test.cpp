@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,4 +61,45 @@ TEST(RecordMapTest, FirstRecordUnderAKeyStaysAndUpdateKeepsTheKey) {
   EXPECT_TRUE(store.Update(1, L"changed"));
   EXPECT_EQ(*store.Find(1), L"changed");
   EXPECT_EQ(store.Count(), 1);
+}
+
+// A hash that puts many keys on one place, so that lookups probe past others and removals move entries back.
+struct CrowdingHash {
+  std::size_t operator()(int key) const { return static_cast<std::size_t>(key % 7); }
+};
+
+TEST(RecordMapTest, HashIndexFindsWhatTheTreeHoldsThroughAddsRemovalsClearsAndCopies) {
+  using Store = CSTLRecordMap<int, int, std::less<>, CrowdingHash>;
+  Store store;
+  std::map<int, int> expected;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> pick(0, 300);
+  auto agree = [&](Store& checked, int round) {
+    ASSERT_EQ(checked.Count(), static_cast<int>(expected.size())) << round;
+    for (int key = 0; key <= 300; ++key) {
+      const int* found = checked.Find(key);
+      const auto it = expected.find(key);
+      if (it == expected.end()) {
+        ASSERT_EQ(found, nullptr) << key << " round " << round;
+      } else {
+        ASSERT_NE(found, nullptr) << key << " round " << round;
+        ASSERT_EQ(*found, it->second) << key;
+      }
+    }
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const int key = pick(random);
+    if (round % 3 == 2) {
+      EXPECT_EQ(store.Remove(key), expected.erase(key) == 1);
+    } else {
+      EXPECT_EQ(store.Add(key, round), expected.try_emplace(key, round).second);
+    }
+    if (round % 500 == 499) agree(store, round);
+  }
+  Store copy = store;
+  agree(copy, -1);
+  store.Clear();
+  expected.clear();
+  agree(store, -2);
+  agree(copy = store, -3);
 }

@@ -146,6 +146,15 @@ TEST_F(VepDbSqliteTest, ColumnsAreFoundByExactName) {
   EXPECT_EQ(L"aktiv", recordSet->GetColumnName(2));
   EXPECT_EQ(L"", recordSet->GetColumnName(-1));
   EXPECT_EQ(L"", recordSet->GetColumnName(recordSet->GetFieldCount()));
+  // Reading by index gives what reading by name gives; an index outside the row gives empty text.
+  std::wstring value = L"stale";
+  for (int index = -1; index <= recordSet->GetFieldCount(); ++index) {
+    recordSet->GetValueAt(index, value);
+    const std::wstring name = recordSet->GetColumnName(index);
+    EXPECT_EQ(name.empty() ? L"" : recordSet->GetValueByName(name), value) << index;
+  }
+  recordSet->GetValueAt(0, value);
+  EXPECT_EQ(L"W-100", value);
 }
 
 TEST_F(VepDbSqliteTest, NullAndAbsentValuesGiveEmptyText) {
