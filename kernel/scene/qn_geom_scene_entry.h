@@ -2,6 +2,8 @@
 // another scene are made with clone.
 #pragma once
 
+#include <cstddef>
+
 #include "kernel/scene/qn_geom_base.h"
 
 namespace qnlab {
@@ -21,6 +23,11 @@ class qnGeomSceneEntry : public qnGeomBase {
   virtual qnGeomSceneEntry* clone(qnGeomScene* scene) const = 0;
 
   qnGeomScene* get_scene() const { return scene_; }
+
+  // Entries come and go by the thousand whenever a scene is copied or refilled; their storage is kept for
+  // the next entries of the same size instead of going back to the C heap (see qn_geom_scene_entry.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* storage, std::size_t size) noexcept;
 
  private:
   qnGeomScene* scene_;
