@@ -63,8 +63,14 @@ CVep_ConfigUtil::CVep_ConfigUtil() = default;
 CVep_ConfigUtil::~CVep_ConfigUtil() = default;
 
 void CVep_ConfigUtil::SetControls(wxPropertyGrid* grid, CVepReportControl* report) {
+  if (grid != Grid) ForgetGridItems();
   Grid = grid;
   Report = report;
+}
+
+void CVep_ConfigUtil::ForgetGridItems() {
+  ShownEntries.clear();
+  ShownItems.clear();
 }
 
 void CVep_ConfigUtil::LoadTexts() {
@@ -78,6 +84,7 @@ void CVep_ConfigUtil::LoadTexts() {
 
 void CVep_ConfigUtil::Clear() {
   ClearReport();
+  ForgetGridItems();
   if (Grid != nullptr) Grid->Clear();
 }
 
@@ -361,8 +368,14 @@ void CVep_ConfigUtil::Fill(int position, int, int) {
   if (Grid == nullptr && Report == nullptr) return;
   if (!Plan(position)) return;
   Filling = true;
-  Clear();
-  MakeGridItems();
+  // An answer change mostly changes values only: the grid's items then stay and take them, which costs a
+  // fraction of making every item again.
+  if (UpdateGridItems()) {
+    ClearReport();
+  } else {
+    Clear();
+    MakeGridItems();
+  }
   MakeReportRecords();
   Filling = false;
 }
@@ -426,6 +439,8 @@ void CVep_ConfigUtil::MakeGridItems() {
     if (entry.icon == 1) item->GetOrCreateCell(0).SetBitmap(information);
     made[index] = item;
   }
+  ShownEntries = Entries;
+  ShownItems = made;
   for (std::size_t index = 0; index < Entries.size(); ++index) {
     if (Entries[index].item != CVepConfigEntry::CategoryItem) continue;
     if (Entries[index].expanded) {
@@ -435,4 +450,62 @@ void CVep_ConfigUtil::MakeGridItems() {
     }
   }
   Grid->Thaw();
+}
+
+namespace {
+
+// Whether two planned rows are shown by items of the same kind, place, captions, looks and choices: all
+// an item keeps from its making. Values, the chosen entry and the expanded state may differ.
+bool SameRow(const CVepConfigEntry& left, const CVepConfigEntry& right) {
+  return left.type == right.type && left.item == right.item && left.parent == right.parent &&
+         left.questionIndex == right.questionIndex && left.caption == right.caption &&
+         left.coloured == right.coloured && left.textColour == right.textColour &&
+         left.backColour == right.backColour && left.icon == right.icon && left.readOnly == right.readOnly &&
+         left.hasMin == right.hasMin && left.hasMax == right.hasMax && left.minimum == right.minimum &&
+         left.maximum == right.maximum && left.choices == right.choices && left.pictures == right.pictures &&
+         left.pictureWidth == right.pictureWidth && left.pictureHeight == right.pictureHeight;
+}
+
+}  // namespace
+
+bool CVep_ConfigUtil::UpdateGridItems() {
+  if (Grid == nullptr || ShownItems.size() != Entries.size() || ShownEntries.size() != Entries.size()) return false;
+  for (std::size_t index = 0; index < Entries.size(); ++index) {
+    if (!SameRow(ShownEntries[index], Entries[index]) || ShownItems[index] == nullptr) return false;
+  }
+  Grid->Freeze();
+  // Compared with what each item shows, not with the last plan: an edit the document did not keep as
+  // typed (a clamped number) shows the document's value again.
+  for (std::size_t index = 0; index < Entries.size(); ++index) {
+    const CVepConfigEntry& entry = Entries[index];
+    wxPGProperty* item = ShownItems[index];
+    switch (entry.item) {
+      case CVepConfigEntry::CategoryItem:
+        if (item->IsExpanded() != entry.expanded) {
+          if (entry.expanded) {
+            Grid->Expand(item);
+          } else {
+            Grid->Collapse(item);
+          }
+        }
+        break;
+      case CVepConfigEntry::HintItem:
+        break;
+      case CVepConfigEntry::MinMaxItem:
+        // An edit may have left a text in the item's value.
+        if (item->GetValue().GetType() != "double" || item->GetValue().GetDouble() != entry.number)
+          item->SetValue(wxVariant(entry.number));
+        break;
+      case CVepConfigEntry::ChoiceItem:
+      case CVepConfigEntry::PictureItem:
+        if (item->GetChoiceSelection() != entry.selected) item->SetChoiceSelection(entry.selected);
+        break;
+      default:
+        if (item->GetValueAsString() != wxString(entry.value)) item->SetValue(wxVariant(wxString(entry.value)));
+        break;
+    }
+  }
+  Grid->Thaw();
+  ShownEntries = Entries;
+  return true;
 }

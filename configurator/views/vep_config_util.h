@@ -115,6 +115,10 @@ class CVep_ConfigUtil {
   void ReadColours();
   void Colour(CVepConfigEntry& entry, const Colours& colours) const;
   void MakeGridItems();
+  // When the plan shows the rows the grid shows, with only values, choices or expanded states
+  // changed: those are set on the items in place and true is returned; false leaves the grid as it is.
+  bool UpdateGridItems();
+  void ForgetGridItems();
   void MakeReportRecords();
   void ClearReport();
 
@@ -133,6 +137,9 @@ class CVep_ConfigUtil {
   std::map<std::wstring, bool> NewExpanded;
   bool FirstCategory = true;
   std::vector<CVepConfigEntry> Entries;
+  // The plan the grid's items were made from, and the items, in plan order.
+  std::vector<CVepConfigEntry> ShownEntries;
+  std::vector<wxPGProperty*> ShownItems;
   Colours ValueColours, ChoiceColours, TextColours, CategoryColours, RemarkColours;
   bool HaveColours = false;
   CVepPictureCache Pictures;

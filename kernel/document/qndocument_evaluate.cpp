@@ -152,14 +152,23 @@ qn_result qndocument::do_trace_valuetable(qn_question_recorder& recorder, const 
     result.set_message(u"do_trace_valuetable(..), invalid reference (link)");
     return qn_report_result(result, "qndocument::do_trace_valuetable");
   }
+  // The table's path is wanted only to find a reused table and for messages: resolving it for every
+  // variable of a table of many columns would cost more than the rest of the trace. Opening the table
+  // may open its library; the path keeps the form it had before.
   qnstring path;
-  insert->compute_file_path(*this, path, true);
+  bool path_known = false;
+  const bool in_library = get_library_holder().get_open_library() != nullptr;
+  const auto table_path = [&]() -> const qn_wstring& {
+    if (!path_known) insert->compute_file_path(*this, path, in_library);
+    path_known = true;
+    return path.value;
+  };
   qndocument* child = nullptr;
   if (insert->get_reu()->value != 0) {
     if (definitions != nullptr) {
-      child = find_opened_child_by_selector(path.value, definitions, index);
+      child = find_opened_child_by_selector(table_path(), definitions, index);
     } else {
-      child = find_opened_document(path.value, insert);
+      child = find_opened_document(table_path(), insert);
     }
   }
   if (child == nullptr) {
@@ -189,11 +198,11 @@ qn_result qndocument::do_trace_valuetable(qn_question_recorder& recorder, const 
         qn_wstring line(u"column ");
         line.append_string(column_name);
         line.append(u" not found in value table ");
-        line.append_string(path.value);
+        line.append_string(table_path());
         logger.write_error(line.c_str(), 0);
       }
       qn_message message(40, column_name.c_str());
-      message.set_second_text(path.value.c_str());
+      message.set_second_text(table_path().c_str());
       qn_call_message_hook(&message);
       qndata* own = variable->get_dat();
       qnstring text;
@@ -219,7 +228,7 @@ qn_result qndocument::do_trace_valuetable(qn_question_recorder& recorder, const 
   insert->traced = 1;
   if (child == nullptr) {
     result.code = -12;
-    result.set_message(not_found_message(path.value, file_path.value));
+    result.set_message(not_found_message(table_path(), file_path.value));
   }
   return qn_report_result(result, "qndocument::do_trace_valuetable");
 }

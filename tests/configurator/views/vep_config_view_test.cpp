@@ -242,12 +242,17 @@ TEST_F(ConfigView, AnAnswerTypedIntoTheGridGoesToTheDocumentAndBack) {
 TEST_F(ConfigView, DocumentHintsDecideWhetherTheGridIsRefilled) {
   ShowFlange();
   CNotifyClassHelper record;
-  wxPGProperty* before = Item("Face");
+  // A value the document does not hold: hint 0 with a record leaves it, hint 1 refills from the document.
+  // Only values differ, so the refill keeps the items and sets what they show.
+  wxPGProperty* before = Item("Nominal size");
+  ASSERT_TRUE(before->SetValueFromString("80"));
   view->OnUpdate(0, &record);
-  EXPECT_EQ(Item("Face"), before);
+  EXPECT_EQ(Item("Nominal size")->GetValueAsString(), "80");
   view->OnUpdate(1, &record);
-  EXPECT_NE(Item("Face"), nullptr);
-  EXPECT_NE(Item("Face"), before);
+  EXPECT_EQ(Item("Nominal size"), before);
+  EXPECT_EQ(Item("Nominal size")->GetValueAsString(), "50");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Nominal size=50", "Pressure rating=16", "Sealing face= (open)",
+                                              "  Face=Raised face (pictures)"}));
   // A selected item shows its help picture; the root has none to show.
   host.frame.calls.clear();
   SendGridEvent(wxEVT_PG_SELECTED, Item("Face"));

@@ -92,6 +92,19 @@ TEST(QnDocumentEvaluate, AValueTableInsertAsksItsSelectorAndHandsItsLineBack) {
   EXPECT_EQ(length_of(part), 20);
 }
 
+// The table's path is resolved only when it is wanted: a missing table still names it in full.
+TEST(QnDocumentEvaluate, AMissingValueTableIsReportedWithItsResolvedPath) {
+  const auto alone = folder() / "without_table";
+  std::filesystem::create_directories(alone);
+  save_part(alone / "part.qn3");
+  qndocument part;
+  ASSERT_EQ(part.open(wide(alone / "part.qn3").c_str()).code, 1);
+  qn_question_recorder recorder;
+  const qn_result result = part.evaluate(recorder, qn_wstring(), true);
+  EXPECT_EQ(result.code, -12);
+  EXPECT_NE(utf8(result.message).find((alone / "table.qnv").string()), std::string::npos) << utf8(result.message);
+}
+
 TEST(QnDocumentEvaluate, PathsFromContentStayBelowTheDocumentFolders) {
   const auto inner = folder() / "inner";
   std::filesystem::create_directories(inner);
