@@ -159,7 +159,8 @@ bool qnTarvikCreator::ProcessTvLite() {
   for (std::size_t k = 0; k < operations.size(); ++k) {
     CTarvikLiteOperationLayout& operation = *operations[k];
     // Several layout operations write distinct files: "_1", "_2", ... before the extension.
-    const std::string suffix = operations.size() > 1 ? "_" + std::to_string(k + 1) : std::string();
+    std::string suffix;
+    if (operations.size() > 1) suffix.append("_").append(std::to_string(k + 1));
     for (auto& output : operation.GetOutputs()) {
       const std::string name = base + suffix + output.GetExtension();
       const fs::path staged =
