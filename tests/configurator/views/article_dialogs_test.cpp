@@ -62,8 +62,10 @@ std::vector<std::string> Rows(wxListCtrl* list) {
   std::vector<std::string> rows;
   for (int row = 0; row < list->GetItemCount(); ++row) {
     std::string text;
-    for (int column = 0; column < list->GetColumnCount(); ++column)
-      text += (column ? "|" : "") + list->GetItemText(row, column).utf8_string();
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+      if (column) text += "|";
+      text += list->GetItemText(row, column).utf8_string();
+    }
     rows.push_back(text);
   }
   return rows;

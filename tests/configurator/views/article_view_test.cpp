@@ -48,7 +48,7 @@ class ArticleView : public ::testing::Test {
     std::string placements;
     for (int index = 0; index < 43; ++index) {
       const std::string number = "W-9" + std::to_string(100 + index);
-      articles += ArticleXml(number, "9" + std::to_string(index), true, "N", "Extra shaft",
+      articles += ArticleXml(number, std::string("9").append(std::to_string(index)), true, "N", "Extra shaft",
                              {{1, "shaft_plain@0"}, {2, "D=20|L=300|@0"}});
       placements += "      <artikeleinordnung artikelnr=\"" + number + "\" pgid=\"11\" sprache=\"100\" pos=\"" +
                     std::to_string(100 + index) + "\"/>\n";

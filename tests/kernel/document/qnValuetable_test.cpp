@@ -89,7 +89,7 @@ TEST_F(ValueTable, FallsBackToRowZeroWithoutASelectableRow) {
 }
 
 TEST_F(ValueTable, FindsKeysThroughTheIndexFromTheEleventhRowAndFlipsTheMode) {
-  for (int i = 0; i < 10; ++i) add_row(qn_wstring(("K" + std::to_string(i)).c_str()).c_str(), i);
+  for (int i = 0; i < 10; ++i) add_row(qn_wstring(std::string("K").append(std::to_string(i)).c_str()).c_str(), i);
   EXPECT_EQ(table()->find_row(document, qn_wstring(u"K7"), 0), 7);
   EXPECT_EQ(table()->get_name_index().size(), 0) << "10 rows are scanned";
   add_row(u"K10", 10);

@@ -62,7 +62,8 @@ void save_assembly(const std::filesystem::path& path, const std::vector<std::pai
   qndocument assembly;
   qn_result result;
   for (size_t i = 0; i < inserts.size(); ++i) {
-    qnexternaldoc* insert = qn_test::add_insert(assembly, qn_wstring(("p" + std::to_string(i + 1)).c_str()).c_str());
+    qnexternaldoc* insert =
+        qn_test::add_insert(assembly, qn_wstring(std::string("p").append(std::to_string(i + 1)).c_str()).c_str());
     insert->get_id()->value = inserts[i].first;
     insert->set_file_path(qn_wstring(inserts[i].second));
     if (i == 0 && first_is_value_table) continue;

@@ -285,7 +285,7 @@ TEST_F(FormulaEvaluation, ADeepReferenceChainEndsWhenTheStackRunsOut) {
   qn_test::add_formula(document, u"1", "F0");
   for (int i = 1; i < 1000; ++i) {
     const std::string text = "eval(F" + std::to_string(i - 1) + ")+1";
-    const std::string name = "F" + std::to_string(i);
+    const std::string name = std::string("F").append(std::to_string(i));
     ASSERT_NE(qn_test::add_formula(document, qn_wstring(text.c_str()).c_str(), name.c_str()), nullptr);
   }
   qnformula* top = document.get_formulas()->get_formula(999);

@@ -30,7 +30,7 @@ class TableAssignment : public ::testing::Test {
     qn_test::add_number_variable(source, u"base", 10);
   }
 
-  static qn_wstring name(int i) { return qn_wstring(("v" + std::to_string(i)).c_str()); }
+  static qn_wstring name(int i) { return qn_wstring(std::string("v").append(std::to_string(i)).c_str()); }
 
   // Assignments v0 = base + 0 ... v(n-1) = base + n-1, evaluated in the source document.
   void fill(qnlistVariableAssignments& list, int n) {

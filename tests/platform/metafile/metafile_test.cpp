@@ -92,7 +92,8 @@ std::vector<std::uint8_t> small_dib(std::int32_t width = 2, std::int32_t height 
   put32(0, 40), put32(4, std::uint32_t(width)), put32(8, std::uint32_t(height));
   b[12] = 1, b[14] = 24;
   const std::uint8_t rows[2][8] = {{0, 0, 255, 0, 255, 0, 0, 0}, {255, 0, 0, 255, 255, 255, 0, 0}};
-  for (const auto& row : rows) b.insert(b.end(), row, row + 8);
+  for (const auto& row : rows)
+    for (const std::uint8_t byte : row) b.push_back(byte);
   return b;
 }
 

@@ -37,7 +37,7 @@ TEST_F(ConfinedPath, NamesThatLeaveTheFolderAreRefused) {
            std::string("XML/../../outside/stolen.xml"),
            std::string("XML\\..\\XML\\Vep_XML_Prices.xml"),  // no ".." at all, even when it stays inside
            stolen,
-           "\\" + stolen.substr(1),
+           std::string("\\").append(stolen.substr(1)),
            std::string("\\\\server\\share\\stolen.xml"),
            std::string("C:\\outside\\stolen.xml"),
            std::string("XML/escape/stolen.xml"),

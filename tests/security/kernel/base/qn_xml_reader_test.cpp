@@ -45,7 +45,7 @@ TEST(QnXmlReaderAttributes, ManyAttributesReadInTheirOrderUpToTheCap) {
   ASSERT_EQ(parse(element_with(qn_xml_attribute_list::max_attributes), reader), 1);
   ASSERT_EQ(reader.names.size(), qn_xml_attribute_list::max_attributes);
   EXPECT_EQ(reader.names[0], "a0");
-  EXPECT_EQ(reader.names[1], "a" + std::to_string(qn_xml_attribute_list::max_attributes - 1));
+  EXPECT_EQ(reader.names[1], std::string("a").append(std::to_string(qn_xml_attribute_list::max_attributes - 1)));
   EXPECT_EQ(reader.names.back(), "a1");
   EXPECT_EQ(reader.found_value, "2");
 }
