@@ -548,21 +548,26 @@ void CVepMainFrame::RefreshPreviews() {
   if (m_helpPicture) m_helpPicture->SetPicture(path);
 }
 
-// Every attribute type the catalogue places in the article information (a column position of 0 or more)
-// becomes a row of the pane; entries it holds already are not added twice.
-void CVepMainFrame::RefreshArticleInfoPane(CVepViewer_Doc* document) {
-  if (!m_articleInfo) return;
-  m_articleInfo->SetIconId(kIconId);
-  m_articleInfo->m_articleNumber = document ? document->GetCurrentArticleNumber() : std::wstring();
+std::vector<CArticleLayoutEntry> CVepMainFrame::ArticleInfoRows() const {
+  std::vector<CArticleLayoutEntry> rows;
   CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
   if (CBaseTypeList* types = container ? container->GetBaseTypeList() : nullptr) {
     for (int i = 0, n = types->GetCount(); i < n; ++i) {
       const CBaseType* type = types->GetAt(i);
       if (type && type->GetPosEa() >= 0)
-        m_articleInfo->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", type->GetTypId(), type->GetRessourcenId(), 200,
-                                                          type->GetPosEa(), false, 0, false, false));
+        rows.emplace_back(L"Artikel", type->GetTypId(), type->GetRessourcenId(), 200, type->GetPosEa(), false, 0, false,
+                          false);
     }
   }
+  return rows;
+}
+
+// The pane shows the article information's rows; entries it holds already are not added twice.
+void CVepMainFrame::RefreshArticleInfoPane(CVepViewer_Doc* document) {
+  if (!m_articleInfo) return;
+  m_articleInfo->SetIconId(kIconId);
+  m_articleInfo->m_articleNumber = document ? document->GetCurrentArticleNumber() : std::wstring();
+  for (const CArticleLayoutEntry& row : ArticleInfoRows()) m_articleInfo->AddLayoutEntry(row);
   m_articleInfo->ShowArticle();
   m_articleInfo->Refresh();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "configurator/bom/ui/bom_ui_host.h"
+#include "configurator/catalogue/records/article_layout_entry.h"
 #include "configurator/model/document/document_host.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/shell/customize_dlg.h"
@@ -243,6 +244,9 @@ class CVepMainFrame : public wxDocParentFrame,
   int AskOkCancel(const std::wstring& text);
   bool AskYesNo(const std::wstring& text);
   void RefreshArticleInfoPane(CVepViewer_Doc* document);
+  // The rows of the article information: every attribute type the catalogue places there (a column position
+  // of 0 or more), in the catalogue's order.
+  std::vector<CArticleLayoutEntry> ArticleInfoRows() const;
   void WriteLayoutSections(CSettingsDocument& settings);
 
   CGUIHelper* m_guiHelper;

@@ -402,15 +402,7 @@ void CVepMainFrame::ShowArticleInfoDialog(const std::wstring& articleNumber) {
   CArticleInfoDlg dialog(this);
   dialog.SetIconId(kIconId);
   dialog.SetGUIHelper(m_guiHelper);
-  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
-  if (CBaseTypeList* types = container ? container->GetBaseTypeList() : nullptr) {
-    for (int index = 0; index < types->GetCount(); ++index) {
-      const CBaseType* type = types->GetAt(index);
-      if (!type || type->GetPosEa() < 0) continue;
-      dialog.AddAttribute(CArticleLayoutEntry(L"Artikel", type->GetTypId(), type->GetRessourcenId(), 200,
-                                              type->GetPosEa(), false, 0, false, false));
-    }
-  }
+  for (const CArticleLayoutEntry& row : ArticleInfoRows()) dialog.AddAttribute(row);
   dialog.ArticleNumber = articleNumber;
   dialog.ShowModal();
 }
