@@ -58,6 +58,7 @@ function(qn_add_fuzz name)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QN_FUZZ_TARGETS ${name})
 endfunction()
 
 # qn_add_bench(<name> SOURCES <files...> LIBS <targets...>)
