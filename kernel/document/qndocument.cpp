@@ -20,6 +20,7 @@
 #include "kernel/document/qn_document_tables.h"
 #include "kernel/document/qn_formula_list.h"
 #include "kernel/document/qn_input_field.h"
+#include "kernel/document/qn_insert_session.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qndata.h"
 #include "kernel/document/qnexternaldoc.h"
@@ -160,6 +161,19 @@ void qndocument::create_tables() {
   }
 }
 
+bool qndocument::tables_complete() const {
+  if (get_texts() == nullptr || get_variables() == nullptr || get_assignment_sets() == nullptr ||
+      get_formulas() == nullptr || get_inserts() == nullptr || get_link_table() == nullptr ||
+      get_properties() == nullptr || get_hats() == nullptr || get_text_translations() == nullptr ||
+      get_input_field_headers() == nullptr || get_input_fields() == nullptr) {
+    return false;
+  }
+  for (const table_entry& entry : table_order) {
+    if (entry.slot != qn_slot_pros && dynamic_cast<qnlist*>(get_table_by_slot(entry.slot)) == nullptr) return false;
+  }
+  return true;
+}
+
 void qndocument::copy_values(const qndocument& source, bool first_tables_only) {
   if (&source == this) return;
   const int32_t last_slot = first_tables_only ? qn_slot_lnks : qn_slot_cnns;
@@ -175,6 +189,21 @@ void qndocument::copy_values(const qndocument& source, bool first_tables_only) {
   user_answers.assign(source.user_answers);
   library_holder.assign(source.library_holder);
   set_list_flag(source.list_flag);
+}
+
+void qndocument::take_opened(const qndocument& source) {
+  copy_values(source, false);
+  unit = source.unit;
+  content_changed = source.content_changed;
+  structure_changed = source.structure_changed;
+  modified = source.modified;
+}
+
+qn_insert_session& qndocument::get_insert_session() {
+  qndocument* top = this;
+  while (qndocument* parent = top->eval_context.get_parent_document()) top = parent;
+  if (!top->insert_session) top->insert_session = std::make_unique<qn_insert_session>();
+  return *top->insert_session;
 }
 
 qnlist* qndocument::get_table(int32_t position) const {

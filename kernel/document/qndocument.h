@@ -33,6 +33,7 @@ class qn_formula_list;
 class qn_hats_list;
 class qn_input_field_header_list;
 class qn_input_field_list;
+class qn_insert_session;
 class qn_question_recorder;
 class qn_text_list;
 class qn_text_table_list;
@@ -121,6 +122,8 @@ class qndocument : public qn_document_interface {
   // Copies the tables of slots 0 to 6 always, the others unless first_tables_only, then the
   // document's own values.
   void copy_values(const qndocument& source, bool first_tables_only);
+  // Becomes what opening source's file gave: all of source's content and header values.
+  void take_opened(const qndocument& source);
 
   // qn_document_interface
   int32_t get_table_count() const override { return qn_table_count; }
@@ -265,6 +268,9 @@ class qndocument : public qn_document_interface {
   }
   void inherit_roots(const qndocument& parent);
   int32_t get_nesting_depth() const { return nesting_depth; }
+  // The bounds and file cache of the evaluation this document takes part in: those of the top
+  // document of its chain.
+  qn_insert_session& get_insert_session();
 
   // qn_object
   uint8_t get_class_id() const override { return QN_CLASS_DOCUMENT; }
@@ -286,6 +292,10 @@ class qndocument : public qn_document_interface {
 
  private:
   void create_tables();
+  qn_result evaluate_within_session(qn_question_recorder& recorder, const qn_wstring& prefix, bool trace_entities);
+  // Every table the document's code reads is present with its class: a file may hold a tables record
+  // that lacks some or puts other objects in their place.
+  bool tables_complete() const;
   qndocument* search_opened(const qn_wstring& lowered, qnexternaldoc* insert, qndocument* from, int depth);
   // The top document's folder, the kernel root and the setting's folders.
   void set_top_roots(const qn_wstring& path);
@@ -325,6 +335,7 @@ class qndocument : public qn_document_interface {
   std::vector<std::filesystem::path> roots;
   std::vector<std::filesystem::path> extra_roots;
   int32_t nesting_depth = 0;
+  std::unique_ptr<qn_insert_session> insert_session;
 };
 
 }  // namespace qnlab

@@ -16,6 +16,7 @@
 #include "kernel/document/qnValuetable.h"
 #include "kernel/document/qn_document_properties.h"
 #include "kernel/document/qn_document_tables.h"
+#include "kernel/document/qn_insert_session.h"
 #include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qn_record_slots.h"
@@ -120,6 +121,19 @@ bool qndocument::get_increment(qnvariabledefinition& definition, double& increme
 }
 
 qn_result qndocument::evaluate(qn_question_recorder& recorder, const qn_wstring& prefix, bool trace_entities_too) {
+  // The top document's evaluation bounds what all of its inserts open and trace, and reads each file once.
+  qn_insert_session* session = nullptr;
+  if (eval_context.get_parent_document() == nullptr) {
+    session = &get_insert_session();
+    session->begin();
+  }
+  const qn_result result = evaluate_within_session(recorder, prefix, trace_entities_too);
+  if (session != nullptr) session->end();
+  return result;
+}
+
+qn_result qndocument::evaluate_within_session(qn_question_recorder& recorder, const qn_wstring& prefix,
+                                              bool trace_entities_too) {
   qn_result result;
   qn_document_list* inserts = get_inserts();
   for (int32_t i = 0; i < inserts->get_count(); ++i) {
@@ -465,6 +479,16 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
   const int32_t kind = insert->get_id()->value;
   if (kind == 500) return result;
   if (kind != 1 && kind != 2 && kind != 6 && kind != 20) return result;
+  qn_insert_session& session = get_insert_session();
+  if (!session.admit_trace()) {
+    result.code = -45;
+    result.set_message(u"more inserts than one evaluation traces");
+    if (session.take_first_refusal()) {
+      qn_report_result(result, "qndocument::do_trace_insert");
+      recorder.record_error(result);
+    }
+    return result;
+  }
   qn_list_cursor presets;
   qn_result opened;
   qndocument* child = insert->open_with_selections(*this, opened, presets);
@@ -473,6 +497,8 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
     insert->compute_file_path(*this, path, true);
     result.code = -12;
     result.set_message(not_found_message(path.value, file_path.value));
+    // Past a bound every further insert fails the same way: one error says it.
+    if (session.is_exhausted() && !session.take_first_refusal()) return result;
     qn_report_result(result, "qndocument::do_trace_insert");
     recorder.record_error(result);
     return result;

@@ -22,6 +22,7 @@ class qnvariable;
 class qnbool;
 class qndata;
 class qndocument;
+class qn_insert_session;
 class qnfloat;
 class qnformula;
 class qn_named_object;
@@ -108,6 +109,9 @@ class qnexternaldoc : public qnvariant {
                             qn_astring& text) override;
 
  private:
+  // Opens path into the child, or copies it when the evaluation has read that file already.
+  void open_once(qn_insert_session& session, const qn_wstring& path, qn_result& result);
+
   std::unique_ptr<qndocument> child;
 };
 

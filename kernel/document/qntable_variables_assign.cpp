@@ -86,9 +86,11 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
     lookups.name.assign(
         u"qntable_variables::set_cur_values(qndocument &document, qnlistVariableAssignments "
         u"&listVariableAssignments, ...)");
-    for (int32_t i = 0; i < get_count(); ++i) {
-      if (get_item(i) != nullptr) names.insert(qn_record_name_text(get_item(i)), i);
-    }
+    qn_named_list::update_index(names, get_count(), [this](int32_t i, qn_wstring& key) {
+      if (get_item(i) == nullptr) return false;
+      key = qn_record_name_text(get_item(i));
+      return true;
+    });
     for (int32_t g = 0; g < count; ++g) {
       lookups.add(new qn_name_lookup_job(names, *this, qn_record_name_text(assignments->get_item(g))));
     }
