@@ -233,13 +233,10 @@ qnlist* qndocument::get_attributes() const { return typed_slot<qnlist>(qn_slot_a
 qnlist* qndocument::get_entities() const { return typed_slot<qnlist>(qn_slot_ents); }
 qnlist* qndocument::get_transformations() const { return typed_slot<qnlist>(qn_slot_trfs); }
 qn_hats_list* qndocument::get_hats() const { return typed_slot<qn_hats_list>(qn_slot_hats); }
-qnlist* qndocument::get_arrays() const { return typed_slot<qnlist>(qn_slot_arrs); }
 qnlist* qndocument::get_lists() const { return typed_slot<qnlist>(qn_slot_lsts); }
 qnlist* qndocument::get_materials() const { return typed_slot<qnlist>(qn_slot_mats); }
-qnlist* qndocument::get_constants() const { return typed_slot<qnlist>(qn_slot_cons); }
 qnlist* qndocument::get_values() const { return typed_slot<qnlist>(qn_slot_vals); }
 qn_text_table_list* qndocument::get_text_translations() const { return typed_slot<qn_text_table_list>(qn_slot_ttrs); }
-qnlist* qndocument::get_layers() const { return typed_slot<qnlist>(qn_slot_lays); }
 qnlist* qndocument::get_anchors() const { return typed_slot<qnlist>(qn_slot_ancs); }
 qn_input_field_header_list* qndocument::get_input_field_headers() const {
   return typed_slot<qn_input_field_header_list>(qn_slot_iflhs);
@@ -248,12 +245,6 @@ qn_input_field_list* qndocument::get_input_fields() const { return typed_slot<qn
 qnlist* qndocument::get_connections() const { return typed_slot<qnlist>(qn_slot_cnns); }
 
 qnvariable* qndocument::get_variable(int32_t index) const { return get_variables()->get_variable(index); }
-
-int32_t qndocument::find_variable_index(const qnvariable& variable) const {
-  int32_t position = -1;
-  get_variables()->find_by_text(variable.get_name_text(), &position);
-  return position;
-}
 
 qn_object* qndocument::get_typed_target(const qnreference& reference, int32_t expected_table, int32_t* index) {
   if (index != nullptr) *index = -1;
@@ -518,13 +509,6 @@ bool qndocument::get_language_pair(int32_t& language, int32_t& country) const {
 
 bool qndocument::get_fallback_language_pair(int32_t& language, int32_t& country) const {
   return eval_context.get_fallback_language(language, country);
-}
-
-int32_t qndocument::get_language_code() const {
-  int32_t language = 0;
-  int32_t country = 0;
-  get_language_pair(language, country);
-  return qn_kernel_tools::qn_combined_language_code(language, country);
 }
 
 void qndocument::get_version(int32_t (&out)[3]) const {

@@ -145,13 +145,10 @@ class qndocument : public qn_document_interface {
   qnlist* get_entities() const;
   qnlist* get_transformations() const;
   qn_hats_list* get_hats() const;
-  qnlist* get_arrays() const;
   qnlist* get_lists() const;
   qnlist* get_materials() const;
-  qnlist* get_constants() const;
   qnlist* get_values() const;
   qn_text_table_list* get_text_translations() const;
-  qnlist* get_layers() const;
   qnlist* get_anchors() const;
   qn_input_field_header_list* get_input_field_headers() const;
   qn_input_field_list* get_input_fields() const;
@@ -159,7 +156,6 @@ class qndocument : public qn_document_interface {
   qnvariant& get_tables_record() { return tables; }
 
   qnvariable* get_variable(int32_t index) const;
-  int32_t find_variable_index(const qnvariable& variable) const;
 
   // Typed references: none for an empty reference, one that does not resolve, or one that leads
   // into another table; index receives the item's index (-1 first).
@@ -194,8 +190,6 @@ class qndocument : public qn_document_interface {
   uint8_t get_list_flag() const { return list_flag; }
   bool mark_changed(bool structure_too);
   bool is_content_changed() const { return content_changed != 0; }
-  bool is_structure_changed() const { return structure_changed != 0; }
-  bool is_modified() const { return modified != 0; }
 
   // Correct for an empty text or the default password; otherwise a provider may supply it.
   qn_result check_password_is_correct(const qn_wstring& text);
@@ -215,19 +209,15 @@ class qndocument : public qn_document_interface {
 
   bool get_language_pair(int32_t& language, int32_t& country) const;
   bool get_fallback_language_pair(int32_t& language, int32_t& country) const;
-  int32_t get_language_code() const;
   qn_eval_context& get_eval_context() { return eval_context; }
   const qn_eval_context& get_eval_context() const { return eval_context; }
   qn_question_recorder& get_recorder() { return *recorder; }
   qn_library_holder& get_library_holder() { return library_holder; }
   uint8_t get_key_match_mode() const { return key_match_mode; }
   void set_key_match_mode(uint8_t mode) { key_match_mode = mode; }
-  uint8_t get_skip_insert_checks() const { return skip_insert_checks; }
-  void set_skip_insert_checks(uint8_t value) { skip_insert_checks = value; }
   void get_version(int32_t (&out)[3]) const;
   int32_t get_unit() const { return unit; }
   void set_unit(int32_t value) { unit = value; }
-  qnQuestAnswListUserAnswersMemory& get_user_answers_memory() { return user_answers; }
 
   // Reads the file at path (XML or binary, directly or from the document's library container);
   // an empty file of a known type opens as an empty document.

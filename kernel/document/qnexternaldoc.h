@@ -47,8 +47,6 @@ class qnexternaldoc : public qnvariant {
   qnreference* get_matr();
   qnstring* get_fpn();
   qnreference* get_fpf();
-  qnreference* get_lay();
-  qnreference* get_lty();
   // "fp" after the older forms were moved into it: a non-empty "fpn" gives its text, else a
   // non-empty "fpf" its formula reference; the older item is emptied.
   qndata* get_fp(qndocument& parent);
