@@ -47,21 +47,8 @@ class recorder : public dxf_device {
   }
 };
 
-dxf_drawing read(const std::string& text) {
-  dxf_drawing drawing;
-  const dxf_read_result result = read_dxf_text(text, drawing);
-  EXPECT_TRUE(result.ok) << result.error;
-  return drawing;
-}
-
-const dxf_stroke_font& font() {
-  static const dxf_stroke_font loaded = [] {
-    dxf_stroke_font f;
-    EXPECT_TRUE(f.load(dxf_stroke_font::system_file()));
-    return f;
-  }();
-  return loaded;
-}
+constexpr auto read = &test::read_drawing;
+using test::font;
 
 double distance_to_circle(dxf_vec p, dxf_vec center, double radius) {
   return std::abs(std::hypot(p.x - center.x, p.y - center.y) - radius);
