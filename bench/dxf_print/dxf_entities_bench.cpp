@@ -25,8 +25,8 @@ const std::filesystem::path& folder() {
     std::string name = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dxf_entities_bench_XXXXXX";
     if (mkdtemp(name.data()) == nullptr) std::abort();
     const platform::program_run run = platform::run_program_to_end(
-        "/usr/bin/python3", {QN_SOURCE_DIR "/tests/outside/dxf/make_entity_fixtures.py", name,
-                             std::to_string(entity_count)});
+        "/usr/bin/python3",
+        {QN_SOURCE_DIR "/tests/outside/dxf/make_entity_fixtures.py", name, std::to_string(entity_count)});
     if (!run.finished || run.exit_code != 0) {
       std::fprintf(stderr, "could not write the drawings with ezdxf\n");
       std::exit(1);

@@ -78,7 +78,8 @@ void subdivide(const F& f, double t0, dxf_vec p0, double t1, dxf_vec p1, const d
   const dxf_vec b = f(tb);
   const dxf_vec d0 = to_device.apply(p0);
   const dxf_vec d1 = to_device.apply(p1);
-  const double error = std::max(distance_to_chord(to_device.apply(a), d0, d1), distance_to_chord(to_device.apply(b), d0, d1));
+  const double error =
+      std::max(distance_to_chord(to_device.apply(a), d0, d1), distance_to_chord(to_device.apply(b), d0, d1));
   if (depth >= 16 || !(error > chord_error)) {
     out.push_back(p1);
     return;
@@ -115,8 +116,10 @@ std::vector<double> uniform_knots(std::size_t count, int degree, bool clamped) {
   std::vector<double> knots;
   const std::size_t order = static_cast<std::size_t>(degree) + 1;
   for (std::size_t i = 0; i < count + order; ++i) {
-    if (clamped) knots.push_back(static_cast<double>(std::clamp(i, order - 1, count) - (order - 1)));
-    else knots.push_back(static_cast<double>(i));
+    if (clamped)
+      knots.push_back(static_cast<double>(std::clamp(i, order - 1, count) - (order - 1)));
+    else
+      knots.push_back(static_cast<double>(i));
   }
   return knots;
 }
@@ -141,8 +144,8 @@ std::vector<dxf_vec> through_fit_points(const std::vector<dxf_point>& fit, const
     for (std::size_t i = 1; i + 1 < n; ++i) {
       const double h0 = t[i] - t[i - 1];
       const double h1 = t[i + 1] - t[i];
-      const double rhs = 6 * ((coordinate(fit[i + 1]) - coordinate(fit[i])) / h1 -
-                              (coordinate(fit[i]) - coordinate(fit[i - 1])) / h0);
+      const double rhs =
+          6 * ((coordinate(fit[i + 1]) - coordinate(fit[i])) / h1 - (coordinate(fit[i]) - coordinate(fit[i - 1])) / h0);
       const double diagonal = 2 * (h0 + h1) - h0 * c[i - 1];
       c[i] = h1 / diagonal;
       d[i] = (rhs - h0 * d[i - 1]) / diagonal;

@@ -99,10 +99,14 @@ T with_defaults() {
 
 // Sets the coordinate of `p` that a 10/20/30-style code names (base 10 gives 10, 20, 30).
 bool coordinate(const group& g, int base, dxf_point& p) {
-  if (g.code == base) p.x = real(g.value);
-  else if (g.code == base + 10) p.y = real(g.value);
-  else if (g.code == base + 20) p.z = real(g.value);
-  else return false;
+  if (g.code == base)
+    p.x = real(g.value);
+  else if (g.code == base + 10)
+    p.y = real(g.value);
+  else if (g.code == base + 20)
+    p.z = real(g.value);
+  else
+    return false;
   return true;
 }
 
@@ -112,15 +116,32 @@ dxf_mtext read_mtext(const record& groups) {
   for (const group& g : groups) {
     if (common_group(g, mtext) || coordinate(g, 10, mtext.position) || coordinate(g, 11, mtext.direction)) continue;
     switch (g.code) {
-      case 40: mtext.height = real(g.value); break;
-      case 41: mtext.width = real(g.value); break;
-      case 44: mtext.line_spacing = real(g.value, 1); break;
-      case 50: mtext.angle = real(g.value); break;
-      case 71: mtext.attachment = static_cast<std::int32_t>(integer(g.value, 1)); break;
-      case 7: mtext.style = std::string(trim(g.value)); break;
-      case 3: mtext.text += text_value(g.value); break;
-      case 1: last = std::string(text_value(g.value)); break;
-      default: break;
+      case 40:
+        mtext.height = real(g.value);
+        break;
+      case 41:
+        mtext.width = real(g.value);
+        break;
+      case 44:
+        mtext.line_spacing = real(g.value, 1);
+        break;
+      case 50:
+        mtext.angle = real(g.value);
+        break;
+      case 71:
+        mtext.attachment = static_cast<std::int32_t>(integer(g.value, 1));
+        break;
+      case 7:
+        mtext.style = std::string(trim(g.value));
+        break;
+      case 3:
+        mtext.text += text_value(g.value);
+        break;
+      case 1:
+        last = std::string(text_value(g.value));
+        break;
+      default:
+        break;
     }
   }
   mtext.text += last;
@@ -134,16 +155,35 @@ dxf_text read_attribute(const record& groups) {
   for (const group& g : groups) {
     if (common_group(g, text) || coordinate(g, 10, text.position) || coordinate(g, 11, text.alignment)) continue;
     switch (g.code) {
-      case 1: text.text = std::string(text_value(g.value)); break;
-      case 7: text.style = std::string(trim(g.value)); break;
-      case 40: text.height = real(g.value); break;
-      case 41: text.x_scale = real(g.value, 1); break;
-      case 50: text.angle = real(g.value); break;
-      case 51: text.oblique = real(g.value); break;
-      case 71: text.generation = static_cast<std::int32_t>(integer(g.value)); break;
-      case 72: text.horizontal = static_cast<std::int32_t>(integer(g.value)); break;
-      case 74: text.vertical = static_cast<std::int32_t>(integer(g.value)); break;
-      default: break;
+      case 1:
+        text.text = std::string(text_value(g.value));
+        break;
+      case 7:
+        text.style = std::string(trim(g.value));
+        break;
+      case 40:
+        text.height = real(g.value);
+        break;
+      case 41:
+        text.x_scale = real(g.value, 1);
+        break;
+      case 50:
+        text.angle = real(g.value);
+        break;
+      case 51:
+        text.oblique = real(g.value);
+        break;
+      case 71:
+        text.generation = static_cast<std::int32_t>(integer(g.value));
+        break;
+      case 72:
+        text.horizontal = static_cast<std::int32_t>(integer(g.value));
+        break;
+      case 74:
+        text.vertical = static_cast<std::int32_t>(integer(g.value));
+        break;
+      default:
+        break;
     }
   }
   return text;
@@ -158,17 +198,38 @@ bool attribute_invisible(const record& groups) {
 // SPLINE: 70 flags, 71 degree, 40 knots, 41 weights, 10 control points, 11 fit points.
 void spline_group(const group& g, dxf_spline& spline) {
   switch (g.code) {
-    case 70: spline.flags = static_cast<std::int32_t>(integer(g.value)); break;
-    case 71: spline.degree = static_cast<std::int32_t>(integer(g.value, 3)); break;
-    case 40: spline.knots.push_back(real(g.value)); break;
-    case 41: spline.weights.push_back(real(g.value, 1)); break;
-    case 10: spline.control_points.push_back({real(g.value), 0, 0}); break;
-    case 20: if (!spline.control_points.empty()) spline.control_points.back().y = real(g.value); break;
-    case 30: if (!spline.control_points.empty()) spline.control_points.back().z = real(g.value); break;
-    case 11: spline.fit_points.push_back({real(g.value), 0, 0}); break;
-    case 21: if (!spline.fit_points.empty()) spline.fit_points.back().y = real(g.value); break;
-    case 31: if (!spline.fit_points.empty()) spline.fit_points.back().z = real(g.value); break;
-    default: break;
+    case 70:
+      spline.flags = static_cast<std::int32_t>(integer(g.value));
+      break;
+    case 71:
+      spline.degree = static_cast<std::int32_t>(integer(g.value, 3));
+      break;
+    case 40:
+      spline.knots.push_back(real(g.value));
+      break;
+    case 41:
+      spline.weights.push_back(real(g.value, 1));
+      break;
+    case 10:
+      spline.control_points.push_back({real(g.value), 0, 0});
+      break;
+    case 20:
+      if (!spline.control_points.empty()) spline.control_points.back().y = real(g.value);
+      break;
+    case 30:
+      if (!spline.control_points.empty()) spline.control_points.back().z = real(g.value);
+      break;
+    case 11:
+      spline.fit_points.push_back({real(g.value), 0, 0});
+      break;
+    case 21:
+      if (!spline.fit_points.empty()) spline.fit_points.back().y = real(g.value);
+      break;
+    case 31:
+      if (!spline.fit_points.empty()) spline.fit_points.back().z = real(g.value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -196,12 +257,23 @@ dxf_leader read_leader(const record& groups) {
   for (const group& g : groups) {
     if (common_group(g, leader)) continue;
     switch (g.code) {
-      case 71: leader.arrow = integer(g.value, 1) != 0; break;
-      case 72: leader.spline = integer(g.value) == 1; break;
-      case 10: leader.vertices.push_back({real(g.value), 0, 0}); break;
-      case 20: if (!leader.vertices.empty()) leader.vertices.back().y = real(g.value); break;
-      case 30: if (!leader.vertices.empty()) leader.vertices.back().z = real(g.value); break;
-      default: break;
+      case 71:
+        leader.arrow = integer(g.value, 1) != 0;
+        break;
+      case 72:
+        leader.spline = integer(g.value) == 1;
+        break;
+      case 10:
+        leader.vertices.push_back({real(g.value), 0, 0});
+        break;
+      case 20:
+        if (!leader.vertices.empty()) leader.vertices.back().y = real(g.value);
+        break;
+      case 30:
+        if (!leader.vertices.empty()) leader.vertices.back().z = real(g.value);
+        break;
+      default:
+        break;
     }
   }
   return leader;
@@ -237,14 +309,29 @@ class hatch_reader {
       const group& g = groups_[at_++];
       if (common_group(g, hatch)) continue;
       switch (g.code) {
-        case 30: hatch.elevation = real(g.value); break;
-        case 2: hatch.pattern = upper(trim(g.value)); break;
-        case 70: hatch.solid = integer(g.value) != 0; break;
-        case 91: read_loops(hatch, integer(g.value)); break;
-        case 52: hatch.pattern_angle = real(g.value); break;
-        case 41: hatch.pattern_scale = real(g.value, 1); break;
-        case 78: read_pattern(hatch, integer(g.value)); break;
-        default: break;
+        case 30:
+          hatch.elevation = real(g.value);
+          break;
+        case 2:
+          hatch.pattern = upper(trim(g.value));
+          break;
+        case 70:
+          hatch.solid = integer(g.value) != 0;
+          break;
+        case 91:
+          read_loops(hatch, integer(g.value));
+          break;
+        case 52:
+          hatch.pattern_angle = real(g.value);
+          break;
+        case 41:
+          hatch.pattern_scale = real(g.value, 1);
+          break;
+        case 78:
+          read_pattern(hatch, integer(g.value));
+          break;
+        default:
+          break;
       }
     }
     return hatch;
@@ -470,14 +557,22 @@ class record_walk {
     if (type == "ENDSEC" || type == "SECTION") return;
     if (section_ != "ENTITIES" && section_ != "BLOCKS") return;
     dxf_entities& target = current_ != nullptr ? current_->entities : drawing_.entities;
-    if (type == "MTEXT") target.mtexts.push_back(read_mtext(groups));
-    else if (type == "ATTRIB" && !attribute_invisible(groups)) target.texts.push_back(read_attribute(groups));
-    else if (type == "SPLINE") target.splines.push_back(read_spline(groups));
-    else if (type == "ELLIPSE") target.ellipses.push_back(read_ellipse(groups));
-    else if (type == "HATCH") target.hatches.push_back(hatch_reader(groups).read());
-    else if (type == "LEADER") target.leaders.push_back(read_leader(groups));
-    else if (type == "3DFACE") target.faces.push_back(read_face(groups));
-    else if (type == "XLINE" || type == "RAY") target.xlines.push_back(read_xline(groups, type == "RAY"));
+    if (type == "MTEXT")
+      target.mtexts.push_back(read_mtext(groups));
+    else if (type == "ATTRIB" && !attribute_invisible(groups))
+      target.texts.push_back(read_attribute(groups));
+    else if (type == "SPLINE")
+      target.splines.push_back(read_spline(groups));
+    else if (type == "ELLIPSE")
+      target.ellipses.push_back(read_ellipse(groups));
+    else if (type == "HATCH")
+      target.hatches.push_back(hatch_reader(groups).read());
+    else if (type == "LEADER")
+      target.leaders.push_back(read_leader(groups));
+    else if (type == "3DFACE")
+      target.faces.push_back(read_face(groups));
+    else if (type == "XLINE" || type == "RAY")
+      target.xlines.push_back(read_xline(groups, type == "RAY"));
   }
 
   // dxflib fills the blocks in the file's order; a name that does not match its place (a block dxflib
@@ -493,7 +588,8 @@ class record_walk {
     if (next_lightweight_ >= lightweight_.size()) return;
     const dxf_polyline_place place = lightweight_[next_lightweight_++];
     dxf_entities* container = nullptr;
-    if (place.block < 0) container = &drawing_.entities;
+    if (place.block < 0)
+      container = &drawing_.entities;
     else if (static_cast<std::size_t>(place.block) < drawing_.blocks.size())
       container = &drawing_.blocks[static_cast<std::size_t>(place.block)].entities;
     if (container == nullptr || place.index >= container->polylines.size()) return;

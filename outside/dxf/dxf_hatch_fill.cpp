@@ -96,11 +96,14 @@ std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_lo
     double mid, bottom, top;
   };
   std::vector<crossing> crossings;
+  std::size_t work = 0;
   for (std::size_t s = 0; s + 1 < ys.size(); ++s) {
     const double y0 = ys[s];
     const double y1 = ys[s + 1];
     while (next < edges.size() && edges[next].low.y <= y0) active.push_back(&edges[next++]);
     std::erase_if(active, [y0](const edge* e) { return e->high.y <= y0; });
+    work += active.size() + 1;
+    if (work > max_fill_work) return {};
     crossings.clear();
     const double ym = (y0 + y1) / 2;
     for (const edge* e : active)
@@ -115,10 +118,17 @@ std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_lo
   return trapezoids;
 }
 
-std::vector<dxf_dash> pattern_dashes(const std::vector<dxf_loop>& loops, const std::vector<dxf_pattern_line>& pattern,
-                                     std::size_t max_dashes, bool& capped) {
-  std::vector<dxf_dash> dashes;
+bool pattern_dashes(const std::vector<dxf_loop>& loops, const std::vector<dxf_pattern_line>& pattern,
+                    std::size_t max_dashes, std::vector<dxf_dash>& dashes) {
+  dashes.clear();
   std::vector<double> hits;
+  std::size_t edges = 0;
+  for (const dxf_loop& loop : loops) edges += loop.size();
+  double work = 0;
+  auto refuse = [&dashes] {
+    dashes.clear();
+    return false;
+  };
   for (const dxf_pattern_line& line : pattern) {
     const double radians = line.angle * std::numbers::pi / 180;
     const dxf_vec u{std::cos(radians), std::sin(radians)};
@@ -138,10 +148,8 @@ std::vector<dxf_dash> pattern_dashes(const std::vector<dxf_loop>& loops, const s
     double k0 = std::ceil((lo - b) / spacing);
     double k1 = std::floor((hi - b) / spacing);
     if (k0 > k1) std::swap(k0, k1);
-    if (!(k1 - k0 < static_cast<double>(max_dashes))) {
-      capped = true;
-      return dashes;
-    }
+    work += (k1 - k0 + 1) * static_cast<double>(edges);
+    if (!(k1 - k0 < static_cast<double>(max_dashes)) || !(work <= static_cast<double>(max_fill_work))) return refuse();
     double period = 0;
     for (double dash : line.dashes) period += std::abs(dash);
     const bool solid = line.dashes.empty() || !(period > 0) || !std::isfinite(period);
@@ -168,10 +176,7 @@ std::vector<dxf_dash> pattern_dashes(const std::vector<dxf_loop>& loops, const s
         if (solid) {
           dashes.push_back({at(t0), at(t1)});
         } else {
-          if (!((t1 - t0) / period < static_cast<double>(max_dashes))) {
-            capped = true;
-            return dashes;
-          }
+          if (!((t1 - t0) / period < static_cast<double>(max_dashes))) return refuse();
           double position = std::floor(t0 / period) * period;
           for (std::size_t d = 0; position < t1; d = (d + 1) % line.dashes.size()) {
             const double length = line.dashes[d];
@@ -182,14 +187,11 @@ std::vector<dxf_dash> pattern_dashes(const std::vector<dxf_loop>& loops, const s
             if (dashes.size() >= max_dashes) break;
           }
         }
-        if (dashes.size() >= max_dashes) {
-          capped = true;
-          return dashes;
-        }
+        if (dashes.size() >= max_dashes) return refuse();
       }
     }
   }
-  return dashes;
+  return true;
 }
 
 }  // namespace qndxf

@@ -21,8 +21,13 @@ const std::vector<dxf_pattern_line>* standard_pattern(std::string_view upper_nam
 // A pattern turned by `angle` degrees and scaled by `scale` about the origin.
 std::vector<dxf_pattern_line> place_pattern(const std::vector<dxf_pattern_line>& pattern, double angle, double scale);
 
+// The work a fill or a pattern may take: edges met per scanline or pattern line, summed. A boundary and
+// pattern that ask for more (a hostile file's pattern scaled to nothing) are not filled.
+inline constexpr std::size_t max_fill_work = 50000000;
+
 // The region inside an odd number of loops as trapezoids with two sides parallel to the x axis (corners
-// counter-clockwise; a corner may repeat where a side has no length).
+// counter-clockwise; a corner may repeat where a side has no length). Empty when the work would exceed
+// max_fill_work.
 std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_loop>& loops);
 
 // A piece of a pattern line inside the region: a dash from `a` to `b`, or a dot where they coincide.
@@ -31,9 +36,9 @@ struct dxf_dash {
   dxf_vec b;
 };
 
-// The dashes of the pattern's lines inside the region, stopping once `max_dashes` are found (then
-// `capped` is set).
-std::vector<dxf_dash> pattern_dashes(const std::vector<dxf_loop>& loops, const std::vector<dxf_pattern_line>& pattern,
-                                     std::size_t max_dashes, bool& capped);
+// The dashes of the pattern's lines inside the region; false (and no dashes) when there would be more
+// than `max_dashes` of them or the work would exceed max_fill_work.
+bool pattern_dashes(const std::vector<dxf_loop>& loops, const std::vector<dxf_pattern_line>& pattern,
+                    std::size_t max_dashes, std::vector<dxf_dash>& dashes);
 
 }  // namespace qndxf

@@ -55,8 +55,10 @@ class parser {
           stack_.pop_back();
         }
       } else if (c == U'^' && at_ < text_.size() && (text_[at_] == U'I' || text_[at_] == U'J')) {
-        if (text_[at_++] == U'J') paragraphs_.emplace_back();
-        else append(U' ');
+        if (text_[at_++] == U'J')
+          paragraphs_.emplace_back();
+        else
+          append(U' ');
       } else {
         append(c);
       }
@@ -90,10 +92,18 @@ class parser {
       case U'}':
         append(c);
         break;
-      case U'L': format_.underline = true; break;
-      case U'l': format_.underline = false; break;
-      case U'O': format_.overline = true; break;
-      case U'o': format_.overline = false; break;
+      case U'L':
+        format_.underline = true;
+        break;
+      case U'l':
+        format_.underline = false;
+        break;
+      case U'O':
+        format_.overline = true;
+        break;
+      case U'o':
+        format_.overline = false;
+        break;
       case U'K':
       case U'k':
         break;
@@ -149,7 +159,7 @@ class parser {
     char32_t value = 0;
     for (std::size_t i = 1; i <= 4; ++i) {
       const char32_t c = text_[at_ + i];
-      const int digit = c >= U'0' && c <= U'9' ? static_cast<int>(c - U'0')
+      const int digit = c >= U'0' && c <= U'9'   ? static_cast<int>(c - U'0')
                         : c >= U'a' && c <= U'f' ? static_cast<int>(c - U'a' + 10)
                         : c >= U'A' && c <= U'F' ? static_cast<int>(c - U'A' + 10)
                                                  : -1;
@@ -190,7 +200,7 @@ class parser {
     if (c == U' ') {
       dxf_mtext_item space;
       space.format = format_;
-      space.text = U" ";
+      space.text.push_back(U' ');
       p.push_back({std::move(space), true});
       return;
     }

@@ -11,7 +11,7 @@
 namespace qndxf {
 
 struct dxf_mtext_format {
-  std::string font;  // a font named by \f or \F; empty for the style's
+  std::string font;   // a font named by \f or \F; empty for the style's
   double height = 0;  // capital height, drawing units
   double width_factor = 1;
   double oblique = 0;  // degrees

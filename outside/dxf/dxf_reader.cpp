@@ -64,30 +64,50 @@ bool is_collected(const std::string& entity) {
 }
 
 // Every group is a code line (an integer from -5 to 1071) and a value line; the file ends with 0/EOF.
+// The lines of a text one after the other, without keeping them (a 50 MB file has millions).
+class line_reader {
+ public:
+  explicit line_reader(std::string_view text) : text_(text) {}
+  bool next(std::string_view& line) {
+    if (start_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', start_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(start_, end - start_);
+    start_ = end + 1;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t start_ = 0;
+};
+
 std::string check_groups(std::string_view text, std::vector<std::string>& skipped) {
   if (text.substr(0, 18) == "AutoCAD Binary DXF") return "binary DXF files are not supported";
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (line.size() > max_line_length) return "line too long" + at_line(lines.size() + 1);
-    if (line.find('\0') != std::string_view::npos) return "not a text file" + at_line(lines.size() + 1);
-    lines.push_back(line);
-    start = end + 1;
+  // First the lines as lines: their length and bytes, and how many there are before the blank ones at
+  // the end.
+  std::size_t count = 0;
+  std::size_t used = 0;  // lines up to the last one that is not blank
+  std::string_view line;
+  for (line_reader lines(text); lines.next(line);) {
+    ++count;
+    if (line.size() > max_line_length) return "line too long" + at_line(count);
+    if (line.find('\0') != std::string_view::npos) return "not a text file" + at_line(count);
+    if (!trim(line).empty()) used = count;
   }
-  while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
-  if (lines.empty()) return "empty file";
-  if (lines.size() % 2 != 0) return "truncated: a group code without its value" + at_line(lines.size());
-  const std::size_t groups = lines.size() / 2;
+  if (used == 0) return "empty file";
+  if (used % 2 != 0) return "truncated: a group code without its value" + at_line(used);
+  const std::size_t groups = used / 2;
   std::string entity;
   std::string section;
   bool seen_section = false;
-  for (std::size_t i = 0; i < lines.size(); i += 2) {
+  std::string_view code_line;
+  std::string_view value_line;
+  line_reader lines(text);
+  for (std::size_t i = 0; i < used && lines.next(code_line) && lines.next(value_line); i += 2) {
     long long code = 0;
-    if (!parse_int(trim(lines[i]), code) || code < -5 || code > 1071) return "bad group code" + at_line(i + 1);
-    std::string_view value = trim(lines[i + 1]);
+    if (!parse_int(trim(code_line), code) || code < -5 || code > 1071) return "bad group code" + at_line(i + 1);
+    std::string_view value = trim(value_line);
     if (code == 0) {
       entity = upper(value);
       if (entity == "SECTION") seen_section = true;
@@ -98,14 +118,13 @@ std::string check_groups(std::string_view text, std::vector<std::string>& skippe
     } else if (code == 2 && entity == "SECTION" && section.empty()) {
       section = upper(value);
     } else if (is_count_code(entity, code)) {
-      long long count = 0;
-      if (!parse_int(value, count) || count < 0 || static_cast<unsigned long long>(count) > groups)
+      long long announced = 0;
+      if (!parse_int(value, announced) || announced < 0 || static_cast<unsigned long long>(announced) > groups)
         return "count out of range in " + entity + at_line(i + 2);
     }
   }
   if (!seen_section) return "no SECTION: not a DXF file";
-  if (trim(lines[lines.size() - 2]) != "0" || upper(trim(lines.back())) != "EOF")
-    return "truncated: the file does not end with EOF";
+  if (trim(code_line) != "0" || upper(trim(value_line)) != "EOF") return "truncated: the file does not end with EOF";
   return {};
 }
 

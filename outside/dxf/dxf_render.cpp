@@ -18,6 +18,9 @@
 namespace qndxf {
 namespace {
 
+// Device units: the capital height below which the glyphs of a text could not be told apart.
+constexpr double min_legible_text_height = 2;
+
 std::string upper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -453,13 +456,16 @@ class walker {
       pattern = hatch.pattern_lines;  // a pattern of the file's own, as it states it
     else
       pattern = place_pattern(*standard_pattern("ANSI31"), angle, scale);
-    bool capped = false;
+    // A pattern too dense for the budget left (a hostile scale) leaves this hatch out, not the drawing.
     const std::size_t budget = options_.max_segments - std::min(options_.max_segments, stats_.segments);
-    const std::vector<dxf_dash> dashes = pattern_dashes(loops, pattern, budget, capped);
-    if (capped) stats_.capped = true;
+    std::vector<dxf_dash> dashes;
+    if (!pattern_dashes(loops, pattern, budget, dashes)) {
+      ++stats_.left_out;
+      return;
+    }
     const std::vector<double> solid;
     for (const dxf_dash& dash : dashes) {
-      if (stats_.capped && dashes.size() >= budget) return;
+      if (stats_.capped) return;
       draw_path({dash.a, dash.b}, m, solid);
     }
   }
@@ -563,6 +569,13 @@ class walker {
     const double width_factor = run.width_factor > 0 && std::isfinite(run.width_factor) ? run.width_factor : 1;
     if (!(height > 0) || !std::isfinite(height)) return;
     set_color(run.color);
+    const std::vector<double> no_pattern;
+    // Text too small to be read on the device is drawn as a stroke where it stands, not as glyphs.
+    if (height * frame.max_stretch() < min_legible_text_height) {
+      const double width = text_run_width(run);
+      if (width > 0) draw_path({{0, height / 2}, {width, height / 2}}, frame, no_pattern);
+      return;
+    }
     const dxf_stroke_font& font = *options_.font;
     const double unit = height / dxf_stroke_font::cap_height;  // drawing units per font unit
     const double oblique = std::clamp(std::isfinite(run.oblique) ? run.oblique : 0.0, -85.0, 85.0);
@@ -572,7 +585,6 @@ class walker {
       ++stats_.left_out;
       return;
     }
-    const std::vector<double> no_pattern;
     const double tracking = run.tracking > 0 && std::isfinite(run.tracking) ? run.tracking : 1;
     if (tracking == 1) {
       for (std::vector<dxf_vec>& stroke_points : font.strokes(run.text)) {

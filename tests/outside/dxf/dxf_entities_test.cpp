@@ -156,12 +156,35 @@ TEST(DxfEntities, PatternLinesStayInsideTheBoundaryAtTheirSpacing) {
     double direction;  // degrees
   } cases[] = {{1, 0, 3.175, 45}, {2, 0, 6.35, 45}, {1, 45, 3.175, 90}};
   for (const pattern_case& c : cases) {
-    const std::string hatch = groups({{0, "HATCH"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {2, "ANSI31"},
-                                      {70, "0"}, {71, "0"}, {91, "1"}, {92, "3"}, {72, "0"}, {73, "1"},
-                                      {93, "4"}, {10, "0"}, {20, "0"}, {10, "20"}, {20, "0"}, {10, "20"},
-                                      {20, "20"}, {10, "0"}, {20, "20"}, {97, "0"}, {75, "0"}, {76, "1"},
-                                      {52, std::to_string(c.angle)}, {41, std::to_string(c.scale)}, {77, "0"},
-                                      {78, "0"}, {98, "0"}});
+    const std::string hatch = groups({{0, "HATCH"},
+                                      {8, "0"},
+                                      {10, "0"},
+                                      {20, "0"},
+                                      {30, "0"},
+                                      {2, "ANSI31"},
+                                      {70, "0"},
+                                      {71, "0"},
+                                      {91, "1"},
+                                      {92, "3"},
+                                      {72, "0"},
+                                      {73, "1"},
+                                      {93, "4"},
+                                      {10, "0"},
+                                      {20, "0"},
+                                      {10, "20"},
+                                      {20, "0"},
+                                      {10, "20"},
+                                      {20, "20"},
+                                      {10, "0"},
+                                      {20, "20"},
+                                      {97, "0"},
+                                      {75, "0"},
+                                      {76, "1"},
+                                      {52, std::to_string(c.angle)},
+                                      {41, std::to_string(c.scale)},
+                                      {77, "0"},
+                                      {78, "0"},
+                                      {98, "0"}});
     const recording_device device = draw(read_text(entities_file(hatch)));
     ASSERT_GT(device.paths.size(), 3u) << c.scale;
     std::vector<double> offsets;
@@ -424,9 +447,9 @@ TEST(DxfEntities, DrawingsMatchEzdxfsRendering) {
     double ours_near_theirs;
     double theirs_near_ours;
   } cases[] = {
-      {"basic", 0.9, 0.9},      {"mechanical", 0.9, 0.9}, {"hatch", 0.9, 0.9},    {"spline", 0.9, 0.9},
-      {"ellipse", 0.9, 0.9},    {"attrib", 0.9, 0.9},     {"widths", 0.75, 0.75}, {"leader", 0.9, 0.9},
-      {"face", 0.9, 0.9},       {"mirrored", 0.9, 0.9},   {"mtext", 0.6, 0.6},
+      {"basic", 0.9, 0.9},   {"mechanical", 0.9, 0.9}, {"hatch", 0.9, 0.9},    {"spline", 0.9, 0.9},
+      {"ellipse", 0.9, 0.9}, {"attrib", 0.9, 0.9},     {"widths", 0.75, 0.75}, {"leader", 0.9, 0.9},
+      {"face", 0.9, 0.9},    {"mirrored", 0.9, 0.9},   {"mtext", 0.6, 0.6},
   };
   qn_test::scoped_tmpdir tmp;
   for (const compare_case& c : cases) {
