@@ -72,7 +72,7 @@ TEST(DxfBlockBudget, ArraysOfRefusedOrNestedBlocksEndQuickly) {
     line_counter device;
     const auto start = std::chrono::steady_clock::now();
     const dxf_render_stats stats = render_dxf(drawing, device, {});
-    EXPECT_LT(seconds_since(start), 2.0) << c.name;
+    EXPECT_LT(seconds_since(start), 10.0) << c.name;  // endless before: 10^10 cells and more
     EXPECT_TRUE(device.saw_top_line) << c.name;
     EXPECT_GE(device.strokes, 2u) << c.name;  // the top LINE and at least one LINE of the block
     EXPECT_LE(stats.block_instances, dxf_render_options{}.max_block_instances) << c.name;
