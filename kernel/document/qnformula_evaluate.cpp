@@ -147,16 +147,26 @@ struct qn_formula_evaluation {
   uint8_t& volatile_flag;
   qnformula* root;
   int32_t code = 0;
-  // Pre-evaluated operands: the node, its number and whether its result is text.
+  // Pre-evaluated operands: the node, whether its result is text, and its number, read from a text
+  // result only when the operation asks for it (joining texts needs no numbers, and reading a long
+  // text as a number costs in proportion to its length).
   qnformula* operands[3] = {nullptr, nullptr, nullptr};
-  double numbers[3] = {0.0, 0.0, 0.0};
   uint8_t operand_text[3] = {0, 0, 0};
+  double numbers[3] = {0.0, 0.0, 0.0};
+  uint8_t number_read[3] = {0, 0, 0};
   // The node's own result code.
   int32_t outcome = 1;
 
-  double a() const { return numbers[0]; }
-  double b() const { return numbers[1]; }
-  double c() const { return numbers[2]; }
+  double number(int index) {
+    if (number_read[index] == 0) {
+      numbers[index] = operands[index] != nullptr ? operands[index]->number_form() : 0.0;
+      number_read[index] = 1;
+    }
+    return numbers[index];
+  }
+  double a() { return number(0); }
+  double b() { return number(1); }
+  double c() { return number(2); }
 
   void set_number(double value) {
     node.result_number = value;
@@ -243,20 +253,37 @@ class text_operand {
   text_operand& operator=(const text_operand&) = delete;
 
   void read(const qnformula* operand) {
+    text_result = nullptr;
+    translation = nullptr;
     if (operand == nullptr) {
       base_text = translated_text = u"";
-      translation = nullptr;
     } else if (operand->result_is_text()) {
-      base_text = operand->get_result_text().c_str();
-      translated_text = operand->get_result_translation().text.c_str();
+      text_result = &operand->get_result_text();
       translation = &operand->get_result_translation();
+      base_text = text_result->c_str();
+      translated_text = translation->text.c_str();
     } else {
       base_text = translated_text = qn_double_to_wtext(operand->get_result_number(), 8, buffer);
-      translation = nullptr;
     }
   }
   const char16_t* base() const { return base_text; }
   const char16_t* translated() const { return translated_text; }
+  // Sets out to the base or the translated text. A text result is copied as a kernel string, which
+  // takes its known hash along: hashing and measuring a long text again would cost its length.
+  void copy_base(qn_wstring& out) const {
+    if (text_result != nullptr) {
+      out = *text_result;
+    } else {
+      out.assign(base_text);
+    }
+  }
+  void copy_translated(qn_wstring& out) const {
+    if (translation != nullptr) {
+      out = translation->text;
+    } else {
+      out.assign(translated_text);
+    }
+  }
   qn_wstring base_string() const { return qn_wstring(base_text); }
   qn_wstring translated_string() const { return qn_wstring(translated_text); }
   // The translation with its key (a text result's), or one made of the translated text.
@@ -271,6 +298,7 @@ class text_operand {
   char16_t buffer[qn_number_wtext_size] = {};
   const char16_t* base_text = u"";
   const char16_t* translated_text = u"";
+  const qn_wstring* text_result = nullptr;
   const qn_string_translation* translation = nullptr;
 };
 
@@ -299,10 +327,10 @@ void run_add(evaluation& e) {
   const text_operand first(e.operands[0]);
   const text_operand second(e.operands[1]);
   qn_wstring& base = e.own_text().value;
-  base.assign(first.base());
+  first.copy_base(base);
   base.append(second.base());
   qn_string_translation& translation = e.own_translation();
-  translation.text.assign(first.translated());
+  first.copy_translated(translation.text);
   translation.text.append(second.translated());
   if (!translation.key.empty()) translation.key.clear();
   e.mark_text();
@@ -746,8 +774,11 @@ int32_t qnformula::run_operation(qndocument& document, uint8_t& volatile_flag, q
       operand->valid = 0;
       uint8_t flag = 0;
       operand->run(document, flag, root);
-      work.numbers[i] = operand->number_form();
       work.operand_text[i] = operand->is_text;
+      if (operand->is_text == 0) {
+        work.numbers[i] = operand->result_number;
+        work.number_read[i] = 1;
+      }
       operand_volatile = operand_volatile || flag != 0;
     }
   }
