@@ -15,9 +15,8 @@
 #include "configurator/catalogue/records/article_layout_entry.h"
 #include "configurator/catalogue/records/article_list.h"
 #include "configurator/catalogue/records/base_type_list.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/eula_dlg.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
@@ -28,6 +27,7 @@
 #include "configurator/shell/vep_viewer_app.h"
 #include "configurator/views/vep_config_view.h"
 #include "platform/confined_path.h"
+#include "platform/text_conversion.h"
 
 using namespace shell_ids;
 

@@ -18,7 +18,7 @@
 
 #include "configurator/bom/ui/bom_ui_host.h"
 #include "configurator/catalogue/records/article_layout_entry.h"
-#include "configurator/model/document/document_host.h"
+#include "configurator/document/document_host.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/shell/customize_dlg.h"
 #include "configurator/shell/hosted_windows.h"

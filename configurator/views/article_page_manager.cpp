@@ -20,11 +20,11 @@
 #include "configurator/catalogue/records/productgroup_artikel_entry_list.h"
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/vep_image_util.h"
 #include "configurator/services/vep_progress_util.h"
 #include "configurator/services/vep_string_util.h"
 #include "platform/confined_path.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/views/full_preview3d.h"
 #include "configurator/views/preview_bitmaps.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "configurator/catalogue/records/stl_reference_entry_list.h"
-#include "configurator/model/document/document_host.h"
+#include "configurator/document/document_host.h"
 #include "configurator/services/ui/vep_xtp_status_bar_progress_util.h"
 #include "configurator/views/article_page_manager.h"
 #include "configurator/views/dialog_resize.h"

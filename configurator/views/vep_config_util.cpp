@@ -9,9 +9,9 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/vep_assembler.h"
+#include "configurator/kernel_client/vep_assembler.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/views/property_grid_items.h"
 #include "configurator/views/vep_view_bitmaps.h"

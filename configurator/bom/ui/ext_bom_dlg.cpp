@@ -17,8 +17,8 @@
 #include "configurator/bom/ui/bom_ui_texts.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/views/view_host.h"
 
 namespace {

@@ -14,12 +14,12 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/views/article_list_records.h"
 #include "configurator/views/vep_article_view.h"
 #include "configurator/views/view_host.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/views/article_fixture.h"
 #include "tests/configurator/views/gui_support.h"
 

@@ -14,13 +14,13 @@
 #include "configurator/bom/qn_bom_util.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/vep_assembler.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/vep_assembler.h"
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "platform/text_codec.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
-#include "tests/configurator/model/kernel_client/stub_library.h"
+#include "tests/configurator/document/document_fixture.h"
+#include "tests/configurator/kernel_client/stub_library.h"
 
 namespace {
 

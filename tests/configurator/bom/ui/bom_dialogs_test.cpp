@@ -19,13 +19,13 @@
 #include "configurator/bom/ui/stueckliste_dlg.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/views/view_host.h"
 #include "platform/temp_folder.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/views/gui_support.h"
 
 namespace {

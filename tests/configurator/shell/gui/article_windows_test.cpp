@@ -11,7 +11,7 @@
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/catalogue/records/reference_entry.h"
 #include "configurator/catalogue/records/stl_reference_entry_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/shell/list_browser_bar.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/wmf_bar.h"

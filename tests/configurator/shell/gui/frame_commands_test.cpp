@@ -13,9 +13,9 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/stl_filename_gen_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/single_instance_helper.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/shell_ids.h"
