@@ -66,6 +66,7 @@ TEST_F(ExportTargetTest, TheSaveDialogPlacesTheFileAndTheStatusBarNamesIt) {
   ASSERT_EQ(stat(written.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u) << "the user's umask, not a private file";
   EXPECT_EQ(Status(), "Saved as " + written.string());
+  qn_test::save_shot(Frame(), "shell", "export_saved_status.png");
   EXPECT_FALSE(fs::exists(start / "W_1020.stl")) << "nothing lands in the start folder";
   EXPECT_TRUE(messages_.empty());
 
@@ -83,6 +84,7 @@ TEST_F(ExportTargetTest, TheSaveDialogPlacesTheFileAndTheStatusBarNamesIt) {
   EXPECT_FALSE(fs::exists(folder / "again.stl"));
   const std::string failure = "The STL file " + (folder / "again.stl").string() + " could not be written.";
   EXPECT_EQ(Status(), failure);
+  qn_test::save_shot(Frame(), "shell", "export_failed_status.png");
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].utf8_string(), failure);
 }
