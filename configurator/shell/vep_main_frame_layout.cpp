@@ -40,10 +40,8 @@ void CVepMainFrame::LoadLayout() {
   CDataContainer* container = m_guiHelper->GetDataContainer();
   CSettingsDocument settings;
   if (!settings.LoadFromFile(ToNarrow(m_settingsFile))) {
-    // Without a settings file the first layout saved still belongs to this catalogue version, and the
-    // catalogue's price file counts from the first start on.
+    // Without a settings file the first layout saved still belongs to this catalogue version.
     if (user && container) user->SetVersion(container->GetVersion());
-    if (container) m_guiHelper->LoadPricesXml();
     return;
   }
   if (auto* xtp = dynamic_cast<CVepSettingsXTP*>(user)) xtp->LoadFromNode(&settings);
