@@ -233,6 +233,9 @@ class CVepMainFrame : public wxDocParentFrame,
   void ApplyStartRequest(CGUIExternalStart& request);
   void BringToFront();
   void ShowPlainMessage(const std::wstring& text);
+  // Tells where an export in the format went: its file in the status bar, a failure also in a message box;
+  // a save dialog the user cancelled is no failure.
+  void ReportExport(bool written, const std::wstring& format);
   virtual bool AskBomQuantity(const std::wstring& prompt, int& quantity);
   virtual void ShowArticleInfoDialog(const std::wstring& articleNumber);
   virtual void ShowBomDialog(int mode);
