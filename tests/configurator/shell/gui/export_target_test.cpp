@@ -6,8 +6,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/vep_settings.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
