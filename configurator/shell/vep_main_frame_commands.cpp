@@ -154,6 +154,7 @@ void CVepMainFrame::OnFrameCommand(wxCommandEvent& event) {
 }
 
 void CVepMainFrame::OnFrameUpdate(wxUpdateUIEvent& event) {
+  if (IsOtherMenuUpdate(event, GetMenuBar())) return event.Skip();
   const int id = event.GetId();
   CVepViewer_Doc* document = GetActiveDocument();
   for (const auto& [command, mode] : kListModes)
