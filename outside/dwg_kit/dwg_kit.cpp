@@ -239,7 +239,9 @@ drawing* open_drawing(const char* path, int, int) {
   result->path = path;
   file_streambuf buffer(kit.files, file);
   std::istream in(&buffer);
-  const qndxf::dxf_read_result read = qndxf::read_dxf_stream(in, result->dxf);
+  const std::int64_t length = kit.files.length(file);
+  const qndxf::dxf_read_result read =
+      qndxf::read_dxf_stream(in, static_cast<std::uintmax_t>(std::max<std::int64_t>(length, 0)), result->dxf);
   kit.files.close(file);
   if (!read.ok) {
     kit.error = kNotADrawing;

@@ -3,10 +3,55 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "outside/dxf/dxf_list.h"
+
 namespace qndxf {
+
+// A table name an entity refers to (its layer, its line type): a pointer to the name held once in the
+// drawing's name pool, so that a million entities on one layer do not carry a million copies of its name.
+// It reads as a std::string_view and compares with any text; it can be given a string literal. A name
+// lives as long as the drawing it was read into (or a copy of it).
+class dxf_name {
+ public:
+  dxf_name() = default;
+  template <std::size_t N>
+  dxf_name(const char (&literal)[N]) : text_(literal) {}  // NOLINT: literals live for ever
+
+  std::string_view view() const { return text_ != nullptr ? std::string_view(text_) : std::string_view(); }
+  operator std::string_view() const { return view(); }  // NOLINT
+  std::string str() const { return std::string(view()); }
+  bool empty() const { return text_ == nullptr || *text_ == '\0'; }
+  // Equal names of one pool are one pointer: a cheap key for look-ups during a drawing.
+  const void* identity() const { return text_; }
+
+  friend bool operator==(const dxf_name& name, std::string_view text) { return name.view() == text; }
+  friend std::ostream& operator<<(std::ostream& out, const dxf_name& name) { return out << name.view(); }
+
+ private:
+  friend class dxf_name_pool;
+  struct pooled {};
+  dxf_name(const char* text, pooled) : text_(text) {}
+  const char* text_ = nullptr;
+};
+
+// The names of one drawing, each held once; names handed out stay valid as long as the pool.
+class dxf_name_pool {
+ public:
+  dxf_name intern(std::string_view text);
+
+ private:
+  std::deque<std::string> names_;  // a deque never moves its strings, so their texts stay put
+  std::unordered_set<std::string_view> index_;
+};
 
 struct dxf_point {
   double x = 0;
@@ -17,8 +62,8 @@ struct dxf_point {
 // What every entity carries: layer, line type ("BYLAYER" when the file names none) and colour number
 // (256 by layer, 0 by block).
 struct dxf_common {
-  std::string layer;
-  std::string line_type;
+  dxf_name layer;
+  dxf_name line_type;
   std::int32_t color = 256;
   double line_type_scale = 1;  // group 48, times the drawing's $LTSCALE
 };
@@ -94,16 +139,18 @@ struct dxf_dimension : dxf_common {
   std::string block;
 };
 
+// dxf_list, not std::vector: a list of a million entities grows in blocks instead of copying itself
+// (dxf_list.h).
 struct dxf_entities {
-  std::vector<dxf_line> lines;
-  std::vector<dxf_arc> arcs;
-  std::vector<dxf_circle> circles;
-  std::vector<dxf_text> texts;
-  std::vector<dxf_polyline> polylines;
-  std::vector<dxf_insert> inserts;
-  std::vector<dxf_point_entity> points;
-  std::vector<dxf_solid> solids;
-  std::vector<dxf_dimension> dimensions;
+  dxf_list<dxf_line> lines;
+  dxf_list<dxf_arc> arcs;
+  dxf_list<dxf_circle> circles;
+  dxf_list<dxf_text> texts;
+  dxf_list<dxf_polyline> polylines;
+  dxf_list<dxf_insert> inserts;
+  dxf_list<dxf_point_entity> points;
+  dxf_list<dxf_solid> solids;
+  dxf_list<dxf_dimension> dimensions;
 
   std::size_t count() const {
     return lines.size() + arcs.size() + circles.size() + texts.size() + polylines.size() + inserts.size() +
@@ -143,6 +190,8 @@ struct dxf_drawing {
   // Entity types the reader met but does not collect (MTEXT, HATCH, SPLINE, ...), each named once in
   // the order first met.
   std::vector<std::string> skipped;
+  // The layer and line type names the entities point to; shared by copies of the drawing.
+  std::shared_ptr<dxf_name_pool> names = std::make_shared<dxf_name_pool>();
 
   const dxf_layer* find_layer(const std::string& name) const;
   const dxf_line_type* find_line_type(const std::string& name) const;

@@ -65,11 +65,16 @@ class walker {
     const dxf_layer* insert_layer = nullptr;  // for the block's entities on layer "0"
   };
 
-  // The entity's layer as it counts here: inside a block, layer "0" stands for the INSERT's layer.
+  // The entity's layer as it counts here: inside a block, layer "0" stands for the INSERT's layer. Names
+  // of one drawing are one pointer each, so a name is looked up once per walk, not once per entity.
   const dxf_layer* layer_of(const dxf_common& entity, const context& ctx) const {
     if (ctx.depth > 0 && entity.layer == "0") return ctx.insert_layer;
-    auto it = layers_.find(upper(entity.layer));
-    return it == layers_.end() ? nullptr : it->second;
+    auto known = layer_by_name_.find(entity.layer.identity());
+    if (known == layer_by_name_.end()) {
+      auto it = layers_.find(upper(entity.layer));
+      known = layer_by_name_.emplace(entity.layer.identity(), it == layers_.end() ? nullptr : it->second).first;
+    }
+    return known->second;
   }
   static bool visible(const dxf_layer* layer) { return layer == nullptr || (!layer->off && (layer->flags & 1) == 0); }
 
@@ -86,17 +91,41 @@ class walker {
     return name;
   }
 
+  // The line type an entity is drawn with; null for none with dashes. The names an entity gives are
+  // resolved once per walk (BYLAYER through the layer's own, once per layer).
+  const dxf_line_type* line_type_by_name(std::string_view name) const {
+    auto it = line_types_.find(upper(name));
+    return it == line_types_.end() || it->second->pattern.empty() ? nullptr : it->second;
+  }
+  const dxf_line_type* dashed_type_of(const dxf_common& entity, const dxf_layer* layer, const context& ctx) const {
+    auto named = type_by_name_.find(entity.line_type.identity());
+    if (named == type_by_name_.end()) {
+      const std::string name = upper(entity.line_type);
+      named_type type;
+      type.by_layer = name.empty() || name == "BYLAYER";
+      type.by_block = name == "BYBLOCK";
+      if (!type.by_layer && !type.by_block) type.type = line_type_by_name(name);
+      named = type_by_name_.emplace(entity.line_type.identity(), type).first;
+    }
+    if (named->second.by_block) return line_type_by_name(ctx.block_line_type);
+    if (!named->second.by_layer) return named->second.type;
+    if (layer == nullptr) return line_type_by_name("CONTINUOUS");
+    auto of_layer = type_of_layer_.find(layer);
+    if (of_layer == type_of_layer_.end()) of_layer = type_of_layer_.emplace(layer, line_type_by_name(layer->line_type)).first;
+    return of_layer->second;
+  }
+
   // The dash pattern in device units, or empty for a solid line (also when the pattern is too fine to
   // show on the device, which would only multiply the strokes).
   std::vector<double> pattern_of(const dxf_common& entity, const dxf_layer* layer, const context& ctx) const {
     if (!options_.line_types) return {};
-    auto it = line_types_.find(line_type_of(entity, layer, ctx));
-    if (it == line_types_.end() || it->second->pattern.empty()) return {};
+    const dxf_line_type* type = dashed_type_of(entity, layer, ctx);
+    if (type == nullptr) return {};
     const double scale = drawing_.line_type_scale * entity.line_type_scale * ctx.to_device.mean_stretch();
     std::vector<double> pattern;
     double period = 0;
     bool has_gap = false;
-    for (double length : it->second->pattern) {
+    for (double length : type->pattern) {
       if (!std::isfinite(length)) return {};
       pattern.push_back(length * scale);
       period += std::abs(length * scale);
@@ -347,8 +376,12 @@ class walker {
   void draw_entities(const dxf_entities& e, const context& ctx) {
     for (const dxf_solid& solid : e.solids) draw_solid(solid, ctx);
     std::vector<double> pattern;
-    for (const dxf_line& line : e.lines)
-      if (begin(line, ctx, &pattern)) draw_path({plane(line.start), plane(line.end)}, ctx.to_device, pattern);
+    std::vector<dxf_vec> points;  // one allocation for all the lines, not one per line
+    for (const dxf_line& line : e.lines) {
+      if (!begin(line, ctx, &pattern)) continue;
+      points.assign({plane(line.start), plane(line.end)});
+      if (to_device(points, ctx.to_device)) stroke(points, pattern);
+    }
     for (const dxf_arc& arc : e.arcs) {
       double sweep = std::fmod(arc.end_angle - arc.start_angle, 360.0);
       if (sweep <= 0) sweep += 360;
@@ -374,6 +407,14 @@ class walker {
   std::unordered_map<std::string, const dxf_line_type*> line_types_;
   std::unordered_map<std::string, const dxf_block*> blocks_;
   std::vector<const dxf_block*> stack_;
+  struct named_type {
+    bool by_layer = false;
+    bool by_block = false;
+    const dxf_line_type* type = nullptr;
+  };
+  mutable std::unordered_map<const void*, const dxf_layer*> layer_by_name_;
+  mutable std::unordered_map<const void*, named_type> type_by_name_;
+  mutable std::unordered_map<const dxf_layer*, const dxf_line_type*> type_of_layer_;
   dxf_render_stats stats_;
   std::size_t visits_ = 0;
   int current_color_ = -1;
