@@ -30,6 +30,7 @@ dxf_name dxf_name_pool::intern(std::string_view text) {
 
 const dxf_layer* dxf_drawing::find_layer(const std::string& name) const { return find_named(layers, name); }
 const dxf_line_type* dxf_drawing::find_line_type(const std::string& name) const { return find_named(line_types, name); }
+const dxf_text_style* dxf_drawing::find_style(const std::string& name) const { return find_named(styles, name); }
 const dxf_block* dxf_drawing::find_block(const std::string& name) const { return find_named(blocks, name); }
 
 }  // namespace qndxf

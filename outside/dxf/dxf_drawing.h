@@ -173,6 +173,17 @@ struct dxf_line_type {
   std::vector<double> pattern;
 };
 
+// A text style: the font file it names (a .shx shape font, a .ttf/.otf file or a font's name) and the
+// defaults its texts take.
+struct dxf_text_style {
+  std::string name;
+  std::string font_file;      // group 3
+  std::string big_font_file;  // group 4
+  double height = 0;          // fixed height, 0 when the texts give their own
+  double width_factor = 1;
+  double oblique = 0;  // degrees
+};
+
 struct dxf_block {
   std::string name;
   dxf_point base;
@@ -185,6 +196,7 @@ struct dxf_drawing {
   double line_type_scale = 1;  // $LTSCALE
   std::vector<dxf_layer> layers;
   std::vector<dxf_line_type> line_types;
+  std::vector<dxf_text_style> styles;
   std::vector<dxf_block> blocks;
   dxf_entities entities;
   // Entity types the reader met but does not collect (MTEXT, HATCH, SPLINE, ...), each named once in
@@ -195,6 +207,7 @@ struct dxf_drawing {
 
   const dxf_layer* find_layer(const std::string& name) const;
   const dxf_line_type* find_line_type(const std::string& name) const;
+  const dxf_text_style* find_style(const std::string& name) const;
   const dxf_block* find_block(const std::string& name) const;
 };
 

@@ -230,6 +230,16 @@ class collector : public DL_CreationAdapter {
     drawing_.line_types.push_back(std::move(type));
   }
   void addLinetypeDash(double length) override { pending_dashes_.push_back(length); }
+  void addTextStyle(const DL_StyleData& data) override {
+    dxf_text_style style;
+    style.name = data.name;
+    style.font_file = data.primaryFontFile;
+    style.big_font_file = data.bigFontFile;
+    if (std::isfinite(data.fixedTextHeight) && data.fixedTextHeight > 0) style.height = data.fixedTextHeight;
+    if (std::isfinite(data.widthFactor) && data.widthFactor > 0) style.width_factor = data.widthFactor;
+    if (std::isfinite(data.obliqueAngle)) style.oblique = data.obliqueAngle;
+    drawing_.styles.push_back(std::move(style));
+  }
   void addBlock(const DL_BlockData& data) override {
     drawing_.blocks.push_back({data.name, point(data.bpx, data.bpy, data.bpz), {}});
     in_block_ = true;

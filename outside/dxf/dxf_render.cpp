@@ -1,6 +1,8 @@
 // The DXF drawing walk: entity by entity through the block tree into device strokes.
 #include "outside/dxf/dxf_render.h"
 
+#include "outside/dxf/dxf_text_run.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -269,17 +271,65 @@ class walker {
     device_.polygon(corners);
   }
 
-  void draw_text(const dxf_text& text, const context& ctx) {
-    if (options_.font == nullptr || !options_.font->loaded()) return;
-    const std::vector<double> no_pattern;
-    if (!begin(text, ctx, nullptr)) return;
-    const std::u32string characters = decode_dxf_text(text.text);
-    double height = std::abs(text.height);
-    double width_factor = text.x_scale > 0 && std::isfinite(text.x_scale) ? text.x_scale : 1;
-    if (characters.empty() || !(height > 0) || !std::isfinite(height) || !std::isfinite(text.angle)) return;
+  // Whether texts can be drawn at all (without a font they are left out).
+  bool can_draw_text() const { return options_.font != nullptr && options_.font->loaded(); }
+
+  // The advance of a run along its baseline, in drawing units.
+  double text_run_width(const dxf_text_run& run) const {
+    if (!can_draw_text()) return 0;
+    return options_.font->advance(run.text) * run.tracking * run.height / dxf_stroke_font::cap_height *
+           run.width_factor;
+  }
+
+  // Draws one run of text in colour `run.color` with the start of its baseline at the origin of `frame`,
+  // which maps drawing units (x along the baseline, y up) to the device and carries the run's position,
+  // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here.
+  void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame) {
+    if (!can_draw_text() || run.text.empty() || stats_.capped) return;
+    const double height = run.height;
+    const double width_factor = run.width_factor > 0 && std::isfinite(run.width_factor) ? run.width_factor : 1;
+    if (!(height > 0) || !std::isfinite(height)) return;
+    set_color(run.color);
     const dxf_stroke_font& font = *options_.font;
-    const double advance = font.advance(characters);
-    double unit = height / dxf_stroke_font::cap_height;  // drawing units per font unit
+    const double unit = height / dxf_stroke_font::cap_height;  // drawing units per font unit
+    const double oblique = std::clamp(std::isfinite(run.oblique) ? run.oblique : 0.0, -85.0, 85.0);
+    const dxf_matrix shear{1, 0, std::tan(oblique * std::numbers::pi / 180), 1, 0, 0};
+    const dxf_matrix m = frame * shear * dxf_matrix::scale(unit * width_factor, unit);
+    if (!finite(m)) {
+      ++stats_.left_out;
+      return;
+    }
+    const std::vector<double> no_pattern;
+    const double tracking = run.tracking > 0 && std::isfinite(run.tracking) ? run.tracking : 1;
+    if (tracking == 1) {
+      for (std::vector<dxf_vec>& stroke_points : font.strokes(run.text)) {
+        if (stats_.capped) return;
+        draw_path(std::move(stroke_points), m, no_pattern);
+      }
+      return;
+    }
+    // Tracking spreads (or closes up) the characters: each is set on its own at its tracked place.
+    double x = 0;
+    for (std::size_t i = 0; i < run.text.size() && !stats_.capped; ++i) {
+      const std::u32string_view character = run.text.substr(i, 1);
+      for (std::vector<dxf_vec>& stroke_points : font.strokes(character))
+        draw_path(std::move(stroke_points), m * dxf_matrix::translate(x, 0), no_pattern);
+      x += font.advance(character) * tracking;
+    }
+  }
+
+  void draw_text(const dxf_text& text, const context& ctx) {
+    if (!can_draw_text() || !begin(text, ctx, nullptr)) return;
+    const std::u32string characters = decode_dxf_text(text.text);
+    dxf_text_run run;
+    run.style = text.style;
+    run.text = characters;
+    run.height = std::abs(text.height);
+    run.width_factor = text.x_scale > 0 && std::isfinite(text.x_scale) ? text.x_scale : 1;
+    run.oblique = text.oblique;
+    run.color = current_color_;
+    if (characters.empty() || !(run.height > 0) || !std::isfinite(run.height) || !std::isfinite(text.angle)) return;
+    const double width = text_run_width(run);
     dxf_vec reference = plane(text.position);
     double angle = text.angle;
     double dx = 0;  // where the reference point lies along the text, in drawing units from its start
@@ -289,39 +339,26 @@ class walker {
       // Aligned and fit: the text runs from the first point to the second; aligned keeps its shape.
       const dxf_vec end = plane(text.alignment);
       const double length = std::hypot(end.x - reference.x, end.y - reference.y);
-      if (length > 0 && advance > 0) {
+      if (length > 0 && width > 0) {
         angle = std::atan2(end.y - reference.y, end.x - reference.x) * 180 / std::numbers::pi;
-        const double factor = length / (advance * unit * width_factor);
+        const double factor = length / width;
         if (text.horizontal == 3) {
-          unit *= factor;
-          height *= factor;
+          run.height *= factor;
         } else {
-          width_factor *= factor;
+          run.width_factor *= factor;
         }
       }
     } else if (by_alignment) {
       reference = plane(text.alignment);
-      const double width = advance * unit * width_factor;
       if (text.horizontal == 1 || text.horizontal == 4) dx = width / 2;
       if (text.horizontal == 2) dx = width;
-      if (text.horizontal == 4 || text.vertical == 2) dy = height / 2;
-      if (text.vertical == 1) dy = -dxf_stroke_font::descent * unit;
-      if (text.vertical == 3) dy = height;
+      if (text.horizontal == 4 || text.vertical == 2) dy = run.height / 2;
+      if (text.vertical == 1) dy = -run.height * dxf_stroke_font::descent / dxf_stroke_font::cap_height;
+      if (text.vertical == 3) dy = run.height;
     }
-    const double oblique = std::clamp(std::isfinite(text.oblique) ? text.oblique : 0.0, -85.0, 85.0);
-    const dxf_matrix shear{1, 0, std::tan(oblique * std::numbers::pi / 180), 1, 0, 0};
     const dxf_matrix mirror = dxf_matrix::scale((text.generation & 2) ? -1 : 1, (text.generation & 4) ? -1 : 1);
-    const dxf_matrix m = ctx.to_device * dxf_matrix::translate(reference.x, reference.y) * dxf_matrix::rotate(angle) *
-                         mirror * dxf_matrix::translate(-dx, -dy) * shear *
-                         dxf_matrix::scale(unit * width_factor, unit);
-    if (!finite(m)) {
-      ++stats_.left_out;
-      return;
-    }
-    for (std::vector<dxf_vec>& stroke_points : font.strokes(characters)) {
-      if (stats_.capped) return;
-      draw_path(std::move(stroke_points), m, no_pattern);
-    }
+    draw_text_run(run, ctx.to_device * dxf_matrix::translate(reference.x, reference.y) * dxf_matrix::rotate(angle) *
+                           mirror * dxf_matrix::translate(-dx, -dy));
   }
 
   // The block of an INSERT or DIMENSION, drawn with `placement` (block units to the parent's units).
