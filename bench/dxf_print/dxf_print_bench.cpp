@@ -166,7 +166,8 @@ long peak_memory_of(const char* work) {
   std::string answer;
   char piece[64];
   ssize_t n = 0;
-  while (spawned == 0 && (n = read(pipe_fds[0], piece, sizeof piece)) > 0) answer.append(piece, static_cast<std::size_t>(n));
+  while (spawned == 0 && (n = read(pipe_fds[0], piece, sizeof piece)) > 0)
+    answer.append(piece, static_cast<std::size_t>(n));
   close(pipe_fds[0]);
   int status = 0;
   if (spawned == 0) waitpid(pid, &status, 0);
@@ -215,8 +216,9 @@ int main(int argc, char** argv) {
   std::size_t lines = 0;
   const paired_times print = measure_paired([&] { drawn = whole_print(drawing_file()); },
                                             [&] { lines = bare_dxflib_read(drawing_file()); }, 3, 1);
-  std::printf("whole print (read once, 3 page draws): %.0f ms (%zu device calls), bare dxflib read: %.0f ms (%zu lines)\n",
-              print.ours_ns / 1e6, drawn, print.baseline_ns / 1e6, lines);
+  std::printf(
+      "whole print (read once, 3 page draws): %.0f ms (%zu device calls), bare dxflib read: %.0f ms (%zu lines)\n",
+      print.ours_ns / 1e6, drawn, print.baseline_ns / 1e6, lines);
   report_goal("dxf_print: whole print (read once, 3 draws) / bare dxflib read, 50 MB DXF", ratio_text(print.ratio),
               "<= 1.5x", print.ratio > 0 && print.ratio <= 1.5);
   report_memory("bare", nullptr);

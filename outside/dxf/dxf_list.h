@@ -87,7 +87,9 @@ class dxf_list {
     for (const T& item : other) push_back(item);
   }
   dxf_list(dxf_list&& other) noexcept
-      : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)), first_(std::exchange(other.first_, 0)) {}
+      : blocks_(std::move(other.blocks_)),
+        size_(std::exchange(other.size_, 0)),
+        first_(std::exchange(other.first_, 0)) {}
   dxf_list& operator=(const dxf_list& other) {
     if (this != &other) {
       dxf_list copy(other);
@@ -182,8 +184,8 @@ class dxf_list {
 
   static constexpr std::size_t full_block_bytes = block_size * sizeof(T);
   static T* full_block() {
-    void* block = mmap(nullptr, full_block_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                       -1, 0);
+    void* block =
+        mmap(nullptr, full_block_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     return static_cast<T*>(block);
   }

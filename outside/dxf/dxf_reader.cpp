@@ -11,6 +11,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -65,56 +67,32 @@ bool is_collected(const std::string& entity) {
 
 // Reads the file's groups and checks each before dxflib's parser gets it: every group is a code line (an
 // integer from -5 to 1071) and a value line, no line is longer than dxflib's buffer or holds a NUL byte,
-// and a count that dxflib sizes an array by is bounded by what the rest of the file can hold. At the first
-// fault reading stops and the fault is the error. Only a small window of the file is held at a time: the
-// file is neither read whole nor copied, and the lines are split once, here (dxflib's own line reading
-// would allocate a buffer per line).
+// and a count that dxflib sizes an array by is bounded by what the rest of the file can hold. dxflib pulls
+// the checked groups (pull); at the first fault the file ends for it and the fault is the error. Only a
+// small window of the file is held at a time: the file is neither read whole nor copied whole.
 class group_reader {
  public:
   // `size` bounds the counts: every counted item takes at least one group of at least 4 bytes after it.
   group_reader(std::istream& source, std::uintmax_t size, std::vector<std::string>& skipped)
       : source_(source), size_(std::min<std::uintmax_t>(size, dxf_max_file_bytes)), skipped_(skipped) {}
 
-  // Reads to the end of the file, handing each checked group on; the error, empty for a sound file.
-  template <typename Handler>
-  std::string read(Handler&& group) {
-    while (error_.empty() && fill()) {
-      for (;;) {
-        std::size_t end = buffer_.find('\n', scan_);
-        std::size_t next = end + 1;
-        if (end == std::string::npos) {
-          if (buffer_.size() - scan_ > max_line_length) return fail("line too long" + at_line(lines_ + 1));
-          // The last line of a file may end without a line feed.
-          if (!source_done_ || scan_ == buffer_.size()) break;
-          end = next = buffer_.size();
-        }
-        const std::string_view line(buffer_.data() + scan_, end - scan_);
-        scan_ = next;
-        ++lines_;
-        if (line.size() > max_line_length) return fail("line too long" + at_line(lines_));
-        if (line.find('\0') != std::string_view::npos) return fail("not a text file" + at_line(lines_));
-        if (!code_pending_) {
-          if (trim(line).empty()) {
-            // Blank lines may end a file; anywhere else a blank code line is a bad group code.
-            if (blank_from_ == 0) blank_from_ = lines_;
-            continue;
-          }
-          if (blank_from_ != 0) return fail("bad group code" + at_line(blank_from_));
-          if (!parse_int(trim(line), code_) || code_ < -5 || code_ > 1071)
-            return fail("bad group code" + at_line(lines_));
-          code_pending_ = true;
-          continue;
-        }
-        code_pending_ = false;
-        ++groups_;
-        if (!check_group(trim(line))) return error_;
-        // The value as dxflib's reading gives it: without its line end, blanks kept.
-        std::string_view value = line;
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
-        value_.assign(value);
-        group(static_cast<int>(code_), value_);
-      }
+  // Up to `n` bytes of checked groups; 0 at the end of the file or at the first fault.
+  std::size_t pull(char* out, std::size_t n) {
+    while (ready_ == handed_) {
+      if (!error_.empty() || !fill()) return 0;
     }
+    const std::size_t k = std::min(n, ready_ - handed_);
+    std::memcpy(out, buffer_.data() + handed_, k);
+    handed_ += k;
+    return k;
+  }
+
+  // Checks the rest of the file that dxflib left unread (it stops at the EOF group) and what needs the
+  // whole file: a section, the EOF group at the end. The error, empty for a sound file.
+  std::string finish() {
+    do {
+      handed_ = ready_;  // dxflib is done: checked groups are let go unread
+    } while (error_.empty() && fill());
     if (!error_.empty()) return error_;
     if (groups_ == 0 && !code_pending_) return fail("empty file");
     if (code_pending_) return fail("truncated: a group code without its value" + at_line(lines_));
@@ -124,10 +102,13 @@ class group_reader {
   }
 
  private:
-  // Moves the unread rest of the window to its front and reads more; false at the end of the file.
+  // Lets go of what dxflib has taken, reads more and checks the whole lines in it; false at the end of
+  // the file or at a fault.
   bool fill() {
-    buffer_.erase(0, scan_);
-    scan_ = 0;
+    buffer_.erase(0, handed_);
+    scan_ -= handed_;
+    ready_ -= handed_;
+    handed_ = 0;
     if (source_done_) return false;
     const std::size_t old = buffer_.size();
     buffer_.resize(old + kChunk);
@@ -136,16 +117,45 @@ class group_reader {
     buffer_.resize(old + got);
     if (got == 0) source_done_ = true;
     read_ += got;
-    if (read_ > dxf_max_file_bytes) {
-      fail("file too large");
-      return false;
+    if (read_ > dxf_max_file_bytes) return fail("file too large"), false;
+    if (lines_ == 0 && buffer_.compare(0, 18, "AutoCAD Binary DXF") == 0)
+      return fail("binary DXF files are not supported"), false;
+    check_lines();
+    return error_.empty();
+  }
+
+  void check_lines() {
+    for (;;) {
+      std::size_t end = buffer_.find('\n', scan_);
+      std::size_t next = end + 1;
+      if (end == std::string::npos) {
+        if (buffer_.size() - scan_ > max_line_length) return void(fail("line too long" + at_line(lines_ + 1)));
+        // The last line of a file may end without a line feed.
+        if (!source_done_ || scan_ == buffer_.size()) return;
+        end = next = buffer_.size();
+      }
+      const std::string_view line(buffer_.data() + scan_, end - scan_);
+      scan_ = next;
+      ++lines_;
+      if (line.size() > max_line_length) return void(fail("line too long" + at_line(lines_)));
+      if (line.find('\0') != std::string_view::npos) return void(fail("not a text file" + at_line(lines_)));
+      if (!code_pending_) {
+        if (trim(line).empty()) {
+          // Blank lines may end a file; anywhere else a blank code line is a bad group code.
+          if (blank_from_ == 0) blank_from_ = lines_;
+          continue;
+        }
+        if (blank_from_ != 0) return void(fail("bad group code" + at_line(blank_from_)));
+        if (!parse_int(trim(line), code_) || code_ < -5 || code_ > 1071)
+          return void(fail("bad group code" + at_line(lines_)));
+        code_pending_ = true;
+        continue;
+      }
+      code_pending_ = false;
+      ++groups_;
+      if (!check_group(trim(line))) return;
+      ready_ = scan_;
     }
-    if (lines_ == 0 && buffer_.compare(0, 18, "AutoCAD Binary DXF") == 0) {
-      fail("binary DXF files are not supported");
-      return false;
-    }
-    // At the end of the file a last line without a line feed is still to be read.
-    return got > 0 || scan_ < buffer_.size();
   }
 
   bool check_group(std::string_view value) {
@@ -180,8 +190,10 @@ class group_reader {
   std::istream& source_;
   std::uintmax_t size_;
   std::vector<std::string>& skipped_;
-  std::string buffer_;    // the window of the file: lines not yet read, from scan_ on
-  std::size_t scan_ = 0;  // start of the next line
+  std::string buffer_;      // the window: bytes taken by dxflib, checked groups, then unchecked lines
+  std::size_t handed_ = 0;  // end of the bytes dxflib has taken
+  std::size_t ready_ = 0;   // end of the checked groups
+  std::size_t scan_ = 0;    // start of the next unchecked line
   bool source_done_ = false;
   std::uintmax_t read_ = 0;
   std::size_t lines_ = 0;
@@ -189,7 +201,6 @@ class group_reader {
   std::size_t blank_from_ = 0;  // the first of a run of blank code lines, 0 when none
   bool code_pending_ = false;
   long long code_ = 0;
-  std::string value_;
   std::string entity_;
   std::string section_;
   bool seen_section_ = false;
@@ -451,14 +462,22 @@ dxf_read_result read_dxf_stream(std::istream& in, std::uintmax_t size, dxf_drawi
   if (size > dxf_max_file_bytes) return {false, "file too large"};
   std::vector<std::string> skipped;
   group_reader groups(in, size, skipped);
+  // dxflib reads the checked groups as a C stream: its line reading there is the faster of its two.
+  cookie_io_functions_t functions{};
+  functions.read = [](void* cookie, char* out, std::size_t n) -> ssize_t {
+    return static_cast<ssize_t>(static_cast<group_reader*>(cookie)->pull(out, n));
+  };
+  FILE* checked = fopencookie(&groups, "r", functions);
+  if (checked == nullptr) return {false, "cannot read the file"};
   try {
     DL_Dxf parser;
     collector sink(drawing, parser);
-    // An empty stream readies the parser for a file (as its own reading does first); the groups are then
-    // handed to it one by one.
+    // An empty stream readies the parser for a file, as its own reading does first.
     std::istringstream nothing;
     parser.in(nothing, &sink);
-    result.error = groups.read([&](int code, const std::string& value) { parser.processDXFGroup(&sink, code, value); });
+    while (parser.readDxfGroups(checked, &sink)) {
+    }
+    result.error = groups.finish();
     if (result.error.empty()) {
       result.error = check_references(drawing);
       for (std::string& name : skipped) drawing.skipped.push_back(std::move(name));
@@ -467,6 +486,7 @@ dxf_read_result read_dxf_stream(std::istream& in, std::uintmax_t size, dxf_drawi
   } catch (const std::exception& e) {
     result.error = std::string("DXF parser failed: ") + e.what();
   }
+  std::fclose(checked);
   if (result.error.empty() && in.bad()) result.error = "read error";
   result.ok = result.error.empty();
   if (!result.ok) drawing = {};

@@ -1,8 +1,6 @@
 // The DXF drawing walk: entity by entity through the block tree into device strokes.
 #include "outside/dxf/dxf_render.h"
 
-#include "outside/dxf/dxf_text_run.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,6 +8,9 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "outside/dxf/dxf_text_run.h"
+#include "outside/dxf/dxf_text_setter.h"
 
 namespace qndxf {
 namespace {
@@ -48,7 +49,8 @@ class walker {
         options_(options),
         layers_(index_by_name(drawing.layers)),
         line_types_(index_by_name(drawing.line_types)),
-        blocks_(index_by_name(drawing.blocks)) {}
+        blocks_(index_by_name(drawing.blocks)),
+        styles_(index_by_name(drawing.styles)) {}
 
   dxf_render_stats run() {
     context top;
@@ -113,7 +115,8 @@ class walker {
     if (!named->second.by_layer) return named->second.type;
     if (layer == nullptr) return line_type_by_name("CONTINUOUS");
     auto of_layer = type_of_layer_.find(layer);
-    if (of_layer == type_of_layer_.end()) of_layer = type_of_layer_.emplace(layer, line_type_by_name(layer->line_type)).first;
+    if (of_layer == type_of_layer_.end())
+      of_layer = type_of_layer_.emplace(layer, line_type_by_name(layer->line_type)).first;
     return of_layer->second;
   }
 
@@ -274,48 +277,62 @@ class walker {
   // Whether texts can be drawn at all (without a font they are left out).
   bool can_draw_text() const { return options_.font != nullptr && options_.font->loaded(); }
 
+  // The TrueType font a run is set in: the one its MTEXT font code or its style's font file names, when
+  // fontconfig knows it; null for the stroke font (".shx" fonts, unknown fonts, no style).
+  const dxf_truetype_font* truetype_of(const dxf_text_run& run) const {
+    std::string_view name = run.font;
+    if (name.empty()) {
+      auto style = styles_.find(upper(run.style));
+      if (style == styles_.end()) return nullptr;
+      name = style->second->font_file;
+    }
+    auto known = truetype_by_name_.find(std::string(name));
+    if (known == truetype_by_name_.end())
+      known = truetype_by_name_.emplace(std::string(name), dxf_truetype_font::find(name)).first;
+    return known->second.get();
+  }
+
+  dxf_text_setter setter_of(const dxf_text_run& run) const {
+    dxf_text_size size;
+    size.height = run.height;
+    size.width_factor = run.width_factor > 0 && std::isfinite(run.width_factor) ? run.width_factor : 1;
+    size.oblique = run.oblique;
+    size.tracking = run.tracking > 0 && std::isfinite(run.tracking) ? run.tracking : 1;
+    return dxf_text_setter(*options_.font, truetype_of(run), fallback_font_.get(), size);
+  }
+
   // The advance of a run along its baseline, in drawing units.
   double text_run_width(const dxf_text_run& run) const {
     if (!can_draw_text()) return 0;
-    return options_.font->advance(run.text) * run.tracking * run.height / dxf_stroke_font::cap_height *
-           run.width_factor;
+    return setter_of(run).width(run.text);
   }
 
   // Draws one run of text in colour `run.color` with the start of its baseline at the origin of `frame`,
   // which maps drawing units (x along the baseline, y up) to the device and carries the run's position,
-  // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here.
+  // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here: in the
+  // TrueType font its style names, as filled glyphs, or stroked (dxf_text_setter.h).
   void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame) {
     if (!can_draw_text() || run.text.empty() || stats_.capped) return;
-    const double height = run.height;
-    const double width_factor = run.width_factor > 0 && std::isfinite(run.width_factor) ? run.width_factor : 1;
-    if (!(height > 0) || !std::isfinite(height)) return;
-    set_color(run.color);
-    const dxf_stroke_font& font = *options_.font;
-    const double unit = height / dxf_stroke_font::cap_height;  // drawing units per font unit
-    const double oblique = std::clamp(std::isfinite(run.oblique) ? run.oblique : 0.0, -85.0, 85.0);
-    const dxf_matrix shear{1, 0, std::tan(oblique * std::numbers::pi / 180), 1, 0, 0};
-    const dxf_matrix m = frame * shear * dxf_matrix::scale(unit * width_factor, unit);
-    if (!finite(m)) {
+    if (!(run.height > 0) || !std::isfinite(run.height)) return;
+    if (!finite(frame)) {
       ++stats_.left_out;
       return;
     }
-    const std::vector<double> no_pattern;
-    const double tracking = run.tracking > 0 && std::isfinite(run.tracking) ? run.tracking : 1;
-    if (tracking == 1) {
-      for (std::vector<dxf_vec>& stroke_points : font.strokes(run.text)) {
-        if (stats_.capped) return;
-        draw_path(std::move(stroke_points), m, no_pattern);
+    set_color(run.color);
+    struct sink final : dxf_glyph_sink {
+      walker& w;
+      explicit sink(walker& owner) : w(owner) {}
+      void stroke(std::vector<dxf_vec> points, const dxf_matrix& to_device) override {
+        if (finite(to_device)) w.draw_path(std::move(points), to_device, {});
       }
-      return;
-    }
-    // Tracking spreads (or closes up) the characters: each is set on its own at its tracked place.
-    double x = 0;
-    for (std::size_t i = 0; i < run.text.size() && !stats_.capped; ++i) {
-      const std::u32string_view character = run.text.substr(i, 1);
-      for (std::vector<dxf_vec>& stroke_points : font.strokes(character))
-        draw_path(std::move(stroke_points), m * dxf_matrix::translate(x, 0), no_pattern);
-      x += font.advance(character) * tracking;
-    }
+      void fill(std::span<const dxf_vec> corners) override {
+        for (dxf_vec p : corners)
+          if (!is_finite(p)) return;
+        if (w.spend(1)) w.device_.polygon(corners);
+      }
+      bool full() const override { return w.stats_.capped; }
+    } glyphs(*this);
+    setter_of(run).draw(run.text, frame, options_.chord_error, glyphs);
   }
 
   void draw_text(const dxf_text& text, const context& ctx) {
@@ -449,6 +466,9 @@ class walker {
     bool by_block = false;
     const dxf_line_type* type = nullptr;
   };
+  std::unordered_map<std::string, const dxf_text_style*> styles_;
+  std::shared_ptr<const dxf_truetype_font> fallback_font_ = dxf_truetype_font::fallback();
+  mutable std::unordered_map<std::string, std::shared_ptr<const dxf_truetype_font>> truetype_by_name_;
   mutable std::unordered_map<const void*, const dxf_layer*> layer_by_name_;
   mutable std::unordered_map<const void*, named_type> type_by_name_;
   mutable std::unordered_map<const dxf_layer*, const dxf_line_type*> type_of_layer_;

@@ -46,8 +46,7 @@ void dxf_text_setter::draw(std::u32string_view text, const dxf_matrix& frame, do
     if (sink.full()) return;
     const dxf_truetype_font* font = font_for(c);
     const double u = unit(font);
-    const dxf_matrix m =
-        frame * dxf_matrix::translate(x, 0) * shear * dxf_matrix::scale(u * size_.width_factor, u);
+    const dxf_matrix m = frame * dxf_matrix::translate(x, 0) * shear * dxf_matrix::scale(u * size_.width_factor, u);
     if (font != nullptr) {
       font->fill_glyph(c, m, chord_error, [&](std::span<const dxf_vec> polygon) { sink.fill(polygon); });
     } else {

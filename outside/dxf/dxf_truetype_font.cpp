@@ -55,13 +55,27 @@ freetype& library() {
   return *instance;
 }
 
+// Our own fontconfig configuration over the system's font folders, made once and kept to the end of the
+// process. It reads no configuration files: the lookups here need no substitution rules, and fontconfig's
+// parsing of its files loses memory that only FcFini would give back, which a library cannot call while
+// its program may still use fontconfig.
+FcConfig* font_config() {
+  static FcConfig* config = [] {
+    FcConfig* made = FcConfigCreate();
+    for (const char* folder : {"/usr/share/fonts", "/usr/local/share/fonts"})
+      FcConfigAppFontAddDir(made, reinterpret_cast<const FcChar8*>(folder));
+    return made;
+  }();
+  return config;
+}
+
 // The font files fontconfig lists, by lower-case file name ("dejavusans.ttf").
 const std::map<std::string, std::filesystem::path>& listed_files() {
   static const std::map<std::string, std::filesystem::path> files = [] {
     std::map<std::string, std::filesystem::path> result;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcFontSet* set = font_config() != nullptr ? FcFontList(font_config(), pattern, objects) : nullptr;
     for (int i = 0; set != nullptr && i < set->nfont; ++i) {
       FcChar8* file = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
@@ -83,10 +97,11 @@ std::filesystem::path family_file(const std::string& family) {
   std::filesystem::path found;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(font_config(), pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+  FcPattern* match = font_config() != nullptr ? FcFontMatch(font_config(), pattern, &result) : nullptr;
+  if (match != nullptr) {
     FcChar8* name = nullptr;
     bool same = false;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
@@ -144,14 +159,14 @@ std::vector<dxf_vec> flatten(const dxf_truetype_font::contour& contour, const dx
       for (std::size_t i = 1; i <= n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(n);
         const double u = 1 - t;
-        points.push_back({u * u * p0.x + 2 * u * t * c.x + t * t * p1.x, u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
+        points.push_back(
+            {u * u * p0.x + 2 * u * t * c.x + t * t * p1.x, u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
       }
     } else {
       const dxf_vec c1 = m.apply(piece.p[0]);
       const dxf_vec c2 = m.apply(piece.p[1]);
       const dxf_vec p1 = m.apply(piece.p[2]);
-      const std::size_t n =
-          chords_for(std::max(length(bend(p0, c1, c2)), length(bend(c1, c2, p1))), 3, chord_error);
+      const std::size_t n = chords_for(std::max(length(bend(p0, c1, c2)), length(bend(c1, c2, p1))), 3, chord_error);
       for (std::size_t i = 1; i <= n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(n);
         const double u = 1 - t;
@@ -238,9 +253,7 @@ struct decomposer {
     static_cast<decomposer*>(user)->contours.push_back({vec(to), {}, -1});
     return 0;
   }
-  static int line_to(const FT_Vector* to, void* user) {
-    return static_cast<decomposer*>(user)->add({1, {vec(to)}});
-  }
+  static int line_to(const FT_Vector* to, void* user) { return static_cast<decomposer*>(user)->add({1, {vec(to)}}); }
   static int conic_to(const FT_Vector* control, const FT_Vector* to, void* user) {
     return static_cast<decomposer*>(user)->add({2, {vec(control), vec(to)}});
   }
@@ -340,8 +353,8 @@ const dxf_truetype_font::glyph& dxf_truetype_font::glyph_of(char32_t c) const {
     g.present = true;
     g.advance = static_cast<double>(f->glyph->metrics.horiAdvance);
     decomposer d;
-    const FT_Outline_Funcs funcs{decomposer::move_to, decomposer::line_to, decomposer::conic_to,
-                                 decomposer::cubic_to, 0, 0};
+    const FT_Outline_Funcs funcs{
+        decomposer::move_to, decomposer::line_to, decomposer::conic_to, decomposer::cubic_to, 0, 0};
     if (FT_Outline_Decompose(&f->glyph->outline, &funcs, &d) == 0) {
       g.contours = std::move(d.contours);
       find_holes(g.contours);

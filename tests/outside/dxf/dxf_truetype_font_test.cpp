@@ -1,5 +1,6 @@
 // TrueType fonts for DXF texts: which style font names find a font (through fontconfig only), glyphs
-// filled with their holes left open, and curves kept within the chord error.
+// filled with their holes left open, curves kept within the chord error, and texts drawn in the font their
+// style names, or stroked with letters the stroke font lacks filled in from the fallback font.
 #include "outside/dxf/dxf_truetype_font.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,9 @@
 #include <limits>
 #include <vector>
 
-#include "support/font_caches.h"
-
+#include "outside/dxf/dxf_reader.h"
+#include "outside/dxf/dxf_render.h"
+#include "outside/dxf/dxf_test_text.h"
 
 namespace qndxf {
 namespace {
@@ -56,13 +58,13 @@ TEST(DxfTrueTypeFont, StyleFontNamesFindInstalledFontsOnly) {
     bool found;
   } cases[] = {
       {"DejaVuSans.ttf", true},
-      {"dejavusans.TTF", true},                          // file names compare without case
-      {"C:\\Windows\\Fonts\\DejaVuSans.ttf", true},     // only the file name counts
-      {"DejaVu Sans", true},                             // a family name
-      {"romans.shx", false},                             // stroke fonts stay with the stroke font
+      {"dejavusans.TTF", true},                      // file names compare without case
+      {"C:\\Windows\\Fonts\\DejaVuSans.ttf", true},  // only the file name counts
+      {"DejaVu Sans", true},                         // a family name
+      {"romans.shx", false},                         // stroke fonts stay with the stroke font
       {"no_such_font.ttf", false},
-      {"No Such Family", false},                         // fontconfig's substitute is not the font asked for
-      {"/usr/share/fonts/truetype/dejavu", false},       // a folder, and no font file name
+      {"No Such Family", false},                    // fontconfig's substitute is not the font asked for
+      {"/usr/share/fonts/truetype/dejavu", false},  // a folder, and no font file name
       {"", false},
   };
   for (const name_case& c : cases) {
@@ -114,6 +116,96 @@ TEST(DxfTrueTypeFont, CurvesStayWithinTheChordError) {
     EXPECT_LE(worst, chord_error * 1.01) << chord_error;
     EXPECT_GT(worst, chord_error * 0.2) << "not much finer than asked: " << chord_error;
   }
+}
+
+// Counts what a text draws: strokes and filled polygons, with the box of each kind.
+class glyph_recorder : public dxf_device {
+ public:
+  std::size_t strokes = 0;
+  std::vector<std::vector<dxf_vec>> polygons;
+  dxf_box stroke_box;
+  dxf_box polygon_box;
+  void color(int) override {}
+  void move_to(dxf_vec p) override {
+    ++strokes;
+    stroke_box.add(p);
+  }
+  void line_to(dxf_vec p) override { stroke_box.add(p); }
+  void polygon(std::span<const dxf_vec> corners) override {
+    polygons.emplace_back(corners.begin(), corners.end());
+    for (dxf_vec p : corners) polygon_box.add(p);
+  }
+};
+
+const dxf_stroke_font& stroke_font() {
+  static const dxf_stroke_font loaded = [] {
+    dxf_stroke_font f;
+    EXPECT_TRUE(f.load(dxf_stroke_font::system_file()));
+    return f;
+  }();
+  return loaded;
+}
+
+// A TEXT of height 21 in a style whose font file is `font`, drawn in drawing units.
+glyph_recorder draw_text(const std::string& font, const std::string& text) {
+  using test::groups;
+  const std::string tables = test::section("TABLES", groups({{0, "TABLE"},
+                                                             {2, "STYLE"},
+                                                             {70, "1"},
+                                                             {0, "STYLE"},
+                                                             {2, "LABEL"},
+                                                             {70, "0"},
+                                                             {40, "0"},
+                                                             {41, "1"},
+                                                             {50, "0"},
+                                                             {71, "0"},
+                                                             {42, "2.5"},
+                                                             {3, font},
+                                                             {4, ""},
+                                                             {0, "ENDTAB"}}));
+  const std::string body = groups({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "21"}, {1, text}, {7, "LABEL"}});
+  dxf_drawing drawing;
+  const dxf_read_result read = read_dxf_text(test::entities_file(body, tables), drawing);
+  EXPECT_TRUE(read.ok) << read.error;
+  glyph_recorder device;
+  dxf_render_options options;
+  options.font = &stroke_font();
+  options.chord_error = 0.01;
+  render_dxf(drawing, device, options);
+  return device;
+}
+
+TEST(DxfTextFonts, AStyleNamingATrueTypeFontFillsItsGlyphsOthersAreStroked) {
+  struct style_case {
+    const char* font;
+    bool filled;
+  } cases[] = {
+      {"DejaVuSans.ttf", true}, {"DejaVu Sans", true},       {"romans.shx", false},
+      {"txt", false},           {"no_such_font.ttf", false},
+  };
+  for (const style_case& c : cases) {
+    const glyph_recorder drawn = draw_text(c.font, "HH");
+    if (c.filled) {
+      EXPECT_EQ(drawn.polygons.size(), 2u) << c.font;
+      EXPECT_EQ(drawn.strokes, 0u) << c.font;
+      // The text height is the capital height in a TrueType font too.
+      EXPECT_NEAR(drawn.polygon_box.max.y, 21, 0.2) << c.font;
+      EXPECT_NEAR(drawn.polygon_box.min.y, 0, 0.2) << c.font;
+    } else {
+      EXPECT_TRUE(drawn.polygons.empty()) << c.font;
+      EXPECT_EQ(drawn.strokes, stroke_font().strokes(U"HH").size()) << c.font;
+    }
+  }
+}
+
+TEST(DxfTextFonts, LettersTheStrokeFontLacksAreDrawnAsThemselves) {
+  // In the stroke font the ASCII letters are stroked; \u00f6, \u00df, the degree and the plus-minus sign
+  // come filled from the fallback font instead of as "o", "ss", a small "o" and "+" over "-".
+  const glyph_recorder drawn = draw_text("txt", "Gr\u00f6\u00dfe 25 \u00b0C \u00b1");
+  EXPECT_EQ(drawn.strokes, stroke_font().strokes(U"Gre25C").size());
+  ASSERT_GE(drawn.polygons.size(), 4u);
+  // The filled letters sit among the stroked ones, not on top of one another.
+  EXPECT_GT(drawn.polygon_box.width(), drawn.stroke_box.width() / 2);
 }
 
 }  // namespace
