@@ -55,6 +55,22 @@ class qnvariable : public qnvariant {
   bool is_locked() const { return locked != 0; }
   bool is_assigned() const { return assigned != 0; }
   void set_assigned(bool value) { assigned = value ? 1 : 0; }
+  // The answer alone, as a trial assignment changes it and takes it back.
+  struct answer_state {
+    qn_wstring kind;
+    qn_wstring text;
+    qn_string_translation translation;
+  };
+  void save_answer(answer_state& out) const {
+    out.kind = answer_kind;
+    out.text = answer_text;
+    out.translation = answer_translation;
+  }
+  void restore_answer(const answer_state& state) {
+    answer_kind = state.kind;
+    answer_text = state.text;
+    answer_translation = state.translation;
+  }
   const qn_wstring& get_answer_kind() const { return answer_kind; }
   const qn_wstring& get_answer_text() const { return answer_text; }
 
