@@ -17,7 +17,9 @@
 #include <numbers>
 #include <sstream>
 #include <streambuf>
+#include <type_traits>
 
+#include "outside/dxf/dxf_entity_records.h"
 #include "platform/text_codec.h"
 
 namespace qndxf {
@@ -52,14 +54,20 @@ bool is_count_code(const std::string& entity, long long code) {
   return false;
 }
 
+// Whether the entity type has any of the codes above.
+bool has_count_codes(const std::string& entity) {
+  return entity == "LWPOLYLINE" || entity == "SPLINE" || entity == "LEADER";
+}
+
 std::string at_line(std::size_t line) { return " (line " + std::to_string(line) + ")"; }
 
 // Entity types the collector below takes; any other entity of the ENTITIES or BLOCKS section is named
 // in the drawing's skipped list.
 bool is_collected(const std::string& entity) {
-  static const char* const names[] = {"LINE",   "ARC",        "CIRCLE", "TEXT",  "INSERT", "POLYLINE",
-                                      "VERTEX", "SEQEND",     "POINT",  "SOLID", "TRACE",  "DIMENSION",
-                                      "BLOCK",  "LWPOLYLINE", "ENDBLK", "ENDSEC"};
+  static const char* const names[] = {"LINE",   "ARC",    "CIRCLE", "TEXT",  "INSERT",    "POLYLINE", "VERTEX",
+                                      "SEQEND", "POINT",  "SOLID",  "TRACE", "DIMENSION", "BLOCK",    "LWPOLYLINE",
+                                      "ENDBLK", "ENDSEC", "MTEXT",  "HATCH", "SPLINE",    "ELLIPSE",  "ATTRIB",
+                                      "ATTDEF", "LEADER", "3DFACE", "XLINE", "RAY"};
   for (const char* name : names)
     if (entity == name) return true;
   return false;
@@ -69,12 +77,17 @@ bool is_collected(const std::string& entity) {
 // integer from -5 to 1071) and a value line, no line is longer than dxflib's buffer or holds a NUL byte,
 // and a count that dxflib sizes an array by is bounded by what the rest of the file can hold. dxflib pulls
 // the checked groups (pull); at the first fault the file ends for it and the fault is the error. Only a
-// small window of the file is held at a time: the file is neither read whole nor copied whole.
+// small window of the file is held at a time: the file is neither read whole nor copied whole. Each
+// checked group also passes the reader of the records dxflib does not hand over whole.
 class group_reader {
  public:
   // `size` bounds the counts: every counted item takes at least one group of at least 4 bytes after it.
-  group_reader(std::istream& source, std::uintmax_t size, std::vector<std::string>& skipped)
-      : source_(source), size_(std::min<std::uintmax_t>(size, dxf_max_file_bytes)), skipped_(skipped) {}
+  group_reader(std::istream& source, std::uintmax_t size, std::vector<std::string>& skipped,
+               dxf_entity_records& records)
+      : source_(source),
+        size_(std::min<std::uintmax_t>(size, dxf_max_file_bytes)),
+        skipped_(skipped),
+        records_(records) {}
 
   // Up to `n` bytes of checked groups; 0 at the end of the file or at the first fault.
   std::size_t pull(char* out, std::size_t n) {
@@ -154,6 +167,7 @@ class group_reader {
       code_pending_ = false;
       ++groups_;
       if (!check_group(trim(line))) return;
+      records_.group(static_cast<int>(code_), line);
       ready_ = scan_;
     }
   }
@@ -163,7 +177,7 @@ class group_reader {
     if (code_ == 0) {
       entity_ = upper(value);
       last_was_eof_ = entity_ == "EOF";
-      counted_ = is_count_code(entity_, 90) || is_count_code(entity_, 72) || is_count_code(entity_, 76);
+      counted_ = has_count_codes(entity_);
       if (entity_ == "SECTION") seen_section_ = true;
       if (entity_ == "SECTION" || entity_ == "ENDSEC") section_.clear();
       if ((section_ == "ENTITIES" || section_ == "BLOCKS") && !is_collected(entity_) &&
@@ -190,6 +204,7 @@ class group_reader {
   std::istream& source_;
   std::uintmax_t size_;
   std::vector<std::string>& skipped_;
+  dxf_entity_records& records_;
   std::string buffer_;      // the window: bytes taken by dxflib, checked groups, then unchecked lines
   std::size_t handed_ = 0;  // end of the bytes dxflib has taken
   std::size_t ready_ = 0;   // end of the checked groups
@@ -217,12 +232,17 @@ class collector : public DL_CreationAdapter {
  public:
   collector(dxf_drawing& drawing, DL_Dxf& parser) : drawing_(drawing), parser_(parser) {}
 
+  const std::vector<dxf_polyline_place>& lightweight_places() const { return lightweight_places_; }
+
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") drawing_.version = value;
     if (key == "$DWGCODEPAGE") drawing_.code_page = value;
   }
   void setVariableDouble(const std::string& key, double value, int) override {
     if (key == "$LTSCALE" && std::isfinite(value) && value > 0) drawing_.line_type_scale = value;
+    if (key == "$DIMASZ" && std::isfinite(value) && value >= 0) arrow_size_ = value;
+    if (key == "$DIMSCALE" && std::isfinite(value) && value > 0) arrow_scale_ = value;
+    drawing_.arrow_size = arrow_size_ * arrow_scale_;
   }
   void addLayer(const DL_LayerData& data) override {
     dxf_layer layer;
@@ -293,6 +313,8 @@ class collector : public DL_CreationAdapter {
     target().texts.push_back(std::move(text));
   }
   // Polygon and polyface meshes (flags 16 and 64) hold faces, not an outline; they are skipped.
+  // dxflib reports a LWPOLYLINE (which has a vertex count, group 90) with all its vertices at once and
+  // a POLYLINE before its VERTEX records.
   void addPolyline(const DL_PolylineData& data) override {
     skip_vertices_ = (data.flags & (16 | 64)) != 0;
     if (skip_vertices_) {
@@ -301,12 +323,30 @@ class collector : public DL_CreationAdapter {
     }
     dxf_polyline polyline = common<dxf_polyline>();
     polyline.closed = (data.flags & 1) != 0;
+    polyline.world = (data.flags & 8) != 0;
+    lightweight_ = parser_.hasValue(90);
+    if (lightweight_) {
+      elevation_ = parser_.getRealValue(38, 0.0);
+      default_widths_[0] = default_widths_[1] = parser_.getRealValue(43, 0.0);
+      lightweight_places_.push_back(
+          {in_block_ ? static_cast<long>(drawing_.blocks.size()) - 1 : -1, target().polylines.size()});
+    } else {
+      elevation_ = parser_.getRealValue(30, 0.0);
+      default_widths_[0] = parser_.getRealValue(40, 0.0);
+      default_widths_[1] = parser_.getRealValue(41, 0.0);
+    }
     target().polylines.push_back(std::move(polyline));
   }
   void addVertex(const DL_VertexData& data) override {
     auto& polylines = target().polylines;
-    if (!skip_vertices_ && !polylines.empty())
-      polylines.back().vertices.push_back({point(data.x, data.y, data.z), data.bulge});
+    if (skip_vertices_ || polylines.empty()) return;
+    dxf_vertex vertex{point(data.x, data.y, data.z), data.bulge, default_widths_[0], default_widths_[1]};
+    if (!polylines.back().world) vertex.point.z = elevation_;
+    if (!lightweight_) {
+      vertex.start_width = parser_.getRealValue(40, default_widths_[0]);
+      vertex.end_width = parser_.getRealValue(41, default_widths_[1]);
+    }
+    polylines.back().vertices.push_back(vertex);
   }
   void addPoint(const DL_PointData& data) override {
     dxf_point_entity entity = common<dxf_point_entity>();
@@ -345,6 +385,9 @@ class collector : public DL_CreationAdapter {
     record.color = attributes.getColor();
     const double scale = attributes.getLinetypeScale();
     if (std::isfinite(scale) && scale > 0) record.line_type_scale = scale;
+    if constexpr (std::is_base_of_v<dxf_planar, T>)
+      record.extrusion =
+          point(parser_.getRealValue(210, 0.0), parser_.getRealValue(220, 0.0), parser_.getRealValue(230, 1.0));
     return record;
   }
   void add_solid(const DL_TraceData& data, bool trace) {
@@ -379,9 +422,17 @@ class collector : public DL_CreationAdapter {
   std::size_t next_recent_ = 0;
   bool in_block_ = false;
   bool skip_vertices_ = false;
+  bool lightweight_ = false;
+  double elevation_ = 0;
+  double default_widths_[2] = {0, 0};
   std::vector<double> pending_dashes_;
+  std::vector<dxf_polyline_place> lightweight_places_;
+  double arrow_size_ = 2.5;
+  double arrow_scale_ = 1;
 };
 
+// Every INSERT and DIMENSION names a defined block. The blocks are found through their name index, so
+// that the check stays proportional to the file however many blocks it defines.
 std::string check_references(const dxf_drawing& drawing) {
   auto check = [&](const dxf_entities& entities) -> std::string {
     for (const dxf_insert& insert : entities.inserts)
@@ -436,19 +487,20 @@ std::string decode_unicode_escapes(std::string_view text) {
 
 void decode_texts(dxf_drawing& drawing) {
   const std::string from = iconv_name(drawing);
-  auto decode = [&](dxf_entities& entities) {
-    for (dxf_text& text : entities.texts) {
-      if (!from.empty()) {
-        // A byte the code page leaves unassigned becomes "?"; other texts keep their place.
-        auto converted =
-            platform::iconv_convert(text.text, "UTF-8", from.c_str(), [](std::string& out, std::string_view) {
-              out += '?';
-              return std::size_t{1};
-            });
-        if (converted) text.text = std::move(*converted);
-      }
-      text.text = decode_unicode_escapes(text.text);
+  auto decode_one = [&](std::string& text) {
+    if (!from.empty()) {
+      // A byte the code page leaves unassigned becomes "?"; other texts keep their place.
+      auto converted = platform::iconv_convert(text, "UTF-8", from.c_str(), [](std::string& out, std::string_view) {
+        out += '?';
+        return std::size_t{1};
+      });
+      if (converted) text = std::move(*converted);
     }
+    text = decode_unicode_escapes(text);
+  };
+  auto decode = [&](dxf_entities& entities) {
+    for (dxf_text& text : entities.texts) decode_one(text.text);
+    for (dxf_mtext& mtext : entities.mtexts) decode_one(mtext.text);
   };
   decode(drawing.entities);
   for (dxf_block& block : drawing.blocks) decode(block.entities);
@@ -461,7 +513,8 @@ dxf_read_result read_dxf_stream(std::istream& in, std::uintmax_t size, dxf_drawi
   dxf_read_result result;
   if (size > dxf_max_file_bytes) return {false, "file too large"};
   std::vector<std::string> skipped;
-  group_reader groups(in, size, skipped);
+  dxf_entity_records records(*drawing.names);
+  group_reader groups(in, size, skipped, records);
   // dxflib reads the checked groups as a C stream: its line reading there is the faster of its two.
   cookie_io_functions_t functions{};
   functions.read = [](void* cookie, char* out, std::size_t n) -> ssize_t {
@@ -479,6 +532,8 @@ dxf_read_result read_dxf_stream(std::istream& in, std::uintmax_t size, dxf_drawi
     }
     result.error = groups.finish();
     if (result.error.empty()) {
+      records.add_to(drawing, sink.lightweight_places());
+      drawing.index_blocks();
       result.error = check_references(drawing);
       for (std::string& name : skipped) drawing.skipped.push_back(std::move(name));
       decode_texts(drawing);

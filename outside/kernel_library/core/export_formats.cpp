@@ -283,6 +283,10 @@ bool write_scene(const qnGeomScene& scene, const export_format& format, option_m
   }
   if (target.empty()) return false;
   std::filesystem::path path(target);
+  // A target naming a folder is no file name: the extension would send the file beside the folder while the
+  // caller reports the folder as written.
+  std::error_code folder_error;
+  if (std::filesystem::is_directory(path, folder_error)) return false;
   if (!path.has_extension() && !format.extension.empty()) path += "." + format.extension;
   if (path.filename().empty()) return false;
   if (faulted(format_fault::fail, format)) return false;

@@ -197,8 +197,9 @@ TEST_F(ArticleWindowsTest, APictureQuestionIsAnsweredFromTheGraphicalSelectionPa
   mouse.MouseMove(list->ClientToScreen(flat.GetPosition() + wxPoint(flat.width / 2, flat.height / 2)));
   qn_test::pump_a_little(50);
   mouse.MouseClick();
-  qn_test::pump_a_little(100);
-  EXPECT_EQ(page->GetHelper().m_selectedText, L"Flat face");
+  // The click reaches the list through the X server: wait for its selection, however busy the machine.
+  EXPECT_TRUE(qn_test::pump_until([&] { return page->GetHelper().m_selectedText == L"Flat face"; }))
+      << std::string(wxString(page->GetHelper().m_selectedText).utf8_str());
   EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
   EXPECT_TRUE(qn_test::pump_until([&] { return Answer(L"Face") == L"Flat face"; }, 5));
 }
