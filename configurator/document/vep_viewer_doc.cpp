@@ -242,8 +242,14 @@ void CVepViewer_Doc::SelectProductgroupFromList(CProductgroup* group, const std:
 
 void CVepViewer_Doc::SelectGroup(CProductgroup* group, const std::wstring& articleNumber, bool fromList, bool notify) {
   if (group == nullptr || GUIHelper == nullptr) return;
+  // The questions of the group left go before the group's article (or model) loads; the view is filled
+  // again at the end with what loaded, so that it never stays empty while a model is there.
+  if (notify) {
+    if (CVepDocumentView* view = FindConfigView()) view->ClearQuestions();
+  }
   BomUtil->SetProductgroup(group);
   bool showArticleList = !group->GetKind();
+  bool loaded = false;
   CProductgroupLanguageList* languages = group->GetLanguageList();
   CProductgroupLanguage* entry =
       languages != nullptr ? languages->FindBySprache(GUIHelper->GetLanguage(), group->GetPgId()) : nullptr;
@@ -255,14 +261,15 @@ void CVepViewer_Doc::SelectGroup(CProductgroup* group, const std::wstring& artic
       showArticleList = true;
       if (article.empty() && placements->GetAt(0) != nullptr) article = placements->GetAt(0)->GetArtikelNr();
     } else {
-      LoadModel(entry->GetTrelvaneModel(), entry->GetTrelvaneParameter(), notify);
+      loaded = LoadModel(entry->GetTrelvaneModel(), entry->GetTrelvaneParameter(), notify);
     }
     SelectArticle(article, true);
+    loaded = loaded || (!article.empty() && !GetCurrentArticleNumber().empty());
     if (App.GetMainWindow() != nullptr) App.GetMainWindow()->ShowArticleList(showArticleList);
   }
   if (notify) {
     if (CVepDocumentView* view = FindArticleView()) view->ShowProductGroup(group);
-    if (CVepDocumentView* view = FindConfigView()) view->ClearQuestions();
+    if (loaded && App.GetMainWindow() != nullptr) App.GetMainWindow()->RefreshConfigView(0);
   }
 }
 

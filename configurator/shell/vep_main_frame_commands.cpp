@@ -479,6 +479,8 @@ CVepViewer_Doc* CVepMainFrame::GetTreeDocument() { return GetActiveDocument(); }
 
 void CVepMainFrame::AfterTreeSelection(bool refreshPreviews, bool clearPreview3D) {
   if (refreshPreviews) RefreshPreviews();
+  // The group's own model left no article current: the list no longer shows one selected.
+  if (refreshPreviews && GetArticleView()) GetArticleView()->FollowDocumentArticle();
   if (clearPreview3D && m_preview3D) m_preview3D->ClearScene();
   RefreshConfigView(0);
   ShowHelpPicture(std::wstring());

@@ -361,6 +361,11 @@ void CVepArticleView::FillList(const std::wstring& current) {
   ShowCurrentRow();
 }
 
+void CVepArticleView::FollowDocumentArticle() {
+  CurrentNumber = Document != nullptr ? Document->GetCurrentArticleNumber() : std::wstring();
+  ShowCurrentRow();
+}
+
 void CVepArticleView::ShowCurrentRow() {
   // The current article's row (its picture in the grid) is the report's focused one, so that it is drawn
   // selected; focusing it tells the view nothing new, since the article is current already.

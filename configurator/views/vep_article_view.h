@@ -80,6 +80,9 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
   wxButton* GetPageButton(int id) const;
   int GetGridColumns() const { return GridColumns; }
   const std::wstring& GetCurrentArticleNumber() const { return CurrentNumber; }
+  // Takes the document's current article as the list's (none after a group that names its own model was
+  // chosen), so that the list highlights what the document has and a click on that row takes it again.
+  void FollowDocumentArticle();
   bool IsSearched() const { return Searched; }
   CGUIHelper* GetGUIHelper() const { return GUIHelper; }
   // Replaces the page manager (tests count picture loads through their own).

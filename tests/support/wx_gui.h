@@ -101,6 +101,40 @@ inline wxImage save_shot(wxWindow* window, const std::string& folder, const std:
   return image;
 }
 
+// Counts the paint events of a window and of the windows inside it, so that a test waits for the
+// drawing it needs instead of a fixed time.
+class paint_watch : public wxEventFilter {
+ public:
+  explicit paint_watch(wxWindow* window) : window_(window) { wxEvtHandler::AddFilter(this); }
+  ~paint_watch() override { wxEvtHandler::RemoveFilter(this); }
+  paint_watch(const paint_watch&) = delete;
+  paint_watch& operator=(const paint_watch&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+    for (auto* shown = dynamic_cast<wxWindow*>(event.GetEventObject()); shown; shown = shown->GetParent()) {
+      if (shown == window_) {
+        ++count;
+        break;
+      }
+    }
+    return Event_Skip;
+  }
+
+  int count = 0;
+
+ private:
+  wxWindow* window_;
+};
+
+// Has the window drawn again and runs the event loop until it was: what another window covered a moment
+// ago (a dialog just closed) is on the screen again. Answers whether a paint came.
+inline bool repaint(wxWindow* window, int seconds = 5) {
+  paint_watch watch(window);
+  window->Refresh();
+  return pump_until([&] { return watch.count > 0; }, seconds);
+}
+
 // GTK's own calls, looked up at run time like cairo's above.
 template <typename Function>
 Function gtk_call(const char* name) {

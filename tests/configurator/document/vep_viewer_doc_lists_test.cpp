@@ -174,7 +174,9 @@ TEST_F(VepViewerDocDemoCatalogue, AGroupWithPlacementsSelectsItsFirstArticleAndL
   doc->SelectProductgroup(Group(11), true);
   EXPECT_EQ(doc->GetCurrentArticleNumber(), L"W-1020");
   EXPECT_NE(qn_test::StubCalls().find("AddProduct(1," + Cad("shaft_plain") + ",D=20|L=500|);"), std::string::npos);
-  EXPECT_EQ(app.frame.calls, "ShowArticleList1;");
+  // The old group's questions go first; the view is filled with the new article's at the end, not left
+  // empty after the article came.
+  EXPECT_EQ(app.frame.calls, "ShowArticleList1;RefreshConfigView;");
   EXPECT_EQ(article.calls, "PageManager1;ShowProductGroup;");
   EXPECT_EQ(config.calls, "ClearQuestions;");
 

@@ -69,6 +69,8 @@ class WalkTest : public ShellWindowsTest {
     char number[8];
     std::snprintf(number, sizeof number, "%02d_", ++step_);
     qn_test::pump_until([&] { return window->IsShownOnScreen(); }, 5);
+    // A dialog that just ended may still cover the window on the screen until the window drew again.
+    EXPECT_TRUE(qn_test::repaint(window)) << name;
     // GTK draws when its frame clock ticks: the shot is taken again until the window shows its drawing.
     const auto drawn = [&] {
       const wxImage image = qn_test::save_shot(window, "walk", number + name + ".png");
@@ -154,7 +156,7 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   CProductgroupList* groups = Helper()->GetDataContainer()->GetProductgroupList();
   CVepArticleView* list = frame->GetArticleView();
   list->SetListMode(CArticlePageManager::SmallPictures);
-  document->SelectProductgroup(groups->FindByPgId(21), true);
+  frame->SelectProductgroup(21, 1);
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentProductgroup() == groups->FindByPgId(21); }));
   ASSERT_TRUE(qn_test::pump_until([&] { return list->GetReport()->GetRowCount() > 1; }));
   Shot(frame, "browse_flanges");
@@ -165,9 +167,15 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentArticleNumber() != first; }));
   Shot(frame, "article_picked");
 
-  // On to the plain shafts, whose one article becomes current.
-  document->SelectProductgroup(groups->FindByPgId(11), true);
+  // On to the plain shafts: the group names a model of its own, so no article is current and none is
+  // drawn selected; a click on the first row takes W-1020.
+  frame->SelectProductgroup(11, 1);
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentProductgroup() == groups->FindByPgId(11); }));
+  ASSERT_TRUE(qn_test::pump_until([&] { return list->GetReport()->GetRowCount() > 1; }));
+  EXPECT_EQ(document->GetCurrentArticleNumber(), L"");
+  EXPECT_EQ(list->GetReport()->GetFocusedRowIndex(), -1);
+  Shot(frame, "plain_shafts");
+  list->GetReport()->SetFocusedRow(0);
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentArticleNumber() == L"W-1020"; }));
   const std::wstring picked = document->GetCurrentArticleNumber();
 
