@@ -125,16 +125,20 @@ TEST_F(ArticleWindowsTest, TheHelpPaneDrawsTheFlangeMetafile) {
   EXPECT_EQ(fs::path(ToNarrow(pane->GetPicture())).filename(), "F-3050.wmf");
   CMetaStatic* picture = pane->GetPictureWindow()->GetPicture();
   ASSERT_FALSE(picture->GetMetaFile().IsEmpty());
-  qn_test::pump_a_little(150);
-  ASSERT_GT(picture->GetClientSize().x, 20);
-  ASSERT_GT(picture->GetClientSize().y, 20);
-  // The metafile is drawn into the pane: a good share of the white ground is covered.
-  const wxImage shot = qn_test::save_shot(picture, "shell", "help_pane_metafile.png");
-  long drawn = 0;
-  for (int y = 0; y < shot.GetHeight(); ++y)
-    for (int x = 0; x < shot.GetWidth(); ++x)
-      drawn += shot.GetRed(x, y) < 200 || shot.GetGreen(x, y) < 200 || shot.GetBlue(x, y) < 200;
-  EXPECT_GT(drawn, long(shot.GetWidth()) * shot.GetHeight() / 50);
+  ASSERT_TRUE(qn_test::pump_until([&] {
+    return picture->IsShownOnScreen() && picture->GetClientSize().x > 20 && picture->GetClientSize().y > 20;
+  }));
+  // The metafile is drawn into the pane: a good share of the white ground is covered once it painted.
+  const auto covered = [&] {
+    const wxImage shot = qn_test::save_shot(picture, "shell", "help_pane_metafile.png");
+    long drawn = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+      for (int x = 0; x < shot.GetWidth(); ++x)
+        drawn += shot.GetRed(x, y) < 200 || shot.GetGreen(x, y) < 200 || shot.GetBlue(x, y) < 200;
+    return drawn > long(shot.GetWidth()) * shot.GetHeight() / 50;
+  };
+  EXPECT_TRUE(qn_test::repaint(picture));
+  EXPECT_TRUE(qn_test::pump_until(covered));
 }
 
 // The graphical selection of the report presentation: the catalogue's "browse" appearance gives the frame a

@@ -83,16 +83,17 @@ TEST_F(PanesTest, TwoDPaneTakesTheTopColourOnlyWithBothAndKeepsTheAssembly) {
   EXPECT_EQ(pane->GetScene(), 0);
   EXPECT_EQ(pane->GetAssembly(), 5);
   // A projection of the 3D pane's view becomes the scene, with the assembly kept, and is drawn: before it
-  // the preview shows its white background only.
-  qn_test::pump_a_little(150);
+  // the preview shows its white background only, once it has drawn.
+  ASSERT_TRUE(qn_test::pump_until([&] { return pane->Host()->IsShownOnScreen(); }));
+  ASSERT_TRUE(qn_test::repaint(pane->Host()));
   EXPECT_EQ(DarkPixels(qn_test::save_shot(pane->Host(), "shell", "preview2d_pane_empty.png")), 0);
   Frame()->ShowPane(117);
   pane->OnCommand(CPreview2DBar::IdProjectHiddenLines);
   EXPECT_NE(pane->GetScene(), 0);
   EXPECT_EQ(pane->GetAssembly(), 5);
-  qn_test::pump_a_little(150);
+  EXPECT_TRUE(qn_test::pump_until(
+      [&] { return DarkPixels(qn_test::save_shot(pane->Host(), "shell", "preview2d_pane_drawing.png")) > 100; }));
   qn_test::save_shot(window_, "shell", "preview2d_pane.png");
-  EXPECT_GT(DarkPixels(qn_test::save_shot(pane->Host(), "shell", "preview2d_pane_drawing.png")), 100);
 }
 
 TEST_F(PanesTest, HelpPictureIsNotReloadedForTheSamePathInOtherLetters) {
