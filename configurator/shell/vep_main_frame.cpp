@@ -110,6 +110,8 @@ bool CVepMainFrame::CreateFrame(CVepWxDocument* document) {
     settings->ResolveDefaultLanguage();
     m_guiHelper->SetLanguage(settings->GetLanguage());
   }
+  // The article list was made with the client area, before the language was known: its labels follow.
+  if (m_articleView) m_articleView->RefreshLabels();
 
   Bind(wxEVT_AUI_PANE_BUTTON, &CVepMainFrame::OnPaneButton, this);
   Bind(wxEVT_AUI_PANE_CLOSE, &CVepMainFrame::OnPaneClose, this);

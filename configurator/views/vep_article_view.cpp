@@ -561,6 +561,15 @@ void CVepArticleView::OnDocumentUpdate(int hint, const CNotifyClassHelper* recor
 
 void CVepArticleView::RefreshTexts() {
   if (GUIHelper == nullptr) return;
+  RefreshLabels();
+  Pages->RefreshRowTexts();
+  if (Document != nullptr) CurrentNumber = Document->GetCurrentArticleNumber();
+  FillList();
+  UpdateCountLabel();
+}
+
+void CVepArticleView::RefreshLabels() {
+  if (GUIHelper == nullptr) return;
   CountPrefix = wxString::Format("%s : ", wxString(GUIHelper->GetText(L"Text_ArticlesFound"))).ToStdWstring();
   SearchLabel->SetLabel(GUIHelper->GetText(L"Text_Searchfor"));
   const std::wstring tip = GUIHelper->GetText(L"Text_Search");
@@ -569,9 +578,6 @@ void CVepArticleView::RefreshTexts() {
   } else {
     SearchButton->SetToolTip(tip);
   }
-  Pages->RefreshRowTexts();
-  if (Document != nullptr) CurrentNumber = Document->GetCurrentArticleNumber();
-  FillList();
   UpdateCountLabel();
 }
 

@@ -62,6 +62,8 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
   void SearchArticles(CProductgroup* group, const std::wstring& number);
   void SelectArticleByNumber(const std::wstring& number);
   void RefreshTexts();
+  // The search label, the search button's tip and the count label's prefix in the current language.
+  void RefreshLabels();
   void Search();
 
   // CVepDocumentView

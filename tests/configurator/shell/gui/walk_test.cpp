@@ -8,6 +8,7 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/stattext.h>
 
 #include <regex>
 #include <sstream>
@@ -91,19 +92,25 @@ class WalkTest : public ShellWindowsTest {
   }
 
   // The next dialog of the class runs: once it shows, `inside` acts in it and a screenshot is taken; then
-  // it ends with Cancel unless `inside` ended it. Other dialogs are answered with `others`.
+  // `finish` ends it, or Cancel when there is none and `inside` did not end it. Other dialogs are answered
+  // with `others`.
   template <typename Dialog>
-  void RunDialog(const std::string& shot, std::function<void(Dialog*)> inside, int others = wxID_OK) {
+  void RunDialog(const std::string& shot, std::function<void(Dialog*)> inside, std::function<void(Dialog*)> finish = {},
+                 int others = wxID_OK) {
     ran_ = false;
-    dialogs_.answer = [this, shot, inside, others](wxDialog* shown) {
+    dialogs_.answer = [this, shot, inside, finish, others](wxDialog* shown) {
       auto* dialog = dynamic_cast<Dialog*>(shown);
       if (!dialog) return others;
-      dialog->CallAfter([this, dialog, shot, inside] {
+      dialog->CallAfter([this, dialog, shot, inside, finish] {
         qn_test::pump_until([&] { return dialog->IsShownOnScreen(); }, 5);
         inside(dialog);
         Shot(dialog, shot);
         ran_ = true;
-        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        if (finish) {
+          finish(dialog);
+        } else if (dialog->IsModal()) {
+          dialog->EndModal(wxID_CANCEL);
+        }
       });
       return int(wxID_NONE);
     };
@@ -159,6 +166,9 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   frame->SelectProductgroup(21, 1);
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentProductgroup() == groups->FindByPgId(21); }));
   ASSERT_TRUE(qn_test::pump_until([&] { return list->GetReport()->GetRowCount() > 1; }));
+  // The list's labels are in the catalogue's language, although the list was made before it was known.
+  EXPECT_TRUE(list->GetCountLabel()->GetLabel().StartsWith(Text(L"Text_ArticlesFound") + " : "))
+      << list->GetCountLabel()->GetLabel();
   Shot(frame, "browse_flanges");
 
   // Pick the second article of the list.
@@ -215,12 +225,12 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   CBOM* bill = document->GetBom();
   ASSERT_NE(bill, nullptr);
   const int entries = bill->GetEntryCount();
-  RunDialog<CAddBOMDlg>("add_to_bill", [](CAddBOMDlg* dialog) {
-    dialog->GetEdit()->ChangeValue("2");
-    dialog->CallAfter([dialog] { dialog->OnOK(); });
-  });
+  RunDialog<CAddBOMDlg>(
+      "add_to_bill", [](CAddBOMDlg* dialog) { dialog->GetEdit()->ChangeValue("2"); },
+      [](CAddBOMDlg* dialog) { dialog->OnOK(); });
   Command(ID_ADD_TO_BOM);
   ASSERT_TRUE(qn_test::pump_until([&] { return bill->GetEntryCount() == entries + 1; }));
+  EXPECT_EQ(bill->GetEntries().back().quantity, 2);
 
   // Open the bill.
   RunDialog<wxDialog>("bill", [](wxDialog*) {});
