@@ -65,9 +65,9 @@ void qnStartAnswers::Check(CGUIExternalStart& request, const std::wstring& error
   if (guiLanguage) Helper.GetAnswersTextForLanguage(*guiLanguage, Assembly);
   After = LibraryList(api, Assembly);
   request.SetHasParamErrors(Errors != -1);
-  request.SetParamErrorText(Errors != -1 ? ErrorText(errorTemplate, request.GetArticleNumber(), Entry, before, After,
-                                                     FirstQuestion, Errors)
-                                         : L"");
+  request.SetParamErrorText(
+      Errors != -1 ? ErrorText(errorTemplate, request.GetArticleNumber(), Entry, before, After, FirstQuestion, Errors)
+                   : L"");
 }
 
 std::wstring qnStartAnswers::ErrorText(const std::wstring& errorTemplate, const std::wstring& articleNumber,
