@@ -1,8 +1,9 @@
 // Kernel document evaluation on generated documents at three sizes: a part whose value table has N
 // variables with formula data and R lines with conditions, and K inserted part documents with small
 // value tables of their own. Printed: the cost per question, its ratio between the sizes and its ratio
-// to evaluating the same N formulas bare. Then assignments into a table of variables by list (worker
-// threads above 25 names) against the same lookups and assignments made serially.
+// to evaluating the same N formulas bare. The largest value table alone, and a document of 4,000 variables
+// built, saved, opened and evaluated. Then assignments into a table of variables by list (workers above
+// 25 names) against the same lookups and assignments made serially.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -183,6 +184,51 @@ void BM_BareFormulas(benchmark::State& state) {
   }
 }
 
+// The value table of the largest size evaluated alone: its choice question tests every row's condition
+// with the row's values, then asks one question per further variable.
+void BM_ValueTable(benchmark::State& state) {
+  const size_case& size = sizes[2];
+  write_documents(size);
+  qndocument table;
+  if (table.open(qn_wstring((folder() / (std::string(size.label) + ".qnv")).c_str()).c_str()).code != 1) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  for (auto _ : state) {
+    qn_question_recorder recorder;
+    table.invalidate_formulas();
+    table.evaluate(recorder, qn_wstring(), true);
+    if (recorder.recorded.size() != size.variables) {
+      state.SkipWithError("unexpected questions");
+      break;
+    }
+  }
+}
+
+// A value-table document of 4,000 formula variables and 10 rows built through the document's own
+// operations, saved, opened again and evaluated.
+constexpr int large_document_variables = 4000;
+
+void BM_LargeDocument(benchmark::State& state) {
+  const std::filesystem::path path = folder() / "variables_4000.qnv";
+  for (auto _ : state) {
+    {
+      qndocument built;
+      add_formula_variables(built, large_document_variables);
+      add_rows(built, 10);
+      save(built, path);
+    }
+    qndocument opened;
+    qn_question_recorder recorder;
+    if (opened.open(qn_wstring(path.c_str()).c_str()).code != 1 ||
+        opened.evaluate(recorder, qn_wstring(), true).code != 1 ||
+        recorder.recorded.size() != large_document_variables) {
+      state.SkipWithError("the document did not come back whole");
+      break;
+    }
+  }
+}
+
 // A child table of 1,200 public variables and assignment lists of n formulas evaluated in a source.
 struct assignment_setup {
   qndocument child;
@@ -236,6 +282,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Evaluate/" + label).c_str(), BM_Evaluate)->Arg(i);
     benchmark::RegisterBenchmark(("BM_BareFormulas/" + label).c_str(), BM_BareFormulas)->Arg(i);
   }
+  benchmark::RegisterBenchmark("BM_ValueTable", BM_ValueTable)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LargeDocument", BM_LargeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
   for (int count : {30, 1000}) {
     benchmark::RegisterBenchmark((numbered("BM_SetCurValues/", count)).c_str(), BM_SetCurValues)->Arg(count);
     benchmark::RegisterBenchmark((numbered("BM_SerialLookups/", count)).c_str(), BM_SerialLookups)->Arg(count);
@@ -244,6 +292,8 @@ int main(int argc, char** argv) {
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double previous = 0;
+  double smallest = 0;
+  double largest = 0;
   for (int i = 0; i < 3; ++i) {
     const std::string label = sizes[i].label;
     const double evaluate = reporter.time("BM_Evaluate/" + label);
@@ -256,10 +306,30 @@ int main(int argc, char** argv) {
     if (previous > 0) std::printf("; / previous size %.2f", per_question / previous);
     std::printf("\n");
     previous = per_question;
+    if (i == 0) smallest = per_question;
+    if (i == 2) largest = per_question;
   }
+  if (smallest > 0 && largest > 0) {
+    report_goal("kernel documents: cost per question, largest / smallest size", ratio_text(largest / smallest),
+                "<= 1.5x", largest / smallest <= 1.5);
+  }
+  auto report_milliseconds = [&](const std::string& name, const std::string& row, double limit) {
+    const double ms = reporter.time(name);
+    if (ms <= 0) return;
+    char figure[32];
+    char goal[32];
+    std::snprintf(figure, sizeof figure, "%.1f ms", ms);
+    std::snprintf(goal, sizeof goal, "<= %g ms", limit);
+    report_goal(row, figure, goal, ms <= limit);
+  };
+  report_milliseconds("BM_ValueTable", "kernel documents: value table 1,000 rows x 1,000 variables, one evaluation",
+                      50);
+  report_milliseconds("BM_LargeDocument", "kernel documents: 4,000 variables built, saved, opened, evaluated", 500);
   for (int count : {30, 1000}) {
     const std::string suffix = std::to_string(count);
-    reporter.print_ratios({{"BM_SetCurValues/" + suffix, "BM_SerialLookups/" + suffix}});
+    reporter.report_ratio("BM_SetCurValues/" + suffix, "BM_SerialLookups/" + suffix,
+                          "list assignment of " + suffix + " names / the same lookups serially",
+                          "kernel documents: list assignment, " + suffix + " names / serial", 1.5);
   }
   benchmark::Shutdown();
   std::filesystem::remove_all(folder());

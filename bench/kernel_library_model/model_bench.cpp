@@ -1,4 +1,4 @@
-// One answer change on a model with 500 questions through the model driver (set the answer, re-evaluate the
+// One answer change on a model with 500 (and 2,000) questions through the model driver (set the answer, re-evaluate the
 // product, rebuild the question list and the 3D scene) against evaluating the same document with a seeded
 // recorder and tessellating the same features directly. The configuration view pays the driver's time on every
 // answer, so its overhead over the bare evaluation must stay small.
@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,26 +29,30 @@ using namespace qnlab;
 using namespace qnlab::qnapi;
 
 constexpr int kQuestions = 500;
+constexpr int kLargeQuestions = 2000;
 
-// A value table whose selector and 499 number columns give 500 questions; the part places one cylinder per
-// ten columns.
-const fs::path& model_file() {
-  static const fs::path file = [] {
-    const qn_bench::question_model written = qn_bench::write_question_model(kQuestions);
+// A value table whose selector and questions - 1 number columns give that many questions; the part places
+// one cylinder per ten columns. One model per size, made once.
+const fs::path& model_file(int questions = kQuestions) {
+  static std::map<int, fs::path> files;
+  auto found = files.find(questions);
+  if (found == files.end()) {
+    const qn_bench::question_model written = qn_bench::write_question_model(questions);
     setenv("QNLAB_API_ROOT_PATH", (written.root.string() + "/").c_str(), 1);
-    return written.model;
-  }();
-  return file;
+    found = files.emplace(questions, written.model).first;
+  }
+  return found->second;
 }
 
 void BM_DriverAnswerChange(benchmark::State& state) {
+  const int questions = static_cast<int>(state.range(0));
   install_document_driver();
   registry& reg = registry::instance();
   assembly& target = *reg.find_assembly(reg.create_assembly());
-  reg.add_product(target, to_utf16(model_file().string()),
-                  installed_model_driver().open_model(to_utf16(model_file().string()), u""));
+  reg.add_product(target, to_utf16(model_file(questions).string()),
+                  installed_model_driver().open_model(to_utf16(model_file(questions).string()), u""));
   refresh_document_questions(target);
-  if (target.questions.size() != block_size + kQuestions) state.SkipWithError("the model has not 500 questions");
+  if (target.questions.size() != block_size + questions) state.SkipWithError("the model has not its questions");
   int round = 0;
   for (auto _ : state) {
     const std::u16string answer = to_utf16(std::to_string(20 + round++ % 50));
@@ -56,7 +61,7 @@ void BM_DriverAnswerChange(benchmark::State& state) {
   }
   reg.reset();
 }
-BENCHMARK(BM_DriverAnswerChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverAnswerChange)->Arg(kQuestions)->Arg(kLargeQuestions)->Unit(benchmark::kMillisecond);
 
 // The same work without the driver: seed the recorder, evaluate, tessellate the features it gives.
 void BM_BareEvaluateAndMesh(benchmark::State& state) {
@@ -97,8 +102,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double large = reporter.time("BM_DriverAnswerChange/" + std::to_string(kLargeQuestions));
+  if (large > 0) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f ms", large);
+    report_goal("kernel library: answer change on 2,000 questions", figure, "<= 16 ms", large <= 16);
+  }
   reporter.report_ratio(
-      "BM_DriverAnswerChange", "BM_BareEvaluateAndMesh",
+      "BM_DriverAnswerChange/" + std::to_string(kQuestions), "BM_BareEvaluateAndMesh",
       "answer change through the driver / bare evaluation and meshes (" + std::to_string(kQuestions) + " questions)",
       "kernel library: answer change on 500 questions / bare evaluation", 3);
   benchmark::Shutdown();

@@ -75,18 +75,16 @@ void PutEntries(std::string& out, const std::vector<CBOMEntry>& entries) {
 }
 
 // Calls take(id, payload) for each chunk that fits in the payload; the walk ends at the first that does not.
-// A container (MSTR or ENTR) cut off by the end of a truncated file is walked over what is left of it, so a
-// truncated file gives every entry before the cut, the cut one with the fields read up to it.
+// The walk of a level ends at the first chunk whose stated length does not fit in what remains: files
+// written by other programs rely on that, so a chunk cut off by the end of a truncated file is never read
+// as an entry made of what is left of it.
 template <typename Take>
 void WalkChunks(std::string_view payload, Take take) {
   std::size_t at = 0;
   while (payload.size() - at >= 8) {
     const std::uint32_t id = GetU32(payload, at);
     const std::uint32_t length = GetU32(payload, at + 4);
-    if (length > payload.size() - at - 8) {
-      if (id == IFF::MSTR || id == IFF::ENTR) take(id, payload.substr(at + 8));
-      return;
-    }
+    if (length > payload.size() - at - 8) return;
     if (!take(id, payload.substr(at + 8, length))) return;
     at += 8 + std::size_t{length};
   }

@@ -157,7 +157,12 @@ bool CGUIHelper::LoadStartOptions(const std::wstring& path) {
   if (!StartOptionsApplied) return false;
   if (request->GetGuiLanguage() != -1) SetLanguage(request->GetGuiLanguage());
   CVepLogUtilXMLFile* viewerLog = GetViewerLog();
-  if (viewerLog != nullptr && !request->GetLoggingFile().empty()) viewerLog->Open(request->GetLoggingFile(), false);
+  // A log that cannot be opened as a regular file is told and left out; the request still runs.
+  if (viewerLog != nullptr && !request->GetLoggingFile().empty() && !viewerLog->Open(request->GetLoggingFile(), false))
+    ShowMessage(
+        L"The log file is not written, since it cannot be opened as a regular file (a link, a FIFO or "
+        L"another kind of file is refused): " +
+        request->GetLoggingFile());
   if (!request->GetLoggingLevel().empty())
     CVepLogUtilBase::SetLevelMask(CVepLogUtilBase::ParseLevel(request->GetLoggingLevel()));
   return true;

@@ -2,8 +2,13 @@
 // and every other character reach the file as they were logged.
 #include "configurator/services/vep_log_util.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <ext/stdio_filebuf.h>
 #include <mutex>
 
 #include "configurator/services/vep_string_util.h"
@@ -139,17 +144,37 @@ void CVepLogUtilFile::Write(const std::wstring& text, int level) {
 bool CVepLogUtilFile::Open(const std::wstring& path, bool append) {
   m_append = append;
   if (path.empty()) return false;
-  if (m_stream.is_open()) m_stream.close();
+  Release();
+  // A link planted under the log's name would have its target emptied, and a FIFO would stop the program
+  // before its work: the file is opened without following a link and without waiting, and emptied only
+  // once it is known to be a regular file.
+  const int fd = open(ToNarrow(path).c_str(),
+                      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+  if (fd < 0) return false;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (!append && ftruncate(fd, 0) != 0)) {
+    close(fd);
+    return false;
+  }
+  // The buffer owns the descriptor from here on and closes it.
+  m_buffer =
+      std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, append ? std::ios::out | std::ios::app : std::ios::out);
+  m_stream.rdbuf(m_buffer.get());
   m_stream.clear();
-  m_stream.open(ToNarrow(path), append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
-  return IsOpen();
+  return true;
+}
+
+void CVepLogUtilFile::Release() {
+  if (!m_buffer) return;
+  m_stream.flush();
+  m_stream.rdbuf(nullptr);
+  m_buffer.reset();
 }
 
 bool CVepLogUtilFile::Close(bool force) {
   if (!IsOpen()) return false;
   if (!force && m_append) return false;
-  m_stream.flush();
-  m_stream.close();
+  Release();
   return true;
 }
 
@@ -183,7 +208,7 @@ void CVepLogUtilXMLFile::WriteFooter() {
 
 void CVepLogUtilXMLFile::Write(const std::wstring& text, int level) {
   if (!IsOpen()) return;
-  std::ofstream& out = Stream();
+  std::ostream& out = Stream();
   out << '<' << ToNarrow(LevelToName(level));
   VepXMLTools::WriteAttribute(out, "time", CVepStringUtil::GetDateTimeTextA(), true);
   VepXMLTools::WriteAttribute(out, "desc", RecordDescription(text), true);

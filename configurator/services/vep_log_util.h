@@ -3,8 +3,8 @@
 // This log is separate from the kernel's shared log file.
 #pragma once
 
-#include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,19 +77,24 @@ class CVepLogUtilFile : public CVepLogUtilBase {
 
   // Writes "date time LEVEL: text" lines.
   void Write(const std::wstring& text, int level) override;
-  // Opens the UTF-8 path for writing, appending or emptying the file; returns IsOpen.
+  // Opens the UTF-8 path for writing, appending or emptying the file; returns IsOpen. Only a regular file
+  // is opened (created when missing): a symbolic link as the last part of the path, a FIFO or a device
+  // is refused, and the opening never waits.
   virtual bool Open(const std::wstring& path, bool append);
   // False when not open, and without closing when the file was opened to append and force is false.
   virtual bool Close(bool force);
 
-  bool IsOpen() const { return m_stream.is_open(); }
+  bool IsOpen() const { return m_buffer != nullptr; }
 
  protected:
   bool WasOpenedToAppend() const { return m_append; }
-  std::ofstream& Stream() { return m_stream; }
+  std::ostream& Stream() { return m_stream; }
 
  private:
-  std::ofstream m_stream;
+  void Release();
+
+  std::unique_ptr<std::streambuf> m_buffer;
+  std::ostream m_stream{nullptr};
   bool m_append = false;
 };
 

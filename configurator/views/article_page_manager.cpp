@@ -239,9 +239,10 @@ void CArticlePageManager::ShowSingleArticle(const std::wstring& number) {
   DisplayMode = GroupArticles;
   Clear();
   if (!number.empty()) AddArticleEntry(number, 0);
-  // No page: the count is that of the collected rows, so a start request's article is counted but shown
-  // by the document alone.
-  RowCount = static_cast<int>(RowSet.size());
+  // The article that a start request named is listed alone on its page, so that the list shows what the
+  // document shows.
+  BuildPages();
+  CountRows();
 }
 
 bool CArticlePageManager::Matches(CArticle& article, const std::wstring& lowered) const {

@@ -208,7 +208,9 @@ void CPreview3DBar::ShowToolMenu(int id) {
     menu.AppendCheckItem(ItemId(item), text.empty() ? fallback[index] : text)
         ->Check(item == IdDetailHigh + 3 - m_detailLevel);
   }
+  m_toolMenu = &menu;
   PopupMenu(&menu, ScreenToClient(at));
+  m_toolMenu = nullptr;
 }
 
 void CPreview3DBar::OnCommand(int id) {
@@ -265,6 +267,9 @@ void CPreview3DBar::OnCommand(int id) {
 }
 
 void CPreview3DBar::OnUpdate(wxUpdateUIEvent& event) {
+  // The preview's own pop-ups number their items in the kernel's way: their requests pass here on their
+  // way up, and an item number may equal one of this pane's commands.
+  if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject()); menu && menu != m_toolMenu) return event.Skip();
   CVepViewFrame* frame = m_host ? m_host->GetMainFrame() : nullptr;
   const int id = CommandOf(event.GetId());
   switch (id) {

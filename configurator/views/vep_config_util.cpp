@@ -112,8 +112,12 @@ void CVep_ConfigUtil::Colour(CVepConfigEntry& entry, const Colours& colours) con
 std::wstring CVep_ConfigUtil::GetHelpPictureName(const qnQuestAnswItem* question) {
   if (question == nullptr) return {};
   if (question->get_kind() == qnQuestAnswItem::kind_choice) {
-    qnQuestAnswer first;
-    return question->get_answer(0, first) ? FirstOfList(first, 1) : std::wstring();
+    // The picture helps with the answer the user has now, so it follows the chosen answer; a question
+    // that selects nothing shows its first answer's picture.
+    qnQuestAnswer chosen;
+    if (question->get_answer(question->get_answer_index(), chosen) || question->get_answer(0, chosen))
+      return FirstOfList(chosen, 1);
+    return std::wstring();
   }
   return FirstOfList(question->get_current_answer(), 1);
 }

@@ -20,3 +20,18 @@ void qn_sorted_string_vector::insert(const qn_wstring& key, std::int32_t value) 
   keys_.insert(it, key);
   values_.insert(values_.begin() + index, value);
 }
+
+void qn_sorted_string_vector::assign(std::vector<std::pair<qn_wstring, std::int32_t>>& pairs) {
+  // Insertion puts a key before the equal ones already there: among equal keys the last pair comes
+  // first, which a stable sort of the reversed pairs keeps.
+  std::reverse(pairs.begin(), pairs.end());
+  std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  keys_.clear();
+  values_.clear();
+  keys_.reserve(pairs.size());
+  values_.reserve(pairs.size());
+  for (auto& [key, value] : pairs) {
+    keys_.push_back(std::move(key));
+    values_.push_back(value);
+  }
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kernel/base/qn_wstring.h"
@@ -16,13 +17,22 @@ class qn_sorted_string_vector {
   // the newest.
   void insert(const qn_wstring& key, std::int32_t value);
 
+  // The same index as inserting the pairs one by one in their order, built in n log n.
+  void assign(std::vector<std::pair<qn_wstring, std::int32_t>>& pairs);
+
   int size() const { return static_cast<int>(keys_.size()); }
   void clear() {
     keys_.clear();
     values_.clear();
+    covered_ = 0;
   }
+  // How many positions of the list it indexes the index was brought up to: a list that only grew
+  // since then needs its new positions inserted, not a rebuild.
+  std::int32_t covered() const { return covered_; }
+  void set_covered(std::int32_t count) { covered_ = count; }
 
  private:
   std::vector<qn_wstring> keys_;
   std::vector<std::int32_t> values_;
+  std::int32_t covered_ = 0;
 };

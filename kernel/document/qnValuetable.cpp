@@ -1,6 +1,10 @@
 // The value table of a kernel document.
 #include "kernel/document/qnValuetable.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/document/qn_formula_list.h"
@@ -83,13 +87,29 @@ bool qnValuetable::test_condition(qndocument& document, int32_t position) {
   qndata* condition = row_condition(row);
   if (condition == nullptr) return false;
   if (condition->get_type() == qndata::kind_number) return !qnfloat(condition->get_number_object()->value).is_zero();
-  // The row's own values decide its condition: assign them on trial and restore the variables.
+  // The row's own values decide its condition: assign them on trial and restore the variables. A line
+  // assignment changes only the answers of the variables it has values for, so only those are kept
+  // (copying the whole table twice per row made a table of many rows and variables cost their product
+  // in copies).
   qntable_variables* variables = document.get_variables();
-  const qntable_variables saved(*variables);
+  qnlist* values = row_values(row);
+  const int32_t touched = values != nullptr ? std::min(variables->get_count(), values->get_count()) : 0;
+  // A condition that tests rows itself gets storage of its own.
+  std::vector<qnvariable::answer_state> nested;
+  std::vector<qnvariable::answer_state>& saved = testing_row ? nested : trial_answers;
+  const bool outer = !testing_row;
+  testing_row = true;
+  if (saved.size() < static_cast<size_t>(touched)) saved.resize(static_cast<size_t>(touched));
+  for (int32_t i = 0; i < touched; ++i) {
+    if (const qnvariable* variable = variables->get_variable(i)) variable->save_answer(saved[i]);
+  }
   variables->assign_line(document, row);
   qnfloat number;
   condition->get_solved_value(document, number, nullptr);
-  variables->assign(saved);
+  for (int32_t i = 0; i < touched && i < variables->get_count(); ++i) {
+    if (qnvariable* variable = variables->get_variable(i)) variable->restore_answer(saved[i]);
+  }
+  if (outer) testing_row = false;
   // Formulas evaluated for the condition hold results of the trial values: they must not outlive it.
   document.get_formulas()->invalidate_all();
   return !number.is_zero();
@@ -133,14 +153,24 @@ int32_t qnValuetable::find_row(qndocument& document, const qn_wstring& key, int 
   };
   if (get_index_off() == 0 && get_count() > 10) {
     qn_sorted_string_vector& value_index = get_name_index();
-    if (value_index.size() != get_count()) {
-      value_index.clear();
-      translation_index.clear();
-      for (int32_t i = 0; i < get_count(); ++i) {
+    if (value_index.covered() != get_count()) {
+      // Rows appended since the last lookup are added; otherwise both indexes are built afresh.
+      const int32_t from = value_index.covered() > 0 && value_index.covered() < get_count() ? value_index.covered() : 0;
+      std::vector<std::pair<qn_wstring, int32_t>> values;
+      std::vector<std::pair<qn_wstring, int32_t>> translations;
+      for (int32_t i = from; i < get_count(); ++i) {
         if (!key_texts(document, i, value, translated)) continue;
-        value_index.insert(value, i);
-        translation_index.insert(translated, i);
+        values.emplace_back(value, i);
+        translations.emplace_back(translated, i);
       }
+      if (from == 0) {
+        value_index.assign(values);
+        translation_index.assign(translations);
+      } else {
+        for (const auto& [key, position] : values) value_index.insert(key, position);
+        for (const auto& [key, position] : translations) translation_index.insert(key, position);
+      }
+      value_index.set_covered(get_count());
     }
     int32_t position = -1;
     (mode == 0 ? value_index : translation_index).find(key, position);

@@ -9,6 +9,7 @@
 #include "kernel/base/qn_sorted_string_vector.h"
 #include "kernel/base/qnlist.h"
 #include "kernel/base/qnvariant.h"
+#include "kernel/document/qnvariable.h"
 
 class qnQuestAnswItem;
 class qn_answer_table;
@@ -75,6 +76,9 @@ class qnValuetable : public qnlist {
 
   qn_sorted_string_vector translation_index;
   std::vector<uint8_t> validity;
+  // The answers a row test puts aside, kept between tests so that their storage is reused.
+  std::vector<qnvariable::answer_state> trial_answers;
+  bool testing_row = false;
 };
 
 }  // namespace qnlab

@@ -1,6 +1,8 @@
 // Evaluation context of a kernel document.
 #include "kernel/document/qn_eval_context.h"
 
+#include <string_view>
+
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/document/qndocument.h"
@@ -8,14 +10,14 @@
 
 namespace qnlab {
 
-bool qn_is_extent_name(const char16_t* text, uint8_t (&matches)[6]) {
-  bool any = false;
-  const qn_wstring name(text);
+int qn_extent_index(const char16_t* text) {
+  // Every extent name starts with "QNPHL3DEXT"; most names fail at the first character.
+  if (text == nullptr || text[0] != u'Q') return -1;
+  const std::u16string_view name(text);
   for (int i = 0; i < 6; ++i) {
-    matches[i] = name.equals_text(qn_extent_names[i]) ? 1 : 0;
-    any = any || matches[i] != 0;
+    if (name == qn_extent_names[i]) return i;
   }
-  return any;
+  return -1;
 }
 
 qn_eval_context::qn_eval_context() = default;
@@ -77,12 +79,15 @@ bool qn_eval_context::resolve_variable(const qnvariable& variable, qnstring& out
   if (name_object == nullptr || name_object->get_text().empty()) return false;
   if (lookup_value(*name_object, out) >= 0) return true;
   const qn_eval_context* top = root();
-  uint8_t matches[6];
-  if (top->active != 1 || !qn_is_extent_name(name_object->get_text().c_str(), matches)) return false;
-  for (int i = 0; i < 6; ++i) {
-    if (matches[i] != 0) out.value.assign_double(top->extents[i]);
-  }
+  const int extent = top->active == 1 ? qn_extent_index(name_object->get_text().c_str()) : -1;
+  if (extent < 0) return false;
+  out.value.assign_double(top->extents[extent]);
   return true;
+}
+
+bool qn_eval_context::may_resolve() const {
+  const qn_eval_context* top = root();
+  return top->active == 1 || top->value_names.size() > 0;
 }
 
 void qn_eval_context::set_language(int32_t language, int32_t country) {

@@ -20,8 +20,9 @@ class qnvariable;
 inline constexpr const char16_t* qn_extent_names[6] = {u"QNPHL3DEXTMINX", u"QNPHL3DEXTMINY", u"QNPHL3DEXTMINZ",
                                                        u"QNPHL3DEXTMAXX", u"QNPHL3DEXTMAXY", u"QNPHL3DEXTMAXZ"};
 
-// True when text is one of the six extent names; the matching byte is set and the others cleared.
-bool qn_is_extent_name(const char16_t* text, uint8_t (&matches)[6]);
+// Position of text among the six extent names, or -1.
+int qn_extent_index(const char16_t* text);
+inline bool qn_is_extent_name(const char16_t* text) { return qn_extent_index(text) >= 0; }
 
 class qn_eval_context {
  public:
@@ -51,6 +52,9 @@ class qn_eval_context {
   int32_t lookup_value(const qn_named_object& name_object, qnstring& out) const;
   // A named value of the variable's name, or while active an extent: true with its text in out.
   bool resolve_variable(const qnvariable& variable, qnstring& out) const;
+  // False when resolve_variable cannot succeed for any variable (no named values, not active), so
+  // that reading a variable need not ask.
+  bool may_resolve() const;
 
   // Setters of this context's own state (reads go to the root): the kernel interface and the tests
   // fill the environment through them.

@@ -64,14 +64,14 @@ int32_t qn_named_list::find_indexed(qnlist& list, const qn_wstring& text, bool u
   const int32_t count = list.get_count();
   if (use_index && count > 10) {
     qn_sorted_string_vector& index = list.get_name_index();
-    if (index.size() != count) {
-      index.clear();
-      for (int32_t i = 0; i < count; ++i) {
-        if (list.get_item(i) != nullptr) index.insert(qn_record_name_text(list.get_item(i)), i);
-      }
-    }
+    update_index(index, count, [&list](int32_t i, qn_wstring& key) {
+      if (list.get_item(i) == nullptr) return false;
+      key = qn_record_name_text(list.get_item(i));
+      return true;
+    });
     int32_t position = -1;
-    if (index.find(text, position) >= 0 && position >= 0 && position < count && list.get_item(position) != nullptr) {
+    if (index.find(text, position) >= 0 && position >= 0 && position < count && list.get_item(position) != nullptr &&
+        qn_record_name_text(list.get_item(position)).equals(text)) {
       return position;
     }
   }

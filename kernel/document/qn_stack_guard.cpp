@@ -31,10 +31,19 @@ stack_bounds read_bounds() {
   return bounds;
 }
 
+// Read once per thread. Initial-exec: the probe runs for every node evaluated, and the library is
+// linked into its programs, not loaded later.
+thread_local stack_bounds thread_bounds __attribute__((tls_model("initial-exec")));
+thread_local bool bounds_read __attribute__((tls_model("initial-exec"))) = false;
+
 }  // namespace
 
 bool qn_stack_has_room(size_t bytes) {
-  thread_local const stack_bounds bounds = read_bounds();
+  if (!bounds_read) {
+    thread_bounds = read_bounds();
+    bounds_read = true;
+  }
+  const stack_bounds& bounds = thread_bounds;
   if (!bounds.known) return true;
   if (bytes < 1024) bytes = 1024;
   bytes = (bytes + 3) & ~static_cast<size_t>(3);

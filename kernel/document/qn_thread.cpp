@@ -1,6 +1,7 @@
 // Jobs on threads of their own and the list that starts and awaits them.
 #include "kernel/document/qn_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -74,18 +75,42 @@ bool qn_thread_list::start_all() {
     text.append(u" threads parallel>");
     qn_log_message(text, caption);
   }
+  // A thread per job cost far more than the short jobs it ran: a few workers take slices of the list,
+  // and a list too short to repay even one thread runs here.
+  const int32_t workers = inline_only ? 1 : worker_count(count());
+  const int32_t slice = (count() + workers - 1) / workers;
+  auto run_slice = [this, slice](int32_t worker) {
+    const int32_t end = std::min(count(), (worker + 1) * slice);
+    for (int32_t i = worker * slice; i < end; ++i) {
+      qn_thread* job = jobs[static_cast<size_t>(i)].get();
+      if (job != nullptr && !job->is_running()) job->result = job->run();
+    }
+  };
   bool all_started = true;
-  for (const auto& job : jobs) {
-    if (job == nullptr || job->is_running()) continue;
-    if (inline_only) {
-      job->result = job->run();
-    } else if (!job->start()) {
-      // Without a thread of its own the job still runs, here.
+  std::vector<std::thread> pool;
+  for (int32_t worker = 1; worker < workers; ++worker) {
+    bool made = qn_thread::creation_allowed == nullptr || qn_thread::creation_allowed();
+    if (made) {
+      try {
+        pool.emplace_back(run_slice, worker);
+      } catch (const std::system_error&) {
+        made = false;
+      }
+    }
+    if (!made) {
+      // Without a thread the slice still runs, here.
       all_started = false;
-      job->result = job->run();
+      run_slice(worker);
     }
   }
+  run_slice(0);
+  for (std::thread& thread : pool) thread.join();
   return all_started;
+}
+
+int32_t qn_thread_list::worker_count(int32_t job_count) {
+  const auto cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, std::min(cores, job_count / jobs_per_worker));
 }
 
 bool qn_thread_list::poll_all(bool& terminated) {

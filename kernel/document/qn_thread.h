@@ -56,9 +56,13 @@ class qn_thread_list {
   int32_t count() const { return static_cast<int32_t>(jobs.size()); }
   qn_thread* at(int32_t index) const;
 
-  // Fewer than two jobs, or serial, run inline; else each job on its own thread (logged). A job
-  // whose thread cannot be made runs inline as well, and the answer is then false.
+  // Fewer than two jobs, or serial, run inline. Otherwise (logged as a parallel run) the jobs run in
+  // slices on at most one worker per core, the calling thread taking the first slice; a list of fewer
+  // than two slices' worth runs inline. A slice whose thread cannot be made runs inline as well, and the
+  // answer is then false. Every job has finished when it returns.
   bool start_all();
+  // Jobs a worker thread must have to repay its start.
+  static constexpr int32_t jobs_per_worker = 1024;
   bool poll_all(bool& terminated);
   // True when a job had to be terminated (never, with joined threads).
   bool wait_all();
@@ -67,6 +71,8 @@ class qn_thread_list {
   qn_wstring name;
 
  private:
+  static int32_t worker_count(int32_t job_count);
+
   std::vector<std::unique_ptr<qn_thread>> jobs;
 };
 

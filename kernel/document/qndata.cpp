@@ -45,7 +45,8 @@ qndata& qndata::operator=(const qndata& source) {
 qndata::~qndata() = default;
 
 qnfloat* qndata::get_number_object() const {
-  return kind == kind_number ? dynamic_cast<qnfloat*>(value.get()) : nullptr;
+  // make_value and read_bin_data give a number kind its qnfloat.
+  return kind == kind_number ? static_cast<qnfloat*>(value.get()) : nullptr;
 }
 
 qnstring* qndata::get_string_object() const {
@@ -226,6 +227,17 @@ qn_result qndata::get_solved_value(qndocument& document, qnfloat& out, qnformula
       break;
   }
   return qn_report_result(result, "qndata::get_solved_value(..float..)");
+}
+
+double qndata::get_solved_number(qndocument& document, qnformula* root) {
+  if (kind == kind_number) {
+    if (const qnfloat* number = get_number_object()) return number->value;
+  } else if (kind == kind_none) {
+    return 0.0;
+  }
+  qnfloat number;
+  get_solved_value(document, number, root);
+  return number.value;
 }
 
 qn_result qndata::get_solved_text(qndocument& document, qnstring& out, bool as_number, qnformula* root) {

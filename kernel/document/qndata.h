@@ -57,6 +57,9 @@ class qndata : public qn_object {
   qn_result get_solved_value(qndocument& document, qnstring& out, qn_string_translation& translation, bool as_number,
                              qnformula* root);
   qn_result get_solved_value(qndocument& document, qnfloat& out, qnformula* root);
+  // The solved number without a result record, for formulas, which do not pass a variable's result on;
+  // failures are still reported to the log as get_solved_value does.
+  double get_solved_number(qndocument& document, qnformula* root);
   qn_result get_solved_text(qndocument& document, qnstring& out, bool as_number, qnformula* root);
   bool is_text(qndocument& document, qnformula* root);
   bool is_volatile(qndocument& document, qnformula* root);

@@ -20,6 +20,7 @@
 #include "kernel/document/qn_document_tables.h"
 #include "kernel/document/qn_formula_list.h"
 #include "kernel/document/qn_input_field.h"
+#include "kernel/document/qn_insert_session.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qndata.h"
 #include "kernel/document/qnexternaldoc.h"
@@ -160,6 +161,19 @@ void qndocument::create_tables() {
   }
 }
 
+bool qndocument::tables_complete() const {
+  if (get_texts() == nullptr || get_variables() == nullptr || get_assignment_sets() == nullptr ||
+      get_formulas() == nullptr || get_inserts() == nullptr || get_link_table() == nullptr ||
+      get_properties() == nullptr || get_hats() == nullptr || get_text_translations() == nullptr ||
+      get_input_field_headers() == nullptr || get_input_fields() == nullptr) {
+    return false;
+  }
+  for (const table_entry& entry : table_order) {
+    if (entry.slot != qn_slot_pros && dynamic_cast<qnlist*>(get_table_by_slot(entry.slot)) == nullptr) return false;
+  }
+  return true;
+}
+
 void qndocument::copy_values(const qndocument& source, bool first_tables_only) {
   if (&source == this) return;
   const int32_t last_slot = first_tables_only ? qn_slot_lnks : qn_slot_cnns;
@@ -175,6 +189,21 @@ void qndocument::copy_values(const qndocument& source, bool first_tables_only) {
   user_answers.assign(source.user_answers);
   library_holder.assign(source.library_holder);
   set_list_flag(source.list_flag);
+}
+
+void qndocument::take_opened(const qndocument& source) {
+  copy_values(source, false);
+  unit = source.unit;
+  content_changed = source.content_changed;
+  structure_changed = source.structure_changed;
+  modified = source.modified;
+}
+
+qn_insert_session& qndocument::get_insert_session() {
+  qndocument* top = this;
+  while (qndocument* parent = top->eval_context.get_parent_document()) top = parent;
+  if (!top->insert_session) top->insert_session = std::make_unique<qn_insert_session>();
+  return *top->insert_session;
 }
 
 qnlist* qndocument::get_table(int32_t position) const {
@@ -204,13 +233,10 @@ qnlist* qndocument::get_attributes() const { return typed_slot<qnlist>(qn_slot_a
 qnlist* qndocument::get_entities() const { return typed_slot<qnlist>(qn_slot_ents); }
 qnlist* qndocument::get_transformations() const { return typed_slot<qnlist>(qn_slot_trfs); }
 qn_hats_list* qndocument::get_hats() const { return typed_slot<qn_hats_list>(qn_slot_hats); }
-qnlist* qndocument::get_arrays() const { return typed_slot<qnlist>(qn_slot_arrs); }
 qnlist* qndocument::get_lists() const { return typed_slot<qnlist>(qn_slot_lsts); }
 qnlist* qndocument::get_materials() const { return typed_slot<qnlist>(qn_slot_mats); }
-qnlist* qndocument::get_constants() const { return typed_slot<qnlist>(qn_slot_cons); }
 qnlist* qndocument::get_values() const { return typed_slot<qnlist>(qn_slot_vals); }
 qn_text_table_list* qndocument::get_text_translations() const { return typed_slot<qn_text_table_list>(qn_slot_ttrs); }
-qnlist* qndocument::get_layers() const { return typed_slot<qnlist>(qn_slot_lays); }
 qnlist* qndocument::get_anchors() const { return typed_slot<qnlist>(qn_slot_ancs); }
 qn_input_field_header_list* qndocument::get_input_field_headers() const {
   return typed_slot<qn_input_field_header_list>(qn_slot_iflhs);
@@ -219,12 +245,6 @@ qn_input_field_list* qndocument::get_input_fields() const { return typed_slot<qn
 qnlist* qndocument::get_connections() const { return typed_slot<qnlist>(qn_slot_cnns); }
 
 qnvariable* qndocument::get_variable(int32_t index) const { return get_variables()->get_variable(index); }
-
-int32_t qndocument::find_variable_index(const qnvariable& variable) const {
-  int32_t position = -1;
-  get_variables()->find_by_text(variable.get_name_text(), &position);
-  return position;
-}
 
 qn_object* qndocument::get_typed_target(const qnreference& reference, int32_t expected_table, int32_t* index) {
   if (index != nullptr) *index = -1;
@@ -489,13 +509,6 @@ bool qndocument::get_language_pair(int32_t& language, int32_t& country) const {
 
 bool qndocument::get_fallback_language_pair(int32_t& language, int32_t& country) const {
   return eval_context.get_fallback_language(language, country);
-}
-
-int32_t qndocument::get_language_code() const {
-  int32_t language = 0;
-  int32_t country = 0;
-  get_language_pair(language, country);
-  return qn_kernel_tools::qn_combined_language_code(language, country);
 }
 
 void qndocument::get_version(int32_t (&out)[3]) const {

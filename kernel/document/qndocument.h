@@ -33,6 +33,7 @@ class qn_formula_list;
 class qn_hats_list;
 class qn_input_field_header_list;
 class qn_input_field_list;
+class qn_insert_session;
 class qn_question_recorder;
 class qn_text_list;
 class qn_text_table_list;
@@ -121,6 +122,8 @@ class qndocument : public qn_document_interface {
   // Copies the tables of slots 0 to 6 always, the others unless first_tables_only, then the
   // document's own values.
   void copy_values(const qndocument& source, bool first_tables_only);
+  // Becomes what opening source's file gave: all of source's content and header values.
+  void take_opened(const qndocument& source);
 
   // qn_document_interface
   int32_t get_table_count() const override { return qn_table_count; }
@@ -142,13 +145,10 @@ class qndocument : public qn_document_interface {
   qnlist* get_entities() const;
   qnlist* get_transformations() const;
   qn_hats_list* get_hats() const;
-  qnlist* get_arrays() const;
   qnlist* get_lists() const;
   qnlist* get_materials() const;
-  qnlist* get_constants() const;
   qnlist* get_values() const;
   qn_text_table_list* get_text_translations() const;
-  qnlist* get_layers() const;
   qnlist* get_anchors() const;
   qn_input_field_header_list* get_input_field_headers() const;
   qn_input_field_list* get_input_fields() const;
@@ -156,7 +156,6 @@ class qndocument : public qn_document_interface {
   qnvariant& get_tables_record() { return tables; }
 
   qnvariable* get_variable(int32_t index) const;
-  int32_t find_variable_index(const qnvariable& variable) const;
 
   // Typed references: none for an empty reference, one that does not resolve, or one that leads
   // into another table; index receives the item's index (-1 first).
@@ -191,8 +190,6 @@ class qndocument : public qn_document_interface {
   uint8_t get_list_flag() const { return list_flag; }
   bool mark_changed(bool structure_too);
   bool is_content_changed() const { return content_changed != 0; }
-  bool is_structure_changed() const { return structure_changed != 0; }
-  bool is_modified() const { return modified != 0; }
 
   // Correct for an empty text or the default password; otherwise a provider may supply it.
   qn_result check_password_is_correct(const qn_wstring& text);
@@ -212,19 +209,15 @@ class qndocument : public qn_document_interface {
 
   bool get_language_pair(int32_t& language, int32_t& country) const;
   bool get_fallback_language_pair(int32_t& language, int32_t& country) const;
-  int32_t get_language_code() const;
   qn_eval_context& get_eval_context() { return eval_context; }
   const qn_eval_context& get_eval_context() const { return eval_context; }
   qn_question_recorder& get_recorder() { return *recorder; }
   qn_library_holder& get_library_holder() { return library_holder; }
   uint8_t get_key_match_mode() const { return key_match_mode; }
   void set_key_match_mode(uint8_t mode) { key_match_mode = mode; }
-  uint8_t get_skip_insert_checks() const { return skip_insert_checks; }
-  void set_skip_insert_checks(uint8_t value) { skip_insert_checks = value; }
   void get_version(int32_t (&out)[3]) const;
   int32_t get_unit() const { return unit; }
   void set_unit(int32_t value) { unit = value; }
-  qnQuestAnswListUserAnswersMemory& get_user_answers_memory() { return user_answers; }
 
   // Reads the file at path (XML or binary, directly or from the document's library container);
   // an empty file of a known type opens as an empty document.
@@ -265,6 +258,9 @@ class qndocument : public qn_document_interface {
   }
   void inherit_roots(const qndocument& parent);
   int32_t get_nesting_depth() const { return nesting_depth; }
+  // The bounds and file cache of the evaluation this document takes part in: those of the top
+  // document of its chain.
+  qn_insert_session& get_insert_session();
 
   // qn_object
   uint8_t get_class_id() const override { return QN_CLASS_DOCUMENT; }
@@ -286,6 +282,10 @@ class qndocument : public qn_document_interface {
 
  private:
   void create_tables();
+  qn_result evaluate_within_session(qn_question_recorder& recorder, const qn_wstring& prefix, bool trace_entities);
+  // Every table the document's code reads is present with its class: a file may hold a tables record
+  // that lacks some or puts other objects in their place.
+  bool tables_complete() const;
   qndocument* search_opened(const qn_wstring& lowered, qnexternaldoc* insert, qndocument* from, int depth);
   // The top document's folder, the kernel root and the setting's folders.
   void set_top_roots(const qn_wstring& path);
@@ -325,6 +325,7 @@ class qndocument : public qn_document_interface {
   std::vector<std::filesystem::path> roots;
   std::vector<std::filesystem::path> extra_roots;
   int32_t nesting_depth = 0;
+  std::unique_ptr<qn_insert_session> insert_session;
 };
 
 }  // namespace qnlab

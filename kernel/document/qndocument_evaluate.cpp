@@ -16,6 +16,7 @@
 #include "kernel/document/qnValuetable.h"
 #include "kernel/document/qn_document_properties.h"
 #include "kernel/document/qn_document_tables.h"
+#include "kernel/document/qn_insert_session.h"
 #include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qn_record_slots.h"
@@ -31,6 +32,58 @@
 namespace qnlab {
 
 namespace {
+
+// The document type of a value-table document (extension "qnv").
+constexpr int32_t value_table_document = 4;
+
+// Kinds of inserts ("id"): the parts traced with their own questions, the value table and the one kind
+// an entity never traces.
+enum insert_kind : int32_t {
+  insert_part = 1,
+  insert_feature_part = 2,
+  insert_value_table = 3,
+  insert_part_6 = 6,
+  insert_not_traced = 19,
+  insert_part_20 = 20,
+};
+
+bool is_traced_part(int32_t kind) {
+  return kind == insert_part || kind == insert_feature_part || kind == insert_part_6 || kind == insert_part_20;
+}
+
+// Types of a value-table line's definition ("dtp"): what question its variable becomes.
+enum definition_type : int32_t {
+  definition_value = 1,
+  definition_value_table = 2,
+  definition_read_only = 3,
+  definition_group = 4,
+  definition_info_heading = 5,
+  definition_table_of_table = 6,
+};
+
+// Kinds of the questions this evaluation asks.
+enum question_kind : int32_t { question_value = 1, question_choice = 2, question_table_choice = 6 };
+
+// Where a question's answer comes from before the user is asked, in the order every question tries
+// them: the inserting document's assignment, a named entry for the question text, and (when the caller
+// takes them: looking one up consumes it) a preset answer.
+struct answer_source {
+  qnvariant* assignment = nullptr;
+  const qn_named_entry* entry = nullptr;
+  qnpran* preset = nullptr;
+};
+
+answer_source find_answer_source(qn_question_recorder& recorder, const qn_wstring& prefix, const qn_wstring& name,
+                                 const qnstring& question_text, const qn_string_translation& translation,
+                                 bool take_preset) {
+  answer_source source;
+  source.assignment = recorder.find_assignment(name);
+  if (source.assignment != nullptr) return source;
+  source.entry = recorder.find_entry(question_text, translation);
+  if (source.entry != nullptr || !take_preset) return source;
+  source.preset = recorder.find_preset(prefix, name);
+  return source;
+}
 
 void keep_first_failure(qn_result& kept, const qn_result& result) {
   if (kept.code == 1 && result.code != 1) kept = result;
@@ -120,12 +173,25 @@ bool qndocument::get_increment(qnvariabledefinition& definition, double& increme
 }
 
 qn_result qndocument::evaluate(qn_question_recorder& recorder, const qn_wstring& prefix, bool trace_entities_too) {
+  // The top document's evaluation bounds what all of its inserts open and trace, and reads each file once.
+  qn_insert_session* session = nullptr;
+  if (eval_context.get_parent_document() == nullptr) {
+    session = &get_insert_session();
+    session->begin();
+  }
+  const qn_result result = evaluate_within_session(recorder, prefix, trace_entities_too);
+  if (session != nullptr) session->end();
+  return result;
+}
+
+qn_result qndocument::evaluate_within_session(qn_question_recorder& recorder, const qn_wstring& prefix,
+                                              bool trace_entities_too) {
   qn_result result;
   qn_document_list* inserts = get_inserts();
   for (int32_t i = 0; i < inserts->get_count(); ++i) {
     if (qnexternaldoc* insert = inserts->get_insert(i)) insert->traced = 0;
   }
-  if (type == 4) {
+  if (type == value_table_document) {
     qnlistVariableAssignments* assignments = recorder.assignments;
     qndocument* document = recorder.document;
     result = trace_value_table_questions(recorder, prefix, get_properties()->plt_value() != 0);
@@ -245,24 +311,22 @@ qn_result qndocument::trace_value_table_questions(qn_question_recorder& recorder
   qn_string_translation question_translation;
   selector->get_question_text(*this, question_text, question_translation);
   int32_t row = -1;
-  bool chosen = false;
-  if (qnvariant* assignment = recorder.find_assignment(selector_name)) {
+  const answer_source source =
+      find_answer_source(recorder, prefix, selector_name, question_text, question_translation, true);
+  if (source.assignment != nullptr) {
     qnstring text;
-    recorder.read_assignment_text(assignment, text);
+    recorder.read_assignment_text(source.assignment, text);
     row = text.value.empty() ? 0 : table->find_row_by_key(*this, text.value);
-    chosen = true;
-  } else if (const qn_named_entry* entry = recorder.find_entry(question_text, question_translation)) {
-    row = table->find_row_by_key(*this, entry->value);
-    chosen = true;
-  } else if (qnpran* preset = recorder.find_preset(prefix, selector_name)) {
-    row = table->find_row_by_key(*this, preset->value.value);
-    chosen = true;
+  } else if (source.entry != nullptr) {
+    row = table->find_row_by_key(*this, source.entry->value);
+  } else if (source.preset != nullptr) {
+    row = table->find_row_by_key(*this, source.preset->value.value);
   }
-  if (chosen) {
+  if (source.assignment != nullptr || source.entry != nullptr || source.preset != nullptr) {
     table->current_row = row >= 0 ? row : 0;
     get_variables()->assign_line(*this, table->get_row(table->current_row));
   } else {
-    recorder.check_question(table_form ? 6 : 2, question_text.value);
+    recorder.check_question(table_form ? question_table_choice : question_choice, question_text.value);
     qnQuestAnswItem question;
     if (recorder.has_recorded()) recorder.replay(question);
     table->current_row = table->fill_question(*this, question, prefix, table_form);
@@ -295,18 +359,25 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
   variable.get_question_text(*this, question_text, question_translation);
   const bool holds_text = variable.is_text(*this, nullptr);
   qnvariabledefinition default_definition;
-  default_definition.set_type(1);
+  default_definition.set_type(definition_value);
   auto* definition = dynamic_cast<qnvariabledefinition*>(values->get_item(index));
   if (definition == nullptr) definition = &default_definition;
   const int32_t type = definition->get_type()->value;
   variable.set_assigned(false);
 
-  if (qnvariant* assignment = recorder.find_assignment(name)) {
-    if (type != 3 && type != 4) recorder.assign_from_record(assignment, variable, holds_text, *this);
+  // Value questions and the read-only kinds take preset answers; the value-table kinds pass theirs on.
+  const bool takes_preset = type == definition_value || type == definition_read_only || type == definition_group ||
+                            type == definition_info_heading;
+  const answer_source source =
+      find_answer_source(recorder, prefix, name, question_text, question_translation, takes_preset);
+  if (source.assignment != nullptr) {
+    if (type != definition_read_only && type != definition_group) {
+      recorder.assign_from_record(source.assignment, variable, holds_text, *this);
+    }
     return result;
   }
-  if (const qn_named_entry* entry = recorder.find_entry(question_text, question_translation)) {
-    recorder.assign_from_entry(entry, variable, holds_text, *this);
+  if (source.entry != nullptr) {
+    recorder.assign_from_entry(source.entry, variable, holds_text, *this);
     return result;
   }
   qnQuestAnswer aux;
@@ -314,12 +385,12 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
   qn_answer_lists lists;
   aux.get_lists(lists);
   switch (type) {
-    case 1: {
-      if (qnpran* preset = recorder.find_preset(prefix, name)) {
-        set_variable_from_preset(*preset, variable);
+    case definition_value: {
+      if (source.preset != nullptr) {
+        set_variable_from_preset(*source.preset, variable);
         return result;
       }
-      recorder.check_question(1, question_text.value);
+      recorder.check_question(question_value, question_text.value);
       double minimum = 0.0;
       double default_value = 0.0;
       double maximum = 0.0;
@@ -374,17 +445,17 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
       recorder.record(question);
       return result;
     }
-    case 3:
-    case 4:
-    case 5: {
-      if (recorder.find_preset(prefix, name) != nullptr) return result;
+    case definition_read_only:
+    case definition_group:
+    case definition_info_heading: {
+      if (source.preset != nullptr) return result;
       qnstring answer;
       qn_string_translation answer_translation;
       definition->get_solved_value(*this, answer, &answer_translation);
       qnQuestAnswItem question;
-      if (type == 3) {
+      if (type == definition_read_only) {
         question.init_text(question_text.value.c_str(), answer.value, lists, question_translation, answer_translation);
-      } else if (type == 4) {
+      } else if (type == definition_group) {
         question.init_group(question_text.value.c_str(), answer.value, lists, question_translation, answer_translation);
         question.set_expanded(definition->get_so()->value != 0);
       } else {
@@ -396,8 +467,8 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
       recorder.record(question);
       return result;
     }
-    case 2:
-    case 6: {
+    case definition_value_table:
+    case definition_table_of_table: {
       qnreference* rxv = definition->get_value_table_ref();
       if (rxv == nullptr || rxv->is_empty()) return result;
       assignment_scope scope(recorder);
@@ -447,7 +518,7 @@ qn_result qndocument::trace_entities(qn_question_recorder& recorder, const qn_ws
     qn_object* target = rxd != nullptr && !rxd->is_empty() ? rxd->get_target(this) : nullptr;
     if (target == nullptr || !evaluate_condition(*entity, *this)) continue;
     auto* insert = dynamic_cast<qnexternaldoc*>(target);
-    if (insert == nullptr || insert->get_id()->value == 19) continue;
+    if (insert == nullptr || insert->get_id()->value == insert_not_traced) continue;
     keep_first_failure(result, do_trace_insert(recorder, insert, prefix, qn_record_name_text(entity)));
     insert->traced = 1;
   }
@@ -462,9 +533,17 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
     result.set_message(u"invalid reference to external document");
     return result;
   }
-  const int32_t kind = insert->get_id()->value;
-  if (kind == 500) return result;
-  if (kind != 1 && kind != 2 && kind != 6 && kind != 20) return result;
+  if (!is_traced_part(insert->get_id()->value)) return result;
+  qn_insert_session& session = get_insert_session();
+  if (!session.admit_trace()) {
+    result.code = -45;
+    result.set_message(u"more inserts than one evaluation traces");
+    if (session.take_first_refusal()) {
+      qn_report_result(result, "qndocument::do_trace_insert");
+      recorder.record_error(result);
+    }
+    return result;
+  }
   qn_list_cursor presets;
   qn_result opened;
   qndocument* child = insert->open_with_selections(*this, opened, presets);
@@ -473,6 +552,8 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
     insert->compute_file_path(*this, path, true);
     result.code = -12;
     result.set_message(not_found_message(path.value, file_path.value));
+    // Past a bound every further insert fails the same way: one error says it.
+    if (session.is_exhausted() && !session.take_first_refusal()) return result;
     qn_report_result(result, "qndocument::do_trace_insert");
     recorder.record_error(result);
     return result;
@@ -530,12 +611,12 @@ qndocument* qndocument::search_opened(const qn_wstring& lowered, qnexternaldoc* 
       continue;
     }
     const int32_t kind = candidate->get_id()->value;
-    if (kind == 3 && candidate != insert) {
+    if (kind == insert_value_table && candidate != insert) {
       qn_wstring path(candidate->resolved_path);
       path.make_lower();
       if (path.equals(lowered)) return candidate->get_child();
     }
-    if (kind == 1 || kind == 2 || kind == 3 || kind == 20) {
+    if (kind == insert_part || kind == insert_feature_part || kind == insert_value_table || kind == insert_part_20) {
       if (qndocument* found = candidate->get_child()->search_opened(lowered, insert, this, 0)) return found;
     }
   }
@@ -553,7 +634,7 @@ qndocument* qndocument::find_opened_child_by_selector(const qn_wstring& name, qn
     if (definition == nullptr) continue;
     qnreference* rxv = definition->get_value_table_ref();
     qnexternaldoc* insert = rxv != nullptr && !rxv->is_empty() ? get_external_doc(*rxv) : nullptr;
-    if (insert == nullptr || insert->get_id()->value != 3 || insert->get_child() == nullptr) continue;
+    if (insert == nullptr || insert->get_id()->value != insert_value_table || insert->get_child() == nullptr) continue;
     qn_wstring path(insert->resolved_path);
     path.make_lower();
     if (path.equals(lowered)) return insert->get_child();

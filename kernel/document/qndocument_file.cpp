@@ -67,6 +67,30 @@ bool is_empty_file(const qn_wstring& path) {
   return std::filesystem::file_size(std::filesystem::path(path.to_narrow(narrow)), error) == 0 && !error;
 }
 
+// The XML form writes an object's name as its element's name: a name read from a binary file that
+// is no element name would make a save that does not open again.
+bool is_element_name(const qn_astring& name) {
+  const char* text = name.c_str();
+  for (size_t i = 0; text[i] != '\0'; ++i) {
+    const char c = text[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    const bool other = (c >= '0' && c <= '9') || c == '.' || c == '-';
+    if (!letter && (i == 0 || !other)) return false;
+  }
+  return true;
+}
+
+bool names_writable(const qn_object* object, int depth) {
+  if (object == nullptr) return true;
+  if (depth > 256 || !is_element_name(object->name)) return false;
+  const qnlist* list = dynamic_cast<const qnlist*>(object);
+  if (const auto* record = dynamic_cast<const qnvariant*>(object)) list = &record->get_items();
+  for (int32_t i = 0; list != nullptr && i < list->get_count(); ++i) {
+    if (!names_writable(list->get_item(i), depth + 1)) return false;
+  }
+  return true;
+}
+
 bool version_supported(int x, int y, int z) { return x >= 3 || (x == 2 && y >= 2) || (x == 2 && y == 1 && z >= 0); }
 
 void set_message_format(qn_result& result, const char* format, const char* first, const char* second = nullptr) {
@@ -248,8 +272,10 @@ bool qndocument::read_bin_data(qn_file& file) {
     // A failed tables read leaves the stream out of step: it fails the whole read.
     if (!tables.read_bin_data(file)) result.code = -20;
     set_list_flag(list_flag);
-    if (qnbool* plt = get_properties()->get_plt()) plt->value = 0;
+    qn_document_properties* properties = get_properties();
+    if (qnbool* plt = properties != nullptr ? properties->get_plt() : nullptr) plt->value = 0;
   }
+  if (result.code == 1 && !names_writable(&tables, 0)) result.code = -20;
   if (result.code == 1) {
     uint16_t tables_end = 0;
     uint16_t end = 0;
@@ -314,6 +340,17 @@ qn_result qndocument::open(const char16_t* path) {
     qn_locale_switch numeric(5, 0);
     qn_file file;
     file.read_file_data(result, path, this);
+    if (!tables_complete()) {
+      // Refused here, before anything reads a table that is not there; a failed read may have left
+      // the record half replaced too. The document keeps a full set of empty tables either way.
+      if (result.code == 1) {
+        result.code = -12;
+        result.set_message(u"the document's tables are incomplete");
+      }
+      tables = qnvariant();
+      create_tables();
+      set_list_flag(list_flag);
+    }
     if (result.code != 1 && get_library() == nullptr && is_empty_file(given)) {
       // An empty file of a known type opens as an empty document.
       if (type != 0) {

@@ -35,8 +35,6 @@ qnstring* qnexternaldoc::get_dsc() { return dynamic_cast<qnstring*>(get_slot(7, 
 qnreference* qnexternaldoc::get_matr() { return dynamic_cast<qnreference*>(get_slot(9, "matr", QN_CLASS_REFERENCE)); }
 qnstring* qnexternaldoc::get_fpn() { return dynamic_cast<qnstring*>(get_slot(10, "fpn", QN_CLASS_STRING)); }
 qnreference* qnexternaldoc::get_fpf() { return dynamic_cast<qnreference*>(get_slot(11, "fpf", QN_CLASS_REFERENCE)); }
-qnreference* qnexternaldoc::get_lay() { return dynamic_cast<qnreference*>(get_slot(12, "lay", QN_CLASS_REFERENCE)); }
-qnreference* qnexternaldoc::get_lty() { return dynamic_cast<qnreference*>(get_slot(13, "lty", QN_CLASS_REFERENCE)); }
 
 qndata* qnexternaldoc::get_fp(qndocument& parent) {
   (void)parent;

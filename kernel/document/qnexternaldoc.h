@@ -22,6 +22,7 @@ class qnvariable;
 class qnbool;
 class qndata;
 class qndocument;
+class qn_insert_session;
 class qnfloat;
 class qnformula;
 class qn_named_object;
@@ -46,8 +47,6 @@ class qnexternaldoc : public qnvariant {
   qnreference* get_matr();
   qnstring* get_fpn();
   qnreference* get_fpf();
-  qnreference* get_lay();
-  qnreference* get_lty();
   // "fp" after the older forms were moved into it: a non-empty "fpn" gives its text, else a
   // non-empty "fpf" its formula reference; the older item is emptied.
   qndata* get_fp(qndocument& parent);
@@ -108,6 +107,9 @@ class qnexternaldoc : public qnvariant {
                             qn_astring& text) override;
 
  private:
+  // Opens path into the child, or copies it when the evaluation has read that file already.
+  void open_once(qn_insert_session& session, const qn_wstring& path, qn_result& result);
+
   std::unique_ptr<qndocument> child;
 };
 

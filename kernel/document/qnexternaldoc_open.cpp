@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "kernel/base/qn_crypter.h"
 #include "kernel/base/qn_folders.h"
 #include "kernel/base/qn_library_file.h"
 #include "kernel/base/qn_list_cursor.h"
@@ -19,6 +20,7 @@
 #include "kernel/document/qnValuetable.h"
 #include "kernel/document/qn_document_properties.h"
 #include "kernel/document/qn_document_tables.h"
+#include "kernel/document/qn_insert_session.h"
 #include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qn_record_slots.h"
@@ -152,8 +154,10 @@ qn_result qnexternaldoc::do_open_document(qndocument& parent, bool evaluate, boo
   if (result.code != 1) return qn_report_result(result, "qnexternaldoc::do_open_document");
   bool is_formula = false;
   get_file_text(parent, opened_path, is_formula);
+  qn_insert_session& session = parent.get_insert_session();
   if (parent.get_nesting_depth() >= qn_max_insert_depth) {
     // A document that inserts itself would otherwise recurse until the stack overflows.
+    session.note_refusal();
     result.code = -45;
     qn_wstring message(u"inserts nested deeper than 32 levels: ");
     message.append_string(opened_path.value);
@@ -181,6 +185,13 @@ qn_result qnexternaldoc::do_open_document(qndocument& parent, bool evaluate, boo
         }
       }
     }
+  }
+  if (!session.admit_open()) {
+    result.code = -45;
+    qn_wstring message(u"more inserted documents than one evaluation opens: ");
+    message.append_string(opened_path.value);
+    result.set_message(message);
+    return qn_report_result(result, "qnexternaldoc::do_open_document");
   }
   qn_wstring timer_name(u"qnexternaldoc::do_open_document(\"");
   timer_name.append_string(opened_path.value);
@@ -215,7 +226,7 @@ qn_result qnexternaldoc::do_open_document(qndocument& parent, bool evaluate, boo
     } else if (!features && !path.value.empty()) {
       confined = qn_confine_document_path(parent, path.value, open_path, result);
     }
-    if (confined) result = child->open(open_path.c_str());
+    if (confined) open_once(session, open_path, result);
     resolved_path = path.value;
   }
   if (result.code == 1) {
@@ -224,6 +235,20 @@ qn_result qnexternaldoc::do_open_document(qndocument& parent, bool evaluate, boo
     close_child();
   }
   return qn_report_result(result, "qnexternaldoc::do_open_document");
+}
+
+void qnexternaldoc::open_once(qn_insert_session& session, const qn_wstring& path, qn_result& result) {
+  // A file inserted again in the same evaluation is not read again: the copy of what was read is what
+  // reading it gives, the text coding its header sets included.
+  const bool cached = session.is_active() && child->get_library() == nullptr;
+  if (const qndocument* read = cached ? session.find(path) : nullptr) {
+    child->take_opened(*read);
+    qn_set_string_coding_mode(session.coding_of(path));
+    result.set_ok();
+    return;
+  }
+  result = child->open(path.c_str());
+  if (cached && result.code == 1) session.keep(path, *child);
 }
 
 qndocument* qnexternaldoc::after_open(qndocument& parent, bool evaluate, bool assign) {

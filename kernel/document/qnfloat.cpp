@@ -43,7 +43,7 @@ failure_entry map_failure(int failure) {
   }
 }
 
-qn_result checked(int failure, qn_document_interface* document, const char* context) {
+qn_result checked_result(int failure, qn_document_interface* document, const char* context) {
   qn_result result;
   const failure_entry entry = map_failure(failure);
   result.code = entry.code;
@@ -86,40 +86,61 @@ int32_t qnfloat::to_int(double number) {
 
 int32_t qnfloat::to_int() const { return to_int(value); }
 
-qn_result qnfloat::divide(double x, qn_document_interface* document) {
+int qnfloat::apply(checked operation, double x) {
   int failure = qn_math_ok;
-  value = qn_math_divide(value, x, failure);
-  return checked(failure, document, "qnfloat::divide");
+  switch (operation) {
+    case checked::divide:
+      value = qn_math_divide(value, x, failure);
+      break;
+    case checked::square_root:
+      value = qn_math_sqrt(value, failure);
+      break;
+    case checked::tangent_degree:
+      value = qn_math_divide(qn_math_sin_deg(value), qn_math_cos_deg(value), failure);
+      break;
+    case checked::arc_sine_degree:
+      value = qn_math_asin_deg(value, failure);
+      break;
+    case checked::arc_cosine_degree:
+      value = qn_math_acos_deg(value, failure);
+      break;
+    case checked::hypotenuse:
+      value = qn_math_sqrt(value * value + x * x, failure);
+      break;
+  }
+  return failure;
+}
+
+qn_result qnfloat::failure_result(checked operation, int failure, qn_document_interface* document) {
+  if (failure == qn_math_ok) return qn_result();
+  static constexpr const char* contexts[] = {
+      "qnfloat::divide",          "qnfloat::square_root",       "qnfloat::tangent_degree",
+      "qnfloat::arc_sine_degree", "qnfloat::arc_cosine_degree", "qnfloat::hypotenuse"};
+  return checked_result(failure, document, contexts[static_cast<int>(operation)]);
+}
+
+qn_result qnfloat::divide(double x, qn_document_interface* document) {
+  return failure_result(checked::divide, apply(checked::divide, x), document);
 }
 
 qn_result qnfloat::square_root(qn_document_interface* document) {
-  int failure = qn_math_ok;
-  value = qn_math_sqrt(value, failure);
-  return checked(failure, document, "qnfloat::square_root");
+  return failure_result(checked::square_root, apply(checked::square_root), document);
 }
 
 qn_result qnfloat::tangent_degree(qn_document_interface* document) {
-  int failure = qn_math_ok;
-  value = qn_math_divide(qn_math_sin_deg(value), qn_math_cos_deg(value), failure);
-  return checked(failure, document, "qnfloat::tangent_degree");
+  return failure_result(checked::tangent_degree, apply(checked::tangent_degree), document);
 }
 
 qn_result qnfloat::arc_sine_degree(qn_document_interface* document) {
-  int failure = qn_math_ok;
-  value = qn_math_asin_deg(value, failure);
-  return checked(failure, document, "qnfloat::arc_sine_degree");
+  return failure_result(checked::arc_sine_degree, apply(checked::arc_sine_degree), document);
 }
 
 qn_result qnfloat::arc_cosine_degree(qn_document_interface* document) {
-  int failure = qn_math_ok;
-  value = qn_math_acos_deg(value, failure);
-  return checked(failure, document, "qnfloat::arc_cosine_degree");
+  return failure_result(checked::arc_cosine_degree, apply(checked::arc_cosine_degree), document);
 }
 
 qn_result qnfloat::hypotenuse(double x, qn_document_interface* document) {
-  int failure = qn_math_ok;
-  value = qn_math_sqrt(value * value + x * x, failure);
-  return checked(failure, document, "qnfloat::hypotenuse");
+  return failure_result(checked::hypotenuse, apply(checked::hypotenuse, x), document);
 }
 
 void qnfloat::truncate() { value = qn_math_floor(value); }
@@ -184,13 +205,18 @@ void qnfloat::rgb(double red, double green, double blue) {
 }
 
 bool qnfloat::is_number_text(const char16_t* text, bool strict) {
-  if (text == nullptr || text[0] == u'\0') return false;
+  return text != nullptr && is_number_text(std::u16string_view(text), strict);
+}
+
+bool qnfloat::is_number_text(std::u16string_view text, bool strict) {
+  if (text.empty()) return false;
   bool digit = false;
   bool sign = false;
   bool separator = false;
   bool after_separator_digit = false;  // a digit has been read after the separator
-  for (size_t i = 0; text[i] != u'\0'; ++i) {
+  for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
+    const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
     if (c == u'+' || c == u'-') {
       if (digit || sign || separator) return false;
       sign = true;
@@ -198,11 +224,8 @@ bool qnfloat::is_number_text(const char16_t* text, bool strict) {
       if (separator) return false;
       separator = true;
     } else if (c == u'0') {
-      if (!digit) {
-        const char16_t next = text[i + 1];
-        if (next != u'\0' && next != u'.' && next != u',') return false;
-      }
-      if (strict && separator && text[i + 1] == u'\0' && after_separator_digit) return false;
+      if (!digit && next != u'\0' && next != u'.' && next != u',') return false;
+      if (strict && separator && i + 1 == text.size() && after_separator_digit) return false;
       if (separator) after_separator_digit = true;
       digit = true;
     } else if (c >= u'1' && c <= u'9') {

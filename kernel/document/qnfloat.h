@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "kernel/base/qn_object.h"
 
@@ -48,6 +49,13 @@ class qnfloat : public qn_object {
   qn_result arc_sine_degree(qn_document_interface* document);
   qn_result arc_cosine_degree(qn_document_interface* document);
   qn_result hypotenuse(double x, qn_document_interface* document);
+
+  // The checked operations in two steps, so that a success costs no result record: apply sets the
+  // value and returns the failure number (qn_math_ok on success); failure_result makes the record of
+  // a failure with its message, hook message and log line (success for qn_math_ok).
+  enum class checked : uint8_t { divide, square_root, tangent_degree, arc_sine_degree, arc_cosine_degree, hypotenuse };
+  int apply(checked operation, double x = 0.0);
+  static qn_result failure_result(checked operation, int failure, qn_document_interface* document);
   void truncate();
   void square() { value *= value; }
   void sine_degree();
@@ -82,6 +90,8 @@ class qnfloat : public qn_object {
   // leading zero before further digits; the strict form also refuses a trailing zero after the
   // separator unless it follows it directly ("1.0" yes, "1.50" no).
   static bool is_number_text(const char16_t* text, bool strict);
+  // The same test on a piece of text; it stops at the first character that fails.
+  static bool is_number_text(std::u16string_view text, bool strict);
   // Sets the value when the text is a number; false (value unchanged) otherwise.
   bool from_text(const char16_t* text, bool strict);
 

@@ -106,39 +106,89 @@ void qnformula::clear_flags() {
   evaluating = 0;
   valid = 0;
   is_text = 0;
+  items_known = 0;
+  failure.reset();
+}
+
+namespace {
+
+// The item of a slot when it exists and has the type; nothing is created.
+template <typename T>
+T* existing_slot(qnvariant& record, int32_t slot, const char* item_name) {
+  int32_t position = record.slot_index(slot);
+  qnlist& items = record.get_items();
+  if (position < 0 || position >= items.get_count() || items.get_item(position) == nullptr) {
+    position = record.find_by_name(item_name);
+  }
+  return position >= 0 ? dynamic_cast<T*>(items.get_item(position)) : nullptr;
+}
+
+// The item of a slot, created when missing; null when it has another type.
+template <typename T>
+T* slot_of(qnvariant& record, int32_t slot, const char* item_name, int32_t class_id) {
+  return dynamic_cast<T*>(record.get_slot(slot, item_name, class_id));
+}
+
+}  // namespace
+
+const qnformula::node_items& qnformula::items_for_evaluation() {
+  if (items_known == 0) {
+    items_.id = existing_slot<qnlong>(*this, 2, "id");
+    items_.operands = existing_slot<qnlist>(*this, 3, "fos");
+    items_.link = existing_slot<qnreference>(*this, 4, "rx");
+    items_.constant = existing_slot<qnfloat>(*this, 6, "dval");
+    items_known = 1;
+  }
+  return items_;
+}
+
+int32_t qnformula::code_for_evaluation() {
+  const qnlong* id = items_for_evaluation().id;
+  return id != nullptr ? id->value : 0;
 }
 
 qn_named_object* qnformula::get_name_object() {
-  return dynamic_cast<qn_named_object*>(get_slot(0, "nam", QN_CLASS_NAMED_OBJECT));
+  return slot_of<qn_named_object>(*this, 0, "nam", QN_CLASS_NAMED_OBJECT);
 }
-qnlong* qnformula::get_id() { return dynamic_cast<qnlong*>(get_slot(2, "id", QN_CLASS_LONG)); }
-qnlist* qnformula::get_fos() { return dynamic_cast<qnlist*>(get_slot(3, "fos", QN_CLASS_LIST)); }
-qnreference* qnformula::get_rx() { return dynamic_cast<qnreference*>(get_slot(4, "rx", QN_CLASS_REFERENCE)); }
-qnstring* qnformula::get_vnam() { return dynamic_cast<qnstring*>(get_slot(5, "vnam", QN_CLASS_STRING)); }
-qnfloat* qnformula::get_dval() { return dynamic_cast<qnfloat*>(get_slot(6, "dval", QN_CLASS_FLOAT)); }
-qnstring* qnformula::get_dsc() { return dynamic_cast<qnstring*>(get_slot(7, "dsc", QN_CLASS_STRING)); }
-qnstring* qnformula::get_lead() { return dynamic_cast<qnstring*>(get_slot(8, "lead", QN_CLASS_STRING)); }
-qnstring* qnformula::get_tail() { return dynamic_cast<qnstring*>(get_slot(9, "tail", QN_CLASS_STRING)); }
+// The accessors below may create an item or hand it out for changes: the kept items are forgotten.
+qnlong* qnformula::get_id() {
+  items_known = 0;
+  return slot_of<qnlong>(*this, 2, "id", QN_CLASS_LONG);
+}
+qnlist* qnformula::get_fos() {
+  items_known = 0;
+  return slot_of<qnlist>(*this, 3, "fos", QN_CLASS_LIST);
+}
+qnreference* qnformula::get_rx() {
+  items_known = 0;
+  return slot_of<qnreference>(*this, 4, "rx", QN_CLASS_REFERENCE);
+}
+qnstring* qnformula::get_vnam() { return slot_of<qnstring>(*this, 5, "vnam", QN_CLASS_STRING); }
+qnfloat* qnformula::get_dval() {
+  items_known = 0;
+  return slot_of<qnfloat>(*this, 6, "dval", QN_CLASS_FLOAT);
+}
+qnstring* qnformula::get_dsc() { return slot_of<qnstring>(*this, 7, "dsc", QN_CLASS_STRING); }
+qnstring* qnformula::get_lead() { return slot_of<qnstring>(*this, 8, "lead", QN_CLASS_STRING); }
+qnstring* qnformula::get_tail() { return slot_of<qnstring>(*this, 9, "tail", QN_CLASS_STRING); }
 
-int32_t qnformula::get_code() {
-  qnlong* id = get_id();
-  return id != nullptr ? id->value : 0;
-}
+int32_t qnformula::get_code() { return code_for_evaluation(); }
 
 void qnformula::set_code(int32_t code) {
   if (qnlong* id = get_id()) id->value = code;
 }
 
 int32_t qnformula::get_operand_count() {
-  qnlist* operands = get_fos();
+  qnlist* operands = items_for_evaluation().operands;
   return operands != nullptr ? operands->get_count() : 0;
 }
 
 qnformula* qnformula::get_operand(qndocument& document, int32_t index, const qnformula* parent, bool invalidate_it) {
-  qnlist* operands = get_fos();
+  qnlist* operands = items_for_evaluation().operands;
   if (operands == nullptr || index < 0 || index >= operands->get_count()) return nullptr;
-  auto* operand = dynamic_cast<qnformula*>(operands->get_item(index));
-  if (operand == nullptr) return nullptr;
+  qn_object* item = operands->get_item(index);
+  if (item == nullptr || item->get_class_id() != QN_CLASS_FORMULA) return nullptr;
+  auto* operand = static_cast<qnformula*>(item);
   if (operand == parent) {
     qn_message message(24, u"");
     message.set_document_path(document.get_file_path()->value.c_str());
@@ -183,15 +233,15 @@ bool qnformula::references_from(qndocument& document, const qnexternaldoc* inser
   if (insert != nullptr) {
     const int32_t code = get_code();
     if (code == qn_fo_external_traced || code == qn_fo_external) {
-      found = document.get_external_doc(*get_rx()) == insert;
+      found = items_.link != nullptr && document.get_external_doc(*items_.link) == insert;
     } else if (code == qn_fo_variable || code == qn_fo_eval) {
       qnformula* target = nullptr;
       if (code == qn_fo_variable) {
-        qnvariable* variable = document.get_variable_by_reference(*get_rx());
+        qnvariable* variable = items_.link != nullptr ? document.get_variable_by_reference(*items_.link) : nullptr;
         qndata* data = variable != nullptr ? variable->get_dat() : nullptr;
         if (data != nullptr && data->get_type() == qndata::kind_formula) target = data->get_formula(document);
       } else {
-        target = document.get_formula_by_reference(*get_rx());
+        target = items_.link != nullptr ? document.get_formula_by_reference(*items_.link) : nullptr;
       }
       if (target != nullptr && target != root) found = target->references_from(document, insert, root);
     } else {
@@ -226,7 +276,14 @@ void qnformula::reset() {
 void qnformula::read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& text,
                          int level) {
   valid = 0;
+  items_known = 0;
+  failure.reset();
   qnvariant::read_xml(result, tag, attributes, text, level);
+}
+
+bool qnformula::read_bin_data(qn_file& file) {
+  clear_flags();
+  return qnvariant::read_bin_data(file);
 }
 
 void qnformula::write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,

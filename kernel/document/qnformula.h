@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kernel/base/qn_string_translation.h"
 #include "kernel/base/qnstring.h"
@@ -106,6 +107,14 @@ struct qn_formula_function {
 };
 const qn_formula_function* qn_find_formula_function(int32_t code);
 
+// Node evaluations (operations run, cached results not counted) on the calling thread since it started;
+// tests read the difference around an evaluation to see that its work grows with the formula's size.
+uint64_t qn_formula_evaluation_count();
+
+// Nesting deeper than this many levels (brackets, operators, calls) is refused by the parser with -50,
+// before it builds anything, so that a hostile text costs time and memory in proportion to its length.
+inline constexpr int32_t qn_formula_max_depth = 2000;
+
 // When set, the parser creates a variable for an unknown name. The round-trip check of set_text
 // turns it on for its scratch document; it is process-wide, so parsing stays on one thread.
 extern bool qn_create_missing_variables;
@@ -173,24 +182,50 @@ class qnformula : public qnvariant {
   void reset() override;
   void read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& text,
                 int level) override;
+  bool read_bin_data(qn_file& file) override;
   void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
                             qn_astring& text) override;
 
  private:
-  struct parse_state;
   friend struct qn_formula_evaluation;
+  friend struct qnformula_parser;
+
+  // The items evaluation reads, found once (without creating missing ones) and kept until the items
+  // may have changed: every public accessor, reading, reset and assignment forget them.
+  struct node_items {
+    qnlong* id = nullptr;
+    qnlist* operands = nullptr;
+    qnreference* link = nullptr;
+    qnfloat* constant = nullptr;
+  };
+  const node_items& items_for_evaluation();
+  int32_t code_for_evaluation();
 
   void clear_flags();
   // Every item reset and the code 0; the name stays.
   void clear_content();
   bool references_from(qndocument& document, const qnexternaldoc* insert, qnformula* root);
-  void parse(qndocument& document, const qn_wstring& text, qn_result& result);
-  bool write_text(qndocument& document, qn_wstring& out, qn_result& result);
-  qn_result evaluate_node(qndocument& document, uint8_t* volatile_flag, qnformula* root);
+  // Parses the text into the node (the name stays). detached: the round-trip check's parse, which
+  // binds nothing in the document and keeps what the writer needs in the nodes themselves.
+  void parse(qndocument& document, const qn_wstring& text, qn_result& result, bool detached = false);
+  bool write_text(qndocument& document, qn_wstring& out, qn_result& result, bool detached);
+  // One evaluation step: the cached result when valid, else the node's operation. Returns the node's
+  // own result code; the detail of a failure stays with the node (failure).
+  int32_t run(qndocument& document, uint8_t& volatile_flag, qnformula* root);
+  int32_t run_operation(qndocument& document, uint8_t& volatile_flag, qnformula* root);
+  qn_result result_of(int32_t code) const;
+  // The node's result as text: its text, or its number formatted into spare.
+  const qn_wstring& text_form(qn_wstring& spare) const;
+  const qn_wstring& translated_form(qn_wstring& spare) const;
+  double number_form() const;
 
   double result_number = 0.0;
   qnstring result_text;
   qn_string_translation result_translation;
+  // The failure of the node's own operation in its cached result; null after success.
+  std::unique_ptr<qn_result> failure;
+  node_items items_;
+  uint8_t items_known = 0;
   uint8_t evaluating = 0;
   uint8_t valid = 0;
   uint8_t is_text = 0;

@@ -1,14 +1,24 @@
-// Evaluation of formulas: the protocol (stack probe, cached results, loop guard, volatility), the
-// operators, references to variables, texts, formulas and inserted documents' variables, and the
-// built-in functions and constants.
+// Evaluation of formulas: the protocol (stack probe, cached results, loop guard, volatility), and the
+// operations as one table from node code to a small function: operators, references to variables,
+// texts, formulas and inserted documents' variables, and the built-in functions and constants.
+//
+// Every operand is evaluated once per evaluation of its parent. Its number, its text form and its
+// volatility come from that one evaluation, which the operand node keeps in its result fields until
+// it is evaluated again; operations that need an operand as text read it there instead of evaluating
+// the operand a second time. Numbers travel as doubles, so evaluating a numeric tree allocates nothing.
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
 
 #include "kernel/base/qn_kernel_tools.h"
+#include "kernel/base/qn_link_table.h"
 #include "kernel/base/qn_logger.h"
+#include "kernel/base/qn_math.h"
 #include "kernel/base/qn_message.h"
 #include "kernel/base/qn_number_text.h"
+#include "kernel/base/qnlink.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
 #include "kernel/document/qn_eval_context.h"
@@ -25,24 +35,12 @@ namespace {
 
 constexpr double pi_value = 3.14159265358979323846;
 
+// Counted with relaxed loads and stores: a cheap figure for tests, which count on one thread.
+std::atomic<uint64_t> node_evaluations{0};
+
 bool is_reference_code(int32_t code) {
   return code == qn_fo_variable || code == qn_fo_eval || code == qn_fo_external_traced || code == qn_fo_external;
 }
-
-// Operands of these codes are evaluated by the operation itself, not in advance.
-bool pre_evaluates(int32_t code) {
-  if (code == qn_fo_ifelse || code == qn_fo_switch || code == qn_fo_switch_pair) return false;
-  if (code >= qn_fo_strcmp && code <= qn_fo_strmin) return false;
-  if (code >= qn_fo_variable && code <= qn_fo_external) return false;
-  return true;
-}
-
-// A text operand: base text and translated text side by side.
-struct text_pair {
-  qnstring base;
-  qn_string_translation translation;
-  const qn_wstring& translated() const { return translation.text; }
-};
 
 // Substring with the clamps of the text functions, and the rule that a file name with ".qn3" and
 // nine more characters than asked loses its extension.
@@ -51,10 +49,8 @@ void clamped_substring(const qn_wstring& text, int32_t start, int32_t count, qn_
   if (start < 0) start = 0;
   if (count < 0) return;
   const int32_t length = text.length();
-  if (start == 0 && length == count + 9 && length >= 4) {
-    qn_wstring ending;
-    text.right_from(ending, length - 4);
-    if (ending.equals_text(u".qn3")) count = length - 4;
+  if (start == 0 && length == count + 9 && length >= 4 && qn_wstring(text.c_str() + length - 4).equals_text(u".qn3")) {
+    count = length - 4;
   }
   if (start >= length) return;
   if (count > length - start) count = length - start;
@@ -62,37 +58,115 @@ void clamped_substring(const qn_wstring& text, int32_t start, int32_t count, qn_
 }
 
 void map_case(qn_wstring& text, bool upper) {
+  qn_wstring mapped;
   for (int i = 0; i < text.length(); ++i) {
     const auto c = static_cast<wint_t>(text.char_at(i));
-    const wint_t mapped = upper ? std::towupper(c) : std::towlower(c);
-    if (mapped <= 0xFFFF && mapped != c) {
-      qn_wstring piece;
-      qn_wstring rest;
-      text.left(piece, i);
-      piece.append_char(static_cast<char16_t>(mapped));
-      text.right_from(rest, i + 1);
-      piece.append_string(rest);
-      text = piece;
-    }
+    const wint_t changed = upper ? std::towupper(c) : std::towlower(c);
+    mapped.append_char(changed <= 0xFFFF ? static_cast<char16_t>(changed) : static_cast<char16_t>(c));
   }
+  text = mapped;
+}
+
+// qnfloat carries the language's arithmetic. A qnfloat is a named object whose construction
+// allocates its name, so one working number per thread serves every node.
+qnfloat& working_number(double value) {
+  thread_local qnfloat number;
+  number.value = value;
+  return number;
+}
+
+// The document's link table and tables, found once for each evaluation started from outside, so
+// that following a node's link costs a few indexed reads. The tables of a document stay the same
+// objects while it evaluates; links are read afresh, since a stored dotted pair adds links.
+class document_tables {
+ public:
+  explicit document_tables(qndocument& evaluated) : document(evaluated), outer(current) {
+    if (outer == nullptr || &outer->document != &evaluated) current = this;
+  }
+  ~document_tables() {
+    if (current == this) current = outer;
+  }
+  document_tables(const document_tables&) = delete;
+  document_tables& operator=(const document_tables&) = delete;
+
+  // The item of the table (variables or formulas) that the reference links, or null (broken link,
+  // other table).
+  static qn_object* target(qndocument& in_document, const qnreference& reference, int32_t table) {
+    document_tables* tables = current;
+    if (tables == nullptr || &tables->document != &in_document) {
+      if (table == qn_table_vars) return in_document.get_variable_by_reference(reference);
+      return in_document.get_formula_by_reference(reference);
+    }
+    return tables->find(reference, table);
+  }
+
+ private:
+  qn_object* find(const qnreference& reference, int32_t table) {
+    if (reference.link_index < 0) return nullptr;
+    if (links == nullptr) links = document.get_link_table();
+    if (links == nullptr) return nullptr;
+    qn_object* item = links->get_item(reference.link_index);
+    if (item == nullptr || item->get_class_id() != QN_CLASS_LINK) return nullptr;
+    const auto* link = static_cast<const qnlink*>(item);
+    if (link->table != table || table < 0 || table >= qn_table_count) return nullptr;
+    qnlist*& list = lists[table];
+    if (list == nullptr) list = document.get_table(table);
+    return list != nullptr ? list->get_item(link->index) : nullptr;
+  }
+
+  qndocument& document;
+  document_tables* outer;
+  qn_link_table* links = nullptr;
+  qnlist* lists[qn_table_count] = {};
+  // Initial-exec: the library is linked, not loaded later, and this is read at every link followed.
+  static thread_local document_tables* current __attribute__((tls_model("initial-exec")));
+};
+
+thread_local document_tables* document_tables::current __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// The linked item as T when it has T's class (or derives from it).
+template <typename T>
+T* linked(qndocument& document, const qnreference* reference, int32_t table, uint8_t class_id) {
+  if (reference == nullptr) return nullptr;
+  qn_object* item = document_tables::target(document, *reference, table);
+  if (item == nullptr) return nullptr;
+  return item->get_class_id() == class_id ? static_cast<T*>(item) : dynamic_cast<T*>(item);
 }
 
 }  // namespace
 
+uint64_t qn_formula_evaluation_count() { return node_evaluations.load(std::memory_order_relaxed); }
+
 // The working record of one node's evaluation.
 struct qn_formula_evaluation {
-  qn_formula_evaluation(qnformula& evaluated, qndocument& in_document, uint8_t* flag, qnformula* evaluation_root)
+  qn_formula_evaluation(qnformula& evaluated, qndocument& in_document, uint8_t& flag, qnformula* evaluation_root)
       : node(evaluated), document(in_document), volatile_flag(flag), root(evaluation_root) {}
 
   qnformula& node;
   qndocument& document;
-  uint8_t* volatile_flag;
+  uint8_t& volatile_flag;
   qnformula* root;
   int32_t code = 0;
+  // Pre-evaluated operands: the node, whether its result is text, and its number, read from a text
+  // result only when the operation asks for it (joining texts needs no numbers, and reading a long
+  // text as a number costs in proportion to its length).
   qnformula* operands[3] = {nullptr, nullptr, nullptr};
-  qnfloat numbers[3];
-  uint8_t operand_volatile[3] = {0, 0, 0};
   uint8_t operand_text[3] = {0, 0, 0};
+  double numbers[3] = {0.0, 0.0, 0.0};
+  uint8_t number_read[3] = {0, 0, 0};
+  // The node's own result code.
+  int32_t outcome = 1;
+
+  double number(int index) {
+    if (number_read[index] == 0) {
+      numbers[index] = operands[index] != nullptr ? operands[index]->number_form() : 0.0;
+      number_read[index] = 1;
+    }
+    return numbers[index];
+  }
+  double a() { return number(0); }
+  double b() { return number(1); }
+  double c() { return number(2); }
 
   void set_number(double value) {
     node.result_number = value;
@@ -100,262 +174,382 @@ struct qn_formula_evaluation {
   }
   void set_text(const qn_wstring& base, const qn_string_translation& translation) {
     node.result_text.value = base;
-    node.result_translation = translation;
+    qn_copy_translation(node.result_translation, translation);
     node.is_text = 1;
   }
-  void mark_volatile(uint8_t flag) {
-    if (flag != 0) *volatile_flag = 1;
+  // A text made by this node: its translation has no key.
+  void set_made_text(const qn_wstring& base, const qn_wstring& translated) {
+    node.result_text.value = base;
+    node.result_translation.key.clear();
+    node.result_translation.text = translated;
+    node.is_text = 1;
   }
-  qnformula* operand(int32_t index) { return node.get_operand(document, index, &node, true); }
-
-  // Evaluates an operand as text (empty when absent).
-  void text_of(int32_t index, text_pair& out) {
-    out.base.reset();
-    out.translation = qn_string_translation();
-    if (qnformula* op = operand(index)) {
-      uint8_t flag = 0;
-      op->evaluate_as_text(document, out.base, out.translation, &flag, root);
-      mark_volatile(flag);
+  // Takes the result of an evaluated node, text or number.
+  void take_result_of(const qnformula& source) {
+    if (source.is_text != 0) {
+      set_text(source.result_text.value, source.result_translation);
+    } else {
+      set_number(source.result_number);
     }
+  }
+  void fail(const qn_result& result) {
+    if (result.code == 1) return;
+    outcome = result.code;
+    node.failure = std::make_unique<qn_result>(result);
+  }
+  void check(qnfloat::checked operation, int failure) {
+    if (failure != qn_math_ok) fail(qnfloat::failure_result(operation, failure, &document));
+  }
+
+  // The node's own result fields, which references fill in place.
+  qnstring& own_text() { return node.result_text; }
+  qn_string_translation& own_translation() { return node.result_translation; }
+  void mark_text() { node.is_text = 1; }
+  const qnreference* link() { return node.items_for_evaluation().link; }
+  // The constant of a number node (code 38).
+  static double constant_of(qnformula& number_node) {
+    const qnfloat* constant = number_node.items_for_evaluation().constant;
+    return constant != nullptr ? constant->value : 0.0;
+  }
+  // A referenced formula, evaluated under the same root; its volatility becomes the node's.
+  void evaluate_referenced(qnformula& formula) {
+    uint8_t flag = 0;
+    formula.run(document, flag, root);
+    volatile_flag = flag;
+  }
+  void reparse(const qn_wstring& text) {
+    qn_result result;
+    node.parse(document, text, result);
+  }
+
+  // An operand that the operation evaluates itself: fetched with invalidation and evaluated once.
+  qnformula* evaluated(int32_t index) {
+    qnformula* operand = node.get_operand(document, index, &node);
+    if (operand == nullptr) return nullptr;
+    operand->valid = 0;
+    uint8_t flag = 0;
+    operand->run(document, flag, root);
+    if (flag != 0) volatile_flag = 1;
+    return operand;
   }
   double number_of(int32_t index) {
-    qnfloat number;
-    if (qnformula* op = operand(index)) {
-      uint8_t flag = 0;
-      op->evaluate_as_number(document, number, &flag, root);
-      mark_volatile(flag);
-    }
-    return number.value;
+    const qnformula* operand = evaluated(index);
+    return operand != nullptr ? operand->number_form() : 0.0;
   }
-  // Copies the chosen operand's result (text or number) into the node.
-  void take_result_of(qnformula* chosen) {
-    uint8_t flag = 0;
-    chosen->evaluate(document, &flag, root);
-    mark_volatile(flag);
-    if (chosen->is_text != 0) {
-      set_text(chosen->result_text.value, chosen->result_translation);
-    } else {
-      set_number(chosen->result_number);
-    }
-  }
-
-  qn_result run();
-  qn_result run_add();
-  void run_conditional();
-  void run_text_function();
-  qn_result run_reference();
-  void run_dotted_pair();
+  int32_t integer_of(int32_t index) { return qnfloat::to_int(number_of(index)); }
 };
 
-qn_result qn_formula_evaluation::run_add() {
-  if (operand_text[0] == 0 && operand_text[1] == 0) {
-    set_number(numbers[0].value + numbers[1].value);
-    return qn_result();
-  }
-  text_pair first;
-  text_pair second;
-  text_of(0, first);
-  text_of(1, second);
-  const bool reference0 = operands[0] != nullptr && is_reference_code(operands[0]->get_code());
-  const bool reference1 = operands[1] != nullptr && is_reference_code(operands[1]->get_code());
-  const bool number0 = qnfloat::is_number_text(first.base.value.c_str(), true);
-  const bool number1 = qnfloat::is_number_text(second.base.value.c_str(), true);
-  if ((reference0 || reference1) && (number0 || number1)) {
-    if ((reference0 && operand_text[1] == 0 && number0) ||
-        (!reference0 && reference1 && operand_text[0] == 0 && number1)) {
-      set_number(numbers[0].value + numbers[1].value);
-      return qn_result();
-    }
-  }
-  qn_string_translation translation;
-  qn_wstring base(first.base.value);
-  base.append_string(second.base.value);
-  translation.text = first.translated();
-  translation.text.append_string(second.translated());
-  set_text(base, translation);
-  return qn_result();
-}
+namespace {
 
-void qn_formula_evaluation::run_conditional() {
-  if (code == qn_fo_ifelse) {
-    qnfloat condition(number_of(0));
-    qnformula* chosen = condition.is_true() ? operand(1) : operand(2);
-    if (chosen != nullptr) {
-      take_result_of(chosen);
+using evaluation = qn_formula_evaluation;
+using operation = void (*)(evaluation&);
+
+// An evaluated operand seen as text: its text result, or its number formatted; empty when absent.
+class text_operand {
+ public:
+  text_operand() = default;
+  explicit text_operand(const qnformula* operand) { read(operand); }
+  text_operand(const text_operand&) = delete;
+  text_operand& operator=(const text_operand&) = delete;
+
+  void read(const qnformula* operand) {
+    text_result = nullptr;
+    translation = nullptr;
+    if (operand == nullptr) {
+      base_text = translated_text = u"";
+    } else if (operand->result_is_text()) {
+      text_result = &operand->get_result_text();
+      translation = &operand->get_result_translation();
+      base_text = text_result->c_str();
+      translated_text = translation->text.c_str();
     } else {
-      set_number(0.0);
+      base_text = translated_text = qn_double_to_wtext(operand->get_result_number(), 8, buffer);
     }
+  }
+  const char16_t* base() const { return base_text; }
+  const char16_t* translated() const { return translated_text; }
+  // Sets out to the base or the translated text. A text result is copied as a kernel string, which
+  // takes its known hash along: hashing and measuring a long text again would cost its length.
+  void copy_base(qn_wstring& out) const {
+    if (text_result != nullptr) {
+      out = *text_result;
+    } else {
+      out.assign(base_text);
+    }
+  }
+  void copy_translated(qn_wstring& out) const {
+    if (translation != nullptr) {
+      out = translation->text;
+    } else {
+      out.assign(translated_text);
+    }
+  }
+  qn_wstring base_string() const { return qn_wstring(base_text); }
+  qn_wstring translated_string() const { return qn_wstring(translated_text); }
+  // The translation with its key (a text result's), or one made of the translated text.
+  qn_string_translation full_translation() const {
+    if (translation != nullptr) return *translation;
+    qn_string_translation made;
+    made.text.assign(translated_text);
+    return made;
+  }
+
+ private:
+  char16_t buffer[qn_number_wtext_size] = {};
+  const char16_t* base_text = u"";
+  const char16_t* translated_text = u"";
+  const qn_wstring* text_result = nullptr;
+  const qn_string_translation* translation = nullptr;
+};
+
+// --- operators --------------------------------------------------------------------------------------
+
+// "+": the sum of two numbers; with a text operand the two texts joined, except that a reference
+// whose text is a number added to a number stays a number.
+void run_add(evaluation& e) {
+  const uint8_t text0 = e.operand_text[0];
+  const uint8_t text1 = e.operand_text[1];
+  if (text0 == 0 && text1 == 0) {
+    e.set_number(e.a() + e.b());
     return;
   }
-  const int32_t count = node.get_operand_count();
+  const bool reference0 = e.operands[0] != nullptr && is_reference_code(e.operands[0]->get_code());
+  const bool reference1 = e.operands[1] != nullptr && is_reference_code(e.operands[1]->get_code());
+  // Here the tested operand is the text one, so its text is its text result.
+  const auto number_text = [](const qnformula* operand) {
+    return qnfloat::is_number_text(operand->get_result_text().c_str(), true);
+  };
+  if ((reference0 && text1 == 0 && number_text(e.operands[0])) ||
+      (!reference0 && reference1 && text0 == 0 && number_text(e.operands[1]))) {
+    e.set_number(e.a() + e.b());
+    return;
+  }
+  const text_operand first(e.operands[0]);
+  const text_operand second(e.operands[1]);
+  qn_wstring& base = e.own_text().value;
+  first.copy_base(base);
+  base.append(second.base());
+  qn_string_translation& translation = e.own_translation();
+  first.copy_translated(translation.text);
+  translation.text.append(second.translated());
+  if (!translation.key.empty()) translation.key.clear();
+  e.mark_text();
+}
+
+// "!=": a text compared with the constant 0 tests for non-empty text.
+void run_not_equal(evaluation& e) {
+  qnformula* right = e.operands[1];
+  if (e.operand_text[0] != 0 && right != nullptr && right->get_code() == qn_fo_number &&
+      std::fabs(evaluation::constant_of(*right)) < qn_formula_tolerance) {
+    e.set_number(e.operands[0]->get_result_text().empty() ? 0.0 : 1.0);
+    return;
+  }
+  e.set_number(qn_within_tolerance(e.a(), e.b()) ? 0.0 : 1.0);
+}
+
+template <void (qnfloat::*apply)()>
+void unary(evaluation& e) {
+  qnfloat& value = working_number(e.a());
+  (value.*apply)();
+  e.set_number(value.value);
+}
+
+template <void (qnfloat::*apply)(double)>
+void binary(evaluation& e) {
+  qnfloat& value = working_number(e.a());
+  (value.*apply)(e.b());
+  e.set_number(value.value);
+}
+
+template <qnfloat::checked operation>
+void checked_operation(evaluation& e) {
+  qnfloat& value = working_number(e.a());
+  const int failure = value.apply(operation, e.b());
+  e.set_number(value.value);
+  e.check(operation, failure);
+}
+
+// --- conditionals -----------------------------------------------------------------------------------
+
+void run_ifelse(evaluation& e) {
+  const bool condition = working_number(e.number_of(0)).is_true();
+  qnformula* chosen = e.evaluated(condition ? 1 : 2);
+  if (chosen != nullptr) {
+    e.take_result_of(*chosen);
+  } else {
+    e.set_number(0.0);
+  }
+}
+
+// "switch": the value after the first true condition of the pairs.
+void run_switch(evaluation& e) {
+  const int32_t count = e.node.get_operand_count();
   for (int32_t pair = 0; pair + 1 < count; pair += 2) {
-    qnfloat condition(number_of(pair));
-    if (condition.is_true()) {
-      if (qnformula* chosen = operand(pair + 1)) {
-        take_result_of(chosen);
-        return;
-      }
-      break;
+    if (!working_number(e.number_of(pair)).is_true()) continue;
+    if (const qnformula* chosen = e.evaluated(pair + 1)) {
+      e.take_result_of(*chosen);
+      return;
     }
+    break;
   }
-  set_number(0.0);
+  e.set_number(0.0);
 }
 
-void qn_formula_evaluation::run_text_function() {
-  text_pair a;
-  text_pair b;
-  text_of(0, a);
-  if (code != qn_fo_strlen && code != qn_fo_strupper && code != qn_fo_strlwer && code != qn_fo_strleft &&
-      code != qn_fo_strright && code != qn_fo_strmid) {
-    text_of(1, b);
-  }
-  auto integer = [&](int32_t index) { return qnfloat::to_int(number_of(index)); };
-  switch (code) {
-    case qn_fo_strcmp:
-      set_number(a.base.value.equals(b.base.value) ? 1.0 : 0.0);
-      return;
-    case qn_fo_strlen:
-      set_number(a.translated().length());
-      return;
-    case qn_fo_substr:
-    case qn_fo_subrstr:
-    case qn_fo_subcstr: {
-      const int32_t k = node.get_operand_count() > 2 ? integer(2) : 0;
-      const qn_wstring& text = a.translated();
-      const qn_wstring& pattern = b.translated();
-      const bool guard =
-          text.empty() || pattern.empty() || k < 0 || k >= text.length() || pattern.length() > text.length() - k;
-      if (code == qn_fo_subcstr) {
-        set_number(guard ? 0.0 : qn_wcount(text.c_str(), pattern.c_str(), k));
-      } else if (guard) {
-        set_number(-1.0);
-      } else if (code == qn_fo_substr) {
-        set_number(qn_wfind(text.c_str(), pattern.c_str(), k));
-      } else {
-        set_number(qn_wrfind(text.c_str(), pattern.c_str(), k));
-      }
-      return;
-    }
-    case qn_fo_strupper:
-    case qn_fo_strlwer: {
-      qn_wstring base(a.base.value);
-      qn_string_translation translation;
-      translation.text = a.translated();
-      map_case(base, code == qn_fo_strupper);
-      map_case(translation.text, code == qn_fo_strupper);
-      set_text(base, translation);
-      return;
-    }
-    case qn_fo_strleft:
-    case qn_fo_strmid:
-    case qn_fo_strright: {
-      int32_t start = 0;
-      int32_t count = 0;
-      if (code == qn_fo_strleft) {
-        count = integer(1);
-      } else if (code == qn_fo_strmid) {
-        start = integer(1);
-        count = integer(2);
-      } else {
-        count = integer(1);
-        start = a.base.value.length() - count;
-      }
-      qn_wstring base;
-      qn_string_translation translation;
-      clamped_substring(a.base.value, start, count, base);
-      clamped_substring(a.translated(), start, count, translation.text);
-      set_text(base, translation);
-      return;
-    }
-    case qn_fo_strmax:
-    case qn_fo_strmin: {
-      const bool a_not_below = a.base.value.compare(b.base.value) >= 0;
-      const bool take_a = code == qn_fo_strmax ? a_not_below : !a_not_below;
-      const text_pair& chosen = take_a ? a : b;
-      set_text(chosen.base.value, chosen.translation);
-      return;
-    }
-    default:
-      set_number(0.0);
+// --- text functions ---------------------------------------------------------------------------------
+
+void run_strcmp(evaluation& e) {
+  const text_operand a(e.evaluated(0));
+  const text_operand b(e.evaluated(1));
+  e.set_number(a.base_string().equals(b.base_string()) ? 1.0 : 0.0);
+}
+
+void run_strlen(evaluation& e) {
+  const text_operand a(e.evaluated(0));
+  e.set_number(a.translated_string().length());
+}
+
+// substr, subrstr, subcstr: the pattern's position from the start, from the end, or its count, in
+// the translated texts.
+void run_find(evaluation& e) {
+  const text_operand a(e.evaluated(0));
+  const text_operand b(e.evaluated(1));
+  const int32_t k = e.node.get_operand_count() > 2 ? e.integer_of(2) : 0;
+  const qn_wstring text = a.translated_string();
+  const qn_wstring pattern = b.translated_string();
+  const bool guard =
+      text.empty() || pattern.empty() || k < 0 || k >= text.length() || pattern.length() > text.length() - k;
+  if (e.code == qn_fo_subcstr) {
+    e.set_number(guard ? 0.0 : qn_wcount(text.c_str(), pattern.c_str(), k));
+  } else if (guard) {
+    e.set_number(-1.0);
+  } else if (e.code == qn_fo_substr) {
+    e.set_number(qn_wfind(text.c_str(), pattern.c_str(), k));
+  } else {
+    e.set_number(qn_wrfind(text.c_str(), pattern.c_str(), k));
   }
 }
 
-qn_result qn_formula_evaluation::run_reference() {
-  qn_result result;
-  qnreference* rx = node.get_rx();
-  switch (code) {
-    case qn_fo_variable: {
-      qnvariable* variable = document.get_variable_by_reference(*rx);
-      if (variable == nullptr) return result;
-      if (variable->is_volatile(document, root)) *volatile_flag = 1;
-      if (variable->is_text(document, root)) {
-        qnstring text;
-        qn_string_translation translation;
-        variable->get_text(document, text, translation, root);
-        set_text(text.value, translation);
-      } else {
-        qnfloat number;
-        variable->get_number(document, number, root);
-        set_number(number.value);
-      }
-      return result;
+void run_case(evaluation& e) {
+  const text_operand a(e.evaluated(0));
+  qn_wstring base = a.base_string();
+  qn_wstring translated = a.translated_string();
+  map_case(base, e.code == qn_fo_strupper);
+  map_case(translated, e.code == qn_fo_strupper);
+  e.set_made_text(base, translated);
+}
+
+// strleft, strmid, strright: the same piece of the base text and of the translation, positioned by
+// the base text.
+void run_piece(evaluation& e) {
+  const text_operand a(e.evaluated(0));
+  const qn_wstring text = a.base_string();
+  int32_t start = 0;
+  int32_t count = 0;
+  if (e.code == qn_fo_strleft) {
+    count = e.integer_of(1);
+  } else if (e.code == qn_fo_strmid) {
+    start = e.integer_of(1);
+    count = e.integer_of(2);
+  } else {
+    count = e.integer_of(1);
+    start = text.length() - count;
+  }
+  qn_wstring base;
+  qn_wstring translated;
+  clamped_substring(text, start, count, base);
+  clamped_substring(a.translated_string(), start, count, translated);
+  e.set_made_text(base, translated);
+}
+
+void run_text_extreme(evaluation& e) {
+  const text_operand a(e.evaluated(0));
+  const text_operand b(e.evaluated(1));
+  const bool a_not_below = a.base_string().compare(b.base_string()) >= 0;
+  const bool take_a = e.code == qn_fo_strmax ? a_not_below : !a_not_below;
+  const text_operand& chosen = take_a ? a : b;
+  e.set_text(chosen.base_string(), chosen.full_translation());
+}
+
+// --- references -------------------------------------------------------------------------------------
+
+// A broken link leaves the node's previous result number.
+void run_variable(evaluation& e) {
+  const qnreference* link = e.link();
+  qnvariable* variable = linked<qnvariable>(e.document, link, qn_table_vars, QN_CLASS_VARIABLE);
+  if (variable == nullptr) return;
+  uint8_t volatile_value = 0;
+  double number = 0.0;
+  if (variable->read_for_formula(e.document, e.root, volatile_value, number, e.own_text(), e.own_translation())) {
+    e.mark_text();
+  } else {
+    e.set_number(number);
+  }
+  if (volatile_value != 0) e.volatile_flag = 1;
+}
+
+void run_text(evaluation& e) {
+  const qnreference* link = e.link();
+  if (link != nullptr && e.document.get_translated_text(*link, e.own_text(), e.own_translation())) e.mark_text();
+}
+
+void run_eval(evaluation& e) {
+  const qnreference* link = e.link();
+  qnformula* formula = linked<qnformula>(e.document, link, qn_table_fors, QN_CLASS_FORMULA);
+  if (formula == nullptr || formula == &e.node) return;
+  e.evaluate_referenced(*formula);
+  e.take_result_of(*formula);
+}
+
+// A variable of an inserted document; such values are cached, never volatile.
+void run_external(evaluation& e) {
+  const qnreference* link = e.link();
+  qnexternaldoc* insert = link != nullptr ? e.document.get_external_doc(*link) : nullptr;
+  e.set_number(0.0);
+  e.volatile_flag = 0;
+  if (insert == nullptr) {
+    qn_result missing;
+    missing.code = -45;
+    e.fail(missing);
+    return;
+  }
+  const bool keep_traced = e.code == qn_fo_external_traced && insert->get_sel()->get_count() == 0;
+  bool text = false;
+  qnfloat number;
+  qnstring value;
+  qn_string_translation translation;
+  const qn_result result = insert->get_child_variable_value(e.document, e.node.get_vnam()->value, keep_traced, text,
+                                                            number, value, translation, &e.node);
+  if (result.code == 1) {
+    if (text) {
+      e.set_text(value.value, translation);
+    } else {
+      e.set_number(number.value);
     }
-    case qn_fo_text: {
-      qnstring text;
-      qn_string_translation translation;
-      if (document.get_translated_text(*rx, text, translation)) set_text(text.value, translation);
-      return result;
-    }
-    case qn_fo_eval: {
-      qnformula* formula = document.get_formula_by_reference(*rx);
-      if (formula == nullptr || formula == &node) return result;
-      uint8_t flag = 0;
-      formula->evaluate(document, &flag, root);
-      *volatile_flag = flag;
-      if (formula->is_text != 0) {
-        set_text(formula->result_text.value, formula->result_translation);
-      } else {
-        set_number(formula->result_number);
-      }
-      return result;
-    }
-    default: {
-      qnexternaldoc* insert = document.get_external_doc(*rx);
-      set_number(0.0);
-      if (insert == nullptr) {
-        result.code = -45;
-      } else {
-        const bool keep_traced = code == qn_fo_external_traced && insert->get_sel()->get_count() == 0;
-        bool text = false;
-        qnfloat number;
-        qnstring value;
-        qn_string_translation translation;
-        result = insert->get_child_variable_value(document, node.get_vnam()->value, keep_traced, text, number, value,
-                                                  translation, &node);
-        if (result.code == 1) {
-          if (text) {
-            set_text(value.value, translation);
-          } else {
-            set_number(number.value);
-          }
-        }
-      }
-      *volatile_flag = 0;
-      return result;
-    }
+  }
+  e.volatile_flag = 0;
+  e.fail(result);
+}
+
+// --- other codes ------------------------------------------------------------------------------------
+
+void run_bracket(evaluation& e) {
+  if (e.operand_text[0] != 0 && e.operands[0] != nullptr) {
+    e.take_result_of(*e.operands[0]);
+  } else {
+    e.set_number(e.a());
   }
 }
 
-void qn_formula_evaluation::run_dotted_pair() {
+// A stored dotted pair: written as text, parsed into the node (it becomes, for example, an insert's
+// variable) and written back; a difference between the two texts is logged.
+void run_dotted_pair(evaluation& e) {
   qnstring first;
-  node.get_text(document, first);
-  qn_result result;
-  const double kept = node.result_number;
-  node.parse(document, first.value, result);
+  e.node.get_text(e.document, first);
+  const double kept = e.node.get_result_number();
+  e.reparse(first.value);
   qnstring second;
-  node.get_text(document, second);
-  node.result_number = kept;
-  node.is_text = 0;
+  e.node.get_text(e.document, second);
+  e.set_number(kept);
   if (!first.value.equals(second.value)) {
     qn_wstring line(u"tracing formula (Bug #32887)\n \"");
     line.append_string(first.value);
@@ -367,248 +561,187 @@ void qn_formula_evaluation::run_dotted_pair() {
   }
 }
 
-qn_result qn_formula_evaluation::run() {
-  qn_result result;
-  qnfloat value(numbers[0].value);
-  const double a = numbers[0].value;
-  const double b = numbers[1].value;
-  const double c = numbers[2].value;
-  switch (code) {
-    case qn_fo_add:
-      return run_add();
-    case qn_fo_subtract:
-      value.subtract(b);
-      break;
-    case qn_fo_multiply:
-      value.multiply(b);
-      break;
-    case qn_fo_divide:
-      result = value.divide(b, &document);
-      break;
-    case qn_fo_trunc:
-      value.truncate();
-      break;
-    case qn_fo_sqrt:
-      result = value.square_root(&document);
-      break;
-    case qn_fo_sqr:
-      value.square();
-      break;
-    case qn_fo_sin:
-      value.sine_degree();
-      break;
-    case qn_fo_cos:
-      value.cosine_degree();
-      break;
-    case qn_fo_tan:
-      result = value.tangent_degree(&document);
-      break;
-    case qn_fo_asin:
-      result = value.arc_sine_degree(&document);
-      break;
-    case qn_fo_acos:
-      result = value.arc_cosine_degree(&document);
-      break;
-    case qn_fo_atan:
-      value.arc_tangent_degree();
-      break;
-    case qn_fo_log10:
-      value.log10();
-      break;
-    case qn_fo_log:
-      value.ln();
-      break;
-    case qn_fo_abs:
-      value.absolute();
-      break;
-    case qn_fo_ceil:
-      value.ceiling();
-      break;
-    case qn_fo_floor:
-      value.floor();
-      break;
-    case qn_fo_hcos:
-      value.cosh_degree();
-      break;
-    case qn_fo_hsin:
-      value.sinh_degree();
-      break;
-    case qn_fo_exp:
-      value.exponential();
-      break;
-    case qn_fo_hypot:
-      result = value.hypotenuse(b, &document);
-      break;
-    case qn_fo_max:
-      value.maximum(b);
-      break;
-    case qn_fo_min:
-      value.minimum(b);
-      break;
-    case qn_fo_power:
-      value.power(b);
-      break;
-    case qn_fo_root:
-      value.root(b);
-      break;
-    case qn_fo_round:
-      value.round(b, c);
-      break;
-    case qn_fo_and:
-      value.logical_and(b);
-      break;
-    case qn_fo_or:
-      value.logical_or(b);
-      break;
-    case qn_fo_not:
-      value.logical_not();
-      break;
-    case qn_fo_less:
-      value.less(b);
-      break;
-    case qn_fo_less_equal:
-      value.less_equal(b);
-      break;
-    case qn_fo_greater:
-      value.greater(b);
-      break;
-    case qn_fo_greater_equal:
-      value.greater_equal(b);
-      break;
-    case qn_fo_equal:
-      value.set(qn_within_tolerance(a, b) ? 1.0 : 0.0);
-      break;
-    case qn_fo_not_equal:
-      if (operand_text[0] != 0 && operands[1] != nullptr && operands[1]->get_code() == qn_fo_number &&
-          std::fabs(operands[1]->get_dval()->value) < qn_formula_tolerance) {
-        text_pair text;
-        text_of(0, text);
-        value.set(text.base.value.empty() ? 0.0 : 1.0);
-      } else {
-        value.set(qn_within_tolerance(a, b) ? 0.0 : 1.0);
-      }
-      break;
-    case qn_fo_number:
-      value.set(node.get_dval()->value);
-      break;
-    case qn_fo_pi:
-      value.set(pi_value);
-      break;
-    case qn_fo_true:
-      value.set(1.0);
-      break;
-    case qn_fo_false:
-      value.set(0.0);
-      break;
-    case qn_fo_rgbcolor:
-      value.rgb(a, b, c);
-      break;
-    case qn_fo_ifelse:
-    case qn_fo_switch:
-    case qn_fo_switch_pair:
-      run_conditional();
-      return result;
-    case qn_fo_variable:
-    case qn_fo_text:
-    case qn_fo_eval:
-    case qn_fo_external_traced:
-    case qn_fo_external:
-      return run_reference();
-    case qn_fo_checkview:
-    case qn_fo_checkhidd: {
-      const qn_eval_context& context = document.get_eval_context();
-      const int16_t state = code == qn_fo_checkview ? context.get_view() : context.get_hidden();
-      const bool applies =
-          context.is_active() == 1 && (code == qn_fo_checkview ? state >= 1 && state <= 14 : state == 0 || state == 1);
-      value.set(!applies || qn_within_tolerance(a, state) ? 1.0 : 0.0);
-      *volatile_flag = 1;
-      break;
-    }
-    case qn_fo_curposx:
-      value.set(document.get_cur_pos_x());
-      *volatile_flag = 1;
-      break;
-    case qn_fo_curposy:
-      value.set(document.get_cur_pos_y());
-      *volatile_flag = 1;
-      break;
-    case qn_fo_curposz:
-      value.set(document.get_cur_pos_z());
-      *volatile_flag = 1;
-      break;
-    case qn_fo_bracket:
-      if (operand_text[0] != 0 && operands[0] != nullptr) {
-        text_pair text;
-        text_of(0, text);
-        set_text(text.base.value, text.translation);
-        return result;
-      }
-      break;
-    case qn_fo_dotted_pair:
-      run_dotted_pair();
-      return result;
-    case qn_fo_languageid:
-    case qn_fo_countryid:
-    case qn_fo_vrdlangid: {
-      int32_t language = 0;
-      int32_t country = 0;
-      document.get_language_pair(language, country);
-      if (code == qn_fo_languageid) value.set(language);
-      if (code == qn_fo_countryid) value.set(country);
-      if (code == qn_fo_vrdlangid) value.set(qn_kernel_tools::qn_combined_language_code(language, country));
-      break;
-    }
-    default:
-      if (code >= qn_fo_curyear && code <= qn_fo_cursecond) {
-        uint16_t year = 0;
-        uint8_t month = 0;
-        uint8_t day = 0;
-        uint8_t weekday = 0;
-        uint8_t hour = 0;
-        uint8_t minute = 0;
-        uint8_t second = 0;
-        if (code <= qn_fo_curyear + 3) {
-          qn_kernel_tools::qn_get_local_date(&year, &month, &day, &weekday);
-        } else {
-          qn_kernel_tools::qn_get_local_time(&hour, &minute, &second, nullptr);
-        }
-        const double fields[] = {double(year), double(month),  double(day),   double(weekday),
-                                 double(hour), double(minute), double(second)};
-        value.set(fields[code - qn_fo_curyear]);
-      } else if (code >= qn_fo_strcmp && code <= qn_fo_strmin) {
-        run_text_function();
-        return result;
-      } else {
-        value.set(0.0);
-      }
-      break;
-  }
-  set_number(value.value);
-  return result;
+void run_view_test(evaluation& e) {
+  const qn_eval_context& context = e.document.get_eval_context();
+  const bool view = e.code == qn_fo_checkview;
+  const int16_t state = view ? context.get_view() : context.get_hidden();
+  const bool applies = context.is_active() == 1 && (view ? state >= 1 && state <= 14 : state == 0 || state == 1);
+  e.set_number(!applies || qn_within_tolerance(e.a(), state) ? 1.0 : 0.0);
+  e.volatile_flag = 1;
 }
 
-qn_result qnformula::evaluate(qndocument& document, uint8_t* volatile_flag, qnformula* root) {
+void run_position(evaluation& e) {
+  const double positions[] = {e.document.get_cur_pos_x(), e.document.get_cur_pos_y(), e.document.get_cur_pos_z()};
+  e.set_number(positions[e.code - qn_fo_curposx]);
+  e.volatile_flag = 1;
+}
+
+void run_language(evaluation& e) {
+  int32_t language = 0;
+  int32_t country = 0;
+  e.document.get_language_pair(language, country);
+  if (e.code == qn_fo_languageid) e.set_number(language);
+  if (e.code == qn_fo_countryid) e.set_number(country);
+  if (e.code == qn_fo_vrdlangid) e.set_number(qn_kernel_tools::qn_combined_language_code(language, country));
+}
+
+// curyear .. cursecond: a field of the local date or time.
+void run_clock(evaluation& e) {
+  uint16_t year = 0;
+  uint8_t month = 0;
+  uint8_t day = 0;
+  uint8_t weekday = 0;
+  uint8_t hour = 0;
+  uint8_t minute = 0;
+  uint8_t second = 0;
+  if (e.code <= qn_fo_curyear + 3) {
+    qn_kernel_tools::qn_get_local_date(&year, &month, &day, &weekday);
+  } else {
+    qn_kernel_tools::qn_get_local_time(&hour, &minute, &second, nullptr);
+  }
+  const double fields[] = {double(year), double(month),  double(day),   double(weekday),
+                           double(hour), double(minute), double(second)};
+  e.set_number(fields[e.code - qn_fo_curyear]);
+}
+
+void run_zero(evaluation& e) { e.set_number(0.0); }
+
+// --- the table --------------------------------------------------------------------------------------
+
+struct operation_entry {
+  int32_t code;
+  operation run;
+  // false: the operation evaluates its operands itself (conditionals, texts, references).
+  bool pre_evaluates = true;
+};
+
+constexpr operation_entry operation_list[] = {
+    {qn_fo_add, run_add},
+    {qn_fo_subtract, binary<&qnfloat::subtract>},
+    {qn_fo_multiply, binary<&qnfloat::multiply>},
+    {qn_fo_divide, checked_operation<qnfloat::checked::divide>},
+    {qn_fo_trunc, unary<&qnfloat::truncate>},
+    {qn_fo_sqrt, checked_operation<qnfloat::checked::square_root>},
+    {qn_fo_sqr, unary<&qnfloat::square>},
+    {qn_fo_sin, unary<&qnfloat::sine_degree>},
+    {qn_fo_cos, unary<&qnfloat::cosine_degree>},
+    {qn_fo_tan, checked_operation<qnfloat::checked::tangent_degree>},
+    {qn_fo_asin, checked_operation<qnfloat::checked::arc_sine_degree>},
+    {qn_fo_acos, checked_operation<qnfloat::checked::arc_cosine_degree>},
+    {qn_fo_atan, unary<&qnfloat::arc_tangent_degree>},
+    {qn_fo_log10, unary<&qnfloat::log10>},
+    {qn_fo_log, unary<&qnfloat::ln>},
+    {qn_fo_abs, unary<&qnfloat::absolute>},
+    {qn_fo_ceil, unary<&qnfloat::ceiling>},
+    {qn_fo_floor, unary<&qnfloat::floor>},
+    {qn_fo_hcos, unary<&qnfloat::cosh_degree>},
+    {qn_fo_hsin, unary<&qnfloat::sinh_degree>},
+    {qn_fo_exp, unary<&qnfloat::exponential>},
+    {qn_fo_hypot, checked_operation<qnfloat::checked::hypotenuse>},
+    {qn_fo_max, binary<&qnfloat::maximum>},
+    {qn_fo_min, binary<&qnfloat::minimum>},
+    {qn_fo_power, binary<&qnfloat::power>},
+    {qn_fo_root, binary<&qnfloat::root>},
+    {qn_fo_round,
+     [](evaluation& e) {
+       qnfloat& value = working_number(e.a());
+       value.round(e.b(), e.c());
+       e.set_number(value.value);
+     }},
+    {qn_fo_and, binary<&qnfloat::logical_and>},
+    {qn_fo_or, binary<&qnfloat::logical_or>},
+    {qn_fo_not, unary<&qnfloat::logical_not>},
+    {qn_fo_less, binary<&qnfloat::less>},
+    {qn_fo_less_equal, binary<&qnfloat::less_equal>},
+    {qn_fo_greater, binary<&qnfloat::greater>},
+    {qn_fo_greater_equal, binary<&qnfloat::greater_equal>},
+    {qn_fo_equal, [](evaluation& e) { e.set_number(qn_within_tolerance(e.a(), e.b()) ? 1.0 : 0.0); }},
+    {qn_fo_not_equal, run_not_equal},
+    {qn_fo_ifelse, run_ifelse, false},
+    {qn_fo_number, [](evaluation& e) { e.set_number(evaluation::constant_of(e.node)); }},
+    {qn_fo_pi, [](evaluation& e) { e.set_number(pi_value); }},
+    {qn_fo_rgbcolor,
+     [](evaluation& e) {
+       qnfloat& value = working_number(0.0);
+       value.rgb(e.a(), e.b(), e.c());
+       e.set_number(value.value);
+     }},
+    {qn_fo_curyear, run_clock},
+    {qn_fo_curyear + 1, run_clock},
+    {qn_fo_curyear + 2, run_clock},
+    {qn_fo_curyear + 3, run_clock},
+    {qn_fo_curyear + 4, run_clock},
+    {qn_fo_curyear + 5, run_clock},
+    {qn_fo_cursecond, run_clock},
+    {qn_fo_switch, run_switch, false},
+    {qn_fo_true, [](evaluation& e) { e.set_number(1.0); }},
+    {qn_fo_false, run_zero},
+    {qn_fo_switch_pair, run_switch, false},
+    {qn_fo_strcmp, run_strcmp, false},
+    {qn_fo_strlen, run_strlen, false},
+    {qn_fo_substr, run_find, false},
+    {qn_fo_subrstr, run_find, false},
+    {qn_fo_subcstr, run_find, false},
+    {qn_fo_strupper, run_case, false},
+    {qn_fo_strlwer, run_case, false},
+    {qn_fo_strleft, run_piece, false},
+    {qn_fo_strmid, run_piece, false},
+    {qn_fo_strright, run_piece, false},
+    {qn_fo_strmax, run_text_extreme, false},
+    {qn_fo_strmin, run_text_extreme, false},
+    {qn_fo_variable, run_variable, false},
+    {qn_fo_text, run_text, false},
+    {qn_fo_eval, run_eval, false},
+    {qn_fo_external_traced, run_external, false},
+    {qn_fo_external, run_external, false},
+    {qn_fo_checkview, run_view_test},
+    {qn_fo_checkhidd, run_view_test},
+    {qn_fo_curposx, run_position},
+    {qn_fo_curposy, run_position},
+    {qn_fo_curposz, run_position},
+    {qn_fo_bracket, run_bracket},
+    {qn_fo_vrdlangid, run_language},
+    {qn_fo_dotted_pair, run_dotted_pair},
+    {qn_fo_languageid, run_language},
+    {qn_fo_countryid, run_language},
+};
+
+// Codes 0 .. qn_fo_round index the table directly; other codes, and the gaps, evaluate to 0.
+constexpr int32_t table_size = qn_fo_round + 1;
+
+constexpr std::array<operation_entry, table_size> make_operation_table() {
+  std::array<operation_entry, table_size> table{};
+  for (int32_t code = 0; code < table_size; ++code) table[static_cast<size_t>(code)] = {code, run_zero};
+  for (const operation_entry& entry : operation_list) table[static_cast<size_t>(entry.code)] = entry;
+  return table;
+}
+
+constexpr std::array<operation_entry, table_size> operation_table = make_operation_table();
+
+constexpr operation_entry unknown_code = {-1, run_zero};
+
+const operation_entry& operation_for(int32_t code) {
+  return code >= 0 && code < table_size ? operation_table[static_cast<size_t>(code)] : unknown_code;
+}
+
+}  // namespace
+
+int32_t qnformula::run(qndocument& document, uint8_t& volatile_flag, qnformula* root) {
+  if (valid != 0) {
+    volatile_flag = 0;
+    return failure != nullptr ? failure->code : 1;
+  }
   if (!qn_stack_has_room()) {
     std::fputs("! stack exploded !\n", stdout);
     std::fflush(stdout);
-    qn_result result;
-    result.code = -4;
-    return result;
+    return -4;
   }
-  return evaluate_node(document, volatile_flag, root);
-}
-
-qn_result qnformula::evaluate_node(qndocument& document, uint8_t* volatile_flag, qnformula* root) {
-  uint8_t ignored = 0;
-  if (volatile_flag == nullptr) volatile_flag = &ignored;
-  qn_result result;
-  if (valid != 0) {
-    *volatile_flag = 0;
-    return result;
-  }
-  if (evaluating != 0) return result;
+  // Re-entered through a reference chain: the caller sees the current result.
+  if (evaluating != 0) return 1;
+  node_evaluations.store(node_evaluations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   evaluating = 1;
-  *volatile_flag = 0;
+  volatile_flag = 0;
+  failure.reset();
   if (root == this) {
     qnstring text;
     get_text(document, text);
@@ -616,39 +749,64 @@ qn_result qnformula::evaluate_node(qndocument& document, uint8_t* volatile_flag,
     message.set_document_path(document.get_file_path()->value.c_str());
     message.set_caption(get_name_text().c_str());
     qn_call_message_hook(&message);
-    result.code = -43;
+    // Reported once: the node keeps its old result, valid, until it is invalidated.
     evaluating = 0;
     valid = 1;
-    return result;
+    return -43;
   }
-  qn_formula_evaluation work(*this, document, volatile_flag, root != nullptr ? root : this);
-  work.code = get_code();
+  const int32_t code = run_operation(document, volatile_flag, root != nullptr ? root : this);
+  evaluating = 0;
+  if (volatile_flag == 0) valid = 1;
+  return code;
+}
+
+int32_t qnformula::run_operation(qndocument& document, uint8_t& volatile_flag, qnformula* root) {
+  qn_formula_evaluation work(*this, document, volatile_flag, root);
+  work.code = code_for_evaluation();
   is_text = 0;
-  if (pre_evaluates(work.code)) {
+  const operation_entry& entry = operation_for(work.code);
+  bool operand_volatile = false;
+  if (entry.pre_evaluates) {
     for (int32_t i = 0; i < 3; ++i) {
-      work.operands[i] = get_operand(document, i, this, true);
-      if (work.operands[i] == nullptr) continue;
-      work.operands[i]->evaluate_as_number(document, work.numbers[i], &work.operand_volatile[i], work.root);
-      work.operand_text[i] = work.operands[i]->is_text;
+      qnformula* operand = get_operand(document, i, this);
+      work.operands[i] = operand;
+      if (operand == nullptr) continue;
+      operand->valid = 0;
+      uint8_t flag = 0;
+      operand->run(document, flag, root);
+      work.operand_text[i] = operand->is_text;
+      if (operand->is_text == 0) {
+        work.numbers[i] = operand->result_number;
+        work.number_read[i] = 1;
+      }
+      operand_volatile = operand_volatile || flag != 0;
     }
   }
-  result = work.run();
-  for (uint8_t flag : work.operand_volatile) {
-    if (flag != 0) *volatile_flag = 1;
-  }
-  evaluating = 0;
-  if (*volatile_flag == 0) valid = 1;
+  entry.run(work);
+  if (operand_volatile) volatile_flag = 1;
+  return work.outcome;
+}
+
+double qnformula::number_form() const {
+  return is_text != 0 ? qn_wtext_to_double(result_text.value.c_str()) : result_number;
+}
+
+qn_result qnformula::result_of(int32_t code) const {
+  if (code != 1 && failure != nullptr && failure->code == code) return *failure;
+  qn_result result;
+  result.code = code;
   return result;
+}
+
+qn_result qnformula::evaluate(qndocument& document, uint8_t* volatile_flag, qnformula* root) {
+  const document_tables tables(document);
+  uint8_t ignored = 0;
+  return result_of(run(document, volatile_flag != nullptr ? *volatile_flag : ignored, root));
 }
 
 qn_result qnformula::evaluate_as_text(qndocument& document, qnstring& out, qn_string_translation& translation,
                                       uint8_t* volatile_flag, qnformula* root) {
-  qn_result result;
-  if (valid != 0) {
-    if (volatile_flag != nullptr) *volatile_flag = 0;
-  } else {
-    result = evaluate(document, volatile_flag, root);
-  }
+  const qn_result result = evaluate(document, volatile_flag, root);
   if (is_text != 0) {
     out.name = result_text.name;
     out.value = result_text.value;
@@ -661,24 +819,22 @@ qn_result qnformula::evaluate_as_text(qndocument& document, qnstring& out, qn_st
 }
 
 qn_result qnformula::evaluate_as_number(qndocument& document, qnfloat& out, uint8_t* volatile_flag, qnformula* root) {
-  qn_result result;
-  if (valid != 0) {
-    if (volatile_flag != nullptr) *volatile_flag = 0;
-  } else {
-    result = evaluate(document, volatile_flag, root);
-  }
-  out.value = is_text != 0 ? qn_wtext_to_double(result_text.value.c_str()) : result_number;
+  const qn_result result = evaluate(document, volatile_flag, root);
+  out.value = number_form();
   return result;
 }
 
 bool qnformula::is_text_result(qndocument& document, qnformula* root) {
-  evaluate(document, nullptr, root);
+  const document_tables tables(document);
+  uint8_t ignored = 0;
+  run(document, ignored, root);
   return is_text != 0;
 }
 
 bool qnformula::is_volatile(qndocument& document, qnformula* root) {
+  const document_tables tables(document);
   uint8_t flag = 0;
-  evaluate(document, &flag, root);
+  run(document, flag, root);
   return flag != 0;
 }
 

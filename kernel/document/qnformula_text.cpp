@@ -2,9 +2,17 @@
 // its pieces parsed recursively), the writer, and the checks that set_text runs before it accepts a
 // text (bracket balance, empty brackets and missing operators, and a round trip through parser and
 // writer that must reproduce the text).
+//
+// The pieces are ranges of the one text. What the splits ask of a piece (where its quoted text is,
+// whether its first bracket closes at its end, where the rightmost operator at its own bracket level
+// stands, where a call's arguments end) is read from tables made once over the whole text, so a level
+// costs little more than the characters it alone looks at. Nesting is bounded (qn_formula_max_depth),
+// so the parser's time and memory stay in proportion to the text whatever it holds.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kernel/base/qn_logger.h"
@@ -34,21 +42,6 @@ bool is_blank(char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }
 // An unescaped double quote: not preceded by a backslash.
 bool is_delimiter(text_view text, size_t i) { return text[i] == u'"' && (i == 0 || text[i - 1] != u'\\'); }
 
-// Per position: inside quoted text (the quotes included).
-std::vector<bool> quoted_mask(text_view text) {
-  std::vector<bool> mask(text.size(), false);
-  bool inside = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (is_delimiter(text, i)) {
-      mask[i] = true;
-      inside = !inside;
-      continue;
-    }
-    mask[i] = inside;
-  }
-  return mask;
-}
-
 // The names that may stand with an empty bracket pair.
 constexpr const char16_t* zero_operand_names[] = {
     u"pi",     u"true",       u"false",   u"curposx", u"curposy",   u"curposz",   u"curyear",    u"curmonth",
@@ -63,6 +56,7 @@ struct operator_entry {
 constexpr operator_entry operators[] = {{u"||", 28}, {u"&&", 27}, {u"==", 35}, {u"!=", 36}, {u"<=", 32},
                                         {u"<", 30},  {u">=", 34}, {u">", 33},  {u"!", 29},  {u"+", 1},
                                         {u"-", 2},   {u"*", 3},   {u"/", 4}};
+constexpr size_t operator_count = sizeof operators / sizeof operators[0];
 
 struct call_entry {
   const char16_t* name;
@@ -94,101 +88,36 @@ std::u16string to_u16(const qn_wstring& text) {
   return std::u16string(text.c_str(), static_cast<size_t>(text.length()));
 }
 
-void set_error(qn_result& result, int32_t code, text_view message = {}) {
-  result.code = code;
-  if (!message.empty()) result.set_message(to_wstring(message));
-}
-
-bool is_quoted_text(text_view text) {
-  if (text.size() < 2 || !is_delimiter(text, 0) || !is_delimiter(text, text.size() - 1)) return false;
-  for (size_t i = 1; i + 1 < text.size(); ++i) {
-    if (is_delimiter(text, i)) return false;
-  }
-  return true;
-}
-
-// A bracket group: "(" first, ")" last, and the first bracket closed by the last one.
-bool is_bracket_group(text_view text) {
-  if (text.size() < 2 || text.front() != u'(' || text.back() != u')') return false;
-  const text_view inner = text.substr(1, text.size() - 2);
-  const std::vector<bool> mask = quoted_mask(inner);
-  int depth = 0;
-  for (size_t i = 0; i < inner.size(); ++i) {
-    if (mask[i]) continue;
-    if (inner[i] == u'(') ++depth;
-    if (inner[i] == u')' && --depth < 0) return false;
-  }
-  return depth == 0;
-}
-
-// Rightmost position of the operator outside brackets and quoted text, or npos.
-size_t find_operator(text_view text, const std::vector<bool>& mask, text_view symbol) {
-  int depth = 0;
-  for (size_t i = text.size(); i-- > 0;) {
-    if (mask[i]) continue;
-    if (text[i] == u')') ++depth;
-    if (text[i] == u'(') --depth;
-    if (depth == 0 && text.substr(i, symbol.size()) == symbol) return i;
-  }
-  return text_view::npos;
-}
-
-// The arguments of a call: text from the "(" on.
-std::vector<std::u16string> split_arguments(text_view text) {
-  std::vector<std::u16string> arguments;
-  std::u16string current;
-  bool quoted = false;
-  int depth = 1;
-  for (size_t i = 1; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (is_delimiter(text, i)) {
-      quoted = !quoted;
-      current.push_back(c);
-    } else if (quoted) {
-      current.push_back(c);
-    } else if (c == u'(') {
-      ++depth;
-      current.push_back(c);
-    } else if (c == u')') {
-      if (depth == 1) {
-        if (!current.empty()) arguments.push_back(current);
-        return arguments;
-      }
-      --depth;
-      current.push_back(c);
-    } else if (c == u',' && depth == 1) {
-      arguments.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
-  }
-  return arguments;
-}
-
 std::u16string without_blanks(text_view text) {
   std::u16string out;
+  out.reserve(text.size());
   for (char16_t c : text) {
     if (!is_blank(c)) out.push_back(c);
   }
   return out;
 }
 
+// Whether the text, with its blanks removed, ends with one of the zero-operand names. Walks back
+// from the end over at most one name's characters (and the blanks between them).
 bool ends_with_zero_operand_name(text_view text) {
-  const std::u16string compact = without_blanks(text);
   for (const char16_t* name : zero_operand_names) {
-    const text_view name_view(name);
-    if (compact.size() >= name_view.size() &&
-        text_view(compact).substr(compact.size() - name_view.size()) == name_view) {
-      return true;
+    const text_view wanted(name);
+    size_t position = text.size();
+    size_t matched = 0;
+    while (matched < wanted.size() && position > 0) {
+      const char16_t c = text[--position];
+      if (is_blank(c)) continue;
+      if (c != wanted[wanted.size() - 1 - matched]) break;
+      ++matched;
     }
+    if (matched == wanted.size()) return true;
   }
   return false;
 }
 
 // Check 1: bracket balance over all characters.
 int32_t check_balance(text_view text) {
-  int count = 0;
+  int64_t count = 0;
   for (char16_t c : text) {
     if (c == u'(') ++count;
     if (c == u')' && --count < 0) return -66;
@@ -196,28 +125,25 @@ int32_t check_balance(text_view text) {
   return count > 0 ? -67 : 1;
 }
 
-bool only_blanks(text_view text) {
-  for (char16_t c : text) {
-    if (!is_blank(c)) return false;
-  }
-  return true;
-}
-
 // Check 2: empty brackets (not after a zero-operand name) and brackets without an operator between.
 int32_t check_brackets(text_view text) {
-  size_t last_open = text_view::npos;
-  size_t last_close = text_view::npos;
+  constexpr size_t none = text_view::npos;
+  size_t last_open = none;
+  size_t last_close = none;
+  // Position of the last character that is not a blank, so that "only blanks since" is one compare.
+  size_t last_solid = none;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u')') {
-      if (last_open != text_view::npos && only_blanks(text.substr(last_open + 1, i - last_open - 1)) &&
-          !ends_with_zero_operand_name(text.substr(0, last_open))) {
+    const char16_t c = text[i];
+    if (c == u')') {
+      if (last_open != none && last_solid == last_open && !ends_with_zero_operand_name(text.substr(0, last_open))) {
         return -69;
       }
       last_close = i;
-    } else if (text[i] == u'(') {
-      if (last_close != text_view::npos && only_blanks(text.substr(last_close + 1, i - last_close - 1))) return -68;
+    } else if (c == u'(') {
+      if (last_close != none && last_solid == last_close) return -68;
       last_open = i;
     }
+    if (!is_blank(c)) last_solid = i;
   }
   return 1;
 }
@@ -242,92 +168,245 @@ class round_trip_scope {
 
 }  // namespace
 
-struct qnformula::parse_state {
+// The parse of one text: the text, the tables over it, and the document the nodes are bound to.
+struct qnformula_parser {
+  using range = std::pair<size_t, size_t>;  // [first, last) of the text
+  static constexpr int32_t none = -1;
+
+  qnformula_parser(qndocument& in_document, text_view whole, bool detach, qn_result& parse_result)
+      : document(in_document), text(whole), detached(detach), result(parse_result) {
+    make_tables();
+  }
+
   qndocument& document;
+  text_view text;
+  bool detached;
+  qn_result& result;
+
+  // Per position: inside quoted text (the quotes included).
+  std::vector<uint8_t> quoted;
+  // Per position 0 .. size: brackets opened minus closed (outside quoted text) before the position.
+  std::vector<int32_t> level;
+  // Per "(" outside quoted text: the position of the ")" that closes it, or none.
+  std::vector<int32_t> closing;
+  // Per position: the first unescaped double quote at or after it (size when there is none).
+  std::vector<int32_t> next_delimiter;
+  // Per operator: its positions outside quoted text as (level, position), sorted.
+  std::vector<std::pair<int32_t, int32_t>> occurrences[operator_count];
+  // Variables the detached parse would have created, by name.
+  std::vector<std::u16string> created;
+
+  void make_tables() {
+    const size_t n = text.size();
+    quoted.assign(n, 0);
+    level.assign(n + 1, 0);
+    closing.assign(n, none);
+    next_delimiter.assign(n + 1, static_cast<int32_t>(n));
+    std::vector<int32_t> open;
+    bool inside = false;
+    int32_t depth = 0;
+    for (size_t i = 0; i < n; ++i) {
+      level[i] = depth;
+      if (is_delimiter(text, i)) {
+        quoted[i] = 1;
+        inside = !inside;
+        continue;
+      }
+      quoted[i] = inside ? 1 : 0;
+      if (inside) continue;
+      if (text[i] == u'(') {
+        ++depth;
+        open.push_back(static_cast<int32_t>(i));
+      } else if (text[i] == u')') {
+        --depth;
+        if (!open.empty()) {
+          closing[static_cast<size_t>(open.back())] = static_cast<int32_t>(i);
+          open.pop_back();
+        }
+      }
+    }
+    level[n] = depth;
+    for (size_t i = n; i-- > 0;) {
+      next_delimiter[i] = is_delimiter(text, i) ? static_cast<int32_t>(i) : next_delimiter[i + 1];
+    }
+    for (size_t k = 0; k < operator_count; ++k) {
+      const text_view symbol(operators[k].symbol);
+      for (size_t i = 0; i < n; ++i) {
+        if (quoted[i] == 0 && text.substr(i, symbol.size()) == symbol) {
+          occurrences[k].emplace_back(level[i], static_cast<int32_t>(i));
+        }
+      }
+      std::sort(occurrences[k].begin(), occurrences[k].end());
+    }
+  }
+
+  // A bracket group: "(" first, ")" last, and the first bracket closed by the last one (counting
+  // the brackets between the two outside quoted text).
+  bool is_bracket_group(size_t first, size_t last) const {
+    if (last - first < 2 || text[first] != u'(' || text[last - 1] != u')') return false;
+    const int32_t closed_at = closing[first];
+    if (closed_at != none && static_cast<size_t>(closed_at) < last - 1) return false;
+    return level[last - 1] == level[first + 1];
+  }
+
+  bool is_quoted_text(size_t first, size_t last) const {
+    return last - first >= 2 && is_delimiter(text, first) && is_delimiter(text, last - 1) &&
+           static_cast<size_t>(next_delimiter[first + 1]) == last - 1;
+  }
+
+  // Rightmost position of the operator at the piece's own bracket level, or npos.
+  size_t find_operator(size_t k, size_t first, size_t last) const {
+    const size_t length = std::char_traits<char16_t>::length(operators[k].symbol);
+    if (last - first < length) return text_view::npos;
+    const std::pair<int32_t, int32_t> key(level[last], static_cast<int32_t>(last - length));
+    const auto& list = occurrences[k];
+    auto found = std::upper_bound(list.begin(), list.end(), key);
+    if (found == list.begin()) return text_view::npos;
+    --found;
+    if (found->first != key.first || static_cast<size_t>(found->second) < first) return text_view::npos;
+    return static_cast<size_t>(found->second);
+  }
+
+  // The arguments of a call whose "(" stands at open: each is added when "," ends it, and the last
+  // one when the list's ")" ends it and it is not empty. A list that does not close within the piece
+  // keeps the arguments ended so far.
+  std::vector<range> split_arguments(size_t open, size_t last) const {
+    std::vector<range> arguments;
+    size_t start = open + 1;
+    size_t i = open + 1;
+    while (i < last) {
+      const char16_t c = text[i];
+      if (quoted[i] != 0) {
+        // Quoted text belongs to the argument whole: on to the quote that ends it.
+        size_t end = is_delimiter(text, i) ? static_cast<size_t>(next_delimiter[i + 1]) : i;
+        i = std::min(end, last) + 1;
+        continue;
+      }
+      if (c == u'(') {
+        const int32_t closed_at = closing[i];
+        if (closed_at == none || static_cast<size_t>(closed_at) >= last) return arguments;
+        i = static_cast<size_t>(closed_at) + 1;
+        continue;
+      }
+      if (c == u')') {
+        if (i > start) arguments.emplace_back(start, i);
+        return arguments;
+      }
+      if (c == u',') {
+        arguments.emplace_back(start, i);
+        start = i + 1;
+      }
+      ++i;
+    }
+    return arguments;
+  }
+
+  qnformula* parse_piece(size_t first, size_t last, int32_t depth) {
+    auto* node = new qnformula();
+    parse(*node, first, last, depth + 1);
+    return node;
+  }
+
+  void link(qnformula& node, int32_t table, int32_t position, int32_t code) {
+    const qnreference reference = document.make_reference(table, position, result);
+    if (result.code != 1) return;
+    node.get_rx()->link_index = reference.link_index;
+    node.set_code(code);
+  }
+
+  // Detached: the node keeps the text the writer gives for it instead of a link into the document.
+  static void keep_written(qnformula& node, const qn_wstring& written, int32_t code) {
+    node.get_vnam()->value = written;
+    node.set_code(code);
+  }
+
+  void parse(qnformula& node, size_t first, size_t last, int32_t depth);
+  void parse_call(qnformula& node, const call_entry& call, size_t first, size_t last, int32_t depth);
+  void parse_name(qnformula& node, size_t first, size_t last);
 };
 
-void qnformula::parse(qndocument& document, const qn_wstring& wide_text, qn_result& result) {
+void qnformula_parser::parse(qnformula& node, size_t first, size_t last, int32_t depth) {
   if (result.code != 1) return;
+  if (depth > qn_formula_max_depth) {
+    result.code = -50;
+    result.set_message(u"formula nested too deeply");
+    return;
+  }
   if (!qn_stack_has_room()) {
     result.code = -4;
     return;
   }
-  clear_content();
-  std::u16string owned = to_u16(wide_text);
-  text_view text(owned);
-  if (text.empty()) return;
+  node.clear_content();
+  if (first == last) return;
 
-  size_t first = 0;
-  while (first < text.size() && is_blank(text[first])) ++first;
-  size_t last = text.size();
-  while (last > first && is_blank(text[last - 1])) --last;
-  if (first > 0) get_lead()->value.append(to_wstring(text.substr(0, first)).c_str());
-  if (last < text.size()) {
-    qn_wstring tail = to_wstring(text.substr(last));
-    tail.append_string(get_tail()->value);
-    get_tail()->value = tail;
+  size_t lead_end = first;
+  while (lead_end < last && is_blank(text[lead_end])) ++lead_end;
+  size_t tail_start = last;
+  while (tail_start > lead_end && is_blank(text[tail_start - 1])) --tail_start;
+  if (lead_end > first) node.get_lead()->value.append(to_wstring(text.substr(first, lead_end - first)).c_str());
+  if (tail_start < last) {
+    qn_wstring tail = to_wstring(text.substr(tail_start, last - tail_start));
+    tail.append_string(node.get_tail()->value);
+    node.get_tail()->value = tail;
   }
-  text = text.substr(first, last - first);
-  if (text.empty()) return;
+  first = lead_end;
+  last = tail_start;
+  if (first == last) return;
+  const text_view piece = text.substr(first, last - first);
 
-  auto parse_piece = [&](text_view piece, qnformula*& node) {
-    node = new qnformula();
-    node->parse(document, to_wstring(piece), result);
-    return result.code == 1;
-  };
-
-  if (is_bracket_group(text)) {
-    qnformula* inner = nullptr;
-    if (parse_piece(text.substr(1, text.size() - 2), inner)) {
-      set_code(qn_fo_bracket);
-      get_fos()->set_item(-1, inner, true);
+  if (is_bracket_group(first, last)) {
+    qnformula* inner = parse_piece(first + 1, last - 1, depth);
+    if (result.code == 1) {
+      node.set_code(qn_fo_bracket);
+      node.get_fos()->set_item(-1, inner, true);
     } else {
       delete inner;
     }
     return;
   }
 
-  if (is_quoted_text(text)) {
-    const qnreference reference = document.add_text(to_wstring(text.substr(1, text.size() - 2)), true, result);
+  if (is_quoted_text(first, last)) {
+    const qn_wstring inner = to_wstring(piece.substr(1, piece.size() - 2));
+    if (detached) {
+      keep_written(node, inner, qn_fo_text);
+      return;
+    }
+    const qnreference reference = document.add_text(inner, true, result);
     if (result.code != 1) return;
-    get_rx()->link_index = reference.link_index;
-    set_code(qn_fo_text);
+    node.get_rx()->link_index = reference.link_index;
+    node.set_code(qn_fo_text);
     return;
   }
 
-  {
+  if (qnfloat::is_number_text(piece, true)) {
     qnfloat number;
-    const qn_wstring number_text = to_wstring(text);
-    if (number.from_text(number_text.c_str(), true)) {
-      set_code(qn_fo_number);
-      get_dval()->value = number.value;
-      return;
-    }
+    number.from_text(to_wstring(piece).c_str(), true);
+    node.set_code(qn_fo_number);
+    node.get_dval()->value = number.value;
+    return;
   }
 
-  const std::vector<bool> mask = quoted_mask(text);
-  for (const operator_entry& entry : operators) {
-    const text_view symbol(entry.symbol);
-    const size_t at = find_operator(text, mask, symbol);
+  for (size_t k = 0; k < operator_count; ++k) {
+    const size_t at = find_operator(k, first, last);
     if (at == text_view::npos) continue;
+    const operator_entry& entry = operators[k];
+    const size_t after = at + std::char_traits<char16_t>::length(entry.symbol);
     if (entry.code == qn_fo_not) {
-      qnformula* operand = nullptr;
-      if (parse_piece(text.substr(at + 1), operand)) {
-        set_code(entry.code);
-        get_fos()->set_item(-1, operand, true);
+      qnformula* operand = parse_piece(after, last, depth);
+      if (result.code == 1) {
+        node.set_code(entry.code);
+        node.get_fos()->set_item(-1, operand, true);
       } else {
         delete operand;
       }
       return;
     }
-    qnformula* left = nullptr;
-    qnformula* right = nullptr;
-    const bool left_ok = parse_piece(text.substr(0, at), left);
-    const bool right_ok = left_ok && parse_piece(text.substr(at + symbol.size()), right);
-    if (left_ok && right_ok) {
-      set_code(entry.code);
-      get_fos()->set_item(-1, left, true);
-      get_fos()->set_item(-1, right, true);
+    qnformula* left = parse_piece(first, at, depth);
+    qnformula* right = result.code == 1 ? parse_piece(after, last, depth) : nullptr;
+    if (result.code == 1) {
+      node.set_code(entry.code);
+      node.get_fos()->set_item(-1, left, true);
+      node.get_fos()->set_item(-1, right, true);
     } else {
       delete left;
       delete right;
@@ -337,177 +416,250 @@ void qnformula::parse(qndocument& document, const qn_wstring& wide_text, qn_resu
 
   for (const call_entry& call : calls) {
     const text_view name(call.name);
-    if (text.size() <= name.size() || text.substr(0, name.size()) != name || text[name.size()] != u'(') continue;
-    const text_view rest = text.substr(name.size());
-    if (call.code == qn_fo_eval) {
-      text_view inner = rest.substr(1);
-      if (!inner.empty() && inner.back() == u')') inner.remove_suffix(1);
-      int32_t position = -1;
-      if (document.get_formulas()->find_by_name(to_wstring(inner), &position) != nullptr) {
-        const qnreference reference = document.make_reference(qn_table_fors, position, result);
-        if (result.code != 1) return;
-        get_rx()->link_index = reference.link_index;
-        set_code(qn_fo_eval);
-      }
+    if (piece.size() > name.size() && piece.substr(0, name.size()) == name && piece[name.size()] == u'(') {
+      parse_call(node, call, first, last, depth);
       return;
     }
-    const std::vector<std::u16string> arguments = split_arguments(rest);
-    const qn_formula_function* function = qn_find_formula_function(call.code);
-    set_code(call.code);
-    const auto count = static_cast<int32_t>(arguments.size());
-    if (count < function->min_operands) {
-      result.code = -72;
-      return;
-    }
-    if (count > function->max_operands) {
-      result.code = -71;
-      return;
-    }
-    for (const std::u16string& argument : arguments) {
-      qnformula* operand = nullptr;
-      parse_piece(argument, operand);
-      get_fos()->set_item(-1, operand, true);
-      if (result.code != 1) return;
+  }
+  parse_name(node, first, last);
+}
+
+void qnformula_parser::parse_call(qnformula& node, const call_entry& call, size_t first, size_t last, int32_t depth) {
+  const size_t open = first + std::char_traits<char16_t>::length(call.name);
+  if (call.code == qn_fo_eval) {
+    text_view inner = text.substr(open + 1, last - open - 1);
+    if (!inner.empty() && inner.back() == u')') inner.remove_suffix(1);
+    int32_t position = -1;
+    qnformula* found = document.get_formulas()->find_by_name(to_wstring(inner), &position);
+    if (found == nullptr) return;
+    if (detached) {
+      keep_written(node, found->get_name_text(), qn_fo_eval);
+    } else {
+      link(node, qn_table_fors, position, qn_fo_eval);
     }
     return;
   }
-
-  // A name: an insert's variable ("insert.variable") or a variable of the document.
-  const size_t dot = text.find(u'.');
-  if (dot != text_view::npos && dot > 0) {
-    int32_t position = -1;
-    if (document.get_inserts()->find_by_text(to_wstring(text.substr(0, dot)), &position) != nullptr) {
-      const qnreference reference = document.make_reference(qn_table_docs, position, result);
-      if (result.code != 1) return;
-      get_rx()->link_index = reference.link_index;
-      get_vnam()->value = to_wstring(text.substr(dot + 1));
-      set_code(qn_fo_external);
-      return;
-    }
+  const std::vector<range> arguments = split_arguments(open, last);
+  const qn_formula_function* function = qn_find_formula_function(call.code);
+  node.set_code(call.code);
+  const auto count = static_cast<int32_t>(arguments.size());
+  if (count < function->min_operands) {
+    result.code = -72;
+    return;
   }
-  const qn_wstring variable_name = to_wstring(text);
-  int32_t position = -1;
-  if (document.get_variables()->find_by_text(variable_name, &position) == nullptr) {
-    if (!qn_create_missing_variables) {
-      set_error(result, -53, text);
-      return;
-    }
-    qnvariable created;
-    created.get_name_object()->set_value(variable_name.c_str(), true);
-    created.get_dat()->set_number(0.0);
-    position = document.get_variables()->set_item(-1, &created, false);
-    if (position < 0) {
-      set_error(result, -52, text);
-      return;
-    }
+  if (count > function->max_operands) {
+    result.code = -71;
+    return;
   }
-  const qnreference reference = document.make_reference(qn_table_vars, position, result);
-  if (result.code != 1) return;
-  get_rx()->link_index = reference.link_index;
-  set_code(qn_fo_variable);
+  for (const range& argument : arguments) {
+    qnformula* operand = parse_piece(argument.first, argument.second, depth);
+    node.get_fos()->set_item(-1, operand, true);
+    if (result.code != 1) return;
+  }
 }
 
-bool qnformula::write_text(qndocument& document, qn_wstring& out, qn_result& result) {
+// A name: an insert's variable ("insert.variable") or a variable of the document.
+void qnformula_parser::parse_name(qnformula& node, size_t first, size_t last) {
+  const text_view name = text.substr(first, last - first);
+  const size_t dot = name.find(u'.');
+  if (dot != text_view::npos && dot > 0) {
+    int32_t position = -1;
+    qnexternaldoc* insert = document.get_inserts()->find_by_text(to_wstring(name.substr(0, dot)), &position);
+    if (insert != nullptr) {
+      if (detached) {
+        qn_wstring written(insert->get_name_text());
+        written.append(u".");
+        written.append_string(to_wstring(name.substr(dot + 1)));
+        keep_written(node, written, qn_fo_external);
+        return;
+      }
+      const qnreference reference = document.make_reference(qn_table_docs, position, result);
+      if (result.code != 1) return;
+      node.get_rx()->link_index = reference.link_index;
+      node.get_vnam()->value = to_wstring(name.substr(dot + 1));
+      node.set_code(qn_fo_external);
+      return;
+    }
+  }
+  const qn_wstring variable_name = to_wstring(name);
+  int32_t position = -1;
+  qnvariable* variable = document.get_variables()->find_by_text(variable_name, &position);
+  if (detached) {
+    // The written name: the variable's, or the one a variable created for the name would get.
+    if (variable != nullptr) {
+      keep_written(node, variable->get_name_text(), qn_fo_variable);
+      return;
+    }
+    const std::u16string wanted = to_u16(variable_name);
+    if (std::find(created.begin(), created.end(), wanted) == created.end()) {
+      if (!qn_create_missing_variables) {
+        result.code = -53;
+        result.set_message(variable_name);
+        return;
+      }
+      qn_wstring identifier(variable_name);
+      identifier.make_identifier();
+      created.push_back(to_u16(identifier));
+      keep_written(node, identifier, qn_fo_variable);
+      return;
+    }
+    keep_written(node, variable_name, qn_fo_variable);
+    return;
+  }
+  if (variable == nullptr) {
+    if (!qn_create_missing_variables) {
+      result.code = -53;
+      result.set_message(variable_name);
+      return;
+    }
+    qnvariable made;
+    made.get_name_object()->set_value(variable_name.c_str(), true);
+    made.get_dat()->set_number(0.0);
+    position = document.get_variables()->set_item(-1, &made, false);
+    if (position < 0) {
+      result.code = -52;
+      result.set_message(variable_name);
+      return;
+    }
+  }
+  link(node, qn_table_vars, position, qn_fo_variable);
+}
+
+void qnformula::parse(qndocument& document, const qn_wstring& wide_text, qn_result& result, bool detached) {
+  if (result.code != 1) return;
+  const std::u16string owned = to_u16(wide_text);
+  qnformula_parser parser(document, owned, detached, result);
+  parser.parse(*this, 0, owned.size(), 0);
+}
+
+namespace {
+
+// Writes one node's text into out. The writer works on one buffer for the whole tree, so a deep
+// tree costs its text's length and not that length for every level.
+struct formula_writer {
+  qndocument& document;
+  qn_result& result;
+  bool detached;
+  std::u16string& out;
+
+  void append(const qn_wstring& text) { out.append(text.c_str(), static_cast<size_t>(text.length())); }
+
+  bool write_operand(qnformula& node, int32_t index) {
+    qnlist* operands = node.get_fos();
+    auto* operand = dynamic_cast<qnformula*>(operands->get_item(index));
+    return operand == nullptr || write(*operand);
+  }
+
+  bool write(qnformula& node);
+};
+
+bool formula_writer::write(qnformula& node) {
   if (!qn_stack_has_room()) {
     result.code = -4;
     return false;
   }
-  qn_wstring body;
-  const int32_t code = get_code();
-  auto operand_text = [&](int32_t index, qn_wstring& text) {
-    text.clear();
-    qnlist* operands = get_fos();
-    auto* operand = dynamic_cast<qnformula*>(operands->get_item(index));
-    return operand == nullptr || operand->write_text(document, text, result);
-  };
+  append(node.get_lead()->value);
+  const size_t body = out.size();
+  const int32_t code = node.get_code();
   const operator_entry* symbol = nullptr;
   for (const operator_entry& entry : operators) {
     if (entry.code == code) symbol = &entry;
   }
   const qn_formula_function* function = qn_find_formula_function(code);
+  const bool written_form = detached && code >= qn_fo_variable && code <= qn_fo_external;
   if (symbol != nullptr) {
-    const int32_t count = get_operand_count();
-    qn_wstring text;
+    const int32_t count = node.get_operand_count();
     if (count >= 2) {
-      if (!operand_text(0, text)) return false;
-      body.append_string(text);
-      body.append(symbol->symbol);
-      if (!operand_text(1, text)) return false;
-      body.append_string(text);
+      if (!write_operand(node, 0)) return false;
+      out.append(symbol->symbol);
+      if (!write_operand(node, 1)) return false;
     } else if (count == 1) {
-      body.append(symbol->symbol);
-      if (!operand_text(0, text)) return false;
-      body.append_string(text);
+      out.append(symbol->symbol);
+      if (!write_operand(node, 0)) return false;
     }
   } else if (code == qn_fo_empty) {
-    body.assign(u"0");
+    out.append(u"0");
   } else if (code == qn_fo_number) {
-    qn_format_number(get_dval()->value, body);
+    qn_wstring number;
+    qn_format_number(node.get_dval()->value, number);
+    append(number);
+  } else if (written_form && code == qn_fo_text) {
+    out.append(u"\"");
+    append(node.get_vnam()->value);
+    out.append(u"\"");
+  } else if (written_form && code == qn_fo_eval) {
+    out.append(u"eval(");
+    append(node.get_vnam()->value);
+    out.append(u")");
+  } else if (written_form) {
+    append(node.get_vnam()->value);
   } else if (code == qn_fo_variable) {
-    qnvariable* variable = document.get_variable_by_reference(*get_rx());
-    body.assign(variable != nullptr ? variable->get_name_text().c_str() : u"invalid_link_to_variable");
+    qnvariable* variable = document.get_variable_by_reference(*node.get_rx());
+    out.append(variable != nullptr ? variable->get_name_text().c_str() : u"invalid_link_to_variable");
   } else if (code == qn_fo_text) {
     qnstring text;
-    body.assign(u"\"");
-    body.append(document.get_text_value(*get_rx(), text) ? text.value.c_str() : u"invalid_link_to_text");
-    body.append(u"\"");
+    out.append(u"\"");
+    out.append(document.get_text_value(*node.get_rx(), text) ? text.value.c_str() : u"invalid_link_to_text");
+    out.append(u"\"");
   } else if (code == qn_fo_eval) {
-    qnformula* formula = document.get_formula_by_reference(*get_rx());
-    body.assign(u"eval(");
-    body.append(formula != nullptr ? formula->get_name_text().c_str() : u"invalid_link_to_formula");
-    body.append(u")");
+    qnformula* formula = document.get_formula_by_reference(*node.get_rx());
+    out.append(u"eval(");
+    out.append(formula != nullptr ? formula->get_name_text().c_str() : u"invalid_link_to_formula");
+    out.append(u")");
   } else if (code == qn_fo_external || code == qn_fo_external_traced) {
-    qnexternaldoc* insert = document.get_external_doc(*get_rx());
+    qnexternaldoc* insert = document.get_external_doc(*node.get_rx());
     if (insert == nullptr) {
-      body.assign(u"invalid_link_to_externaldoc");
+      out.append(u"invalid_link_to_externaldoc");
     } else {
-      body.assign(insert->get_name_text().c_str());
-      body.append(u".");
-      body.append_string(get_vnam()->value);
+      out.append(insert->get_name_text().c_str());
+      out.append(u".");
+      append(node.get_vnam()->value);
     }
   } else if (code == qn_fo_bracket) {
-    qn_wstring text;
-    if (!operand_text(0, text)) return false;
-    body.assign(u"(");
-    body.append_string(text);
-    body.append(u")");
+    out.append(u"(");
+    if (!write_operand(node, 0)) return false;
+    out.append(u")");
   } else if (code == qn_fo_dotted_pair) {
-    qn_wstring text;
-    if (!operand_text(0, text)) return false;
-    body.append_string(text);
-    body.append(u".");
-    if (!operand_text(1, text)) return false;
-    body.append_string(text);
+    if (!write_operand(node, 0)) return false;
+    out.append(u".");
+    if (!write_operand(node, 1)) return false;
   } else if (function != nullptr) {
-    body.assign_narrow(function->name);
-    body.append(u"(");
-    const int32_t count = get_operand_count();
+    qn_wstring name;
+    name.assign_narrow(function->name);
+    append(name);
+    out.append(u"(");
+    const int32_t count = node.get_operand_count();
     const int32_t written = code == qn_fo_switch || count < function->max_operands ? count : function->max_operands;
-    qn_wstring text;
     for (int32_t i = 0; i < written; ++i) {
-      if (i > 0) body.append(u",");
-      if (!operand_text(i, text)) return false;
-      body.append_string(text);
+      if (i > 0) out.append(u",");
+      if (!write_operand(node, i)) return false;
     }
-    body.append(u")");
+    out.append(u")");
   } else {
-    qn_wstring::format(body, L"UNIDENTIFIED (%d)", static_cast<int>(code));
+    qn_wstring unknown;
+    qn_wstring::format(unknown, L"UNIDENTIFIED (%d)", static_cast<int>(code));
+    append(unknown);
   }
-  if (body.char_at(0) == u'0' && body.char_at(1) == u'-') {
-    qn_wstring rest;
-    body.right_from(rest, 1);
-    body = rest;
-  }
-  out.append_string(get_lead()->value);
-  out.append_string(body);
-  out.append_string(get_tail()->value);
+  // The unary minus form: "0-x" is written "-x".
+  if (out.size() >= body + 2 && out[body] == u'0' && out[body + 1] == u'-') out.erase(body, 1);
+  append(node.get_tail()->value);
   return true;
+}
+
+}  // namespace
+
+bool qnformula::write_text(qndocument& document, qn_wstring& out, qn_result& result, bool detached) {
+  std::u16string text;
+  formula_writer writer{document, result, detached, text};
+  const bool written = writer.write(*this);
+  out.append(text.c_str());
+  return written;
 }
 
 qn_result qnformula::get_text(qndocument& document, qnstring& out) {
   out.reset();
   qn_result result;
-  write_text(document, out.value, result);
+  write_text(document, out.value, result, false);
   return result;
 }
 
@@ -519,15 +671,16 @@ qn_result qnformula::set_text(qndocument& document, const qnstring& text, bool c
     if (result.code == 1) result.code = check_brackets(given);
     if (result.code != 1) return result;
 
-    qndocument scratch_document(document, true);
+    // The round trip binds nothing in the document: the scratch tree keeps the texts the writer
+    // gives for names, texts and references, and the variables it would create stay a list of names.
     qnformula scratch;
     {
       round_trip_scope scope;
-      result = scratch.set_text(scratch_document, text, false);
+      scratch.parse(document, text.value, result, true);
     }
     if (result.code != 1) return result;
     qnstring written;
-    result = scratch.get_text(scratch_document, written);
+    scratch.write_text(document, written.value, result, true);
     if (result.code != 1) return result;
     const std::u16string written_compact = without_blanks(to_u16(written.value));
     if (written_compact != without_blanks(given)) {

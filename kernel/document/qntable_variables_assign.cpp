@@ -1,6 +1,7 @@
 // Values into the variables table: from a list of assignments (names looked up in parallel for long
 // lists), from a value-table line by position, and by name from another document's variables.
 #include <memory>
+#include <vector>
 
 #include "kernel/base/qn_message.h"
 #include "kernel/base/qn_named_object.h"
@@ -31,7 +32,9 @@ class qn_name_lookup_job : public qn_thread {
 
   int32_t run() override {
     int32_t position = -1;
-    if (!name.empty() && index.find(name, position) >= 0 && position >= 0 && position < table.get_count()) {
+    // The table's own index: a hit counts while the item still has the name.
+    if (!name.empty() && index.find(name, position) >= 0 && position >= 0 && position < table.get_count() &&
+        table.get_item(position) != nullptr && qn_record_name_text(table.get_item(position)).equals(name)) {
       found = table.get_variable(position);
       found_position = found != nullptr ? position : -1;
       return 1;
@@ -79,18 +82,34 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
     if (qnvariable* variable = get_variable(i)) variable->set_assigned(false);
   }
   const int32_t count = assignments->get_count();
-  qn_sorted_string_vector names;
+  // The variable a record found last time, while it still has the record's name.
+  auto cached_variable = [this](const qnvariant* record) -> qnvariable* {
+    const int32_t cached = record->current_index;
+    qnvariable* variable = cached >= 0 && cached < get_count() ? get_variable(cached) : nullptr;
+    return variable != nullptr && variable->get_name_text().equals(qn_record_name_text(record)) ? variable : nullptr;
+  };
+  // Only the names the cached positions do not give are looked up: a list assigned again (every
+  // evaluation assigns the same lists) looks nothing up.
+  std::vector<int32_t> job_of(static_cast<size_t>(count), -1);
   qn_thread_list lookups;
   const bool parallel = count > parallel_threshold;
   if (parallel) {
     lookups.name.assign(
         u"qntable_variables::set_cur_values(qndocument &document, qnlistVariableAssignments "
         u"&listVariableAssignments, ...)");
-    for (int32_t i = 0; i < get_count(); ++i) {
-      if (get_item(i) != nullptr) names.insert(qn_record_name_text(get_item(i)), i);
-    }
+    qn_sorted_string_vector& names = get_name_index();
     for (int32_t g = 0; g < count; ++g) {
-      lookups.add(new qn_name_lookup_job(names, *this, qn_record_name_text(assignments->get_item(g))));
+      const auto* record = dynamic_cast<const qnvariant*>(assignments->get_item(g));
+      if (record == nullptr || cached_variable(record) != nullptr) continue;
+      if (lookups.count() == 0) {
+        qn_named_list::update_index(names, get_count(), [this](int32_t i, qn_wstring& key) {
+          if (get_item(i) == nullptr) return false;
+          key = qn_record_name_text(get_item(i));
+          return true;
+        });
+      }
+      job_of[static_cast<size_t>(g)] =
+          lookups.add(new qn_name_lookup_job(names, *this, qn_record_name_text(assignments->get_item(g))));
     }
     lookups.start_all();
     lookups.wait_all();
@@ -100,15 +119,11 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
     auto* record = dynamic_cast<qnvariant*>(assignments->get_item(g));
     if (record == nullptr) continue;
     const qn_wstring& record_name = qn_record_name_text(record);
-    qnvariable* variable = nullptr;
-    const int32_t cached = record->current_index;
-    if (cached >= 0 && cached < get_count() && get_variable(cached) != nullptr &&
-        get_variable(cached)->get_name_text().equals(record_name)) {
-      variable = get_variable(cached);
-    } else {
+    qnvariable* variable = cached_variable(record);
+    if (variable == nullptr) {
       int32_t position = -1;
-      if (parallel) {
-        auto* job = static_cast<qn_name_lookup_job*>(lookups.at(g));
+      if (job_of[static_cast<size_t>(g)] >= 0) {
+        auto* job = static_cast<qn_name_lookup_job*>(lookups.at(job_of[static_cast<size_t>(g)]));
         variable = job->found;
         position = job->found_position;
       } else {

@@ -16,6 +16,20 @@
 
 namespace qnlab {
 
+namespace {
+
+// Emptying a kernel string gives it a fresh buffer: a string empty on both sides is left alone.
+template <typename S>
+void copy_kept(S& to, const S& from) {
+  if (from.empty()) {
+    if (!to.empty()) to.clear();
+  } else {
+    to = from;
+  }
+}
+
+}  // namespace
+
 qnvariable::qnvariable() = default;
 
 qnvariable::qnvariable(const qnvariable& source) : qnvariant(source) { copy_answer_from(source); }
@@ -46,7 +60,12 @@ const qn_named_object* qnvariable::find_name() const { return qn_record_name(thi
 const qn_wstring& qnvariable::get_name_text() const { return qn_record_name_text(this); }
 
 qnbool* qnvariable::get_pub() { return dynamic_cast<qnbool*>(get_slot(1, "pub", QN_CLASS_BOOL)); }
-qndata* qnvariable::get_dat() { return dynamic_cast<qndata*>(get_slot(2, "dat", QN_CLASS_DATA)); }
+qndata* qnvariable::get_dat() {
+  qn_object* item = get_slot(2, "dat", QN_CLASS_DATA);
+  // The common case without a cast: the item is a qndata (a subclass keeps its class id).
+  if (item != nullptr && item->get_class_id() == QN_CLASS_DATA) return static_cast<qndata*>(item);
+  return dynamic_cast<qndata*>(item);
+}
 qnreference* qnvariable::get_quest() { return dynamic_cast<qnreference*>(get_slot(3, "quest", QN_CLASS_REFERENCE)); }
 qnstring* qnvariable::get_dsc() { return dynamic_cast<qnstring*>(get_slot(4, "dsc", QN_CLASS_STRING)); }
 qnlong* qnvariable::get_disp() { return dynamic_cast<qnlong*>(get_slot(5, "disp", QN_CLASS_LONG)); }
@@ -90,9 +109,15 @@ qn_result qnvariable::set_answer_number(qndocument& document, const qnfloat& num
 
 qn_result qnvariable::set_answer_from_text(qndocument& document, const qn_wstring& text, bool keep_as_text) {
   if (keep_as_text || qnfloat::is_number_text(text.c_str(), true)) {
-    qn_string_translation translation;
-    translation.text = text;
-    return set_answer_text(document, text, translation);
+    // set_answer_text with a translation made of the text itself, built in place: answers change at
+    // every question, so no temporary translation is made.
+    if (locked == 0) {
+      if (!answered_as_text()) answer_kind.assign(u"1");
+      if (!answer_text.equals(text)) copy_kept(answer_text, text);
+      if (!answer_translation.key.empty()) answer_translation.key.clear();
+      copy_kept(answer_translation.text, text);
+    }
+    return qn_result();
   }
   return set_answer_number(document, qnfloat(qn_wtext_to_double(text.c_str())));
 }
@@ -145,7 +170,8 @@ qn_result qnvariable::get_text(qndocument& document, qnstring& out, qn_string_tr
   out.reset();
   translation.key.clear();
   translation.text.clear();
-  if (document.get_eval_context().resolve_variable(*this, out)) {
+  const qn_eval_context& context = document.get_eval_context();
+  if (context.may_resolve() && context.resolve_variable(*this, out)) {
     translation.text = out.value;
     return qn_result();
   }
@@ -161,10 +187,13 @@ qn_result qnvariable::get_text(qndocument& document, qnstring& out, qn_string_tr
 
 qn_result qnvariable::get_number(qndocument& document, qnfloat& out, qnformula* root) {
   out.value = 0.0;
-  qnstring text;
-  if (document.get_eval_context().resolve_variable(*this, text)) {
-    out.value = qn_wtext_to_double(text.value.c_str());
-    return qn_result();
+  const qn_eval_context& context = document.get_eval_context();
+  if (context.may_resolve()) {
+    qnstring text;
+    if (context.resolve_variable(*this, text)) {
+      out.value = qn_wtext_to_double(text.value.c_str());
+      return qn_result();
+    }
   }
   if (has_answer()) {
     out.value = qn_wtext_to_double(answer_text.c_str());
@@ -175,16 +204,61 @@ qn_result qnvariable::get_number(qndocument& document, qnfloat& out, qnformula* 
   return data != nullptr ? data->get_solved_value(document, out, root) : qn_result();
 }
 
+bool qnvariable::read_for_formula(qndocument& document, qnformula* root, uint8_t& volatile_value, double& number,
+                                  qnstring& text, qn_string_translation& translation) {
+  const bool resolvable = document.get_eval_context().may_resolve();
+  if (has_answer() && !resolvable) {
+    volatile_value = 0;
+    if (answered_as_text()) {
+      copy_kept(text.value, answer_text);
+      qn_copy_translation(translation, answer_translation);
+      return true;
+    }
+    number = qn_wtext_to_double(answer_text.c_str());
+    return false;
+  }
+  if (!resolvable && !has_answer()) {
+    // The data's value, its item looked up once.
+    qndata* data = get_dat();
+    volatile_value =
+        qn_is_extent_name(name_for_evaluation().c_str()) || (data != nullptr && data->is_volatile(document, root)) ? 1
+                                                                                                                   : 0;
+    if (data != nullptr && data->is_text(document, root)) {
+      get_text(document, text, translation, root);
+      return true;
+    }
+    number = data != nullptr && document.get_type() != 4 ? data->get_solved_number(document, root) : 0.0;
+    return false;
+  }
+  volatile_value = is_volatile(document, root) ? 1 : 0;
+  if (is_text(document, root)) {
+    get_text(document, text, translation, root);
+    return true;
+  }
+  qnfloat value;
+  get_number(document, value, root);
+  number = value.value;
+  return false;
+}
+
+const qn_wstring& qnvariable::name_for_evaluation() {
+  const int32_t position = slot_index(0);
+  const qn_object* item = position >= 0 ? items.get_item(position) : nullptr;
+  if (item != nullptr && item->get_class_id() == QN_CLASS_NAMED_OBJECT) {
+    return static_cast<const qn_named_object*>(item)->get_text();
+  }
+  return get_name_text();
+}
+
 bool qnvariable::is_text(qndocument& document, qnformula* root) {
-  if (has_answer()) return answer_kind.equals_text(u"1");
+  if (has_answer()) return answered_as_text();
   qndata* data = get_dat();
   return data != nullptr && data->is_text(document, root);
 }
 
 bool qnvariable::is_volatile(qndocument& document, qnformula* root) {
   if (has_answer()) return false;
-  uint8_t matches[6];
-  if (qn_is_extent_name(get_name_text().c_str(), matches)) return true;
+  if (qn_is_extent_name(name_for_evaluation().c_str())) return true;
   qndata* data = get_dat();
   return data != nullptr && data->is_volatile(document, root);
 }
@@ -207,6 +281,11 @@ void qnvariable::write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml
   tag.append_dotted("va");
   qnvariant::write_xml_attributes(result, tag, attributes, text);
   if (result.code == 1 && name.empty()) tag.assign("va");
+}
+
+void qn_copy_translation(qn_string_translation& to, const qn_string_translation& from) {
+  copy_kept(to.key, from.key);
+  copy_kept(to.text, from.text);
 }
 
 void qn_call_resolve(qnvariable& variable, qndocument& document, const qnstring& text, bool keep_as_text) {

@@ -55,12 +55,33 @@ class qnvariable : public qnvariant {
   bool is_locked() const { return locked != 0; }
   bool is_assigned() const { return assigned != 0; }
   void set_assigned(bool value) { assigned = value ? 1 : 0; }
+  // The answer alone, as a trial assignment changes it and takes it back.
+  struct answer_state {
+    qn_wstring kind;
+    qn_wstring text;
+    qn_string_translation translation;
+  };
+  void save_answer(answer_state& out) const {
+    out.kind = answer_kind;
+    out.text = answer_text;
+    out.translation = answer_translation;
+  }
+  void restore_answer(const answer_state& state) {
+    answer_kind = state.kind;
+    answer_text = state.text;
+    answer_translation = state.translation;
+  }
   const qn_wstring& get_answer_kind() const { return answer_kind; }
   const qn_wstring& get_answer_text() const { return answer_text; }
 
   // The value: a context value, the answer, nothing in a type 4 document, else the data's value.
   qn_result get_text(qndocument& document, qnstring& out, qn_string_translation& translation, qnformula* root);
   qn_result get_number(qndocument& document, qnfloat& out, qnformula* root);
+  // The value as a formula node reads it, in one pass with the rules of is_volatile, is_text, get_text
+  // and get_number (whose result codes a formula does not pass on): true when it is text, with text
+  // and translation filled, else number is set; volatile_value tells is_volatile's answer.
+  bool read_for_formula(qndocument& document, qnformula* root, uint8_t& volatile_value, double& number, qnstring& text,
+                        qn_string_translation& translation);
   bool is_text(qndocument& document, qnformula* root);
   bool is_volatile(qndocument& document, qnformula* root);
   bool get_question_text(qndocument& document, qnstring& out, qn_string_translation& translation);
@@ -73,6 +94,9 @@ class qnvariable : public qnvariant {
 
  private:
   void copy_answer_from(const qnvariable& source);
+  bool answered_as_text() const { return answer_kind.length() == 1 && answer_kind.char_at(0) == u'1'; }
+  // The name's text through the slot table when it is known (no search of the items by name).
+  const qn_wstring& name_for_evaluation();
 
   qn_wstring answer_kind;  // empty: no answer; "1" text; "0" number
   qn_wstring answer_text;
@@ -80,6 +104,10 @@ class qnvariable : public qnvariant {
   uint8_t locked = 0;
   uint8_t assigned = 0;
 };
+
+// Copies a translation. Emptying a kernel string gives it a fresh buffer, so a part that is empty on
+// both sides is left as it is: answers and values are copied at every evaluation.
+void qn_copy_translation(qn_string_translation& to, const qn_string_translation& from);
 
 // Asks a variable to solve itself in the document with the text object's value and drops the result.
 void qn_call_resolve(qnvariable& variable, qndocument& document, const qnstring& text, bool keep_as_text);

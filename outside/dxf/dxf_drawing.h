@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qndxf {
@@ -16,11 +17,17 @@ struct dxf_point {
 
 // What every entity carries: layer, line type ("BYLAYER" when the file names none) and colour number
 // (256 by layer, 0 by block).
+//
+// Entities that lie in a plane (arcs, circles, 2D polylines, TEXT, INSERT, SOLID, TRACE, HATCH) give their
+// points in the object coordinate system of their extrusion direction (group 210), placed by the
+// arbitrary-axis rule; (0, 0, -1) is the mirror image of a part. ELLIPSE and MTEXT give world
+// points and take the direction as their plane's normal.
 struct dxf_common {
   std::string layer;
   std::string line_type;
   std::int32_t color = 256;
   double line_type_scale = 1;  // group 48, times the drawing's $LTSCALE
+  dxf_point extrusion{0, 0, 1};
 };
 
 struct dxf_line : dxf_common {
@@ -41,6 +48,7 @@ struct dxf_circle : dxf_common {
   double radius = 0;
 };
 
+// TEXT, and ATTRIB (the attributes following an INSERT, drawn at their own placement).
 struct dxf_text : dxf_common {
   dxf_point position;
   // The alignment point, which places the text when a justification other than left/baseline is set.
@@ -58,13 +66,18 @@ struct dxf_text : dxf_common {
 
 // POLYLINE with its VERTEX sequence, or LWPOLYLINE. A bulge is the tangent of a quarter of the arc
 // angle to the next vertex (0 for a straight piece).
+// Widths are the outline's width at the vertex and at the next one; a polyline with any width is drawn
+// as a filled outline.
 struct dxf_vertex {
   dxf_point point;
   double bulge = 0;
+  double start_width = 0;
+  double end_width = 0;
 };
 struct dxf_polyline : dxf_common {
   std::vector<dxf_vertex> vertices;
   bool closed = false;
+  bool world = false;  // a 3D polyline: world points, no object coordinate system
 };
 
 struct dxf_insert : dxf_common {
@@ -94,6 +107,99 @@ struct dxf_dimension : dxf_common {
   std::string block;
 };
 
+// MTEXT: a text block of paragraphs with inline formatting codes, wrapped at the reference width.
+struct dxf_mtext : dxf_common {
+  dxf_point position;           // world point
+  dxf_point direction;          // the text's x axis in world coordinates; zero when `angle` gives it
+  double angle = 0;             // degrees in the object coordinate system, used without a direction
+  double height = 0;            // capital height of the first line
+  double width = 0;             // reference width; 0 does not wrap
+  std::int32_t attachment = 1;  // 1 top left ... 9 bottom right, row by row
+  double line_spacing = 1;      // factor on the standard line distance
+  std::string text;             // groups 3 in order, then 1; UTF-8 once read
+  std::string style;
+};
+
+// A NURBS curve in world coordinates. Without control points it runs through its fit points.
+struct dxf_spline : dxf_common {
+  std::int32_t degree = 3;
+  std::int32_t flags = 0;  // 1 closed, 2 periodic, 4 rational
+  std::vector<double> knots;
+  std::vector<dxf_point> control_points;
+  std::vector<double> weights;  // one per control point, or empty for all 1
+  std::vector<dxf_point> fit_points;
+};
+
+// An ellipse or its arc, in world coordinates: the major axis as a vector from the centre, the minor
+// axis `ratio` times as long, counter-clockwise about the extrusion direction; parameters in radians.
+struct dxf_ellipse : dxf_common {
+  dxf_point center;
+  dxf_point major;
+  double ratio = 1;
+  double start = 0;
+  double end = 0;
+};
+
+// One piece of a hatch boundary (in the hatch's object coordinates). Angles in degrees; a clockwise arc
+// or elliptic arc gives its angles mirrored, as the file stores them.
+struct dxf_hatch_edge {
+  enum kind : std::int32_t { line = 1, arc = 2, elliptic_arc = 3, spline = 4 };
+  kind type = line;
+  dxf_point start;    // line start, arc or ellipse centre
+  dxf_point end;      // line end, ellipse major axis (from the centre)
+  double radius = 0;  // arc radius, ellipse axis ratio
+  double start_angle = 0;
+  double end_angle = 0;
+  bool counter_clockwise = true;
+  dxf_spline curve;  // for a spline edge
+};
+
+struct dxf_hatch_loop {
+  std::int32_t flags = 0;             // 2 a polyline loop
+  std::vector<dxf_vertex> vertices;   // a polyline loop (closed)
+  std::vector<dxf_hatch_edge> edges;  // a loop of edges
+};
+
+// One line family of a hatch pattern: lines through `base` at `angle` degrees, repeated by `offset`,
+// dashed by `dashes` (positive drawn, negative gap, 0 a dot).
+struct dxf_pattern_line {
+  double angle = 0;
+  dxf_point base;
+  dxf_point offset;
+  std::vector<double> dashes;
+};
+
+struct dxf_hatch : dxf_common {
+  double elevation = 0;
+  std::string pattern;  // such as "ANSI31" or "SOLID"
+  bool solid = false;
+  double pattern_angle = 0;  // degrees
+  double pattern_scale = 1;
+  std::vector<dxf_hatch_loop> loops;
+  // The pattern as the file states it (already scaled and turned); used for patterns we do not know.
+  std::vector<dxf_pattern_line> pattern_lines;
+};
+
+// LEADER: a path of vertices with an arrow head at the first one.
+struct dxf_leader : dxf_common {
+  std::vector<dxf_point> vertices;
+  bool arrow = true;
+  bool spline = false;  // path type 1: drawn through its vertices as a curve
+};
+
+// 3DFACE: three or four world corners; flags 1, 2, 4, 8 leave out the edges starting at corner 1 to 4.
+struct dxf_face : dxf_common {
+  dxf_point corners[4];
+  std::int32_t invisible_edges = 0;
+};
+
+// XLINE (endless both ways) and RAY (endless from its start).
+struct dxf_xline : dxf_common {
+  dxf_point start;
+  dxf_point direction;
+  bool ray = false;
+};
+
 struct dxf_entities {
   std::vector<dxf_line> lines;
   std::vector<dxf_arc> arcs;
@@ -104,10 +210,18 @@ struct dxf_entities {
   std::vector<dxf_point_entity> points;
   std::vector<dxf_solid> solids;
   std::vector<dxf_dimension> dimensions;
+  std::vector<dxf_mtext> mtexts;
+  std::vector<dxf_spline> splines;
+  std::vector<dxf_ellipse> ellipses;
+  std::vector<dxf_hatch> hatches;
+  std::vector<dxf_leader> leaders;
+  std::vector<dxf_face> faces;
+  std::vector<dxf_xline> xlines;
 
   std::size_t count() const {
     return lines.size() + arcs.size() + circles.size() + texts.size() + polylines.size() + inserts.size() +
-           points.size() + solids.size() + dimensions.size();
+           points.size() + solids.size() + dimensions.size() + mtexts.size() + splines.size() + ellipses.size() +
+           hatches.size() + leaders.size() + faces.size() + xlines.size();
   }
 };
 
@@ -126,6 +240,17 @@ struct dxf_line_type {
   std::vector<double> pattern;
 };
 
+// A text style: the font file it names (a .shx shape font, a .ttf/.otf file or a font's name) and the
+// defaults its texts take.
+struct dxf_text_style {
+  std::string name;
+  std::string font_file;      // group 3
+  std::string big_font_file;  // group 4
+  double height = 0;          // fixed height, 0 when the texts give their own
+  double width_factor = 1;
+  double oblique = 0;  // degrees
+};
+
 struct dxf_block {
   std::string name;
   dxf_point base;
@@ -136,8 +261,10 @@ struct dxf_drawing {
   std::string version;         // $ACADVER, such as "AC1009"; empty when the header has none
   std::string code_page;       // $DWGCODEPAGE, such as "ANSI_1252"; texts are converted to UTF-8 on reading
   double line_type_scale = 1;  // $LTSCALE
+  double arrow_size = 2.5;     // $DIMASZ times $DIMSCALE: the arrow heads of leaders
   std::vector<dxf_layer> layers;
   std::vector<dxf_line_type> line_types;
+  std::vector<dxf_text_style> styles;
   std::vector<dxf_block> blocks;
   dxf_entities entities;
   // Entity types the reader met but does not collect (MTEXT, HATCH, SPLINE, ...), each named once in
@@ -146,7 +273,13 @@ struct dxf_drawing {
 
   const dxf_layer* find_layer(const std::string& name) const;
   const dxf_line_type* find_line_type(const std::string& name) const;
+  const dxf_text_style* find_style(const std::string& name) const;
+  // By the index of block names when it is up to date (index_blocks), else by a search.
   const dxf_block* find_block(const std::string& name) const;
+  // Indexes the blocks by name, so that each look-up takes the same time however many there are.
+  void index_blocks();
+
+  std::unordered_map<std::string, std::size_t> block_index;  // upper-case name -> place in blocks
 };
 
 }  // namespace qndxf

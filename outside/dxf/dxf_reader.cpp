@@ -14,6 +14,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "outside/dxf/dxf_entity_records.h"
 #include "platform/text_codec.h"
 
 namespace qndxf {
@@ -53,39 +54,60 @@ std::string at_line(std::size_t line) { return " (line " + std::to_string(line) 
 // Entity types the collector below takes; any other entity of the ENTITIES or BLOCKS section is named
 // in the drawing's skipped list.
 bool is_collected(const std::string& entity) {
-  static const char* const names[] = {"LINE",   "ARC",        "CIRCLE", "TEXT",  "INSERT", "POLYLINE",
-                                      "VERTEX", "SEQEND",     "POINT",  "SOLID", "TRACE",  "DIMENSION",
-                                      "BLOCK",  "LWPOLYLINE", "ENDBLK", "ENDSEC"};
+  static const char* const names[] = {"LINE",   "ARC",    "CIRCLE", "TEXT",  "INSERT",    "POLYLINE", "VERTEX",
+                                      "SEQEND", "POINT",  "SOLID",  "TRACE", "DIMENSION", "BLOCK",    "LWPOLYLINE",
+                                      "ENDBLK", "ENDSEC", "MTEXT",  "HATCH", "SPLINE",    "ELLIPSE",  "ATTRIB",
+                                      "ATTDEF", "LEADER", "3DFACE", "XLINE", "RAY"};
   for (const char* name : names)
     if (entity == name) return true;
   return false;
 }
 
 // Every group is a code line (an integer from -5 to 1071) and a value line; the file ends with 0/EOF.
+// The lines of a text one after the other, without keeping them (a 50 MB file has millions).
+class line_reader {
+ public:
+  explicit line_reader(std::string_view text) : text_(text) {}
+  bool next(std::string_view& line) {
+    if (start_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', start_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(start_, end - start_);
+    start_ = end + 1;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t start_ = 0;
+};
+
 std::string check_groups(std::string_view text, std::vector<std::string>& skipped) {
   if (text.substr(0, 18) == "AutoCAD Binary DXF") return "binary DXF files are not supported";
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (line.size() > max_line_length) return "line too long" + at_line(lines.size() + 1);
-    if (line.find('\0') != std::string_view::npos) return "not a text file" + at_line(lines.size() + 1);
-    lines.push_back(line);
-    start = end + 1;
+  // First the lines as lines: their length and bytes, and how many there are before the blank ones at
+  // the end.
+  std::size_t count = 0;
+  std::size_t used = 0;  // lines up to the last one that is not blank
+  std::string_view line;
+  for (line_reader lines(text); lines.next(line);) {
+    ++count;
+    if (line.size() > max_line_length) return "line too long" + at_line(count);
+    if (line.find('\0') != std::string_view::npos) return "not a text file" + at_line(count);
+    if (!trim(line).empty()) used = count;
   }
-  while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
-  if (lines.empty()) return "empty file";
-  if (lines.size() % 2 != 0) return "truncated: a group code without its value" + at_line(lines.size());
-  const std::size_t groups = lines.size() / 2;
+  if (used == 0) return "empty file";
+  if (used % 2 != 0) return "truncated: a group code without its value" + at_line(used);
+  const std::size_t groups = used / 2;
   std::string entity;
   std::string section;
   bool seen_section = false;
-  for (std::size_t i = 0; i < lines.size(); i += 2) {
+  std::string_view code_line;
+  std::string_view value_line;
+  line_reader lines(text);
+  for (std::size_t i = 0; i < used && lines.next(code_line) && lines.next(value_line); i += 2) {
     long long code = 0;
-    if (!parse_int(trim(lines[i]), code) || code < -5 || code > 1071) return "bad group code" + at_line(i + 1);
-    std::string_view value = trim(lines[i + 1]);
+    if (!parse_int(trim(code_line), code) || code < -5 || code > 1071) return "bad group code" + at_line(i + 1);
+    std::string_view value = trim(value_line);
     if (code == 0) {
       entity = upper(value);
       if (entity == "SECTION") seen_section = true;
@@ -96,14 +118,13 @@ std::string check_groups(std::string_view text, std::vector<std::string>& skippe
     } else if (code == 2 && entity == "SECTION" && section.empty()) {
       section = upper(value);
     } else if (is_count_code(entity, code)) {
-      long long count = 0;
-      if (!parse_int(value, count) || count < 0 || static_cast<unsigned long long>(count) > groups)
+      long long announced = 0;
+      if (!parse_int(value, announced) || announced < 0 || static_cast<unsigned long long>(announced) > groups)
         return "count out of range in " + entity + at_line(i + 2);
     }
   }
   if (!seen_section) return "no SECTION: not a DXF file";
-  if (trim(lines[lines.size() - 2]) != "0" || upper(trim(lines.back())) != "EOF")
-    return "truncated: the file does not end with EOF";
+  if (trim(code_line) != "0" || upper(trim(value_line)) != "EOF") return "truncated: the file does not end with EOF";
   return {};
 }
 
@@ -115,12 +136,17 @@ class collector : public DL_CreationAdapter {
  public:
   collector(dxf_drawing& drawing, DL_Dxf& parser) : drawing_(drawing), parser_(parser) {}
 
+  const std::vector<dxf_polyline_place>& lightweight_places() const { return lightweight_places_; }
+
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") drawing_.version = value;
     if (key == "$DWGCODEPAGE") drawing_.code_page = value;
   }
   void setVariableDouble(const std::string& key, double value, int) override {
     if (key == "$LTSCALE" && std::isfinite(value) && value > 0) drawing_.line_type_scale = value;
+    if (key == "$DIMASZ" && std::isfinite(value) && value >= 0) arrow_size_ = value;
+    if (key == "$DIMSCALE" && std::isfinite(value) && value > 0) arrow_scale_ = value;
+    drawing_.arrow_size = arrow_size_ * arrow_scale_;
   }
   void addLayer(const DL_LayerData& data) override {
     dxf_layer layer;
@@ -139,6 +165,16 @@ class collector : public DL_CreationAdapter {
     drawing_.line_types.push_back(std::move(type));
   }
   void addLinetypeDash(double length) override { pending_dashes_.push_back(length); }
+  void addTextStyle(const DL_StyleData& data) override {
+    dxf_text_style style;
+    style.name = data.name;
+    style.font_file = data.primaryFontFile;
+    style.big_font_file = data.bigFontFile;
+    if (std::isfinite(data.fixedTextHeight) && data.fixedTextHeight > 0) style.height = data.fixedTextHeight;
+    if (std::isfinite(data.widthFactor) && data.widthFactor > 0) style.width_factor = data.widthFactor;
+    if (std::isfinite(data.obliqueAngle)) style.oblique = data.obliqueAngle;
+    drawing_.styles.push_back(std::move(style));
+  }
   void addBlock(const DL_BlockData& data) override {
     drawing_.blocks.push_back({data.name, point(data.bpx, data.bpy, data.bpz), {}});
     in_block_ = true;
@@ -181,6 +217,8 @@ class collector : public DL_CreationAdapter {
     target().texts.push_back(std::move(text));
   }
   // Polygon and polyface meshes (flags 16 and 64) hold faces, not an outline; they are skipped.
+  // dxflib reports a LWPOLYLINE (which has a vertex count, group 90) with all its vertices at once and
+  // a POLYLINE before its VERTEX records.
   void addPolyline(const DL_PolylineData& data) override {
     skip_vertices_ = (data.flags & (16 | 64)) != 0;
     if (skip_vertices_) {
@@ -189,12 +227,30 @@ class collector : public DL_CreationAdapter {
     }
     dxf_polyline polyline = common<dxf_polyline>();
     polyline.closed = (data.flags & 1) != 0;
+    polyline.world = (data.flags & 8) != 0;
+    lightweight_ = parser_.hasValue(90);
+    if (lightweight_) {
+      elevation_ = parser_.getRealValue(38, 0.0);
+      default_widths_[0] = default_widths_[1] = parser_.getRealValue(43, 0.0);
+      lightweight_places_.push_back(
+          {in_block_ ? static_cast<long>(drawing_.blocks.size()) - 1 : -1, target().polylines.size()});
+    } else {
+      elevation_ = parser_.getRealValue(30, 0.0);
+      default_widths_[0] = parser_.getRealValue(40, 0.0);
+      default_widths_[1] = parser_.getRealValue(41, 0.0);
+    }
     target().polylines.push_back(std::move(polyline));
   }
   void addVertex(const DL_VertexData& data) override {
     auto& polylines = target().polylines;
-    if (!skip_vertices_ && !polylines.empty())
-      polylines.back().vertices.push_back({point(data.x, data.y, data.z), data.bulge});
+    if (skip_vertices_ || polylines.empty()) return;
+    dxf_vertex vertex{point(data.x, data.y, data.z), data.bulge, default_widths_[0], default_widths_[1]};
+    if (!polylines.back().world) vertex.point.z = elevation_;
+    if (!lightweight_) {
+      vertex.start_width = parser_.getRealValue(40, default_widths_[0]);
+      vertex.end_width = parser_.getRealValue(41, default_widths_[1]);
+    }
+    polylines.back().vertices.push_back(vertex);
   }
   void addPoint(const DL_PointData& data) override {
     dxf_point_entity entity = common<dxf_point_entity>();
@@ -233,6 +289,8 @@ class collector : public DL_CreationAdapter {
     record.color = attributes.getColor();
     const double scale = attributes.getLinetypeScale();
     if (std::isfinite(scale) && scale > 0) record.line_type_scale = scale;
+    record.extrusion =
+        point(parser_.getRealValue(210, 0.0), parser_.getRealValue(220, 0.0), parser_.getRealValue(230, 1.0));
     return record;
   }
   void add_solid(const DL_TraceData& data, bool trace) {
@@ -256,9 +314,17 @@ class collector : public DL_CreationAdapter {
   DL_Dxf& parser_;
   bool in_block_ = false;
   bool skip_vertices_ = false;
+  bool lightweight_ = false;
+  double elevation_ = 0;
+  double default_widths_[2] = {0, 0};
   std::vector<double> pending_dashes_;
+  std::vector<dxf_polyline_place> lightweight_places_;
+  double arrow_size_ = 2.5;
+  double arrow_scale_ = 1;
 };
 
+// Every INSERT and DIMENSION names a defined block. The blocks are found through their name index, so
+// that the check stays proportional to the file however many blocks it defines.
 std::string check_references(const dxf_drawing& drawing) {
   auto check = [&](const dxf_entities& entities) -> std::string {
     for (const dxf_insert& insert : entities.inserts)
@@ -313,19 +379,20 @@ std::string decode_unicode_escapes(std::string_view text) {
 
 void decode_texts(dxf_drawing& drawing) {
   const std::string from = iconv_name(drawing);
-  auto decode = [&](dxf_entities& entities) {
-    for (dxf_text& text : entities.texts) {
-      if (!from.empty()) {
-        // A byte the code page leaves unassigned becomes "?"; other texts keep their place.
-        auto converted =
-            platform::iconv_convert(text.text, "UTF-8", from.c_str(), [](std::string& out, std::string_view) {
-              out += '?';
-              return std::size_t{1};
-            });
-        if (converted) text.text = std::move(*converted);
-      }
-      text.text = decode_unicode_escapes(text.text);
+  auto decode_one = [&](std::string& text) {
+    if (!from.empty()) {
+      // A byte the code page leaves unassigned becomes "?"; other texts keep their place.
+      auto converted = platform::iconv_convert(text, "UTF-8", from.c_str(), [](std::string& out, std::string_view) {
+        out += '?';
+        return std::size_t{1};
+      });
+      if (converted) text = std::move(*converted);
     }
+    text = decode_unicode_escapes(text);
+  };
+  auto decode = [&](dxf_entities& entities) {
+    for (dxf_text& text : entities.texts) decode_one(text.text);
+    for (dxf_mtext& mtext : entities.mtexts) decode_one(mtext.text);
   };
   decode(drawing.entities);
   for (dxf_block& block : drawing.blocks) decode(block.entities);
@@ -346,6 +413,8 @@ dxf_read_result read_dxf_text(std::string_view text, dxf_drawing& drawing) {
     if (!parser.in(stream, &sink)) {
       result.error = "the DXF parser stopped early";
     } else {
+      read_entity_records(text, drawing, sink.lightweight_places());
+      drawing.index_blocks();
       result.error = check_references(drawing);
       for (std::string& name : skipped) drawing.skipped.push_back(std::move(name));
       decode_texts(drawing);

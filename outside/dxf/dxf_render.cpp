@@ -5,12 +5,21 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "outside/dxf/dxf_curves.h"
+#include "outside/dxf/dxf_hatch_fill.h"
+#include "outside/dxf/dxf_mtext_layout.h"
+#include "outside/dxf/dxf_text_run.h"
+
 namespace qndxf {
 namespace {
+
+// Device units: the capital height below which the glyphs of a text could not be told apart.
+constexpr double min_legible_text_height = 2;
 
 std::string upper(std::string_view text) {
   std::string result(text);
@@ -25,6 +34,49 @@ bool finite(const dxf_matrix& m) {
 
 dxf_vec plane(const dxf_point& p) { return {p.x, p.y}; }
 
+struct vec3 {
+  double x, y, z;
+};
+vec3 cross(vec3 a, vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double length(vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// The unit normal of an extrusion direction, or +z when it has no usable length.
+vec3 unit_normal(const dxf_point& extrusion) {
+  const vec3 n{extrusion.x, extrusion.y, extrusion.z};
+  const double l = length(n);
+  if (!(l > 1e-12) || !std::isfinite(l)) return {0, 0, 1};
+  return {n.x / l, n.y / l, n.z / l};
+}
+
+// Object coordinates (x, y at height `elevation` along the normal) to world x and y, by the arbitrary-axis
+// rule: the object's x axis is the world's y axis (or z axis, for a normal off the z axis) crossed with
+// the normal. Identity for the usual normal +z.
+dxf_matrix ocs(const dxf_point& extrusion, double elevation = 0) {
+  const vec3 n = unit_normal(extrusion);
+  if (n.x == 0 && n.y == 0 && n.z > 0) return {};
+  constexpr double near_z = 1.0 / 64;
+  vec3 ax = std::abs(n.x) < near_z && std::abs(n.y) < near_z ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n);
+  const double l = length(ax);
+  ax = {ax.x / l, ax.y / l, ax.z / l};
+  const vec3 ay = cross(n, ax);
+  const double z = std::isfinite(elevation) ? elevation : 0;
+  return {ax.x, ax.y, ay.x, ay.y, z * n.x, z * n.y};
+}
+
+// The world x/y of the direction that is `v` turned a quarter counter-clockwise about the normal.
+dxf_vec turned_about(const dxf_point& extrusion, dxf_vec v) {
+  const vec3 n = unit_normal(extrusion);
+  const vec3 t = cross(n, {v.x, v.y, 0});
+  return {t.x, t.y};
+}
+
+void append(std::vector<dxf_vec>& to, const std::vector<dxf_vec>& points) {
+  if (!to.empty() && !points.empty() && to.back().x == points.front().x && to.back().y == points.front().y)
+    to.insert(to.end(), points.begin() + 1, points.end());
+  else
+    to.insert(to.end(), points.begin(), points.end());
+}
+
 struct point_list final : dxf_point_sink {
   std::vector<dxf_vec> points;
   void point(dxf_vec p) override { points.push_back(p); }
@@ -37,6 +89,17 @@ std::unordered_map<std::string, const T*> index_by_name(const std::vector<T>& it
   for (const T& item : items) index.emplace(upper(item.name), &item);
   return index;
 }
+
+class box_device final : public dxf_device {
+ public:
+  dxf_box box;
+  void color(int) override {}
+  void move_to(dxf_vec p) override { box.add(p); }
+  void line_to(dxf_vec p) override { box.add(p); }
+  void polygon(std::span<const dxf_vec> corners) override {
+    for (dxf_vec p : corners) box.add(p);
+  }
+};
 
 class walker {
  public:
@@ -203,7 +266,7 @@ class walker {
   }
 
   void draw_arc(const dxf_common& entity, dxf_vec center, double radius, double start, double sweep,
-                const context& ctx) {
+                const dxf_matrix& m, const context& ctx) {
     std::vector<double> pattern;
     if (!begin(entity, ctx, &pattern)) return;
     if (!is_finite(center) || !std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(sweep)) {
@@ -211,23 +274,79 @@ class walker {
       return;
     }
     point_list list;
-    flatten_arc(center, std::abs(radius), start, sweep, ctx.to_device, options_.chord_error, list);
-    draw_path(std::move(list.points), ctx.to_device, pattern);
+    flatten_arc(center, std::abs(radius), start, sweep, m, options_.chord_error, list);
+    draw_path(std::move(list.points), m, pattern);
+  }
+
+  // The outline of a polyline (object or world x/y), arcs of bulges flattened for `m`.
+  std::vector<dxf_vec> polyline_points(const std::vector<dxf_vertex>& v, bool closed, const dxf_matrix& m) const {
+    point_list list;
+    if (v.empty()) return {};
+    list.point(plane(v[0].point));
+    const std::size_t pieces = closed && v.size() > 1 ? v.size() : v.size() - 1;
+    for (std::size_t i = 0; i < pieces; ++i)
+      flatten_bulge(plane(v[i].point), plane(v[(i + 1) % v.size()].point), v[i].bulge, m, options_.chord_error, list);
+    return std::move(list.points);
   }
 
   void draw_polyline(const dxf_polyline& polyline, const context& ctx) {
     std::vector<double> pattern;
     if (!begin(polyline, ctx, &pattern) || polyline.vertices.empty()) return;
-    point_list list;
     const auto& v = polyline.vertices;
-    list.point(plane(v[0].point));
+    const dxf_matrix m = polyline.world ? ctx.to_device : ctx.to_device * ocs(polyline.extrusion, v[0].point.z);
+    const bool wide = !polyline.world && std::any_of(v.begin(), v.end(), [](const dxf_vertex& vertex) {
+      return vertex.start_width != 0 || vertex.end_width != 0;
+    });
+    if (wide) return draw_wide_polyline(polyline, m, pattern);
+    draw_path(polyline_points(v, polyline.closed, m), m, pattern);
+  }
+
+  // A polyline with widths: each piece with a width a filled outline whose width runs from the start
+  // width to the end width; pieces without width stay lines.
+  void draw_wide_polyline(const dxf_polyline& polyline, const dxf_matrix& m, const std::vector<double>& pattern) {
+    const auto& v = polyline.vertices;
     const std::size_t pieces = polyline.closed && v.size() > 1 ? v.size() : v.size() - 1;
-    for (std::size_t i = 0; i < pieces; ++i) {
-      const dxf_vec from = plane(v[i].point);
-      const dxf_vec to = plane(v[(i + 1) % v.size()].point);
-      flatten_bulge(from, to, v[i].bulge, ctx.to_device, options_.chord_error, list);
+    for (std::size_t i = 0; i < pieces && !stats_.capped; ++i) {
+      const dxf_vertex& from = v[i];
+      const dxf_vertex& to = v[(i + 1) % v.size()];
+      point_list list;
+      list.point(plane(from.point));
+      flatten_bulge(plane(from.point), plane(to.point), from.bulge, m, options_.chord_error, list);
+      std::vector<dxf_vec>& p = list.points;
+      const double w0 = std::abs(from.start_width);
+      const double w1 = std::abs(from.end_width);
+      if (!(w0 > 0 || w1 > 0) || !std::isfinite(w0) || !std::isfinite(w1)) {
+        draw_path(std::move(p), m, pattern);
+        continue;
+      }
+      double total = 0;
+      for (std::size_t j = 1; j < p.size(); ++j) total += std::hypot(p[j].x - p[j - 1].x, p[j].y - p[j - 1].y);
+      if (!(total > 0)) continue;
+      // Each corner is offset along the mean of the normals of its two chords, so the outline of an arc
+      // stays closed.
+      std::vector<dxf_vec> left, right;
+      double run = 0;
+      for (std::size_t j = 0; j < p.size(); ++j) {
+        if (j > 0) run += std::hypot(p[j].x - p[j - 1].x, p[j].y - p[j - 1].y);
+        const dxf_vec a = p[j == 0 ? 0 : j - 1];
+        const dxf_vec b = p[j + 1 < p.size() ? j + 1 : j];
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double l = std::hypot(dx, dy);
+        const dxf_vec normal = l > 0 ? dxf_vec{-dy / l, dx / l} : dxf_vec{0, 0};
+        const double half = (w0 + (w1 - w0) * run / total) / 2;
+        left.push_back({p[j].x + normal.x * half, p[j].y + normal.y * half});
+        right.push_back({p[j].x - normal.x * half, p[j].y - normal.y * half});
+      }
+      for (std::size_t j = 1; j < p.size() && !stats_.capped; ++j)
+        fill({left[j - 1], left[j], right[j], right[j - 1]}, m);
     }
-    draw_path(std::move(list.points), ctx.to_device, pattern);
+  }
+
+  // A filled polygon given in the units `m` maps to the device.
+  void fill(std::vector<dxf_vec> corners, const dxf_matrix& m) {
+    if (!to_device(corners, m) || !spend(1)) return;
+    device_.polygon(corners);
   }
 
   void draw_solid(const dxf_solid& solid, const context& ctx) {
@@ -236,21 +355,266 @@ class walker {
     std::vector<dxf_vec> corners{plane(solid.corners[0]), plane(solid.corners[1]), plane(solid.corners[3]),
                                  plane(solid.corners[2])};
     if (corners[2].x == corners[3].x && corners[2].y == corners[3].y) corners.erase(corners.begin() + 2);
-    if (!to_device(corners, ctx.to_device) || !spend(1)) return;
-    device_.polygon(corners);
+    fill(std::move(corners), ctx.to_device * ocs(solid.extrusion, solid.corners[0].z));
+  }
+
+  void draw_ellipse(const dxf_ellipse& ellipse, const context& ctx) {
+    std::vector<double> pattern;
+    if (!begin(ellipse, ctx, &pattern)) return;
+    const dxf_vec major = plane(ellipse.major);
+    const dxf_vec minor_direction = turned_about(ellipse.extrusion, major);
+    const double ratio = std::abs(ellipse.ratio);
+    const dxf_vec minor{minor_direction.x * ratio, minor_direction.y * ratio};
+    double sweep = std::fmod(ellipse.end - ellipse.start, 2 * std::numbers::pi);
+    if (!(sweep > 1e-12)) sweep += 2 * std::numbers::pi;
+    if (!is_finite(major) || !is_finite(minor) || !std::isfinite(ellipse.start) || !std::isfinite(sweep)) {
+      ++stats_.left_out;
+      return;
+    }
+    draw_path(
+        flatten_ellipse(plane(ellipse.center), major, minor, ellipse.start, sweep, ctx.to_device, options_.chord_error),
+        ctx.to_device, pattern);
+  }
+
+  void draw_spline(const dxf_spline& spline, const context& ctx) {
+    std::vector<double> pattern;
+    if (!begin(spline, ctx, &pattern)) return;
+    draw_path(flatten_spline(spline, ctx.to_device, options_.chord_error), ctx.to_device, pattern);
+  }
+
+  // The loops of a hatch boundary in object coordinates, curves flattened for `m`.
+  std::vector<dxf_loop> hatch_loops(const dxf_hatch& hatch, const dxf_matrix& m) const {
+    std::vector<dxf_loop> loops;
+    for (const dxf_hatch_loop& loop : hatch.loops) {
+      dxf_loop points;
+      if ((loop.flags & 2) != 0) {
+        points = polyline_points(loop.vertices, true, m);
+        if (points.size() > 1) points.pop_back();  // closed implicitly
+      }
+      for (const dxf_hatch_edge& edge : loop.edges) append(points, edge_points(edge, m));
+      if (points.size() >= 3) loops.push_back(std::move(points));
+    }
+    return loops;
+  }
+
+  std::vector<dxf_vec> edge_points(const dxf_hatch_edge& edge, const dxf_matrix& m) const {
+    constexpr double degree = std::numbers::pi / 180;
+    // A clockwise edge stores the angles of its mirror image: it runs clockwise from -start to -end.
+    double sweep = std::fmod(edge.end_angle - edge.start_angle, 360.0);
+    if (!(sweep > 1e-9)) sweep += 360;
+    const double start = (edge.counter_clockwise ? edge.start_angle : -edge.start_angle) * degree;
+    const double signed_sweep = (edge.counter_clockwise ? sweep : -sweep) * degree;
+    switch (edge.type) {
+      case dxf_hatch_edge::line:
+        return {plane(edge.start), plane(edge.end)};
+      case dxf_hatch_edge::arc: {
+        point_list list;
+        if (std::isfinite(start) && std::isfinite(signed_sweep))
+          flatten_arc(plane(edge.start), std::abs(edge.radius), start, signed_sweep, m, options_.chord_error, list);
+        return std::move(list.points);
+      }
+      case dxf_hatch_edge::elliptic_arc: {
+        const dxf_vec major = plane(edge.end);
+        const dxf_vec minor{-major.y * edge.radius, major.x * edge.radius};
+        // Elliptic edges give angles, not parameters: the parameter of angle a is atan2(sin a / ratio, cos a).
+        auto parameter = [&](double a) {
+          return edge.radius != 0 ? std::atan2(std::sin(a) / edge.radius, std::cos(a)) : a;
+        };
+        const double t0 = parameter(start);
+        double t_sweep = parameter(start + signed_sweep) - t0;
+        if (signed_sweep > 0 && t_sweep <= 1e-12) t_sweep += 2 * std::numbers::pi;
+        if (signed_sweep < 0 && t_sweep >= -1e-12) t_sweep -= 2 * std::numbers::pi;
+        if (!std::isfinite(t0) || !std::isfinite(t_sweep) || !is_finite(major)) return {};
+        return flatten_ellipse(plane(edge.start), major, minor, t0, t_sweep, m, options_.chord_error);
+      }
+      case dxf_hatch_edge::spline:
+        return flatten_spline(edge.curve, m, options_.chord_error);
+    }
+    return {};
+  }
+
+  // Solid fills as filled polygons (the region inside an odd number of loops, so islands stay open);
+  // pattern fills as their lines clipped to that region.
+  void draw_hatch(const dxf_hatch& hatch, const context& ctx) {
+    if (!begin(hatch, ctx, nullptr)) return;
+    const dxf_matrix m = ctx.to_device * ocs(hatch.extrusion, hatch.elevation);
+    const std::vector<dxf_loop> loops = hatch_loops(hatch, m);
+    if (loops.empty()) return;
+    if (hatch.solid || hatch.pattern == "SOLID") {
+      for (const auto& trapezoid : even_odd_trapezoids(loops)) {
+        if (stats_.capped) return;
+        fill({trapezoid.begin(), trapezoid.end()}, m);
+      }
+      return;
+    }
+    std::vector<dxf_pattern_line> pattern;
+    const double scale = hatch.pattern_scale > 0 && std::isfinite(hatch.pattern_scale) ? hatch.pattern_scale : 1;
+    const double angle = std::isfinite(hatch.pattern_angle) ? hatch.pattern_angle : 0;
+    if (const std::vector<dxf_pattern_line>* known = standard_pattern(hatch.pattern))
+      pattern = place_pattern(*known, angle, scale);
+    else if (!hatch.pattern_lines.empty())
+      pattern = hatch.pattern_lines;  // a pattern of the file's own, as it states it
+    else
+      pattern = place_pattern(*standard_pattern("ANSI31"), angle, scale);
+    // A pattern too dense for the budget left (a hostile scale) leaves this hatch out, not the drawing.
+    const std::size_t budget = options_.max_segments - std::min(options_.max_segments, stats_.segments);
+    std::vector<dxf_dash> dashes;
+    if (!pattern_dashes(loops, pattern, budget, dashes)) {
+      ++stats_.left_out;
+      return;
+    }
+    const std::vector<double> solid;
+    for (const dxf_dash& dash : dashes) {
+      if (stats_.capped) return;
+      draw_path({dash.a, dash.b}, m, solid);
+    }
+  }
+
+  // A path through the vertices and a filled arrow head on the first one, pointing at it.
+  void draw_leader(const dxf_leader& leader, const context& ctx) {
+    std::vector<double> pattern;
+    if (!begin(leader, ctx, &pattern) || leader.vertices.size() < 2) return;
+    std::vector<dxf_vec> path;
+    for (const dxf_point& p : leader.vertices) path.push_back(plane(p));
+    const dxf_vec tip = path[0];
+    const dxf_vec next = path[1];
+    draw_path(path, ctx.to_device, pattern);
+    const double dx = next.x - tip.x;
+    const double dy = next.y - tip.y;
+    const double l = std::hypot(dx, dy);
+    const double size = drawing_.arrow_size;
+    if (!leader.arrow || !(l > 0) || !(size > 0)) return;
+    const dxf_vec along{dx / l * size, dy / l * size};
+    const dxf_vec across{-along.y / 6, along.x / 6};  // a closed arrow of width a third of its length
+    fill({tip,
+          {tip.x + along.x + across.x, tip.y + along.y + across.y},
+          {tip.x + along.x - across.x, tip.y + along.y - across.y}},
+         ctx.to_device);
+  }
+
+  // The edges of a 3D face seen from above, without the ones flagged invisible.
+  void draw_face(const dxf_face& face, const context& ctx) {
+    std::vector<double> pattern;
+    if (!begin(face, ctx, &pattern)) return;
+    const dxf_vec c[4] = {plane(face.corners[0]), plane(face.corners[1]), plane(face.corners[2]),
+                          plane(face.corners[3])};
+    for (int i = 0; i < 4 && !stats_.capped; ++i) {
+      const dxf_vec a = c[i];
+      const dxf_vec b = c[(i + 1) % 4];
+      if ((face.invisible_edges & (1 << i)) != 0 || (a.x == b.x && a.y == b.y)) continue;
+      draw_path({a, b}, ctx.to_device, pattern);
+    }
+  }
+
+  // XLINE and RAY run to the edge of what the other entities cover (on the device) and no further.
+  void draw_xline(const dxf_xline& xline, const context& ctx) {
+    std::vector<double> pattern;
+    if (measuring_ || !begin(xline, ctx, &pattern)) return;
+    const dxf_box& box = others_box();
+    const dxf_vec a = ctx.to_device.apply(plane(xline.start));
+    const dxf_vec d = ctx.to_device.apply({xline.start.x + xline.direction.x, xline.start.y + xline.direction.y});
+    const dxf_vec direction{d.x - a.x, d.y - a.y};
+    if (box.empty() || !is_finite(a) || !is_finite(direction) || (direction.x == 0 && direction.y == 0)) return;
+    // Liang-Barsky: the parameter range of the line inside the box.
+    double t0 = xline.ray ? 0 : -std::numeric_limits<double>::infinity();
+    double t1 = std::numeric_limits<double>::infinity();
+    const double p[4] = {-direction.x, direction.x, -direction.y, direction.y};
+    const double q[4] = {a.x - box.min.x, box.max.x - a.x, a.y - box.min.y, box.max.y - a.y};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) return;
+        continue;
+      }
+      const double t = q[i] / p[i];
+      if (p[i] < 0)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
+    }
+    if (!(t0 < t1)) return;
+    stroke({{a.x + direction.x * t0, a.y + direction.y * t0}, {a.x + direction.x * t1, a.y + direction.y * t1}},
+           pattern);
+  }
+
+  // The device box of everything but XLINE and RAY, measured once when the first of them is drawn.
+  const dxf_box& others_box() {
+    if (!others_box_) {
+      dxf_render_options measure = options_;
+      measure.line_types = false;
+      box_device box;
+      walker inner(drawing_, box, measure);
+      inner.measuring_ = true;
+      inner.run();
+      others_box_ = box.box;
+    }
+    return *others_box_;
+  }
+
+  // Whether texts can be drawn at all (without a font they are left out).
+  bool can_draw_text() const { return options_.font != nullptr && options_.font->loaded(); }
+
+  // The advance of a run along its baseline, in drawing units.
+  double text_run_width(const dxf_text_run& run) const {
+    if (!can_draw_text()) return 0;
+    return options_.font->advance(run.text) * run.tracking * run.height / dxf_stroke_font::cap_height *
+           run.width_factor;
+  }
+
+  // Draws one run of text in colour `run.color` with the start of its baseline at the origin of `frame`,
+  // which maps drawing units (x along the baseline, y up) to the device and carries the run's position,
+  // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here.
+  void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame) {
+    if (!can_draw_text() || run.text.empty() || stats_.capped) return;
+    const double height = run.height;
+    const double width_factor = run.width_factor > 0 && std::isfinite(run.width_factor) ? run.width_factor : 1;
+    if (!(height > 0) || !std::isfinite(height)) return;
+    set_color(run.color);
+    const std::vector<double> no_pattern;
+    // Text too small to be read on the device is drawn as a stroke where it stands, not as glyphs.
+    if (height * frame.max_stretch() < min_legible_text_height) {
+      const double width = text_run_width(run);
+      if (width > 0) draw_path({{0, height / 2}, {width, height / 2}}, frame, no_pattern);
+      return;
+    }
+    const dxf_stroke_font& font = *options_.font;
+    const double unit = height / dxf_stroke_font::cap_height;  // drawing units per font unit
+    const double oblique = std::clamp(std::isfinite(run.oblique) ? run.oblique : 0.0, -85.0, 85.0);
+    const dxf_matrix shear{1, 0, std::tan(oblique * std::numbers::pi / 180), 1, 0, 0};
+    const dxf_matrix m = frame * shear * dxf_matrix::scale(unit * width_factor, unit);
+    if (!finite(m)) {
+      ++stats_.left_out;
+      return;
+    }
+    const double tracking = run.tracking > 0 && std::isfinite(run.tracking) ? run.tracking : 1;
+    if (tracking == 1) {
+      for (std::vector<dxf_vec>& stroke_points : font.strokes(run.text)) {
+        if (stats_.capped) return;
+        draw_path(std::move(stroke_points), m, no_pattern);
+      }
+      return;
+    }
+    // Tracking spreads (or closes up) the characters: each is set on its own at its tracked place.
+    double x = 0;
+    for (std::size_t i = 0; i < run.text.size() && !stats_.capped; ++i) {
+      const std::u32string_view character = run.text.substr(i, 1);
+      for (std::vector<dxf_vec>& stroke_points : font.strokes(character))
+        draw_path(std::move(stroke_points), m * dxf_matrix::translate(x, 0), no_pattern);
+      x += font.advance(character) * tracking;
+    }
   }
 
   void draw_text(const dxf_text& text, const context& ctx) {
-    if (options_.font == nullptr || !options_.font->loaded()) return;
-    const std::vector<double> no_pattern;
-    if (!begin(text, ctx, nullptr)) return;
+    if (!can_draw_text() || !begin(text, ctx, nullptr)) return;
     const std::u32string characters = decode_dxf_text(text.text);
-    double height = std::abs(text.height);
-    double width_factor = text.x_scale > 0 && std::isfinite(text.x_scale) ? text.x_scale : 1;
-    if (characters.empty() || !(height > 0) || !std::isfinite(height) || !std::isfinite(text.angle)) return;
-    const dxf_stroke_font& font = *options_.font;
-    const double advance = font.advance(characters);
-    double unit = height / dxf_stroke_font::cap_height;  // drawing units per font unit
+    dxf_text_run run;
+    run.style = text.style;
+    run.text = characters;
+    run.height = std::abs(text.height);
+    run.width_factor = text.x_scale > 0 && std::isfinite(text.x_scale) ? text.x_scale : 1;
+    run.oblique = text.oblique;
+    run.color = current_color_;
+    if (characters.empty() || !(run.height > 0) || !std::isfinite(run.height) || !std::isfinite(text.angle)) return;
+    const double width = text_run_width(run);
     dxf_vec reference = plane(text.position);
     double angle = text.angle;
     double dx = 0;  // where the reference point lies along the text, in drawing units from its start
@@ -260,56 +624,146 @@ class walker {
       // Aligned and fit: the text runs from the first point to the second; aligned keeps its shape.
       const dxf_vec end = plane(text.alignment);
       const double length = std::hypot(end.x - reference.x, end.y - reference.y);
-      if (length > 0 && advance > 0) {
+      if (length > 0 && width > 0) {
         angle = std::atan2(end.y - reference.y, end.x - reference.x) * 180 / std::numbers::pi;
-        const double factor = length / (advance * unit * width_factor);
+        const double factor = length / width;
         if (text.horizontal == 3) {
-          unit *= factor;
-          height *= factor;
+          run.height *= factor;
         } else {
-          width_factor *= factor;
+          run.width_factor *= factor;
         }
       }
     } else if (by_alignment) {
       reference = plane(text.alignment);
-      const double width = advance * unit * width_factor;
       if (text.horizontal == 1 || text.horizontal == 4) dx = width / 2;
       if (text.horizontal == 2) dx = width;
-      if (text.horizontal == 4 || text.vertical == 2) dy = height / 2;
-      if (text.vertical == 1) dy = -dxf_stroke_font::descent * unit;
-      if (text.vertical == 3) dy = height;
+      if (text.horizontal == 4 || text.vertical == 2) dy = run.height / 2;
+      if (text.vertical == 1) dy = -run.height * dxf_stroke_font::descent / dxf_stroke_font::cap_height;
+      if (text.vertical == 3) dy = run.height;
     }
-    const double oblique = std::clamp(std::isfinite(text.oblique) ? text.oblique : 0.0, -85.0, 85.0);
-    const dxf_matrix shear{1, 0, std::tan(oblique * std::numbers::pi / 180), 1, 0, 0};
     const dxf_matrix mirror = dxf_matrix::scale((text.generation & 2) ? -1 : 1, (text.generation & 4) ? -1 : 1);
-    const dxf_matrix m = ctx.to_device * dxf_matrix::translate(reference.x, reference.y) * dxf_matrix::rotate(angle) *
-                         mirror * dxf_matrix::translate(-dx, -dy) * shear *
-                         dxf_matrix::scale(unit * width_factor, unit);
-    if (!finite(m)) {
-      ++stats_.left_out;
-      return;
+    draw_text_run(run, ctx.to_device * ocs(text.extrusion, text.position.z) *
+                           dxf_matrix::translate(reference.x, reference.y) * dxf_matrix::rotate(angle) * mirror *
+                           dxf_matrix::translate(-dx, -dy));
+  }
+
+  // The colour of a run whose MTEXT code gives `aci` (-1 none): by block, by layer or its own.
+  int mtext_color(int aci, const dxf_mtext& mtext, const context& ctx) const {
+    if (aci < 0) return current_color_;
+    dxf_common as_given;
+    as_given.layer = mtext.layer;
+    as_given.color = aci;
+    return color_of(as_given, layer_of(mtext, ctx), ctx);
+  }
+
+  // MTEXT: lines laid out from the inline codes and wrapped at the reference width, placed by the
+  // attachment point (rows top, middle, bottom; columns left, centre, right) along its direction.
+  void draw_mtext(const dxf_mtext& mtext, const context& ctx) {
+    if (!can_draw_text() || !begin(mtext, ctx, nullptr)) return;
+    const double height = std::abs(mtext.height);
+    if (!(height > 0) || !std::isfinite(height)) return;
+    auto measure = [&](const dxf_mtext_format& format, std::u32string_view text) {
+      dxf_text_run run;
+      run.style = mtext.style;
+      run.font = format.font;
+      run.text = text;
+      run.height = format.height;
+      run.width_factor = format.width_factor;
+      run.tracking = format.tracking;
+      return text_run_width(run);
+    };
+    const double wrap = mtext.width > 0 && std::isfinite(mtext.width) ? mtext.width : 0;
+    const std::vector<dxf_mtext_line> lines = layout_mtext(mtext.text, height, wrap, measure);
+    // The x axis: the direction vector, else the rotation in the object's plane.
+    dxf_vec x_axis = plane(mtext.direction);
+    const double x_length = std::hypot(x_axis.x, x_axis.y);
+    if (x_length > 0 && std::isfinite(x_length)) {
+      x_axis = {x_axis.x / x_length, x_axis.y / x_length};
+    } else {
+      const double angle = std::isfinite(mtext.angle) ? mtext.angle * std::numbers::pi / 180 : 0;
+      const dxf_matrix plane_of_text = ocs(mtext.extrusion);
+      const dxf_vec origin = plane_of_text.apply({0, 0});
+      const dxf_vec tip = plane_of_text.apply({std::cos(angle), std::sin(angle)});
+      x_axis = {tip.x - origin.x, tip.y - origin.y};
     }
-    for (std::vector<dxf_vec>& stroke_points : font.strokes(characters)) {
-      if (stats_.capped) return;
-      draw_path(std::move(stroke_points), m, no_pattern);
+    const dxf_vec y_axis = turned_about(mtext.extrusion, x_axis);
+    const dxf_matrix frame =
+        ctx.to_device * dxf_matrix{x_axis.x, x_axis.y, y_axis.x, y_axis.y, mtext.position.x, mtext.position.y};
+    // Baselines lie 5/3 of the line's height apart, times the spacing factor.
+    const double spacing = mtext.line_spacing > 0 && std::isfinite(mtext.line_spacing) ? mtext.line_spacing : 1;
+    std::vector<double> baselines;
+    double y = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      y -= i == 0 ? lines[i].height : lines[i].height * 5.0 / 3.0 * spacing;
+      baselines.push_back(y);
+    }
+    const double block_height = lines.empty() ? 0 : -baselines.back();
+    const int attachment = mtext.attachment >= 1 && mtext.attachment <= 9 ? mtext.attachment : 1;
+    const int row = (attachment - 1) / 3;
+    const int column = (attachment - 1) % 3;
+    const double shift_y = row == 0 ? 0 : row == 1 ? block_height / 2 : block_height;
+    const std::vector<double> solid;
+    for (std::size_t i = 0; i < lines.size() && !stats_.capped; ++i) {
+      const dxf_mtext_line& line = lines[i];
+      const double shift_x = column == 0 ? 0 : column == 1 ? -line.width / 2 : -line.width;
+      for (const dxf_mtext_item& item : line.items) {
+        const dxf_matrix at = frame * dxf_matrix::translate(shift_x + item.x, baselines[i] + shift_y);
+        const int color = mtext_color(item.format.color, mtext, ctx);
+        dxf_text_run run;
+        run.style = mtext.style;
+        run.font = item.format.font;
+        run.height = item.format.height;
+        run.width_factor = item.format.width_factor;
+        run.oblique = item.format.oblique;
+        run.tracking = item.format.tracking;
+        run.color = color;
+        const double h = item.format.height;
+        if (item.stacked) {
+          run.height = h * mtext_stack_scale;
+          run.text = item.text;
+          draw_text_run(run, at * dxf_matrix::translate(0, h * 0.6));
+          run.text = item.lower;
+          draw_text_run(run, at * dxf_matrix::translate(0, -h * 0.3));
+          if (item.stack_kind == U'/') draw_path({{0, h * 0.45}, {item.width, h * 0.45}}, at, solid);
+          if (item.stack_kind == U'#') draw_path({{0, -h * 0.3}, {item.width, h * 1.1}}, at, solid);
+        } else {
+          run.text = item.text;
+          draw_text_run(run, at);
+        }
+        set_color(color);
+        if (item.format.underline) draw_path({{0, -h * 0.2}, {item.width, -h * 0.2}}, at, solid);
+        if (item.format.overline) draw_path({{0, h * 1.2}, {item.width, h * 1.2}}, at, solid);
+      }
     }
   }
 
-  // The block of an INSERT or DIMENSION, drawn with `placement` (block units to the parent's units).
-  void draw_block(const std::string& name, const dxf_common& reference, const dxf_matrix& placement,
-                  const context& ctx) {
+  // The block an INSERT or DIMENSION names, or null when it is left out: undefined, nested too deep or
+  // inserted into itself.
+  const dxf_block* block_to_draw(const std::string& name, const context& ctx) {
     auto it = blocks_.find(upper(name));
-    if (it == blocks_.end()) return;
+    if (it == blocks_.end()) return nullptr;
     const dxf_block* block = it->second;
     if (ctx.depth + 1 > options_.max_block_depth || std::find(stack_.begin(), stack_.end(), block) != stack_.end()) {
       ++stats_.left_out;
-      return;
+      return nullptr;
     }
+    return block;
+  }
+
+  // Every block cell, drawn or refused, counts against the one budget of the drawing, so that no array
+  // of any size outlasts it.
+  bool count_instance() {
     if (stats_.block_instances >= options_.max_block_instances) {
       stats_.capped = true;
-      return;
+      return false;
     }
     ++stats_.block_instances;
+    return true;
+  }
+
+  // One cell of a block, drawn with `placement` (block units to the parent's units).
+  void draw_block(const dxf_block& block, const dxf_common& reference, const dxf_matrix& placement,
+                  const context& ctx) {
     const dxf_matrix to_device = ctx.to_device * placement;
     if (!finite(to_device)) {
       ++stats_.left_out;
@@ -317,35 +771,51 @@ class walker {
     }
     const dxf_layer* layer = layer_of(reference, ctx);
     context inner;
-    inner.to_device = to_device * dxf_matrix::translate(-block->base.x, -block->base.y);
+    inner.to_device = to_device * dxf_matrix::translate(-block.base.x, -block.base.y);
     inner.depth = ctx.depth + 1;
     inner.block_color = color_of(reference, layer, ctx);
     inner.block_line_type = line_type_of(reference, layer, ctx);
     inner.insert_layer = layer;
-    stack_.push_back(block);
-    draw_entities(block->entities, inner);
+    stack_.push_back(&block);
+    draw_entities(block.entities, inner);
     stack_.pop_back();
   }
 
   void draw_insert(const dxf_insert& insert, const context& ctx) {
     if (stats_.capped || !visible(layer_of(insert, ctx))) return;
+    // A refused block is refused for every cell of its array: the array is skipped whole.
+    const dxf_block* block = block_to_draw(insert.block, ctx);
+    if (block == nullptr) {
+      count_instance();
+      return;
+    }
     const long long columns = std::max(1, insert.columns);
     const long long rows = std::max(1, insert.rows);
     const dxf_matrix rotation = dxf_matrix::rotate(insert.angle);
-    for (long long row = 0; row < rows && !stats_.capped; ++row) {
-      for (long long column = 0; column < columns && !stats_.capped; ++column) {
+    const dxf_matrix plane_of_insert = ocs(insert.extrusion, insert.position.z);
+    for (long long row = 0; row < rows; ++row) {
+      for (long long column = 0; column < columns; ++column) {
+        if (stats_.capped || !count_instance()) return;
         // Array spacings run along the INSERT's rotated axes and are not scaled.
         const dxf_vec offset = rotation.apply(
             {insert.column_spacing * static_cast<double>(column), insert.row_spacing * static_cast<double>(row)});
-        const dxf_matrix placement = dxf_matrix::translate(insert.position.x + offset.x, insert.position.y + offset.y) *
+        const dxf_matrix placement = plane_of_insert *
+                                     dxf_matrix::translate(insert.position.x + offset.x, insert.position.y + offset.y) *
                                      rotation * dxf_matrix::scale(insert.scale.x, insert.scale.y);
-        draw_block(insert.block, insert, placement, ctx);
+        draw_block(*block, insert, placement, ctx);
       }
     }
   }
 
+  void draw_dimension(const dxf_dimension& dimension, const context& ctx) {
+    if (stats_.capped || !visible(layer_of(dimension, ctx))) return;
+    const dxf_block* block = block_to_draw(dimension.block, ctx);
+    if (count_instance() && block != nullptr) draw_block(*block, dimension, {}, ctx);
+  }
+
   void draw_entities(const dxf_entities& e, const context& ctx) {
     for (const dxf_solid& solid : e.solids) draw_solid(solid, ctx);
+    for (const dxf_hatch& hatch : e.hatches) draw_hatch(hatch, ctx);
     std::vector<double> pattern;
     for (const dxf_line& line : e.lines)
       if (begin(line, ctx, &pattern)) draw_path({plane(line.start), plane(line.end)}, ctx.to_device, pattern);
@@ -353,18 +823,24 @@ class walker {
       double sweep = std::fmod(arc.end_angle - arc.start_angle, 360.0);
       if (sweep <= 0) sweep += 360;
       draw_arc(arc, plane(arc.center), arc.radius, arc.start_angle * std::numbers::pi / 180,
-               sweep * std::numbers::pi / 180, ctx);
+               sweep * std::numbers::pi / 180, ctx.to_device * ocs(arc.extrusion, arc.center.z), ctx);
     }
     for (const dxf_circle& circle : e.circles)
-      draw_arc(circle, plane(circle.center), circle.radius, 0, 2 * std::numbers::pi, ctx);
+      draw_arc(circle, plane(circle.center), circle.radius, 0, 2 * std::numbers::pi,
+               ctx.to_device * ocs(circle.extrusion, circle.center.z), ctx);
     for (const dxf_polyline& polyline : e.polylines) draw_polyline(polyline, ctx);
+    for (const dxf_ellipse& ellipse : e.ellipses) draw_ellipse(ellipse, ctx);
+    for (const dxf_spline& spline : e.splines) draw_spline(spline, ctx);
+    for (const dxf_leader& leader : e.leaders) draw_leader(leader, ctx);
+    for (const dxf_face& face : e.faces) draw_face(face, ctx);
+    for (const dxf_xline& xline : e.xlines) draw_xline(xline, ctx);
     for (const dxf_point_entity& point : e.points)
       if (begin(point, ctx, nullptr)) draw_path({plane(point.position)}, ctx.to_device, {});
     for (const dxf_text& text : e.texts) draw_text(text, ctx);
+    for (const dxf_mtext& mtext : e.mtexts) draw_mtext(mtext, ctx);
     for (const dxf_insert& insert : e.inserts) draw_insert(insert, ctx);
     // A dimension's block already holds its lines, arrows and text where they belong.
-    for (const dxf_dimension& dimension : e.dimensions)
-      if (!stats_.capped && visible(layer_of(dimension, ctx))) draw_block(dimension.block, dimension, {}, ctx);
+    for (const dxf_dimension& dimension : e.dimensions) draw_dimension(dimension, ctx);
   }
 
   const dxf_drawing& drawing_;
@@ -377,17 +853,8 @@ class walker {
   dxf_render_stats stats_;
   std::size_t visits_ = 0;
   int current_color_ = -1;
-};
-
-class box_device final : public dxf_device {
- public:
-  dxf_box box;
-  void color(int) override {}
-  void move_to(dxf_vec p) override { box.add(p); }
-  void line_to(dxf_vec p) override { box.add(p); }
-  void polygon(std::span<const dxf_vec> corners) override {
-    for (dxf_vec p : corners) box.add(p);
-  }
+  bool measuring_ = false;  // measuring the extents that XLINE and RAY run to
+  std::optional<dxf_box> others_box_;
 };
 
 // HSV with full saturation: the fully coloured hue at brightness v.

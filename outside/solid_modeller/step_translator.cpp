@@ -81,8 +81,11 @@ outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) 
     quiet_geometry_messages();
     Interface_Static::SetCVal("write.step.schema", ap214 ? "AP214IS" : "AP203");
     STEPControl_Writer writer;
-    for (const TopoDS_Shape& body : list.content().bodies)
-      if (writer.Transfer(body, STEPControl_AsIs) != IFSelect_RetDone)
+    // Each body stays a product of its own, but the model's entity graph is computed once, after the last
+    // body: computed after every body, the whole model is walked again each time, the square of the bodies.
+    const std::vector<TopoDS_Shape>& bodies = list.content().bodies;
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      if (writer.Transfer(bodies[i], STEPControl_AsIs, i + 1 == bodies.size()) != IFSelect_RetDone)
         return outcome(step_write_failed, "a body cannot be written as STEP");
     APIHeaderSection_MakeHeader header(writer.Model());
     if (m.step_header_set) {

@@ -1,7 +1,11 @@
 #include "platform/metafile/metafile.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 
 #include "platform/metafile/dib.h"
 #include "platform/metafile/records.h"
@@ -13,6 +17,8 @@ namespace {
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::size_t kPlaceableSize = 22;
 constexpr std::size_t kHeaderSize = 18;
+
+std::atomic<std::uint64_t> g_max_file_bytes{Metafile::kDefaultMaxFileBytes};
 
 std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) { return std::uint16_t(b[at] | b[at + 1] << 8); }
 std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
@@ -154,11 +160,39 @@ std::optional<Metafile> Metafile::read(std::span<const std::uint8_t> bytes, std:
   return file;
 }
 
+std::uint64_t Metafile::max_file_bytes() { return g_max_file_bytes.load(); }
+
+void Metafile::set_max_file_bytes(std::uint64_t bytes) { g_max_file_bytes.store(bytes); }
+
 std::optional<Metafile> Metafile::load(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(error, "cannot open " + path.string()), std::nullopt;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail(error, "cannot read " + path.string()), std::nullopt;
+  // Opened without waiting and checked before a byte is read: a FIFO or a device named as a picture is
+  // refused instead of blocking or filling the memory.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(error, "cannot open " + path.string()), std::nullopt;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return fail(error, "not a regular file: " + path.string()), std::nullopt;
+  }
+  if (std::uint64_t(status.st_size) > max_file_bytes()) {
+    close(fd);
+    return fail(error, "the metafile is larger than " + std::to_string(max_file_bytes()) + " bytes: " + path.string()),
+           std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(std::size_t(status.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      return fail(error, "cannot read " + path.string()), std::nullopt;
+    }
+    if (got == 0) break;
+    done += std::size_t(got);
+  }
+  close(fd);
+  bytes.resize(done);
   return read(bytes, error);
 }
 

@@ -86,7 +86,14 @@ class Metafile {
  public:
   // Reads a Windows metafile; nullopt (and a readable reason) when it is not one or is damaged.
   static std::optional<Metafile> read(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+  // Reads a named file: only a regular file (after links) of at most max_file_bytes.
   static std::optional<Metafile> load(const std::filesystem::path& path, std::string* error = nullptr);
+
+  // Catalogue pictures are a few kilobytes; a larger file is refused unread.
+  static constexpr std::uint64_t kDefaultMaxFileBytes = 16u << 20;
+  // The longest file load reads, process-wide; kDefaultMaxFileBytes until set.
+  static std::uint64_t max_file_bytes();
+  static void set_max_file_bytes(std::uint64_t bytes);
 
   const PlaceableHeader& placeable() const { return m_placeable; }
   const std::vector<Record>& records() const { return m_records; }

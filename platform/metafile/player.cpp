@@ -23,6 +23,9 @@ constexpr std::uint16_t kTaBottom = 8;
 constexpr std::uint16_t kTaBaseline = 24;
 // Points per full ellipse; enough for smooth curves at picture sizes.
 constexpr int kCurveSteps = 72;
+// Saved drawing states kept at most: a picture nests a few; a file of nothing but saves would otherwise
+// keep a copy of the whole state (font face included) for every record. Saves beyond it are ignored.
+constexpr std::size_t kMaxSavedStates = 1024;
 
 std::int16_t s16(std::uint16_t word) { return std::int16_t(word); }
 Color colour_of(const std::vector<std::uint16_t>& p, std::size_t at) {
@@ -365,7 +368,7 @@ class Player {
         fill(round_rectangle(v(5), v(4), v(3), v(2), v(1), v(0)));
         break;
       case kSaveDC:
-        m_saved.push_back(m_state);
+        if (m_saved.size() < kMaxSavedStates) m_saved.push_back(m_state);
         break;
       case kRestoreDC:
         restore(s16(p[0]));

@@ -2,8 +2,17 @@
 #include "configurator/services/ui/vep_picture_decoder.h"
 
 #include <FreeImage.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -16,46 +25,106 @@ struct MemoryDeleter {
   void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
 };
 
-// Where a picture comes from: a file or a block of memory, loaded twice (header, then pixels).
+std::atomic<std::uint64_t> g_maxFileBytes{CVepPictureDecoder::kDefaultMaxFileBytes};
+
+// A picture in memory, loaded twice (header, then pixels).
 class Source {
  public:
-  virtual ~Source() = default;
-  virtual FREE_IMAGE_FORMAT Format() = 0;
-  virtual FIBITMAP* Load(FREE_IMAGE_FORMAT format, int flags) = 0;
-};
-
-class FileSource : public Source {
- public:
-  explicit FileSource(const std::string& path) : m_path(path) {}
-  FREE_IMAGE_FORMAT Format() override { return FreeImage_GetFileType(m_path.c_str(), 0); }
-  FIBITMAP* Load(FREE_IMAGE_FORMAT format, int flags) override { return FreeImage_Load(format, m_path.c_str(), flags); }
-
- private:
-  std::string m_path;
-};
-
-class MemorySource : public Source {
- public:
-  MemorySource(const unsigned char* data, std::size_t size)
-      : m_memory(FreeImage_OpenMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) {}
-  FREE_IMAGE_FORMAT Format() override {
+  Source(const unsigned char* data, std::size_t size)
+      : m_data(data), m_size(size), m_memory(FreeImage_OpenMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) {}
+  std::span<const unsigned char> Bytes() const { return {m_data, m_size}; }
+  FREE_IMAGE_FORMAT Format() {
     if (!m_memory) return FIF_UNKNOWN;
     FreeImage_SeekMemory(m_memory.get(), 0, SEEK_SET);
     return FreeImage_GetFileTypeFromMemory(m_memory.get(), 0);
   }
-  FIBITMAP* Load(FREE_IMAGE_FORMAT format, int flags) override {
+  FIBITMAP* Load(FREE_IMAGE_FORMAT format, int flags) {
     if (!m_memory) return nullptr;
     FreeImage_SeekMemory(m_memory.get(), 0, SEEK_SET);
     return FreeImage_LoadFromMemory(format, m_memory.get(), flags);
   }
 
  private:
+  const unsigned char* m_data;
+  std::size_t m_size;
   std::unique_ptr<FIMEMORY, MemoryDeleter> m_memory;
 };
 
-bool AcceptedSize(FIBITMAP* dib) {
-  const long long pixels = static_cast<long long>(FreeImage_GetWidth(dib)) * FreeImage_GetHeight(dib);
-  return pixels > 0 && pixels <= CVepPictureDecoder::kMaxPixels;
+// The whole file, when it is a regular file (after links) of at most the setting's size. Opened without
+// waiting, so a FIFO named as a picture is refused instead of blocking until a writer comes.
+std::optional<std::vector<unsigned char>> ReadPictureFile(const std::string& utf8_path) {
+  const int fd = open(utf8_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<unsigned char>> bytes;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+      static_cast<std::uint64_t>(status.st_size) <= CVepPictureDecoder::MaxFileBytes() &&
+      static_cast<std::uint64_t>(status.st_size) <= 0xFFFFFFFFu) {
+    std::vector<unsigned char> content(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < content.size()) {
+      const ssize_t got = read(fd, content.data() + done, content.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    // A file that shrank while read is taken as far as it went; one that grew is taken at its first size.
+    content.resize(done);
+    if (done > 0) bytes = std::move(content);
+  }
+  close(fd);
+  return bytes;
+}
+
+bool AcceptedPixels(std::uint64_t width, std::uint64_t height) {
+  const std::uint64_t pixels = width * height;  // both below 2^32, so no overflow
+  return pixels > 0 && pixels <= static_cast<std::uint64_t>(CVepPictureDecoder::kMaxPixels);
+}
+
+bool AcceptedSize(FIBITMAP* dib) { return AcceptedPixels(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib)); }
+
+std::uint64_t Little16(std::span<const unsigned char> b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+std::uint64_t Big16(std::span<const unsigned char> b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
+std::uint64_t Little32(std::span<const unsigned char> b, std::size_t at) {
+  return Little16(b, at) | (Little16(b, at + 2) << 16);
+}
+
+// GIF: the logical screen and the first image, whichever the decoder sizes its picture by.
+bool GifSizeAccepted(std::span<const unsigned char> b) {
+  if (b.size() < 13) return false;
+  std::uint64_t width = Little16(b, 6), height = Little16(b, 8);
+  std::size_t at = 13;
+  if (b[10] & 0x80) at += 3u << ((b[10] & 7) + 1);
+  while (at < b.size()) {
+    if (b[at] == 0x2C) {  // image descriptor
+      if (b.size() - at < 10) return false;
+      width = std::max(width, Little16(b, at + 5));
+      height = std::max(height, Little16(b, at + 7));
+      break;
+    }
+    if (b[at] != 0x21 || b.size() - at < 2) break;  // only extensions come before the first image
+    at += 2;
+    while (at < b.size() && b[at] != 0) at += b[at] + 1u;
+    ++at;
+  }
+  return AcceptedPixels(width, height);
+}
+
+// Formats FreeImage cannot read as a header alone: their size is read here, or the format is refused
+// (the decoder would otherwise take the memory of whatever size the file announces before any check).
+bool HeaderSizeAccepted(FREE_IMAGE_FORMAT format, std::span<const unsigned char> b) {
+  switch (format) {
+    case FIF_GIF:
+      return GifSizeAccepted(b);
+    case FIF_DDS:  // "DDS ", header size, flags, height, width
+      return b.size() >= 20 && AcceptedPixels(Little32(b, 16), Little32(b, 12));
+    case FIF_SGI:  // magic, storage, bytes per channel, dimensions, x size, y size
+      return b.size() >= 10 && AcceptedPixels(Big16(b, 6), Big16(b, 8));
+    case FIF_KOALA:  // always 320 x 200
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Width and height 0 keep the picture's own size.
@@ -64,11 +133,13 @@ CVepDecodedPicture Decode(Source& source, int width, int height) {
   if (!native && (width <= 0 || height <= 0)) return {};
   const FREE_IMAGE_FORMAT format = source.Format();
   if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return {};
-  // Formats that can read their header alone are checked before any pixel memory is taken; the others
-  // are checked once loaded, before the scaling multiplies the cost.
+  // The size is checked before any pixel memory is taken: from FreeImage's header-only load where the
+  // format has one, else from the header as read here. It is checked again once loaded.
   if (FreeImage_FIFSupportsNoPixels(format)) {
     Dib header(source.Load(format, FIF_LOAD_NOPIXELS));
     if (!header || !AcceptedSize(header.get())) return {};
+  } else if (!HeaderSizeAccepted(format, source.Bytes())) {
+    return {};
   }
   Dib picture(source.Load(format, 0));
   if (!picture || !FreeImage_HasPixels(picture.get()) || !AcceptedSize(picture.get())) return {};
@@ -106,23 +177,31 @@ CVepDecodedPicture Decode(Source& source, int width, int height) {
 
 }  // namespace
 
+std::uint64_t CVepPictureDecoder::MaxFileBytes() { return g_maxFileBytes.load(); }
+
+void CVepPictureDecoder::SetMaxFileBytes(std::uint64_t bytes) { g_maxFileBytes.store(bytes); }
+
 CVepDecodedPicture CVepPictureDecoder::DecodeFileScaled(const std::string& utf8_path, int width, int height) {
-  FileSource source(utf8_path);
+  const auto bytes = ReadPictureFile(utf8_path);
+  if (!bytes) return {};
+  Source source(bytes->data(), bytes->size());
   return Decode(source, width, height);
 }
 
 CVepDecodedPicture CVepPictureDecoder::DecodeMemoryScaled(const unsigned char* data, std::size_t size, int width,
                                                           int height) {
   if (!data || size == 0 || size > 0xFFFFFFFFu) return {};
-  MemorySource source(data, size);
+  Source source(data, size);
   return Decode(source, width, height);
 }
 
 bool CVepPictureDecoder::IsKnownFileType(const std::string& utf8_path) {
-  return FreeImage_GetFileType(utf8_path.c_str(), 0) != FIF_UNKNOWN;
+  const auto bytes = ReadPictureFile(utf8_path);
+  if (!bytes) return false;
+  Source source(bytes->data(), bytes->size());
+  return source.Format() != FIF_UNKNOWN;
 }
 
 CVepDecodedPicture CVepPictureDecoder::DecodeFile(const std::string& utf8_path) {
-  FileSource source(utf8_path);
-  return Decode(source, 0, 0);
+  return DecodeFileScaled(utf8_path, 0, 0);
 }

@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::size_t kSceneLimit = 8;
 constexpr std::size_t kProjectionLimit = 64;
-// Freed addresses remembered; beyond that the lowest are forgotten.
+// Freed scenes whose memory is held back from the allocator, so that a stale handle never names a newer
+// scene; beyond that the oldest block is given back and its address forgotten.
 constexpr std::size_t kFreedLimit = 4096;
 
 }  // namespace
@@ -194,9 +195,18 @@ void registry::release(std::unique_ptr<qnGeomScene>& scene) {
   if (!scene) return;
   const auto address = reinterpret_cast<std::intptr_t>(scene.get());
   live_.erase(address);
-  if (freed_.size() >= kFreedLimit) freed_.erase(freed_.begin());
+  // The scene is destroyed but its block stays allocated: handles are addresses, and a block handed back
+  // at once would be the next scene's address, so a caller's stale handle would pass as live.
+  qnGeomScene* block = scene.release();
+  block->~qnGeomScene();
+  if (held_blocks_.size() >= kFreedLimit) {
+    void* oldest = held_blocks_.front();
+    held_blocks_.pop_front();
+    freed_.erase(reinterpret_cast<std::intptr_t>(oldest));
+    ::operator delete(oldest);
+  }
+  held_blocks_.push_back(block);
   freed_.insert(address);
-  scene.reset();
 }
 
 void registry::release_scenes(assembly& target) {

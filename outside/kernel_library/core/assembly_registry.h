@@ -117,6 +117,7 @@ class registry {
   std::int32_t next_product_ = 1000001;
   std::set<std::intptr_t> live_;
   std::set<std::intptr_t> freed_;
+  std::deque<void*> held_blocks_;  // storage of freed scenes, oldest first, kept out of reuse
 };
 
 }  // namespace qnlab::qnapi

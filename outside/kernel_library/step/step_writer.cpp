@@ -15,6 +15,9 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -143,6 +146,13 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   }
   if (solids == 0) return false;
 
+  // OpenCASCADE prints its transfer banners to standard output, in among the output lines of the program that
+  // writes STEP through this plugin: its standard-output printers go, once for the process.
+  static const bool quiet = [] {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    return true;
+  }();
+  (void)quiet;
   Interface_Static::SetCVal("write.step.schema", scheme == "AP203" ? "AP203" : "AP214IS");
   Interface_Static::SetCVal("write.step.unit", "MM");
   STEPControl_Writer writer;

@@ -27,6 +27,9 @@ namespace {
 constexpr std::size_t kMaxColumns = 64;
 constexpr std::size_t kMaxLines = 64;
 constexpr std::size_t kMaxText = 4096;
+// A project nests four levels; Xerces' namespace bookkeeping makes deep nesting cost the square of the
+// depth, so the bound every other XML reader here keeps ends such a file at once.
+constexpr int kMaxDepth = 256;
 
 std::wstring Wide(const XMLCh* text) {
   return text == nullptr ? std::wstring() : platform::utf16_to_wide(std::u16string_view(text));
@@ -48,7 +51,7 @@ class ProjectHandler : public DefaultHandler {
   void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                     const Attributes& attributes) override {
     const std::wstring name = Wide(localname);
-    ++depth_;
+    if (++depth_ > kMaxDepth) throw Refused{"elements are nested more than 256 levels deep"};
     text_.clear();
     if (depth_ == 1) {
       if (name != L"reportProject") throw Refused{"the root is not reportProject"};

@@ -117,17 +117,21 @@ TEST_F(IffFile, MasterChunkFoundAfterOthersAndDamageKeepsWhatCameBefore) {
   int error = 1;
   EXPECT_EQ(iff.Read(Path("later.iff"), error).size(), 3u);
 
-  // Cut inside the third entry's assigned group: the entries before it stay, the cut one keeps what came
-  // before the cut and the defaults after it.
+  // A chunk whose stated length runs past what remains ends the walk of its level: a file cut inside the
+  // master chunk holds no entry, and a master chunk whose third entry is cut keeps the two before it.
   const std::string master = IFF::Serialise({Entry(L"A", 1), Entry(L"B", 2), Entry(L"C", 3)});
   WriteBytes(Path("cut.iff"), master.substr(0, master.size() - 20));
-  std::vector<CBOMEntry> back = iff.Read(Path("cut.iff"), error);
+  EXPECT_TRUE(iff.Read(Path("cut.iff"), error).empty());
   EXPECT_EQ(error, 0);
-  ASSERT_EQ(back.size(), 3u);
+  std::string inner = master.substr(0, master.size() - 20);
+  const std::uint32_t masterLength = static_cast<std::uint32_t>(inner.size() - 8);
+  inner.replace(4, 4, Header("MSTR", masterLength).substr(4));
+  WriteBytes(Path("cut_inside.iff"), inner);
+  std::vector<CBOMEntry> back = iff.Read(Path("cut_inside.iff"), error);
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[1].articleData.GetOrderNumber(), L"B");
   EXPECT_EQ(back[1].quantity, 2);
-  EXPECT_EQ(back[2].articleData.GetOrderNumber(), L"C");
-  EXPECT_EQ(back[2].quantity, 3);
-  EXPECT_EQ(back[2].assignedGroup, -1);
 
   WriteBytes(Path("junk.iff"), "not a chunk file");
   EXPECT_TRUE(iff.Read(Path("junk.iff"), error).empty());

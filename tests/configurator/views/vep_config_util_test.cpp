@@ -306,9 +306,16 @@ TEST_F(ConfigUtilPlan, HelpPictureNames) {
   const qnQuestAnswItem value = Value(L"L", L"1");
   EXPECT_EQ(CVep_ConfigUtil::GetHelpPictureName(&value), L"");
   EXPECT_EQ(CVep_ConfigUtil::GetHelpPictureName(nullptr), L"");
-  // A choice names the picture of its first answer, whichever is selected.
-  const qnQuestAnswItem choice = Choice(L"M", {{L"a", L"", L"first.png"}, {L"b", L"", L"second.png"}}, 1);
-  EXPECT_EQ(CVep_ConfigUtil::GetHelpPictureName(&choice), L"first.png");
+  // A choice names the picture of the answer it has now; one that selects nothing its first answer's.
+  const struct {
+    int selected;
+    const wchar_t* picture;
+  } cases[] = {{1, L"second.png"}, {0, L"first.png"}, {2, L""}, {-1, L"first.png"}};
+  for (const auto& c : cases) {
+    const qnQuestAnswItem choice =
+        Choice(L"M", {{L"a", L"", L"first.png"}, {L"b", L"", L"second.png"}, {L"c", L"", L""}}, c.selected);
+    EXPECT_EQ(CVep_ConfigUtil::GetHelpPictureName(&choice), c.picture) << "selected " << c.selected;
+  }
 }
 
 TEST_F(ConfigUtilPlan, ModelParametersAreReadOnlyRows) {

@@ -218,8 +218,9 @@ TEST_F(ConfigView, AnAnswerTypedIntoTheGridGoesToTheDocumentAndBack) {
   // The refill leaves the grid at its top: the first row is still in sight.
   EXPECT_EQ(Grid()->GetItemAtY(0), *Grid()->GetIterator(wxPG_ITERATE_VISIBLE));
   qn_test::SaveShot(Grid(), "config_view_flange_refilled.png");
-  // The main frame refreshes, then shows the choice's help picture (that of its first answer).
-  EXPECT_EQ(host.frame.calls, "RefreshPreviews;ShowHelpPicture(" + RidPicture() + ");");
+  // The main frame refreshes, then shows the help picture of the answer just chosen.
+  EXPECT_EQ(host.frame.calls,
+            "RefreshPreviews;ShowHelpPicture(" + (data / "CAD" / "pictures" / "flange_ff.png").string() + ");");
 
   host.frame.calls.clear();
   Choose("Nominal size", 1);

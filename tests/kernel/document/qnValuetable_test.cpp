@@ -78,6 +78,47 @@ TEST_F(ValueTable, FormulasSeeTheRestoredValuesAfterARowTest) {
   EXPECT_EQ(number.value, 0);
 }
 
+TEST_F(ValueTable, ARowConditionReadingAFormulaThroughEvalLeavesItsValue) {
+  add_row(u"A", 1);
+  add_row(u"B", 50, u"eval(watch)>20");
+  qnformula* watcher = qn_test::add_formula(document, u"length*2", "watch");
+  qn_test::add_formula_variable(document, u"seen", u"eval(watch)");
+  ASSERT_EQ(watcher->evaluate(document, nullptr, nullptr).code, 1);
+  ASSERT_EQ(watcher->get_result_number(), 0);
+  EXPECT_TRUE(table()->is_row_valid(document, 1)) << "the condition saw the row's length 50";
+  EXPECT_FALSE(watcher->is_valid() && watcher->get_result_number() != 0) << "no trial value left in the formula";
+  watcher->evaluate(document, nullptr, nullptr);
+  EXPECT_EQ(watcher->get_result_number(), 0);
+  qnfloat number;
+  document.get_variable(2)->get_number(document, number, nullptr);
+  EXPECT_EQ(number.value, 0);
+}
+
+TEST_F(ValueTable, TheChosenRowsOrdinalCountsOnlySelectableRows) {
+  add_row(u"A", 1, u"0");
+  add_row(u"B", 2);
+  add_row(u"C", 3, u"length>5");
+  add_row(u"D", 4);
+  const struct {
+    const char16_t* current;
+    int32_t row;
+    int32_t ordinal;
+  } cases[] = {{u"B", 1, 0}, {u"D", 3, 1}, {u"A", -1, -1}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(utf8(qn_wstring(entry.current)));
+    qn_answer_vector answers;
+    int32_t ordinal = 7;
+    EXPECT_EQ(table()->build_choice_answers(document, answers, qn_wstring(entry.current), ordinal), entry.row);
+    EXPECT_EQ(ordinal, entry.ordinal);
+    EXPECT_EQ(answers.size(), 2);
+    qn_answer_table rows;
+    ordinal = 7;
+    EXPECT_EQ(table()->build_table_answers(document, rows, qn_wstring(entry.current), ordinal), entry.row);
+    EXPECT_EQ(ordinal, entry.ordinal);
+    EXPECT_EQ(rows.row_count(), 2);
+  }
+}
+
 TEST_F(ValueTable, FallsBackToRowZeroWithoutASelectableRow) {
   add_row(u"A", 7, u"0");
   add_row(u"B", 8, u"0");

@@ -141,6 +141,28 @@ TEST_F(QnVariable, SolveKeepsStrictNumbersAsTextAndLocks) {
   EXPECT_EQ(utf8(v->get_answer_text()), "0") << "locked after solve";
 }
 
+// The data's evaluation errors are the variable's: on every read, not only the first, and through
+// the text as through the number. A formula that reads the variable still succeeds.
+TEST_F(QnVariable, AFailingDataFormulaFailsAtEveryRead) {
+  qnvariable* v = qn_test::add_formula_variable(document, u"v", u"1/0");
+  for (int read = 1; read <= 2; ++read) {
+    SCOPED_TRACE(read);
+    qnfloat number;
+    EXPECT_EQ(v->get_number(document, number, nullptr).code, -41);
+    EXPECT_EQ(number.value, 1e60);
+    qnstring text;
+    qn_string_translation translation;
+    EXPECT_EQ(v->get_text(document, text, translation, nullptr).code, -41);
+    qn_wstring expected;
+    qn_format_number(1e60, expected);
+    EXPECT_EQ(utf8(text.value), utf8(expected));
+  }
+  qnformula* reader = qn_test::add_formula(document, u"v+1");
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->evaluate(document, nullptr, nullptr).code, 1);
+  EXPECT_EQ(reader->get_result_number(), 1e60 + 1);
+}
+
 TEST_F(QnVariable, AssignsFromAnyRecordWithData) {
   qnvariable* target = qn_test::add_number_variable(document, u"target", 1);
   qndocument source_document;

@@ -151,4 +151,48 @@ TEST(QnDocumentEvaluate, ADocumentInsertingItselfStopsAtTheBoundWithOneError) {
   EXPECT_EQ(recorder.errors.size(), 1);
 }
 
+// Levels chain_0 .. chain_<levels>, each inserting the next as a part.
+void save_chain(const std::filesystem::path& at, int levels) {
+  for (int level = 0; level <= levels; ++level) {
+    qndocument document;
+    if (level < levels) {
+      qnexternaldoc* insert = qn_test::add_insert(document, u"next");
+      insert->get_id()->value = 1;
+      insert->set_file_path(qn_wstring(("chain_" + std::to_string(level + 1) + ".qns").c_str()));
+      qnvariant entity;
+      get_id_slot(entity)->value = 15;
+      qn_result result;
+      get_rxd(entity)->link_index = document.make_reference(qn_table_docs, 0, result).link_index;
+      document.get_entities()->set_item(-1, &entity, false);
+    }
+    document.get_file_path()->value = wide(at / ("chain_" + std::to_string(level) + ".qns"));
+    ASSERT_EQ(document.save(false).code, 1);
+  }
+}
+
+TEST(QnDocumentEvaluate, AChainOfInsertsOpensUpToTheDepthBoundAndOneLevelMoreIsOneError) {
+  const struct {
+    int levels;
+    int32_t errors;
+  } cases[] = {{qn_max_insert_depth, 0}, {qn_max_insert_depth + 1, 1}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.levels);
+    const auto at = folder() / ("chain" + std::to_string(entry.levels));
+    std::filesystem::create_directories(at);
+    save_chain(at, entry.levels);
+    qndocument top;
+    ASSERT_EQ(top.open(wide(at / "chain_0.qns").c_str()).code, 1);
+    qn_question_recorder recorder;
+    const qn_result result = top.evaluate(recorder, qn_wstring(), true);
+    EXPECT_EQ(result.code == 1, entry.errors == 0);
+    EXPECT_EQ(recorder.errors.size(), entry.errors);
+    int depth = 0;
+    for (qndocument* document = &top; document->get_inserts()->get_count() > 0; ++depth) {
+      document = document->get_inserts()->get_insert(0)->get_child();
+      if (document == nullptr) break;
+    }
+    EXPECT_EQ(depth, qn_max_insert_depth) << "every level up to the bound is open";
+  }
+}
+
 }  // namespace

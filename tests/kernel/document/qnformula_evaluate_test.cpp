@@ -280,6 +280,60 @@ TEST_F(FormulaEvaluation, StoredDottedPairBecomesTheParsedFormAndLogsTheChange) 
   EXPECT_FALSE(log.contains("Bug #32887")) << "the texts agree";
 }
 
+// Answers given as strict number text are stored as text, so "+" takes its text rules (with the test
+// for references whose text is a number); each operand is still evaluated once per evaluation of its
+// parent, so a long sum costs one evaluation per node.
+TEST(FormulaSums, LongSumsOfAnsweredVariablesEvaluateEveryNodeOnce) {
+  constexpr int terms = 200;
+  struct sum_case {
+    const char* label;
+    bool keep_as_text;
+    const char16_t* prefix;  // of each answer; the term's number follows
+  } cases[] = {{"number answers", false, u""}, {"text answers", true, u"x"}};
+  for (const sum_case& entry : cases) {
+    SCOPED_TRACE(entry.label);
+    qndocument document;
+    std::u16string text;
+    std::string joined;
+    for (int i = 1; i <= terms; ++i) {
+      const std::u16string name = u"v" + std::u16string(qn_wstring(i).c_str());
+      qnvariable* variable = qn_test::add_number_variable(document, name.c_str(), 0);
+      std::u16string answer = entry.prefix + std::u16string(qn_wstring(i).c_str());
+      variable->solve(document, qn_wstring(answer.c_str()), entry.keep_as_text);
+      text += (i > 1 ? u"+" : u"") + name;
+      joined += utf8(qn_wstring(answer.c_str()));
+    }
+    qnformula sum;
+    ASSERT_EQ(sum.set_text(document, qnstring(text.c_str()), true).code, 1);
+    const uint64_t before = qn_formula_evaluation_count();
+    ASSERT_EQ(sum.evaluate(document, nullptr, nullptr).code, 1);
+    EXPECT_EQ(qn_formula_evaluation_count() - before, uint64_t{2 * terms - 1});
+    // Two text references join as texts, whether or not they read as numbers.
+    ASSERT_TRUE(sum.result_is_text());
+    EXPECT_EQ(utf8(sum.get_result_text()), joined);
+  }
+}
+
+// A failed operation is the node's result as long as the node stays valid: a second read gives the
+// failure again (and the hook hears of it once), until the node is evaluated afresh.
+TEST_F(FormulaEvaluation, AFailedNodeKeepsItsFailureWhileCached) {
+  qnformula* quotient = qn_test::add_formula(document, u"a/(b-3)", "quotient");
+  ASSERT_NE(quotient, nullptr);
+  qn_test::hook_capture hook;
+  EXPECT_EQ(quotient->evaluate(document, nullptr, nullptr).code, -41);
+  const qn_result again = quotient->evaluate(document, nullptr, nullptr);
+  EXPECT_EQ(again.code, -41);
+  EXPECT_FALSE(again.message.empty()) << "with the document's path, as at the first read";
+  EXPECT_EQ(hook.kinds(), std::vector<int>{29});
+  qnfloat number;
+  EXPECT_EQ(quotient->evaluate_as_number(document, number, nullptr, nullptr).code, -41);
+  EXPECT_EQ(number.value, 1e60);
+  document.get_variable(1)->solve(document, qn_wstring(u"5"), false);
+  document.invalidate_formulas();
+  EXPECT_EQ(quotient->evaluate(document, nullptr, nullptr).code, 1);
+  EXPECT_EQ(quotient->get_result_number(), 1);
+}
+
 TEST_F(FormulaEvaluation, ADeepReferenceChainEndsWhenTheStackRunsOut) {
   // eval(F0) <- eval(F1) <- ... far deeper than a small thread's stack.
   qn_test::add_formula(document, u"1", "F0");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document_test_support.h"
+#include "kernel/base/qn_link_table.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
 #include "kernel/base/qntext.h"
@@ -164,19 +165,35 @@ TEST_F(FormulaText, WritesPlaceholdersForBrokenLinksAndUnknownCodes) {
   EXPECT_EQ(utf8(written.value), "UNIDENTIFIED (77)");
 }
 
-// A text nested deeper than the stack allows ends with -4 instead of overflowing.
+// A text nested deeper than the stack allows ends with -4 instead of overflowing (the nesting stays
+// within the parser's own depth bound, so the stack probe is what answers).
 TEST_F(FormulaText, TooDeeplyNestedTextGivesLowMemory) {
-  std::u16string text(5000, u'(');
+  std::u16string text(1500, u'(');
   text += u"a";
-  text += std::u16string(5000, u')');
+  text += std::u16string(1500, u')');
   int32_t code = 0;
   qn_test::run_on_small_stack(
       [&] {
         qnformula formula;
         code = formula.set_text(document, qnstring(text.c_str()), false).code;
       },
-      512 * 1024);
+      128 * 1024);
   EXPECT_EQ(code, -4);
+}
+
+// The syntax check's round trip parses against the document without changing it: names it does not
+// know, texts and references leave no trace in the document's tables.
+TEST_F(FormulaText, CheckedTextsLeaveTheDocumentAsItWas) {
+  const int32_t variables = document.get_variables()->get_count();
+  const int32_t texts = document.get_texts()->get_count();
+  const int32_t links = document.get_link_table()->get_count();
+  qnformula formula;
+  EXPECT_EQ(formula.set_text(document, qnstring(u"unknown+\"t\"+a+sub.x+un known"), true).code, -70);
+  EXPECT_EQ(formula.set_text(document, qnstring(u"unknown+\"t\"+a+sub.x+unknown"), true).code, -53);
+  // The real parse that follows the checks stops at the first name, before anything is bound.
+  EXPECT_EQ(document.get_variables()->get_count(), variables);
+  EXPECT_EQ(document.get_texts()->get_count(), texts);
+  EXPECT_EQ(document.get_link_table()->get_count(), links);
 }
 
 }  // namespace

@@ -182,9 +182,8 @@ TEST(DxfReader, ReadsPointsSolidsDimensionsAndTextDetails) {
                                    {23, "0"},
                                    {14, "5"},
                                    {24, "0"}}) +
-                           groups({{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {1, "x"}}) +
-                           groups({{0, "HATCH"}, {8, "0"}}) +
-                           groups({{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {1, "y"}});
+                           groups({{0, "MLINE"}, {8, "0"}, {10, "0"}, {20, "0"}}) + groups({{0, "IMAGE"}, {8, "0"}}) +
+                           groups({{0, "MLINE"}, {8, "0"}, {10, "0"}, {20, "0"}});
   dxf_drawing drawing;
   std::istringstream stream(entities_file(body, header + blocks));
   const dxf_read_result result = read_dxf_stream(stream, drawing);
@@ -206,7 +205,7 @@ TEST(DxfReader, ReadsPointsSolidsDimensionsAndTextDetails) {
   EXPECT_DOUBLE_EQ(e.texts[0].line_type_scale, 0.5);
   ASSERT_EQ(e.dimensions.size(), 1u);
   EXPECT_EQ(e.dimensions[0].block, "*D1");
-  EXPECT_EQ(drawing.skipped, (std::vector<std::string>{"MTEXT", "HATCH"}));
+  EXPECT_EQ(drawing.skipped, (std::vector<std::string>{"MLINE", "IMAGE"}));
 }
 
 TEST(DxfReader, KeepsUtf8TextsOfNewerFilesWhateverTheirCodePage) {

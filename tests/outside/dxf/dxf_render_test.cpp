@@ -47,21 +47,8 @@ class recorder : public dxf_device {
   }
 };
 
-dxf_drawing read(const std::string& text) {
-  dxf_drawing drawing;
-  const dxf_read_result result = read_dxf_text(text, drawing);
-  EXPECT_TRUE(result.ok) << result.error;
-  return drawing;
-}
-
-const dxf_stroke_font& font() {
-  static const dxf_stroke_font loaded = [] {
-    dxf_stroke_font f;
-    EXPECT_TRUE(f.load(dxf_stroke_font::system_file()));
-    return f;
-  }();
-  return loaded;
-}
+constexpr auto read = &test::read_drawing;
+using test::font;
 
 double distance_to_circle(dxf_vec p, dxf_vec center, double radius) {
   return std::abs(std::hypot(p.x - center.x, p.y - center.y) - radius);
@@ -300,6 +287,13 @@ TEST(DxfRender, BoundsHostileDrawings) {
        groups({{0, "INSERT"}, {8, "0"}, {2, "BIG"}, {10, "0"}, {20, "0"}, {41, "1e300"}, {42, "1e300"}}) + line, 1,
        false},
       {"huge circle", "", groups({{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1e300"}}), 1, false},
+      // A pattern scaled to nothing over a large square: the hatch is left out, the LINE after it drawn.
+      {"pattern scaled to nothing", "",
+       groups({{0, "HATCH"}, {8, "0"},  {2, "ANSI31"}, {70, "0"}, {91, "1"},   {92, "2"},    {72, "0"},
+               {73, "1"},    {93, "4"}, {10, "0"},     {20, "0"}, {10, "1e6"}, {20, "0"},    {10, "1e6"},
+               {20, "1e6"},  {10, "0"}, {20, "1e6"},   {97, "0"}, {52, "0"},   {41, "1e-9"}, {78, "0"}}) +
+           line,
+       1, false},
   };
   for (const hostile_case& c : cases) {
     const dxf_drawing drawing = read(entities_file(c.body, c.blocks.empty() ? "" : section("BLOCKS", c.blocks)));

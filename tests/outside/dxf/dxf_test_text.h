@@ -1,9 +1,15 @@
-// DXF texts for the tests: group lists written out as code and value lines.
+// DXF texts for the tests: group lists written out as code and value lines; reading them, and the
+// stroke font the tests draw texts with.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <utility>
+
+#include "outside/dxf/dxf_reader.h"
+#include "outside/dxf/dxf_stroke_font.h"
 
 namespace qndxf::test {
 
@@ -31,6 +37,23 @@ inline std::string block(const std::string& name, const std::string& body, doubl
                  {20, std::to_string(base_y)},
                  {30, "0"}}) +
          body + groups({{0, "ENDBLK"}, {8, "0"}});
+}
+
+// The drawing a text holds; a failure of the test when it does not read.
+inline dxf_drawing read_drawing(const std::string& text) {
+  dxf_drawing drawing;
+  const dxf_read_result result = read_dxf_text(text, drawing);
+  EXPECT_TRUE(result.ok) << result.error;
+  return drawing;
+}
+
+inline const dxf_stroke_font& font() {
+  static const dxf_stroke_font loaded = [] {
+    dxf_stroke_font f;
+    EXPECT_TRUE(f.load(dxf_stroke_font::system_file()));
+    return f;
+  }();
+  return loaded;
 }
 
 }  // namespace qndxf::test

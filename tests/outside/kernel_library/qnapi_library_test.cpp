@@ -58,6 +58,8 @@ class QnApiLibrary : public ::testing::Test {
   void TearDown() override {
     unsetenv("QNLAB_API_FAULTS");
     unsetenv("QNLAB_API_LOG");
+    // The option store lives as long as the library: leave the default a test turned off as it was.
+    QN_FN(qnApiExports_SetValue)(u"STL", u"TARGETFILE_ASK", u"true");
   }
 
   std::intptr_t own_scene() const { return reinterpret_cast<std::intptr_t>(scene.get()); }

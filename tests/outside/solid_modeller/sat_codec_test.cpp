@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <map>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/demo_solids.h"
 
@@ -108,6 +116,76 @@ TEST(SatCodec, RefusesMalformedAndUnsupportedFilesWithAMessage) {
     EXPECT_NE(read.error.find(c.message), std::string::npos) << read.error;
     EXPECT_EQ(read.unsupported, c.unsupported) << read.error;
   }
+}
+
+// A SAT cone whose cosine is negative has its normal towards the axis; its face's sense then says reversed
+// to keep the solid's outside. The same truncated cone written both ways reads as the same solid with its
+// conical face pointing outward.
+TEST(SatCodec, AConeWithANegativeCosineIsReadWithItsFaceOutward) {
+  const std::string text = sat::write_sat({BRepPrimAPI_MakeCone(20, 10, 30).Shape()}, "cone", 1.0).text;
+  // Records in order after the three header lines, one a line.
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GT(lines.size(), 3u);
+  const std::size_t first = 3;
+  std::size_t cone = 0;
+  for (std::size_t i = first; i < lines.size(); ++i)
+    if (lines[i].rfind("cone-surface ", 0) == 0) cone = i;
+  ASSERT_NE(cone, 0u) << text;
+  // cone-surface $-1 -1 origin(3) axis(3) major(3) ratio I I sine cosine radius sense I I I I #
+  std::vector<std::string> fields;
+  std::istringstream words(lines[cone]);
+  for (std::string w; words >> w;) fields.push_back(w);
+  ASSERT_GE(fields.size(), 18u) << lines[cone];
+  ASSERT_GT(std::stod(fields[16]), 0) << lines[cone];
+  // Both signs turned, digits kept: the same half angle, the normal towards the axis.
+  for (std::string* number : {&fields[15], &fields[16]})
+    *number = number->front() == '-' ? number->substr(1) : "-" + *number;
+  std::string flipped_cone;
+  for (const std::string& w : fields) flipped_cone += (flipped_cone.empty() ? "" : " ") + w;
+  lines[cone] = flipped_cone;
+  const std::string surface_ref = " $" + std::to_string(cone - first) + " ";
+  int faces_turned = 0;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    std::string& line = lines[i];
+    const std::size_t at = line.rfind("face ", 0) == 0 ? line.find(surface_ref) : std::string::npos;
+    if (at == std::string::npos) continue;
+    const std::size_t sense = line.find_first_not_of(' ', at + surface_ref.size());
+    if (line.compare(sense, 7, "forward") == 0)
+      line.replace(sense, 7, "reversed");
+    else if (line.compare(sense, 8, "reversed") == 0)
+      line.replace(sense, 8, "forward");
+    ++faces_turned;
+  }
+  ASSERT_EQ(faces_turned, 1) << text;
+  std::string changed;
+  for (const std::string& line : lines) changed += line + "\n";
+
+  const sat::read_result read = sat::read_sat(changed);
+  ASSERT_TRUE(read.ok) << read.error << "\n" << changed;
+  ASSERT_EQ(read.bodies.size(), 1u);
+  const double volume = std::numbers::pi * 30 / 3 * (20 * 20 + 20 * 10 + 10 * 10);
+  EXPECT_NEAR(qn_test::volume_of(read.bodies[0]), volume, volume * 1e-3);
+  EXPECT_TRUE(BRepCheck_Analyzer(read.bodies[0]).IsValid());
+  // The conical face's normal halfway up points away from the axis (z), whatever the face's parameters.
+  int cones = 0;
+  for (TopExp_Explorer faces(read.bodies[0], TopAbs_FACE); faces.More(); faces.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(faces.Current());
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Cone) continue;
+    ++cones;
+    const double u = (surface.FirstUParameter() + surface.LastUParameter()) / 2;
+    const double v = (surface.FirstVParameter() + surface.LastVParameter()) / 2;
+    BRepLProp_SLProps props(surface, u, v, 1, 1e-9);
+    ASSERT_TRUE(props.IsNormalDefined());
+    gp_Dir normal = props.Normal();
+    if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    const gp_Pnt p = props.Value();
+    const gp_Vec outward(p.X(), p.Y(), 0);
+    EXPECT_GT(gp_Vec(normal).Dot(outward), 0) << "normal at (" << p.X() << ", " << p.Y() << ", " << p.Z() << ")";
+  }
+  EXPECT_EQ(cones, 1);
 }
 
 TEST(SatCodec, SkipsAttributeRecordsAndReadsSequenceNumbers) {

@@ -155,6 +155,14 @@ INSTANTIATE_TEST_SUITE_P(DemoSolids, DemoSolidConversion, ::testing::Range(0, 5)
                            return qn_test::demo_solid_names()[info.param];
                          });
 
+// What a run that cannot convert writes to standard error: its reason, then the keys.
+std::string usage_text(const std::string& reason) {
+  return "qnlab_SatConverterExe: " + reason +
+         "\nkeys: /COMMAND:SAT2STEP|SAT2IGES|STEP2SAT /INFILE:<file> /OUTFILE:<file> [/STEP_AP:AP214|AP203] "
+         "[/SAT_MAJOR:<n>] [/SAT_MINOR:<n>] [/IGES_MSBO:<v>] [/IGES_MSBOPARAM:<v>] [/IGES_SET4CATIA:<v>] "
+         "[/PRINTINFO:]\n";
+}
+
 TEST_F(ConverterProgram, ArgumentVectorsGiveTheirExitCodes) {
   write_demo_sat("block", BRepPrimAPI_MakeBox(10, 20, 30).Shape());
   fs::create_directories(work / "a b");
@@ -164,27 +172,54 @@ TEST_F(ConverterProgram, ArgumentVectorsGiveTheirExitCodes) {
     std::vector<std::string> arguments;
     int exit_code;
     const char* output;  // written when the exit code is 1
+    const char* reason;  // the line on standard error, empty when nothing is shown
   };
   const argument_case cases[] = {
-      {"lower-case command", {"/COMMAND:sat2step", "/INFILE:block.sat", "/OUTFILE:o1.stp"}, 1, "o1.stp"},
-      {"lower-case keys", {"/command:SAT2STEP", "/infile:block.sat", "/outfile:o2.stp"}, 1, "o2.stp"},
-      {"no command", {"/INFILE:block.sat", "/OUTFILE:o3.stp"}, 0, "o3.stp"},
-      {"unknown command", {"/COMMAND:SAT2DXF", "/INFILE:block.sat", "/OUTFILE:o4.stp"}, 0, "o4.stp"},
+      {"lower-case command", {"/COMMAND:sat2step", "/INFILE:block.sat", "/OUTFILE:o1.stp"}, 1, "o1.stp", ""},
+      {"lower-case keys", {"/command:SAT2STEP", "/infile:block.sat", "/outfile:o2.stp"}, 1, "o2.stp", ""},
+      {"no arguments", {}, 0, "", "no arguments"},
+      {"no command", {"/INFILE:block.sat", "/OUTFILE:o3.stp"}, 0, "o3.stp", "no command given (/COMMAND:)"},
+      {"unknown command",
+       {"/COMMAND:SAT2DXF", "/INFILE:block.sat", "/OUTFILE:o4.stp"},
+       0,
+       "o4.stp",
+       "unknown command: SAT2DXF"},
       {"second INFILE wins",
        {"/COMMAND:SAT2STEP", "/INFILE:none.sat", "/INFILE:block.sat", "/OUTFILE:o5.stp"},
        1,
-       "o5.stp"},
+       "o5.stp",
+       ""},
       {"blanks in a path",
        {"/COMMAND:SAT2IGES", "/INFILE:a b/block one.sat", "/OUTFILE:a b/o 6.igs"},
        1,
-       "a b/o 6.igs"},
-      {"key and value apart", {"/COMMAND:SAT2STEP", "/INFILE:", "block.sat", "/OUTFILE:o7.stp"}, 0, "o7.stp"},
-      {"network path", {"/COMMAND:SAT2STEP", "/INFILE:\\\\server\\share\\a.sat", "/OUTFILE:o8.stp"}, 0, "o8.stp"},
-      {"no output", {"/COMMAND:SAT2STEP", "/INFILE:block.sat"}, 0, ""},
+       "a b/o 6.igs",
+       ""},
+      {"key and value apart",
+       {"/COMMAND:SAT2STEP", "/INFILE:", "block.sat", "/OUTFILE:o7.stp"},
+       0,
+       "o7.stp",
+       "no input file given (/INFILE:)"},
+      {"network path",
+       {"/COMMAND:SAT2STEP", "/INFILE:\\\\server\\share\\a.sat", "/OUTFILE:o8.stp"},
+       0,
+       "o8.stp",
+       "the input file does not exist or cannot be read: \\\\server\\share\\a.sat"},
+      {"missing input",
+       {"/COMMAND:STEP2SAT", "/INFILE:none.stp", "/OUTFILE:o10.sat"},
+       0,
+       "o10.sat",
+       "the input file does not exist or cannot be read: none.stp"},
+      {"input is a folder",
+       {"/COMMAND:SAT2STEP", "/INFILE:a b", "/OUTFILE:o11.stp"},
+       0,
+       "o11.stp",
+       "the input file does not exist or cannot be read: a b"},
+      {"no output", {"/COMMAND:SAT2STEP", "/INFILE:block.sat"}, 0, "", "no output file given (/OUTFILE:)"},
       {"IGES keys change nothing",
        {"/COMMAND:SAT2IGES", "/INFILE:block.sat", "/OUTFILE:o9.igs", "/IGES_MSBO:0", "/IGES_SET4CATIA:1"},
        1,
-       "o9.igs"},
+       "o9.igs",
+       ""},
   };
   for (const argument_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +228,8 @@ TEST_F(ConverterProgram, ArgumentVectorsGiveTheirExitCodes) {
     if (*c.output != '\0') {
       EXPECT_EQ(fs::exists(work / c.output), c.exit_code == 1);
     }
-    EXPECT_EQ(run.err, "") << "nothing is shown without /PRINTINFO:";
+    EXPECT_EQ(run.err, *c.reason == '\0' ? std::string() : usage_text(c.reason));
+    EXPECT_EQ(run.out, "");
   }
 }
 
@@ -201,8 +237,9 @@ TEST_F(ConverterProgram, PrintInfoAloneShowsTheInformationAndUnknownCommandBoxes
   const run_result run = run_converter({"/PRINTINFO:"}, work);
   EXPECT_EQ(run.exit_code, 0);
   const std::string bin = converter.parent_path().string();
-  EXPECT_EQ(run.err, "INFO: command line: " + converter.string() + " /PRINTINFO:\nPATH=" + bin + ":" + bin + "/ACIS:" +
-                         bin + "/ACIS/step:" + bin + "/ACIS/iges:" + bin + "/ACIS/Plugins\n" + "unknown command: --\n");
+  EXPECT_EQ(run.err, "INFO: command line: " + converter.string() + " /PRINTINFO:\nPATH=" + bin + ":" + bin +
+                         "/ACIS:" + bin + "/ACIS/step:" + bin + "/ACIS/iges:" + bin + "/ACIS/Plugins\n" +
+                         "unknown command: --\n" + usage_text("no command given (/COMMAND:)"));
   EXPECT_EQ(run.out, "");
 }
 

@@ -16,6 +16,7 @@
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/wmf_bar.h"
 #include "configurator/views/article_dialogs.h"
+#include "configurator/views/article_list_records.h"
 #include "configurator/views/meta_static.h"
 #include "configurator/views/question_records.h"
 #include "configurator/views/sub_list_browser_dlg.h"
@@ -197,8 +198,9 @@ TEST_F(ArticleWindowsTest, APictureQuestionIsAnsweredFromTheGraphicalSelectionPa
   mouse.MouseMove(list->ClientToScreen(flat.GetPosition() + wxPoint(flat.width / 2, flat.height / 2)));
   qn_test::pump_a_little(50);
   mouse.MouseClick();
-  qn_test::pump_a_little(100);
-  EXPECT_EQ(page->GetHelper().m_selectedText, L"Flat face");
+  // The click reaches the list through the X server: wait for its selection, however busy the machine.
+  EXPECT_TRUE(qn_test::pump_until([&] { return page->GetHelper().m_selectedText == L"Flat face"; }))
+      << std::string(wxString(page->GetHelper().m_selectedText).utf8_str());
   EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
   EXPECT_TRUE(qn_test::pump_until([&] { return Answer(L"Face") == L"Flat face"; }, 5));
 }
@@ -211,6 +213,7 @@ TEST_F(ArticleWindowsTest, ReopeningABillEntryListsItsGroupAndTakesItsParts) {
   entry.quantity = 2;
   entry.assignedGroup = 11;
   entry.useAdditionalPriceReal = true;
+  entry.modparameters = L"D=25|L=1234|";
   CBOMEntry part;
   part.articleData.SetOrderNumber(L"W-2030");
   part.quantity = 3;
@@ -237,6 +240,16 @@ TEST_F(ArticleWindowsTest, ReopeningABillEntryListsItsGroupAndTakesItsParts) {
   EXPECT_EQ(articles->GetPageManager().GetProductGroup(), Group(11));
   EXPECT_EQ(articles->GetPageManager().GetRowCount(), 2);  // the plain shafts
   EXPECT_GT(articles->GetReport()->GetRowCount(), 0);
+  // The entry's own article is current, with the entry's answers, and selected in the list; not the
+  // group's first article.
+  EXPECT_EQ(Document()->GetCurrentArticleNumber(), L"W-1025");
+  EXPECT_EQ(articles->GetCurrentArticleNumber(), L"W-1025");
+  EXPECT_EQ(Answer(L"Length"), L"1234");
+  CVepReportControl* report = articles->GetReport();
+  ASSERT_NE(report->GetFocusedRow(), nullptr);
+  auto* line = dynamic_cast<CArticleListThumbnailXTPRecord*>(report->GetFocusedRow()->GetRecord());
+  ASSERT_NE(line, nullptr) << "the demo catalogue lists its articles as pictures";
+  EXPECT_EQ(line->GetArticleNumberAt(report->GetFocusedColumn()), "W-1025");
   CSTLReferenceEntryList* references = articles->GetReferenceEntries();
   ASSERT_EQ(references->GetCount(), 1);
   CReferenceEntry* reference = references->GetAt(0);

@@ -70,7 +70,7 @@ TEST_F(FrameCommandsTest, UpdateStatesFollowDocumentHelperPricesAndArticleList) 
                {"list shown", ID_ARTICLELIST_THUMB, 1, 1},
                {"list shown", ID_TOGGLE_ARTICLE_LIST, -1, 1},
                {"article", ID_PRODUCT_INFO, 1, -1},
-               {"no parts", ID_PARTS_EDIT, 0, -1},
+               {"the started W-1020 has parts", ID_PARTS_EDIT, 1, -1},
                {"sketch flag", ID_DIMENSIONAL_DRAWING, 1, -1},
                {"model name", ID_SAVE_INVENTOR, 1, -1},
                {"always", ID_CAD3D, 1, -1},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "kernel/scene/qn_geom_feature.h"
 #include "kernel/scene/qn_geom_scene.h"
 #include "tests/outside/kernel_library/core/scene_fixture.h"
@@ -109,6 +111,8 @@ TEST_F(Registry, ScenesAreBuiltLazilyKeptAndEvicted) {
     handed_out.push_back(reg.scene(a));
   }
   EXPECT_EQ(seen->builds, 10);
+  // A freed scene's address never comes back while a caller may still hold it.
+  EXPECT_EQ(std::set<std::intptr_t>(handed_out.begin(), handed_out.end()).size(), handed_out.size());
   EXPECT_FALSE(reg.is_live_scene(handed_out[0]));
   EXPECT_FALSE(reg.is_live_scene(handed_out[1]));
   EXPECT_TRUE(reg.is_live_scene(handed_out[2]));

@@ -1,9 +1,12 @@
-// The projector: golden piece counts for a box and a cylinder in every standard view, hidden pieces
-// kept or dropped, occlusion between bodies, centre lines and dimensions of drawings, and the projected
-// scene with its products, layers and DXF output.
+// The projector: piece counts for a box and a cylinder in every standard view, outline lengths, right-handed
+// views that put a body where it belongs, hidden pieces kept or dropped, occlusion between bodies, centre
+// lines and dimensions of drawings, and the projected scene with its products, layers and DXF output.
 #include "outside/kernel_library/drawing/projector.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 #include "drawing_fixture.h"
 #include "kernel/scene/qn_geom_attribute.h"
@@ -73,11 +76,98 @@ TEST(Projector, CylinderGoldenCountsInEveryStandardView) {
   const counts expected[] = {{0, 0, 1}, side, side, {0, 0, 1}, side, side, {0, 0, 0}};
   for (int view = 1; view <= 6; ++view)
     EXPECT_EQ(count(project_one(cylinder, view, true)), expected[view - 1]) << "view " << view;
+}
 
-  const counts iso = count(project_one(cylinder, 7, true));
-  EXPECT_EQ(iso, (counts{257, 79})) << iso;
-  const counts iso_visible = count(project_one(cylinder, 7, false));
-  EXPECT_EQ(iso_visible, (counts{257, 0})) << iso_visible;
+// Length of the lines of one kind, whatever the sampling that made them.
+double drawn_length(const part_view& view, piece_kind kind) {
+  double length = 0;
+  for (const drawn_line& l : view.lines)
+    if (l.kind == kind) length += std::hypot(l.end.x - l.start.x, l.end.y - l.start.y);
+  return length;
+}
+
+TEST(Projector, IsometricCylinderOutlineHasTheEllipsesAndSilhouettesLength) {
+  const double r = 20, h = 50;
+  const qn_test::solid cylinder = qn_test::make_cylinder({0, 0, 0}, r, h);
+  const view_rotation iso = *standard_view_rotation(7);
+  // Each end is seen as an ellipse; measured here on a fine circle of its own.
+  double ellipse = 0;
+  const int steps = 20000;
+  for (int i = 0; i < steps; ++i) {
+    const double a = 2 * std::numbers::pi * i / steps, b = 2 * std::numbers::pi * (i + 1) / steps;
+    const view_point p = apply(iso, r * std::cos(a), r * std::sin(a), 0);
+    const view_point q = apply(iso, r * std::cos(b), r * std::sin(b), 0);
+    ellipse += std::hypot(q.x - p.x, q.y - p.y);
+  }
+  const view_point axis = apply(iso, 0, 0, h);
+  const double silhouette = std::hypot(axis.x, axis.y);
+  // Seen from above: the top end whole, the bottom end's front half and the two silhouettes are visible;
+  // the bottom end's back half is hidden. Where the two halves meet depends on the faceted body that hides
+  // them, so the split is looser than the whole.
+  const part_view with_hidden = project_one(cylinder, 7, true);
+  const double visible = drawn_length(with_hidden, piece_kind::visible);
+  const double hidden = drawn_length(with_hidden, piece_kind::hidden);
+  EXPECT_NEAR(visible + hidden, 2 * ellipse + 2 * silhouette, 0.01 * ellipse);
+  EXPECT_NEAR(hidden, 0.5 * ellipse, 0.05 * ellipse);
+  const part_view visible_only = project_one(cylinder, 7, false);
+  EXPECT_NEAR(drawn_length(visible_only, piece_kind::visible), 1.5 * ellipse + 2 * silhouette, 0.02 * ellipse);
+  EXPECT_EQ(drawn_length(visible_only, piece_kind::hidden), 0);
+}
+
+TEST(Projector, StandardViewsAreRightHandedRotations) {
+  for (int view = 1; view <= 7; ++view) {
+    const view_rotation m = *standard_view_rotation(view);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double d = m[i * 3] * m[j * 3] + m[i * 3 + 1] * m[j * 3 + 1] + m[i * 3 + 2] * m[j * 3 + 2];
+        EXPECT_NEAR(d, i == j ? 1 : 0, 1e-12) << "view " << view << " rows " << i << j;
+      }
+    // The view's z (towards the viewer) is x cross y: a mirrored view would have the opposite.
+    EXPECT_NEAR(m[6], m[1] * m[5] - m[2] * m[4], 1e-12) << "view " << view;
+    EXPECT_NEAR(m[7], m[2] * m[3] - m[0] * m[5], 1e-12) << "view " << view;
+    EXPECT_NEAR(m[8], m[0] * m[4] - m[1] * m[3], 1e-12) << "view " << view;
+  }
+}
+
+TEST(Projector, ABoxMovedAlongYLandsWhereEachViewPutsIt) {
+  // Centre of the drawn outline, in view units.
+  const auto centre = [](const part_view& view) {
+    qnGeomPoint2 sum{0, 0};
+    int n = 0;
+    for (const drawn_line& l : view.lines) {
+      if (l.kind != piece_kind::visible) continue;
+      sum.x += l.start.x + l.end.x;
+      sum.y += l.start.y + l.end.y;
+      n += 2;
+    }
+    return qnGeomPoint2{sum.x / n, sum.y / n};
+  };
+  const qn_test::solid at_origin = qn_test::make_box({-10, -10, -10}, 20, 20, 20);
+  const qn_test::solid moved = qn_test::make_box({-10, 90, -10}, 20, 20, 20);
+  const double s2 = 1 / std::sqrt(2.0), s6 = 1 / std::sqrt(6.0);
+  // Where +100 along y goes on the sheet: up from above, right from the right, down from below, left
+  // from the left, along the view (nowhere on the sheet) from the front and the back.
+  const struct {
+    int view;
+    double dx, dy;
+  } cases[] = {{1, 0, 100}, {2, 0, 0}, {3, 100, 0}, {4, 0, -100}, {5, 0, 0}, {6, -100, 0}, {7, 100 * s2, 100 * s6}};
+  for (const auto& c : cases) {
+    const qnGeomPoint2 from = centre(project_one(at_origin, c.view, false));
+    const qnGeomPoint2 to = centre(project_one(moved, c.view, false));
+    EXPECT_NEAR(to.x - from.x, c.dx, 1e-6) << "view " << c.view;
+    EXPECT_NEAR(to.y - from.y, c.dy, 1e-6) << "view " << c.view;
+  }
+  // From the front the moved box is behind the one at the origin, from the back in front of it.
+  const qn_test::solid small_behind = qn_test::make_box({-5, 90, -5}, 10, 10, 10);
+  projection_request request;
+  request.hidden_lines = true;
+  for (const auto& [view, hidden] : {std::pair{2, true}, std::pair{5, false}}) {
+    request.rotation = *standard_view_rotation(view);
+    const std::vector<part_view> views =
+        project_parts({at_origin.curves, small_behind.curves}, {at_origin.mesh, small_behind.mesh}, request);
+    const counts c = count(views[1]);
+    EXPECT_EQ(c.visible_lines == 0, hidden) << "view " << view << " " << c;
+  }
 }
 
 TEST(Projector, FrontViewEndsAreTheCylinderWidth) {
@@ -124,9 +214,48 @@ TEST(Projector, DrawingsAddCentreLinesAndDimensionsWhenAsked) {
   EXPECT_EQ(dimensioned.texts[1].text, u"40");
   EXPECT_EQ(dimensioned.texts[1].angle, 90);
 
+  // Face-on, the circle's cross halves both extents: both are diameters, as is the circle's own label.
   const part_view top = project_one(cylinder, 1, false, true, true);
   ASSERT_EQ(top.texts.size(), 3u);
-  EXPECT_EQ(top.texts[2].text, u"\u00D840");
+  for (const qnGeomText2D& text : top.texts) EXPECT_EQ(text.text, u"\u230040");
+}
+
+// A slender shaft seen from the side: its width is a diameter with its sign, and the texts keep off the
+// axis and the outline; a text too long for its extent stands past the end on a drawn-on dimension line.
+TEST(Projector, DiameterTextsStandClearOfTheCentreLineAndTheOutline) {
+  const qn_test::solid shaft = qn_test::make_cylinder({0, 0, 0}, 10, 500);
+  const part_view front = project_one(shaft, 2, false, true, true);
+  ASSERT_EQ(front.texts.size(), 2u);
+  const qnGeomText2D& width = front.texts[0];
+  const qnGeomText2D& height = front.texts[1];
+  EXPECT_EQ(width.text, u"\u230020");
+  EXPECT_EQ(height.text, u"500");
+
+  double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300, axis_x = 0;
+  bool axis = false;
+  for (const drawn_line& l : front.lines) {
+    if (l.kind == piece_kind::center && std::fabs(l.start.x - l.end.x) < 1e-9) axis = true, axis_x = l.start.x;
+    if (l.kind != piece_kind::visible) continue;
+    for (const qnGeomPoint2& p : {l.start, l.end})
+      min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x), min_y = std::min(min_y, p.y),
+      max_y = std::max(max_y, p.y);
+  }
+  ASSERT_TRUE(axis);
+  // "\u230020" does not fit into the width of 20: it starts right of the outline, so neither the axis
+  // nor the outline runs through it, and it sits below the outline.
+  EXPECT_GT(width.position.x, max_x);
+  EXPECT_GT(width.position.x, axis_x);
+  EXPECT_LT(width.position.y + width.height, min_y);
+  bool reaches = false;
+  for (const drawn_line& l : front.lines)
+    if (l.kind == piece_kind::dimension && std::fabs(l.start.y - l.end.y) < 1e-9 && l.start.y < min_y)
+      reaches = reaches || std::max(l.start.x, l.end.x) > width.position.x;
+  EXPECT_TRUE(reaches) << "the dimension line ends before its text";
+  // The length, turned upright, is centred left of the outline.
+  EXPECT_EQ(height.angle, 90);
+  EXPECT_LT(height.position.x, min_x);
+  EXPECT_GT(height.position.y, min_y);
+  EXPECT_LT(height.position.y, (min_y + max_y) / 2);
 }
 
 TEST(Projector, PartlyCoveredFaceOnCircleBecomesArcs) {

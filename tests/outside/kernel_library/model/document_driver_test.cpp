@@ -197,6 +197,17 @@ TEST_F(DocumentDriver, AChoiceTakesItsDisplayTextInAnyLanguageOfTheDocument) {
     EXPECT_EQ(set_document_answers(target, nullptr, c.text), c.result);
     EXPECT_EQ(answers(target), c.after);
   }
+  // The current answer given again by its German text changes nothing, and the document is back in the
+  // assembly's own language afterwards: its questions read in English when the list is next rebuilt.
+  {
+    assembly& target = fresh();
+    ASSERT_GE(add(target, cad_ / "finish.qn3"), 1);
+    EXPECT_EQ(set_document_answers(target, nullptr, u"Finish=painted|"), 1);
+    EXPECT_EQ(set_document_answers(target, nullptr, u"|||||lackiert|"), 1);
+    refresh_document_questions(target);
+    EXPECT_EQ(answers(target), "0|0|0|1||painted|");
+    EXPECT_EQ(to_utf8(target.questions.item_at(block_size)->get_answer_text(true).c_str()), "painted");
+  }
   // In German the display texts are German; the value form stays.
   assembly& target = fresh();
   add(target, cad_ / "finish.qn3");

@@ -1,6 +1,5 @@
 // The kernel's temporary folders and the shared record when the user's private folder was left open
 // to others with a link planted towards another user's folder, or a FIFO sits at the record's path.
-// The kernel settles its folders once per process; CTest runs each test in a process of its own.
 #include "kernel/base/qn_folders.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -20,8 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(KernelTempFolder, APlantedLinkInAFolderOpenToOthersIsNotWrittenThrough) {
-  const fs::path tmp = std::getenv("TMPDIR");
+// Runs in a process of its own (the kernel settles its folders once per process, and another test of
+// this program may have settled them already) under a temporary folder of its own; exits 0 when sound.
+void planted_link_scenario() {
+  const auto fail = [](const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::_Exit(1);
+  };
+  std::string pattern = std::string(std::getenv("TMPDIR")) + "/planted-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) fail("no scenario folder");
+  setenv("TMPDIR", pattern.c_str(), 1);
+  const fs::path tmp = pattern;
   const fs::path theirs = tmp / "their-folder";
   fs::create_directory(theirs);
   const fs::path ours = tmp / ("qnlab-" + std::to_string(geteuid()));
@@ -30,14 +39,20 @@ TEST(KernelTempFolder, APlantedLinkInAFolderOpenToOthersIsNotWrittenThrough) {
   fs::create_directory_symlink(theirs, ours / "qnlab_tmp_folder");
 
   qn_wstring kernel;
-  ASSERT_TRUE(qn_get_tmp_folder(kernel, true));
-  EXPECT_EQ(qn_utf8(kernel), (ours / "qnlab_tmp_folder").string() + "/");
-  EXPECT_TRUE(fs::is_directory(fs::symlink_status(ours / "qnlab_tmp_folder")));
+  if (!qn_get_tmp_folder(kernel, true)) fail("no kernel temporary folder");
+  if (qn_utf8(kernel) != (ours / "qnlab_tmp_folder").string() + "/") fail("another kernel temporary folder");
+  if (!fs::is_directory(fs::symlink_status(ours / "qnlab_tmp_folder"))) fail("the planted link is still there");
   qn_shared_record record;
   record.state = 1;
-  EXPECT_TRUE(qn_shared_memory().write(&record));
-  EXPECT_TRUE(fs::is_empty(theirs)) << "nothing reaches the other user's folder";
-  EXPECT_TRUE(fs::exists(ours / "qnlab_tmp_folder" / "qn_shared_memory_data.bin"));
+  if (!qn_shared_memory().write(&record)) fail("the shared record was not written");
+  if (!fs::is_empty(theirs)) fail("something reached the other user's folder");
+  if (!fs::exists(ours / "qnlab_tmp_folder" / "qn_shared_memory_data.bin")) fail("no shared record in our folder");
+  std::_Exit(0);
+}
+
+TEST(KernelTempFolder, APlantedLinkInAFolderOpenToOthersIsNotWrittenThrough) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(planted_link_scenario(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(KernelTempFolder, AFifoAtTheSharedRecordDoesNotHangAReader) {
