@@ -24,8 +24,10 @@ namespace fs = std::filesystem;
 
 const fs::path kGenerator = fs::path(QN_BINARY_DIR) / "bin" / "kernel" / "TarvikMini" / "TarvikMini";
 const fs::path kFixtures = fs::path(QN_TEST_DATA_DIR) / "drawings" / "hostile";
-// A broken markup of 12 bytes and a damaged dimension-drawing template.
-const char* const kFixtureNames[] = {"layout_12_bytes_broken_markup.xml", "layout_garbled_template.xml"};
+// A broken markup of 12 bytes and two damaged dimension-drawing templates; the last one once made the
+// reader ask for 4 GiB for one node.
+const char* const kFixtureNames[] = {"layout_12_bytes_broken_markup.xml", "layout_garbled_template.xml",
+                                     "layout_broken_text_blocks.xml"};
 
 std::string Bytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -44,8 +46,7 @@ std::string Nested(int depth) {
 TEST(HostileLayoutFiles, TheReaderRefusesThemWholeAndKeepsNothing) {
   std::vector<std::string> cases;
   for (const char* name : kFixtureNames) cases.push_back(Bytes(kFixtures / name));
-  ASSERT_FALSE(cases[0].empty());
-  ASSERT_FALSE(cases[1].empty());
+  for (const std::string& bytes : cases) ASSERT_FALSE(bytes.empty());
   cases.push_back(Nested(300));
   cases.push_back("<!DOCTYPE caddata [<!ENTITY a \"aaaaaaaaaaaaaaaa\">]><caddata><model value=\"&a;&a;\"/></caddata>");
   cases.push_back("<!DOCTYPE caddata SYSTEM \"/etc/passwd\"><caddata/>");
