@@ -42,9 +42,7 @@ std::unique_ptr<CTarvikLiteOperation> CTarvikLiteInterface::CreateOperation(cons
   return nullptr;
 }
 
-void CTarvikLiteInterface::SetProgramPath(const std::string& path) {
-  Program = path;
-}
+void CTarvikLiteInterface::SetProgramPath(const std::string& path) { Program = path; }
 
 bool CTarvikLiteInterface::WriteXml(const std::string& path) const {
   if (path.empty()) return false;
@@ -96,7 +94,8 @@ bool CTarvikLiteInterface::GenerateTarvikOutput(const std::string& controlFile) 
     } else if (!run.finished || run.exit_code < 0) {
       CTarvikLiteLog::ReportError(L"Drawing generator was ended by a signal");
     } else {
-      if (run.exit_code != 0) CTarvikLiteLog::ReportError(L"Drawing generator exit code: " + std::to_wstring(run.exit_code));
+      if (run.exit_code != 0)
+        CTarvikLiteLog::ReportError(L"Drawing generator exit code: " + std::to_wstring(run.exit_code));
       result = true;
     }
   }

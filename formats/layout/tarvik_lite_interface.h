@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/layout/tarvik_lite_param_list.h"
 #include "formats/layout/tarvik_lite_operation.h"
+#include "formats/layout/tarvik_lite_param_list.h"
 
 class CTarvikLiteInterface {
  public:

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/layout/tarvik_lite_param_list.h"
 #include "formats/layout/tarvik_lite_layout_grid.h"
 #include "formats/layout/tarvik_lite_output.h"
+#include "formats/layout/tarvik_lite_param_list.h"
 
 class CTarvikLiteOperation {
  public:
