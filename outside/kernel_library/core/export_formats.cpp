@@ -300,7 +300,7 @@ std::filesystem::path export_target(const export_format& format, const option_ma
   // A target naming a folder is no file name: the extension would send the file beside the folder while the
   // caller reports the folder as written.
   std::error_code folder_error;
-  if (std::filesystem::is_directory(path, folder_error)) return false;
+  if (std::filesystem::is_directory(path, folder_error)) return {};
   if (!path.has_extension() && !format.extension.empty()) path += "." + format.extension;
   if (path.filename().empty()) return {};
   return path;
