@@ -12,11 +12,11 @@
 #include <locale>
 #include <sstream>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -76,6 +76,15 @@ void ForEachAttribute(const std::vector<std::pair<std::string, std::string>>& at
 // A document type declaration is no part of a layout file; refusing it keeps every file to its elements.
 struct DoctypeRefused {};
 
+// SAX2 tells its lexical handler of a declaration only when it has a subset, so "<!DOCTYPE caddata>"
+// would pass there: the reader itself refuses every declaration.
+class DoctypeRefusingReader : public SAX2XMLReaderImpl {
+ public:
+  void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool, const bool) override {
+    throw DoctypeRefused();
+  }
+};
+
 }  // namespace
 
 // Turns the parse's events into the reader's nodes. Text is gathered until the next markup, so a text
@@ -114,7 +123,6 @@ class CTarvikLiteReader::Handler : public DefaultHandler {
     InCData = true;
   }
   void endCDATA() override { InCData = false; }
-  void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { throw DoctypeRefused(); }
 
   void fatalError(const SAXParseException&) override { Failed = true; }
 
@@ -183,7 +191,7 @@ bool CTarvikLiteReader::Parse(const std::string& bytes) {
   Handler handler(*this);
   try {
     SecurityManager security;
-    std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
+    std::unique_ptr<SAX2XMLReader> reader = std::make_unique<DoctypeRefusingReader>();
     xerces_support::MakeSafe(*reader, security, xerces_support::NoExternalEntities());
     // Names are taken as written, prefixes and all.
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
