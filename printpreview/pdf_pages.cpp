@@ -2,12 +2,14 @@
 #include "printpreview/pdf_pages.h"
 
 #include <cairo-pdf.h>
-#include <wx/image.h>
+#include <gtk/gtk.h>
 #include <wx/string.h>
 
 #include <algorithm>
+#include <string>
 
-#include "printpreview/wx_page_device.h"
+#include "outside/dxf/dxf_stroke_font.h"
+#include "printpreview/core/kit_services.h"
 
 namespace {
 
@@ -19,26 +21,6 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 }
 
 std::string Utf8(const std::wstring& text) { return wxString(text).utf8_string(); }
-
-// The logo bitmap as a cairo image, black on white.
-cairo_surface_t* LogoSurface(vubra::LogoId id) {
-  const wxImage image = LoadLogoBitmap(id).ConvertToImage();
-  const int w = image.GetWidth();
-  const int h = image.GetHeight();
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
-  cairo_surface_flush(surface);
-  unsigned char* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x)
-      row[x] = (static_cast<std::uint32_t>(image.GetRed(x, y)) << 16) |
-               (static_cast<std::uint32_t>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y);
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
 
 }  // namespace
 
@@ -102,7 +84,7 @@ void CCairoPageDevice::TextOut(int x, int y, const std::wstring& text) {
 void CCairoPageDevice::DrawLogo(vubra::LogoId id, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   Flush();
-  cairo_surface_t* logo = LogoSurface(id);
+  cairo_surface_t* logo = DrawLogoSurface(id);
   const int w = cairo_image_surface_get_width(logo);
   const int h = cairo_image_surface_get_height(logo);
   if (cairo_surface_status(logo) == CAIRO_STATUS_SUCCESS && w > 0 && h > 0) {
@@ -212,4 +194,56 @@ std::string RenderPdfPages(const PdfPaper& paper, int pages,
   cairo_surface_destroy(surface);
   if (!ok || !finished) bytes.clear();
   return bytes;
+}
+
+cairo_surface_t* DrawLogoSurface(vubra::LogoId id) {
+  int width = 0;
+  int height = 0;
+  vubra::LogoSize(id, width, height);
+  const char* word = id == vubra::kLogo104 ? "QUANTREL" : id == vubra::kLogo106 ? "QUANTREL CAD" : "QUANTREL PRINT";
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width), std::max(1, height));
+  cairo_t* cr = cairo_create(surface);
+  // Monochrome, as the bitmaps are: no grey edges.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  qndxf::dxf_stroke_font font;
+  std::string file;
+  if (vubra::KitFindFile(qndxf::dxf_stroke_font::default_file_name, file) && font.load(file)) {
+    std::u32string text;
+    for (const char* p = word; *p != '\0'; ++p) text += static_cast<char32_t>(*p);
+    const double scale =
+        std::min((width * 0.9) / font.advance(text), height * 0.6 / qndxf::dxf_stroke_font::cap_height);
+    const double left = (width - font.advance(text) * scale) / 2;
+    const double base = height * 0.75;
+    cairo_set_line_width(cr, std::max(1, height / 25));
+    for (const auto& stroke : font.strokes(text)) {
+      for (std::size_t i = 0; i < stroke.size(); ++i) {
+        const double x = left + stroke[i].x * scale;
+        const double y = base - stroke[i].y * scale;
+        if (i == 0)
+          cairo_move_to(cr, x, y);
+        else
+          cairo_line_to(cr, x, y);
+      }
+      cairo_stroke(cr);
+    }
+  }
+  const int rule = std::max(2, height / 12);
+  cairo_rectangle(cr, 0, height - rule, width, rule);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+PdfPaper DefaultPaper() {
+  PdfPaper paper;
+  if (GtkPaperSize* size = gtk_paper_size_new(nullptr)) {
+    paper.widthMm = gtk_paper_size_get_width(size, GTK_UNIT_MM);
+    paper.heightMm = gtk_paper_size_get_height(size, GTK_UNIT_MM);
+    gtk_paper_size_free(size);
+  }
+  return paper;
 }

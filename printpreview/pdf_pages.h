@@ -55,11 +55,19 @@ class CCairoPageDevice : public vubra::CPageDevice {
   int m_y = 0;
 };
 
+// The program's logo bitmap `id` at its size, black on white (our own logos: the company word stroked in
+// the Hershey font above a rule); drawn by cairo alone, so print mode needs no window system. The
+// caller destroys the surface.
+cairo_surface_t* DrawLogoSurface(vubra::LogoId id);
+
 // The paper of a job in millimetres, landscape (width the longer side).
 struct PdfPaper {
   double widthMm = 297;
   double heightMm = 210;
 };
+
+// The user's default paper (from the locale, through the toolkit's paper table, which needs no display).
+PdfPaper DefaultPaper();
 
 // The printer resolution the PDF pages are laid out at.
 inline constexpr int kPdfPixelsPerInch = 600;

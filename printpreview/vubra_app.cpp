@@ -14,6 +14,7 @@
 #include "printpreview/core/dwg_renderer.h"
 #include "printpreview/core/kit_services.h"
 #include "printpreview/main_frame.h"
+#include "printpreview/print_job.h"
 #include "printpreview/vubra_doc.h"
 #include "printpreview/vubra_view.h"
 
@@ -96,6 +97,15 @@ void CVubraApp::SaveProfile() {
 }
 
 bool CVubraApp::Start(const std::vector<std::string>& arguments) {
+  m_info = {};
+  vubra::ParseCommandLine(arguments, m_info);
+  using S = vubra::CCommandLineInfo;
+  const auto command = m_info.m_nShellCommand;
+  if (command == S::FilePrint || command == S::FilePrintTo) {
+    // Print mode shows no window: the job runs without the document, view and frame.
+    g_exitCode = RunPrintJob(m_info);
+    return false;
+  }
   SetAppName("Vubra32");
   SetAppDisplayName(kTitle);
   wxInitAllImageHandlers();
@@ -115,16 +125,11 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   new wxDocTemplate(m_docManager, "Vubra", "*.*", wxEmptyString, wxEmptyString, "Vubra.Document", "Vubra Document",
                     CLASSINFO(CVubraDoc), CLASSINFO(CVubraView));
 
-  m_info = {};
-  vubra::ParseCommandLine(arguments, m_info);
   m_bDelete = m_info.m_bDelete;
   m_bPreview = m_info.m_bPreview;
   m_bLogo = m_info.m_bLogo;
   m_bLogo2 = m_info.m_bLogo2;
   m_bLogo3 = m_info.m_bLogo3;
-  using S = vubra::CCommandLineInfo;
-  const auto command = m_info.m_nShellCommand;
-  if (command == S::FilePrint || command == S::FilePrintTo) m_bPreview = false;
 
   if (command == S::AppUnregister) {
     const bool removed = Unregister();
@@ -138,17 +143,11 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
 
   m_frame = new CMainFrame(m_docManager, kTitle);
   SetTopWindow(m_frame);
-  if (command == S::FileOpen || command == S::FilePrint || command == S::FilePrintTo) {
+  if (command == S::FileOpen) {
     if (!OpenList(wxString::FromUTF8(m_info.m_strFileName))) {
       // The document opens silently; without a word here a wrong argument order would fail unexplained.
       std::fprintf(stderr, "Vubra32: Could not open the drawing list \"%s\".\n", m_info.m_strFileName.c_str());
       g_exitCode = kExitListOrPrintFailed;
-      Stop();
-      return false;
-    }
-    if (command != S::FileOpen) {
-      CVubraView* view = CurrentView();
-      if (view == nullptr || !view->PrintAll(false)) g_exitCode = kExitListOrPrintFailed;
       Stop();
       return false;
     }

@@ -26,7 +26,8 @@ class CVubraApp : public wxApp {
   int OnExit() override;
 
   // The start-up steps for these arguments (those after the program name); false when the program
-  // ends right away (print mode, unregister, a list that cannot be opened).
+  // ends right away (print mode, run without windows by RunPrintJob; unregister; a list that cannot be
+  // opened).
   bool Start(const std::vector<std::string>& arguments);
   // The shut-down steps: the document closed, the services stopped, the profile written.
   void Stop();

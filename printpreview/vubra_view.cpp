@@ -1,23 +1,13 @@
 // The form view, its commands, and printing and previewing the list's pages.
 #include "printpreview/vubra_view.h"
 
-#include <gtk/gtk.h>
-#include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/msgdlg.h>
-#include <wx/paper.h>
 #include <wx/printdlg.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include <cerrno>
-#include <cstring>
-#include <iostream>
-
-#include "platform/replace_file.h"
-#include "printpreview/core/cups_job.h"
 #include "printpreview/main_frame.h"
-#include "printpreview/pdf_pages.h"
 #include "printpreview/vubra_app.h"
 #include "printpreview/vubra_doc.h"
 #include "printpreview/wx_page_device.h"
@@ -30,37 +20,8 @@ wxBEGIN_EVENT_TABLE(CVubraView, wxView) EVT_BUTTON(IDC_PREVIEW, CVubraView::OnPr
             EVT_MENU(wxID_PREVIEW, CVubraView::OnPreviewCommand) wxEND_EVENT_TABLE()
 
                 namespace {
-  // The paper of the print data (set in Print Setup), else the user's default paper.
-  PdfPaper JobPaper(const wxPrintData& data) {
-    PdfPaper paper;
-    const wxSize tenths =
-        wxThePrintPaperDatabase != nullptr ? wxThePrintPaperDatabase->GetSize(data.GetPaperId()) : wxSize();
-    if (tenths.x > 0 && tenths.y > 0) {
-      paper.widthMm = tenths.x / 10.0;
-      paper.heightMm = tenths.y / 10.0;
-    } else if (data.GetPaperSize().x > 0 && data.GetPaperSize().y > 0) {
-      paper.widthMm = data.GetPaperSize().x;
-      paper.heightMm = data.GetPaperSize().y;
-    } else if (GtkPaperSize* size = gtk_paper_size_new(nullptr)) {
-      paper.widthMm = gtk_paper_size_get_width(size, GTK_UNIT_MM);
-      paper.heightMm = gtk_paper_size_get_height(size, GTK_UNIT_MM);
-      gtk_paper_size_free(size);
-    }
-    return paper;
-  }
-
-  mode_t CreationMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-  }
-
-  void ReportPrintFailure(bool windowShown, const std::string& reason = {}) {
-    // Print mode has no window to own a message box; the failure goes to standard error there.
-    if (windowShown)
-      wxMessageBox("Could not start print job.", wxGetApp().GetAppDisplayName(), wxOK | wxICON_EXCLAMATION);
-    else
-      std::cerr << "Vubra32: Could not start print job." << (reason.empty() ? "" : " ") << reason << "\n";
+  void ReportPrintFailure() {
+    wxMessageBox("Could not start print job.", wxGetApp().GetAppDisplayName(), wxOK | wxICON_EXCLAMATION);
   }
 
 }  // namespace
@@ -93,6 +54,8 @@ bool CVubraView::OnCreate(wxDocument* doc, long flags) {
 
 bool CVubraView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow)) return false;
+  m_renderer.FreeDrawing();
+  m_drawings.Clear();
   if (m_form != nullptr) {
     m_form->PopEventHandler(false);
     wxGetApp().MainFrame()->SetForm(nullptr);
@@ -104,6 +67,8 @@ bool CVubraView::OnClose(bool deleteWindow) {
 }
 
 void CVubraView::OnUpdate(wxView*, wxObject*) {
+  // The document has read a list (or become empty): drawings kept for the one before are closed.
+  m_drawings.Clear();
   const CVubraApp& app = wxGetApp();
   m_flags.logo = app.m_bLogo;
   m_flags.logo2 = app.m_bLogo2;
@@ -135,12 +100,11 @@ bool CVubraView::PrintPage(wxPrintout& printout, int page) {
   int ppiY = 0;
   printout.GetPPIPrinter(&ppiX, &ppiY);
   CWxPageDevice device(*dc, true, w, h, ppiX, ppiY, m_captionFont.get());
-  vubra::PrintDrawingPage(device, m_renderer, Doc()->List(), page, m_flags);
+  vubra::PrintDrawingPage(device, m_renderer, m_drawings, Doc()->List(), page, m_flags);
   return true;
 }
 
-bool CVubraView::PrintAll(bool prompt) {
-  if (!prompt) return PrintWithoutDialog();
+bool CVubraView::PrintAll() {
   CVubraApp& app = wxGetApp();
   wxPrintDialogData dialogData(app.PrintData());
   // Pages are landscape; the stored print data, copied here, keeps its orientation.
@@ -151,33 +115,8 @@ bool CVubraView::PrintAll(bool prompt) {
   wxPrinter printer(&dialogData);
   CVubraPrintout printout(this);
   const bool ok = printer.Print(app.MainFrame(), &printout, true);
-  if (!ok && wxPrinter::GetLastError() == wxPRINTER_ERROR) ReportPrintFailure(true);
+  if (!ok && wxPrinter::GetLastError() == wxPRINTER_ERROR) ReportPrintFailure();
   return ok;
-}
-
-bool CVubraView::PrintWithoutDialog() {
-  // The toolkit's printing without its dialog cannot name a file as the printer and waits without end
-  // for a print server that is not there, so these jobs are drawn as a PDF here and handed on directly.
-  CVubraApp& app = wxGetApp();
-  const std::string pdf =
-      RenderPdfPages(JobPaper(app.PrintData()), PageCount(), [this](vubra::CPageDevice& device, int page) {
-        vubra::PrintDrawingPage(device, m_renderer, Doc()->List(), page, m_flags);
-      });
-  if (pdf.empty()) {
-    ReportPrintFailure(false, "The pages could not be drawn.");
-    return false;
-  }
-  const std::string& port = app.PortName();
-  std::string error;
-  if (!port.empty() && port.front() == '/') {
-    // A file port: the document is written beside it under a temporary name and renamed into place.
-    if (!platform::replace_file(port, pdf, CreationMode()))
-      error = "Cannot write " + port + " (" + std::strerror(errno) + ").";
-  } else {
-    vubra::PrintPdfOnQueue(app.PrinterName(), Doc()->GetUserReadableName().utf8_string(), pdf, error);
-  }
-  if (!error.empty()) ReportPrintFailure(false, error);
-  return error.empty();
 }
 
 void CVubraView::ShowPreview() {
@@ -187,7 +126,7 @@ void CVubraView::ShowPreview() {
   auto* preview = new wxPrintPreview(new CVubraPrintout(this), new CVubraPrintout(this), &dialogData);
   if (!preview->IsOk()) {
     delete preview;
-    ReportPrintFailure(true);
+    ReportPrintFailure();
     return;
   }
   auto* frame =

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "printpreview/core/drawing_cache.h"
 #include "printpreview/core/dwg_renderer.h"
 #include "printpreview/core/page_printer.h"
 
@@ -34,10 +35,9 @@ class CVubraView : public wxView {
   void OnDraw(wxDC*) override {}
   void OnUpdate(wxView* sender, wxObject* hint) override;
 
-  // Prints every page after the print dialog, or without one (prompt false) as a PDF written to the
-  // file port or handed to the CUPS queue (the default destination when none is named); false when
-  // the job could not start or failed.
-  bool PrintAll(bool prompt);
+  // Prints every page after the print dialog; false when the job could not start or failed. (Jobs
+  // without a dialog run without windows: print_job.h.)
+  bool PrintAll();
   void ShowPreview();
 
   // Called by the printout around a job or preview.
@@ -52,16 +52,17 @@ class CVubraView : public wxView {
 
  private:
   void OnPreviewCommand(wxCommandEvent&) { ShowPreview(); }
-  void OnPrintCommand(wxCommandEvent&) { PrintAll(true); }
+  void OnPrintCommand(wxCommandEvent&) { PrintAll(); }
   void OnPrintSetupCommand(wxCommandEvent&);
   void OnExitCommand(wxCommandEvent&);
-  bool PrintWithoutDialog();
   CVubraDoc* Doc() const;
 
   wxString m_summary;
   wxString m_count;
   vubra::PageFlags m_flags;
   std::unique_ptr<wxFont> m_captionFont;
+  // Before the renderer, which may still hold a view of one of these drawings when the view goes.
+  vubra::CDrawingCache m_drawings;
   vubra::CDwgRenderer m_renderer;
   wxPanel* m_form = nullptr;
   wxStaticText* m_textControl = nullptr;

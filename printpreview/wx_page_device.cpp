@@ -2,47 +2,15 @@
 #include "printpreview/wx_page_device.h"
 
 #include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <map>
 
-#include "outside/dxf/dxf_stroke_font.h"
-#include "printpreview/core/kit_services.h"
+#include "printpreview/pdf_pages.h"
 
 namespace {
 
 wxColour Colour(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
-// Our own logos: the company word stroked in the Hershey font, with a rule, black on white.
-wxBitmap DrawLogo(int width, int height, const char* word) {
-  wxBitmap colour(width, height, 24);
-  {
-    wxMemoryDC dc(colour);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    qndxf::dxf_stroke_font font;
-    std::string file;
-    if (vubra::KitFindFile(qndxf::dxf_stroke_font::default_file_name, file) && font.load(file)) {
-      std::u32string text;
-      for (const char* p = word; *p != '\0'; ++p) text += static_cast<char32_t>(*p);
-      const double scale =
-          std::min((width * 0.9) / font.advance(text), height * 0.6 / qndxf::dxf_stroke_font::cap_height);
-      const double left = (width - font.advance(text) * scale) / 2;
-      const double base = height * 0.75;
-      dc.SetPen(wxPen(*wxBLACK, std::max(1, height / 25)));
-      for (const auto& stroke : font.strokes(text))
-        for (std::size_t i = 1; i < stroke.size(); ++i)
-          dc.DrawLine(static_cast<int>(left + stroke[i - 1].x * scale),
-                      static_cast<int>(base - stroke[i - 1].y * scale), static_cast<int>(left + stroke[i].x * scale),
-                      static_cast<int>(base - stroke[i].y * scale));
-    }
-    dc.SetBrush(*wxBLACK_BRUSH);
-    dc.DrawRectangle(0, height - std::max(2, height / 12), width, std::max(2, height / 12));
-    dc.SelectObject(wxNullBitmap);
-  }
-  return wxBitmap(colour.ConvertToImage(), 1);
-}
 
 }  // namespace
 
@@ -50,11 +18,19 @@ wxBitmap LoadLogoBitmap(vubra::LogoId id) {
   static std::map<int, wxBitmap> cache;
   auto it = cache.find(id);
   if (it != cache.end()) return it->second;
-  int w = 0;
-  int h = 0;
-  vubra::LogoSize(id, w, h);
-  const char* word = id == vubra::kLogo104 ? "QUANTREL" : id == vubra::kLogo106 ? "QUANTREL CAD" : "QUANTREL PRINT";
-  return cache[id] = DrawLogo(w, h, word);
+  // The one drawing of the logos, shared with the PDF pages of print mode.
+  cairo_surface_t* surface = DrawLogoSurface(id);
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  wxImage image(w, h);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) image.SetRGB(x, y, (row[x] >> 16) & 0xFF, (row[x] >> 8) & 0xFF, row[x] & 0xFF);
+  }
+  cairo_surface_destroy(surface);
+  return cache[id] = wxBitmap(image, 1);
 }
 
 CWxPageDevice::CWxPageDevice(wxDC& dc, bool printing, int pageWidth, int pageHeight, int ppiX, int ppiY,

@@ -137,6 +137,7 @@ struct drawing {
   std::string path;
   qndxf::dxf_drawing dxf;
   qndxf::dxf_box extents;
+  bool extents_known = false;  // measured at the first view set-up; a kept drawing is not measured again
   view_state view;
 };
 
@@ -238,7 +239,9 @@ drawing* open_drawing(const char* path, int, int) {
   result->path = path;
   file_streambuf buffer(kit.files, file);
   std::istream in(&buffer);
-  const qndxf::dxf_read_result read = qndxf::read_dxf_stream(in, result->dxf);
+  const std::int64_t length = kit.files.length(file);
+  const qndxf::dxf_read_result read =
+      qndxf::read_dxf_stream(in, static_cast<std::uintmax_t>(std::max<std::int64_t>(length, 0)), result->dxf);
   kit.files.close(file);
   if (!read.ok) {
     kit.error = kNotADrawing;
@@ -259,13 +262,16 @@ void close_drawing(drawing* d) { delete d; }
 bool initialize_view(drawing* d, view_record* record, const kit_rect& screen, kit_rect* returned, const std::uint8_t*) {
   kit_state& kit = state();
   if (d == nullptr || record == nullptr || !kit.generating) return false;
-  qndxf::dxf_render_options options;
-  options.font = font();
-  // A coarse pass sizes the chord error of the exact one.
-  options.chord_error = 1e300;
-  const qndxf::dxf_box coarse = qndxf::dxf_extents(d->dxf, options);
-  options.chord_error = std::max(coarse.width(), coarse.height()) * 1e-4;
-  if (options.chord_error > 0) d->extents = qndxf::dxf_extents(d->dxf, options);
+  if (!d->extents_known) {
+    qndxf::dxf_render_options options;
+    options.font = font();
+    // A coarse pass sizes the chord error of the exact one.
+    options.chord_error = 1e300;
+    const qndxf::dxf_box coarse = qndxf::dxf_extents(d->dxf, options);
+    options.chord_error = std::max(coarse.width(), coarse.height()) * 1e-4;
+    if (options.chord_error > 0) d->extents = qndxf::dxf_extents(d->dxf, options);
+    d->extents_known = true;
+  }
   view_record view;
   if (!d->extents.empty()) {
     view.center_x = d->extents.center().x;

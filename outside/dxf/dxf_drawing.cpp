@@ -26,6 +26,14 @@ std::string upper(const std::string& name) {
 
 }  // namespace
 
+dxf_name dxf_name_pool::intern(std::string_view text) {
+  auto it = index_.find(text);
+  if (it != index_.end()) return dxf_name(it->data(), dxf_name::pooled{});
+  const std::string& name = names_.emplace_back(text);
+  index_.insert(name);
+  return dxf_name(name.c_str(), dxf_name::pooled{});
+}
+
 const dxf_layer* dxf_drawing::find_layer(const std::string& name) const { return find_named(layers, name); }
 const dxf_line_type* dxf_drawing::find_line_type(const std::string& name) const { return find_named(line_types, name); }
 const dxf_text_style* dxf_drawing::find_style(const std::string& name) const { return find_named(styles, name); }

@@ -3,11 +3,56 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "outside/dxf/dxf_list.h"
+
 namespace qndxf {
+
+// A table name an entity refers to (its layer, its line type): a pointer to the name held once in the
+// drawing's name pool, so that a million entities on one layer do not carry a million copies of its name.
+// It reads as a std::string_view and compares with any text; it can be given a string literal. A name
+// lives as long as the drawing it was read into (or a copy of it).
+class dxf_name {
+ public:
+  dxf_name() = default;
+  template <std::size_t N>
+  dxf_name(const char (&literal)[N]) : text_(literal) {}  // NOLINT: literals live for ever
+
+  std::string_view view() const { return text_ != nullptr ? std::string_view(text_) : std::string_view(); }
+  operator std::string_view() const { return view(); }  // NOLINT
+  std::string str() const { return std::string(view()); }
+  bool empty() const { return text_ == nullptr || *text_ == '\0'; }
+  // Equal names of one pool are one pointer: a cheap key for look-ups during a drawing.
+  const void* identity() const { return text_; }
+
+  friend bool operator==(const dxf_name& name, std::string_view text) { return name.view() == text; }
+  friend std::ostream& operator<<(std::ostream& out, const dxf_name& name) { return out << name.view(); }
+
+ private:
+  friend class dxf_name_pool;
+  struct pooled {};
+  dxf_name(const char* text, pooled) : text_(text) {}
+  const char* text_ = nullptr;
+};
+
+// The names of one drawing, each held once; names handed out stay valid as long as the pool.
+class dxf_name_pool {
+ public:
+  dxf_name intern(std::string_view text);
+
+ private:
+  std::deque<std::string> names_;  // a deque never moves its strings, so their texts stay put
+  std::unordered_set<std::string_view> index_;
+};
 
 struct dxf_point {
   double x = 0;
@@ -16,17 +61,21 @@ struct dxf_point {
 };
 
 // What every entity carries: layer, line type ("BYLAYER" when the file names none) and colour number
-// (256 by layer, 0 by block).
-//
+// (256 by layer, 0 by block). Kept small: a drawing may hold millions of LINEs, and each pays for every
+// field here.
+struct dxf_common {
+  dxf_name layer;
+  dxf_name line_type;
+  std::int32_t color = 256;
+  double line_type_scale = 1;  // group 48, times the drawing's $LTSCALE
+};
+
 // Entities that lie in a plane (arcs, circles, 2D polylines, TEXT, INSERT, SOLID, TRACE, HATCH) give their
 // points in the object coordinate system of their extrusion direction (group 210), placed by the
 // arbitrary-axis rule; (0, 0, -1) is the mirror image of a part. ELLIPSE and MTEXT give world
-// points and take the direction as their plane's normal.
-struct dxf_common {
-  std::string layer;
-  std::string line_type;
-  std::int32_t color = 256;
-  double line_type_scale = 1;  // group 48, times the drawing's $LTSCALE
+// points and take the direction as their plane's normal. (A LINE's points are world points whatever its
+// extrusion, so it does not carry one.)
+struct dxf_planar : dxf_common {
   dxf_point extrusion{0, 0, 1};
 };
 
@@ -36,20 +85,20 @@ struct dxf_line : dxf_common {
 };
 
 // Angles in degrees, counter-clockwise from start to end.
-struct dxf_arc : dxf_common {
+struct dxf_arc : dxf_planar {
   dxf_point center;
   double radius = 0;
   double start_angle = 0;
   double end_angle = 0;
 };
 
-struct dxf_circle : dxf_common {
+struct dxf_circle : dxf_planar {
   dxf_point center;
   double radius = 0;
 };
 
 // TEXT, and ATTRIB (the attributes following an INSERT, drawn at their own placement).
-struct dxf_text : dxf_common {
+struct dxf_text : dxf_planar {
   dxf_point position;
   // The alignment point, which places the text when a justification other than left/baseline is set.
   dxf_point alignment;
@@ -74,13 +123,13 @@ struct dxf_vertex {
   double start_width = 0;
   double end_width = 0;
 };
-struct dxf_polyline : dxf_common {
+struct dxf_polyline : dxf_planar {
   std::vector<dxf_vertex> vertices;
   bool closed = false;
   bool world = false;  // a 3D polyline: world points, no object coordinate system
 };
 
-struct dxf_insert : dxf_common {
+struct dxf_insert : dxf_planar {
   std::string block;
   dxf_point position;
   dxf_point scale{1, 1, 1};
@@ -97,7 +146,7 @@ struct dxf_point_entity : dxf_common {
 
 // SOLID and TRACE: filled quadrilaterals whose corners come in the order 1, 2, 4, 3 around the outline;
 // a triangle repeats its third corner as the fourth.
-struct dxf_solid : dxf_common {
+struct dxf_solid : dxf_planar {
   dxf_point corners[4];
   bool trace = false;
 };
@@ -108,7 +157,7 @@ struct dxf_dimension : dxf_common {
 };
 
 // MTEXT: a text block of paragraphs with inline formatting codes, wrapped at the reference width.
-struct dxf_mtext : dxf_common {
+struct dxf_mtext : dxf_planar {
   dxf_point position;           // world point
   dxf_point direction;          // the text's x axis in world coordinates; zero when `angle` gives it
   double angle = 0;             // degrees in the object coordinate system, used without a direction
@@ -132,7 +181,7 @@ struct dxf_spline : dxf_common {
 
 // An ellipse or its arc, in world coordinates: the major axis as a vector from the centre, the minor
 // axis `ratio` times as long, counter-clockwise about the extrusion direction; parameters in radians.
-struct dxf_ellipse : dxf_common {
+struct dxf_ellipse : dxf_planar {
   dxf_point center;
   dxf_point major;
   double ratio = 1;
@@ -169,7 +218,7 @@ struct dxf_pattern_line {
   std::vector<double> dashes;
 };
 
-struct dxf_hatch : dxf_common {
+struct dxf_hatch : dxf_planar {
   double elevation = 0;
   std::string pattern;  // such as "ANSI31" or "SOLID"
   bool solid = false;
@@ -200,23 +249,25 @@ struct dxf_xline : dxf_common {
   bool ray = false;
 };
 
+// dxf_list, not std::vector: a list of a million entities grows in blocks instead of copying itself
+// (dxf_list.h).
 struct dxf_entities {
-  std::vector<dxf_line> lines;
-  std::vector<dxf_arc> arcs;
-  std::vector<dxf_circle> circles;
-  std::vector<dxf_text> texts;
-  std::vector<dxf_polyline> polylines;
-  std::vector<dxf_insert> inserts;
-  std::vector<dxf_point_entity> points;
-  std::vector<dxf_solid> solids;
-  std::vector<dxf_dimension> dimensions;
-  std::vector<dxf_mtext> mtexts;
-  std::vector<dxf_spline> splines;
-  std::vector<dxf_ellipse> ellipses;
-  std::vector<dxf_hatch> hatches;
-  std::vector<dxf_leader> leaders;
-  std::vector<dxf_face> faces;
-  std::vector<dxf_xline> xlines;
+  dxf_list<dxf_line> lines;
+  dxf_list<dxf_arc> arcs;
+  dxf_list<dxf_circle> circles;
+  dxf_list<dxf_text> texts;
+  dxf_list<dxf_polyline> polylines;
+  dxf_list<dxf_insert> inserts;
+  dxf_list<dxf_point_entity> points;
+  dxf_list<dxf_solid> solids;
+  dxf_list<dxf_dimension> dimensions;
+  dxf_list<dxf_mtext> mtexts;
+  dxf_list<dxf_spline> splines;
+  dxf_list<dxf_ellipse> ellipses;
+  dxf_list<dxf_hatch> hatches;
+  dxf_list<dxf_leader> leaders;
+  dxf_list<dxf_face> faces;
+  dxf_list<dxf_xline> xlines;
 
   std::size_t count() const {
     return lines.size() + arcs.size() + circles.size() + texts.size() + polylines.size() + inserts.size() +
@@ -270,6 +321,8 @@ struct dxf_drawing {
   // Entity types the reader met but does not collect (MTEXT, HATCH, SPLINE, ...), each named once in
   // the order first met.
   std::vector<std::string> skipped;
+  // The layer and line type names the entities point to; shared by copies of the drawing.
+  std::shared_ptr<dxf_name_pool> names = std::make_shared<dxf_name_pool>();
 
   const dxf_layer* find_layer(const std::string& name) const;
   const dxf_line_type* find_line_type(const std::string& name) const;

@@ -6,8 +6,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace qndxf {
@@ -58,14 +60,16 @@ std::string_view text_value(std::string_view value) {
 // The groups of one entity record, without its leading 0 group.
 using record = std::vector<group>;
 
-// What every entity carries; true when the group was one of these.
-bool common_group(const group& g, dxf_common& entity) {
+// What every entity carries; true when the group was one of these. The extrusion direction is kept by
+// the entities that lie in a plane.
+template <typename T>
+bool common_group(const group& g, T& entity, dxf_name_pool& names) {
   switch (g.code) {
     case 8:
-      entity.layer = std::string(trim(g.value));
+      entity.layer = names.intern(trim(g.value));
       return true;
     case 6:
-      entity.line_type = std::string(trim(g.value));
+      entity.line_type = names.intern(trim(g.value));
       return true;
     case 62:
       entity.color = static_cast<std::int32_t>(integer(g.value, 256));
@@ -76,13 +80,12 @@ bool common_group(const group& g, dxf_common& entity) {
       return true;
     }
     case 210:
-      entity.extrusion.x = real(g.value);
-      return true;
     case 220:
-      entity.extrusion.y = real(g.value);
-      return true;
     case 230:
-      entity.extrusion.z = real(g.value, 1);
+      if constexpr (std::is_base_of_v<dxf_planar, T>) {
+        double& axis = g.code == 210 ? entity.extrusion.x : g.code == 220 ? entity.extrusion.y : entity.extrusion.z;
+        axis = real(g.value, g.code == 230 ? 1 : 0);
+      }
       return true;
     default:
       return false;
@@ -110,11 +113,12 @@ bool coordinate(const group& g, int base, dxf_point& p) {
   return true;
 }
 
-dxf_mtext read_mtext(const record& groups) {
+dxf_mtext read_mtext(const record& groups, dxf_name_pool& names) {
   auto mtext = with_defaults<dxf_mtext>();
   std::string last;
   for (const group& g : groups) {
-    if (common_group(g, mtext) || coordinate(g, 10, mtext.position) || coordinate(g, 11, mtext.direction)) continue;
+    if (common_group(g, mtext, names) || coordinate(g, 10, mtext.position) || coordinate(g, 11, mtext.direction))
+      continue;
     switch (g.code) {
       case 40:
         mtext.height = real(g.value);
@@ -149,11 +153,11 @@ dxf_mtext read_mtext(const record& groups) {
 }
 
 // TEXT-like placement of an ATTRIB; its vertical justification is group 74, not 73.
-dxf_text read_attribute(const record& groups) {
+dxf_text read_attribute(const record& groups, dxf_name_pool& names) {
   auto text = with_defaults<dxf_text>();
   text.style = "STANDARD";
   for (const group& g : groups) {
-    if (common_group(g, text) || coordinate(g, 10, text.position) || coordinate(g, 11, text.alignment)) continue;
+    if (common_group(g, text, names) || coordinate(g, 10, text.position) || coordinate(g, 11, text.alignment)) continue;
     switch (g.code) {
       case 1:
         text.text = std::string(text_value(g.value));
@@ -233,18 +237,19 @@ void spline_group(const group& g, dxf_spline& spline) {
   }
 }
 
-dxf_spline read_spline(const record& groups) {
+dxf_spline read_spline(const record& groups, dxf_name_pool& names) {
   auto spline = with_defaults<dxf_spline>();
   for (const group& g : groups)
-    if (!common_group(g, spline)) spline_group(g, spline);
+    if (!common_group(g, spline, names)) spline_group(g, spline);
   return spline;
 }
 
-dxf_ellipse read_ellipse(const record& groups) {
+dxf_ellipse read_ellipse(const record& groups, dxf_name_pool& names) {
   auto ellipse = with_defaults<dxf_ellipse>();
   ellipse.end = 2 * std::numbers::pi;
   for (const group& g : groups) {
-    if (common_group(g, ellipse) || coordinate(g, 10, ellipse.center) || coordinate(g, 11, ellipse.major)) continue;
+    if (common_group(g, ellipse, names) || coordinate(g, 10, ellipse.center) || coordinate(g, 11, ellipse.major))
+      continue;
     if (g.code == 40) ellipse.ratio = real(g.value, 1);
     if (g.code == 41) ellipse.start = real(g.value);
     if (g.code == 42) ellipse.end = real(g.value, 2 * std::numbers::pi);
@@ -252,10 +257,10 @@ dxf_ellipse read_ellipse(const record& groups) {
   return ellipse;
 }
 
-dxf_leader read_leader(const record& groups) {
+dxf_leader read_leader(const record& groups, dxf_name_pool& names) {
   auto leader = with_defaults<dxf_leader>();
   for (const group& g : groups) {
-    if (common_group(g, leader)) continue;
+    if (common_group(g, leader, names)) continue;
     switch (g.code) {
       case 71:
         leader.arrow = integer(g.value, 1) != 0;
@@ -279,21 +284,21 @@ dxf_leader read_leader(const record& groups) {
   return leader;
 }
 
-dxf_face read_face(const record& groups) {
+dxf_face read_face(const record& groups, dxf_name_pool& names) {
   auto face = with_defaults<dxf_face>();
   for (const group& g : groups) {
-    if (common_group(g, face)) continue;
+    if (common_group(g, face, names)) continue;
     if (g.code == 70) face.invisible_edges = static_cast<std::int32_t>(integer(g.value));
     for (int i = 0; i < 4; ++i) coordinate(g, 10 + i, face.corners[i]);
   }
   return face;
 }
 
-dxf_xline read_xline(const record& groups, bool ray) {
+dxf_xline read_xline(const record& groups, bool ray, dxf_name_pool& names) {
   auto xline = with_defaults<dxf_xline>();
   xline.ray = ray;
   for (const group& g : groups)
-    if (!common_group(g, xline) && !coordinate(g, 10, xline.start)) coordinate(g, 11, xline.direction);
+    if (!common_group(g, xline, names) && !coordinate(g, 10, xline.start)) coordinate(g, 11, xline.direction);
   return xline;
 }
 
@@ -301,13 +306,13 @@ dxf_xline read_xline(const record& groups, bool ray) {
 // edge type has its own groups), so that the codes they share with the header and pattern do not mix.
 class hatch_reader {
  public:
-  explicit hatch_reader(const record& groups) : groups_(groups) {}
+  hatch_reader(const record& groups, dxf_name_pool& names) : groups_(groups), names_(names) {}
 
   dxf_hatch read() {
     auto hatch = with_defaults<dxf_hatch>();
     while (at_ < groups_.size()) {
       const group& g = groups_[at_++];
-      if (common_group(g, hatch)) continue;
+      if (common_group(g, hatch, names_)) continue;
       switch (g.code) {
         case 30:
           hatch.elevation = real(g.value);
@@ -479,6 +484,7 @@ class hatch_reader {
   }
 
   const record& groups_;
+  dxf_name_pool& names_;
   std::size_t at_ = 0;
 };
 
@@ -503,118 +509,142 @@ bool has_code(const record& groups, int code) {
   return std::any_of(groups.begin(), groups.end(), [code](const group& g) { return g.code == code; });
 }
 
-class record_walk {
- public:
-  record_walk(dxf_drawing& drawing, const std::vector<dxf_polyline_place>& lightweight)
-      : drawing_(drawing), lightweight_(lightweight) {
-    for (std::size_t i = 0; i < drawing.blocks.size(); ++i) block_index_.emplace(upper(drawing.blocks[i].name), i);
-  }
+// The records whose groups are kept until they end: what the readers above take, the BLOCK record
+// (its name) and LWPOLYLINE (its widths).
+bool kept(const std::string& type) {
+  static const char* const names[] = {"BLOCK", "LWPOLYLINE", "MTEXT",  "ATTRIB", "SPLINE", "ELLIPSE",
+                                      "HATCH", "LEADER",     "3DFACE", "XLINE",  "RAY"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* name) { return type == name; });
+}
 
-  void run(std::string_view text) {
-    std::size_t start = 0;
-    auto next_line = [&](std::string_view& line) {
-      if (start >= text.size()) return false;
-      std::size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      line = text.substr(start, end - start);
-      start = end + 1;
-      return true;
-    };
-    std::string_view code_line;
-    std::string_view value_line;
-    std::string type;
-    record groups;
-    while (next_line(code_line) && next_line(value_line)) {
-      group g{static_cast<int>(integer(code_line, -1)), value_line};
-      if (g.code != 0) {
-        if (type == "SECTION" && g.code == 2) section_ = upper(trim(g.value));
-        groups.push_back(g);
-        continue;
+}  // namespace
+
+void dxf_entity_records::group(int code, std::string_view value) {
+  if (code != 0) {
+    if (code == 2 && in_section_head_) section_ = upper(trim(value));
+    if (keep_) {
+      groups_.push_back({code, values_.size(), value.size()});
+      values_.append(value);
+    }
+    return;
+  }
+  end_record();
+  value = trim(value);
+  type_.assign(value);
+  for (char& c : type_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  keep_ = kept(type_);
+  in_section_head_ = type_ == "SECTION";
+  values_.clear();
+  groups_.clear();
+}
+
+dxf_entities& dxf_entity_records::current() {
+  const long block = in_block_ ? block_ordinal_ : -1;
+  if (containers_.empty() || containers_.back().block != block)
+    containers_.push_back({block, in_block_ ? block_name_ : std::string(), {}});
+  return containers_.back().entities;
+}
+
+void dxf_entity_records::end_record() {
+  if (type_ == "ENDBLK") in_block_ = false;
+  if (!keep_) return;
+  record groups;
+  groups.reserve(groups_.size());
+  for (const kept_group& g : groups_) groups.push_back({g.code, std::string_view(values_).substr(g.offset, g.size)});
+  if (type_ == "BLOCK") {
+    ++block_ordinal_;
+    in_block_ = true;
+    block_name_.clear();
+    for (const auto& g : groups)
+      if (g.code == 2) block_name_ = trim(g.value);
+    return;
+  }
+  // dxflib reports a LWPOLYLINE in whatever section it stands.
+  if (type_ == "LWPOLYLINE") {
+    if (!has_code(groups, 90)) return;
+    auto widths = lightweight_widths(groups);
+    const std::size_t place = lightweight_count_++;
+    const bool any =
+        std::any_of(widths.begin(), widths.end(), [](const auto& w) { return w.first != 0 || w.second != 0; });
+    if (any) widths_.emplace_back(place, std::move(widths));
+    return;
+  }
+  if (section_ != "ENTITIES" && section_ != "BLOCKS") return;
+  if (type_ == "MTEXT")
+    current().mtexts.push_back(read_mtext(groups, names_));
+  else if (type_ == "ATTRIB" && !attribute_invisible(groups))
+    current().texts.push_back(read_attribute(groups, names_));
+  else if (type_ == "SPLINE")
+    current().splines.push_back(read_spline(groups, names_));
+  else if (type_ == "ELLIPSE")
+    current().ellipses.push_back(read_ellipse(groups, names_));
+  else if (type_ == "HATCH")
+    current().hatches.push_back(hatch_reader(groups, names_).read());
+  else if (type_ == "LEADER")
+    current().leaders.push_back(read_leader(groups, names_));
+  else if (type_ == "3DFACE")
+    current().faces.push_back(read_face(groups, names_));
+  else if (type_ == "XLINE" || type_ == "RAY")
+    current().xlines.push_back(read_xline(groups, type_ == "RAY", names_));
+}
+
+namespace {
+
+template <typename T>
+void append(dxf_list<T>& to, dxf_list<T>& from) {
+  for (T& item : from) to.push_back(std::move(item));
+  from.clear();
+}
+
+}  // namespace
+
+void dxf_entity_records::add_to(dxf_drawing& drawing, const std::vector<dxf_polyline_place>& lightweight) {
+  end_record();
+  keep_ = false;
+  std::unordered_map<std::string, std::size_t> block_index;
+  for (std::size_t i = 0; i < drawing.blocks.size(); ++i) block_index.emplace(upper(drawing.blocks[i].name), i);
+  for (container& from : containers_) {
+    dxf_entities* to = nullptr;
+    if (from.block < 0) {
+      to = &drawing.entities;
+    } else {
+      // dxflib fills the blocks in the file's order; a name that does not match its place (a block
+      // dxflib left out) is looked up by name.
+      const std::size_t ordinal = static_cast<std::size_t>(from.block);
+      if (ordinal < drawing.blocks.size() && drawing.blocks[ordinal].name == from.name) {
+        to = &drawing.blocks[ordinal].entities;
+      } else if (auto it = block_index.find(upper(from.name)); it != block_index.end()) {
+        to = &drawing.blocks[it->second].entities;
       }
-      finish(type, groups);
-      type = upper(trim(g.value));
-      groups.clear();
     }
-    finish(type, groups);
+    if (to == nullptr) continue;
+    append(to->mtexts, from.entities.mtexts);
+    append(to->texts, from.entities.texts);
+    append(to->splines, from.entities.splines);
+    append(to->ellipses, from.entities.ellipses);
+    append(to->hatches, from.entities.hatches);
+    append(to->leaders, from.entities.leaders);
+    append(to->faces, from.entities.faces);
+    append(to->xlines, from.entities.xlines);
   }
-
- private:
-  void finish(const std::string& type, const record& groups) {
-    if (type == "BLOCK") {
-      ++block_ordinal_;
-      std::string_view name;
-      for (const group& g : groups)
-        if (g.code == 2) name = trim(g.value);
-      current_ = find_block(name);
-      return;
-    }
-    if (type == "ENDBLK") {
-      current_ = nullptr;
-      return;
-    }
-    // dxflib reports a LWPOLYLINE in whatever section it stands.
-    if (type == "LWPOLYLINE" && has_code(groups, 90)) return set_widths(lightweight_widths(groups));
-    if (type == "ENDSEC" || type == "SECTION") return;
-    if (section_ != "ENTITIES" && section_ != "BLOCKS") return;
-    dxf_entities& target = current_ != nullptr ? current_->entities : drawing_.entities;
-    if (type == "MTEXT")
-      target.mtexts.push_back(read_mtext(groups));
-    else if (type == "ATTRIB" && !attribute_invisible(groups))
-      target.texts.push_back(read_attribute(groups));
-    else if (type == "SPLINE")
-      target.splines.push_back(read_spline(groups));
-    else if (type == "ELLIPSE")
-      target.ellipses.push_back(read_ellipse(groups));
-    else if (type == "HATCH")
-      target.hatches.push_back(hatch_reader(groups).read());
-    else if (type == "LEADER")
-      target.leaders.push_back(read_leader(groups));
-    else if (type == "3DFACE")
-      target.faces.push_back(read_face(groups));
-    else if (type == "XLINE" || type == "RAY")
-      target.xlines.push_back(read_xline(groups, type == "RAY"));
-  }
-
-  // dxflib fills the blocks in the file's order; a name that does not match its place (a block dxflib
-  // left out) is looked up by name.
-  dxf_block* find_block(std::string_view name) {
-    const std::size_t ordinal = static_cast<std::size_t>(block_ordinal_);
-    if (ordinal < drawing_.blocks.size() && drawing_.blocks[ordinal].name == name) return &drawing_.blocks[ordinal];
-    auto it = block_index_.find(upper(name));
-    return it == block_index_.end() ? nullptr : &drawing_.blocks[it->second];
-  }
-
-  void set_widths(const std::vector<std::pair<double, double>>& widths) {
-    if (next_lightweight_ >= lightweight_.size()) return;
-    const dxf_polyline_place place = lightweight_[next_lightweight_++];
+  containers_.clear();
+  for (const auto& [place_index, widths] : widths_) {
+    if (place_index >= lightweight.size()) break;
+    const dxf_polyline_place place = lightweight[place_index];
     dxf_entities* container = nullptr;
     if (place.block < 0)
-      container = &drawing_.entities;
-    else if (static_cast<std::size_t>(place.block) < drawing_.blocks.size())
-      container = &drawing_.blocks[static_cast<std::size_t>(place.block)].entities;
-    if (container == nullptr || place.index >= container->polylines.size()) return;
+      container = &drawing.entities;
+    else if (static_cast<std::size_t>(place.block) < drawing.blocks.size())
+      container = &drawing.blocks[static_cast<std::size_t>(place.block)].entities;
+    if (container == nullptr || place.index >= container->polylines.size()) continue;
     auto& vertices = container->polylines[place.index].vertices;
-    if (vertices.size() != widths.size()) return;  // not the polyline these widths belong to
+    if (vertices.size() != widths.size()) continue;  // not the polyline these widths belong to
     for (std::size_t i = 0; i < widths.size(); ++i) {
       vertices[i].start_width = widths[i].first;
       vertices[i].end_width = widths[i].second;
     }
   }
-
-  dxf_drawing& drawing_;
-  const std::vector<dxf_polyline_place>& lightweight_;
-  std::unordered_map<std::string, std::size_t> block_index_;
-  std::string section_;
-  long block_ordinal_ = -1;
-  dxf_block* current_ = nullptr;
-  std::size_t next_lightweight_ = 0;
-};
-
-}  // namespace
-
-void read_entity_records(std::string_view text, dxf_drawing& drawing,
-                         const std::vector<dxf_polyline_place>& lightweight) {
-  record_walk(drawing, lightweight).run(text);
+  widths_.clear();
 }
 
 }  // namespace qndxf

@@ -1,18 +1,23 @@
-// The DXF reader: a check of the group structure, then dxflib's parser feeding a collector that fills
-// our records. dxflib trusts the counts a file announces (it sizes arrays by them) and stops quietly at
-// the first line it cannot take, so both are checked here first.
+// The DXF reader: the file's groups checked one by one and handed to dxflib's parser, which feeds a
+// collector that fills our records. dxflib trusts the counts a file announces (it sizes arrays by them) and
+// stops quietly at the first line it cannot take, so both are checked before it sees a group.
 #include "outside/dxf/dxf_reader.h"
 
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <streambuf>
+#include <type_traits>
 
 #include "outside/dxf/dxf_entity_records.h"
 #include "platform/text_codec.h"
@@ -49,6 +54,11 @@ bool is_count_code(const std::string& entity, long long code) {
   return false;
 }
 
+// Whether the entity type has any of the codes above.
+bool has_count_codes(const std::string& entity) {
+  return entity == "LWPOLYLINE" || entity == "SPLINE" || entity == "LEADER";
+}
+
 std::string at_line(std::size_t line) { return " (line " + std::to_string(line) + ")"; }
 
 // Entity types the collector below takes; any other entity of the ENTITIES or BLOCKS section is named
@@ -63,70 +73,156 @@ bool is_collected(const std::string& entity) {
   return false;
 }
 
-// Every group is a code line (an integer from -5 to 1071) and a value line; the file ends with 0/EOF.
-// The lines of a text one after the other, without keeping them (a 50 MB file has millions).
-class line_reader {
+// Reads the file's groups and checks each before dxflib's parser gets it: every group is a code line (an
+// integer from -5 to 1071) and a value line, no line is longer than dxflib's buffer or holds a NUL byte,
+// and a count that dxflib sizes an array by is bounded by what the rest of the file can hold. dxflib pulls
+// the checked groups (pull); at the first fault the file ends for it and the fault is the error. Only a
+// small window of the file is held at a time: the file is neither read whole nor copied whole. Each
+// checked group also passes the reader of the records dxflib does not hand over whole.
+class group_reader {
  public:
-  explicit line_reader(std::string_view text) : text_(text) {}
-  bool next(std::string_view& line) {
-    if (start_ >= text_.size()) return false;
-    std::size_t end = text_.find('\n', start_);
-    if (end == std::string_view::npos) end = text_.size();
-    line = text_.substr(start_, end - start_);
-    start_ = end + 1;
-    return true;
+  // `size` bounds the counts: every counted item takes at least one group of at least 4 bytes after it.
+  group_reader(std::istream& source, std::uintmax_t size, std::vector<std::string>& skipped,
+               dxf_entity_records& records)
+      : source_(source),
+        size_(std::min<std::uintmax_t>(size, dxf_max_file_bytes)),
+        skipped_(skipped),
+        records_(records) {}
+
+  // Up to `n` bytes of checked groups; 0 at the end of the file or at the first fault.
+  std::size_t pull(char* out, std::size_t n) {
+    while (ready_ == handed_) {
+      if (!error_.empty() || !fill()) return 0;
+    }
+    const std::size_t k = std::min(n, ready_ - handed_);
+    std::memcpy(out, buffer_.data() + handed_, k);
+    handed_ += k;
+    return k;
+  }
+
+  // Checks the rest of the file that dxflib left unread (it stops at the EOF group) and what needs the
+  // whole file: a section, the EOF group at the end. The error, empty for a sound file.
+  std::string finish() {
+    do {
+      handed_ = ready_;  // dxflib is done: checked groups are let go unread
+    } while (error_.empty() && fill());
+    if (!error_.empty()) return error_;
+    if (groups_ == 0 && !code_pending_) return fail("empty file");
+    if (code_pending_) return fail("truncated: a group code without its value" + at_line(lines_));
+    if (!seen_section_) return fail("no SECTION: not a DXF file");
+    if (!last_was_eof_) return fail("truncated: the file does not end with EOF");
+    return {};
   }
 
  private:
-  std::string_view text_;
-  std::size_t start_ = 0;
-};
-
-std::string check_groups(std::string_view text, std::vector<std::string>& skipped) {
-  if (text.substr(0, 18) == "AutoCAD Binary DXF") return "binary DXF files are not supported";
-  // First the lines as lines: their length and bytes, and how many there are before the blank ones at
-  // the end.
-  std::size_t count = 0;
-  std::size_t used = 0;  // lines up to the last one that is not blank
-  std::string_view line;
-  for (line_reader lines(text); lines.next(line);) {
-    ++count;
-    if (line.size() > max_line_length) return "line too long" + at_line(count);
-    if (line.find('\0') != std::string_view::npos) return "not a text file" + at_line(count);
-    if (!trim(line).empty()) used = count;
+  // Lets go of what dxflib has taken, reads more and checks the whole lines in it; false at the end of
+  // the file or at a fault.
+  bool fill() {
+    buffer_.erase(0, handed_);
+    scan_ -= handed_;
+    ready_ -= handed_;
+    handed_ = 0;
+    if (source_done_) return false;
+    const std::size_t old = buffer_.size();
+    buffer_.resize(old + kChunk);
+    source_.read(buffer_.data() + old, static_cast<std::streamsize>(kChunk));
+    const std::size_t got = static_cast<std::size_t>(source_.gcount());
+    buffer_.resize(old + got);
+    if (got == 0) source_done_ = true;
+    read_ += got;
+    if (read_ > dxf_max_file_bytes) return fail("file too large"), false;
+    if (lines_ == 0 && buffer_.compare(0, 18, "AutoCAD Binary DXF") == 0)
+      return fail("binary DXF files are not supported"), false;
+    check_lines();
+    return error_.empty();
   }
-  if (used == 0) return "empty file";
-  if (used % 2 != 0) return "truncated: a group code without its value" + at_line(used);
-  const std::size_t groups = used / 2;
-  std::string entity;
-  std::string section;
-  bool seen_section = false;
-  std::string_view code_line;
-  std::string_view value_line;
-  line_reader lines(text);
-  for (std::size_t i = 0; i < used && lines.next(code_line) && lines.next(value_line); i += 2) {
-    long long code = 0;
-    if (!parse_int(trim(code_line), code) || code < -5 || code > 1071) return "bad group code" + at_line(i + 1);
-    std::string_view value = trim(value_line);
-    if (code == 0) {
-      entity = upper(value);
-      if (entity == "SECTION") seen_section = true;
-      if (entity == "SECTION" || entity == "ENDSEC") section.clear();
-      if ((section == "ENTITIES" || section == "BLOCKS") && !is_collected(entity) &&
-          std::find(skipped.begin(), skipped.end(), entity) == skipped.end())
-        skipped.push_back(entity);
-    } else if (code == 2 && entity == "SECTION" && section.empty()) {
-      section = upper(value);
-    } else if (is_count_code(entity, code)) {
-      long long announced = 0;
-      if (!parse_int(value, announced) || announced < 0 || static_cast<unsigned long long>(announced) > groups)
-        return "count out of range in " + entity + at_line(i + 2);
+
+  void check_lines() {
+    for (;;) {
+      std::size_t end = buffer_.find('\n', scan_);
+      std::size_t next = end + 1;
+      if (end == std::string::npos) {
+        if (buffer_.size() - scan_ > max_line_length) return void(fail("line too long" + at_line(lines_ + 1)));
+        // The last line of a file may end without a line feed.
+        if (!source_done_ || scan_ == buffer_.size()) return;
+        end = next = buffer_.size();
+      }
+      const std::string_view line(buffer_.data() + scan_, end - scan_);
+      scan_ = next;
+      ++lines_;
+      if (line.size() > max_line_length) return void(fail("line too long" + at_line(lines_)));
+      if (line.find('\0') != std::string_view::npos) return void(fail("not a text file" + at_line(lines_)));
+      if (!code_pending_) {
+        if (trim(line).empty()) {
+          // Blank lines may end a file; anywhere else a blank code line is a bad group code.
+          if (blank_from_ == 0) blank_from_ = lines_;
+          continue;
+        }
+        if (blank_from_ != 0) return void(fail("bad group code" + at_line(blank_from_)));
+        if (!parse_int(trim(line), code_) || code_ < -5 || code_ > 1071)
+          return void(fail("bad group code" + at_line(lines_)));
+        code_pending_ = true;
+        continue;
+      }
+      code_pending_ = false;
+      ++groups_;
+      if (!check_group(trim(line))) return;
+      records_.group(static_cast<int>(code_), line);
+      ready_ = scan_;
     }
   }
-  if (!seen_section) return "no SECTION: not a DXF file";
-  if (trim(code_line) != "0" || upper(trim(value_line)) != "EOF") return "truncated: the file does not end with EOF";
-  return {};
-}
+
+  bool check_group(std::string_view value) {
+    last_was_eof_ = false;
+    if (code_ == 0) {
+      entity_ = upper(value);
+      last_was_eof_ = entity_ == "EOF";
+      counted_ = has_count_codes(entity_);
+      if (entity_ == "SECTION") seen_section_ = true;
+      if (entity_ == "SECTION" || entity_ == "ENDSEC") section_.clear();
+      if ((section_ == "ENTITIES" || section_ == "BLOCKS") && !is_collected(entity_) &&
+          std::find(skipped_.begin(), skipped_.end(), entity_) == skipped_.end())
+        skipped_.push_back(entity_);
+    } else if (code_ == 2 && entity_ == "SECTION" && section_.empty()) {
+      section_ = upper(value);
+    } else if (counted_ && is_count_code(entity_, code_)) {
+      long long count = 0;
+      if (!parse_int(value, count) || count < 0 || static_cast<unsigned long long>(count) > size_ / 4) {
+        fail("count out of range in " + entity_ + at_line(lines_));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::string fail(std::string error) {
+    error_ = std::move(error);
+    return error_;
+  }
+
+  static constexpr std::size_t kChunk = 1 << 16;
+  std::istream& source_;
+  std::uintmax_t size_;
+  std::vector<std::string>& skipped_;
+  dxf_entity_records& records_;
+  std::string buffer_;      // the window: bytes taken by dxflib, checked groups, then unchecked lines
+  std::size_t handed_ = 0;  // end of the bytes dxflib has taken
+  std::size_t ready_ = 0;   // end of the checked groups
+  std::size_t scan_ = 0;    // start of the next unchecked line
+  bool source_done_ = false;
+  std::uintmax_t read_ = 0;
+  std::size_t lines_ = 0;
+  std::size_t groups_ = 0;
+  std::size_t blank_from_ = 0;  // the first of a run of blank code lines, 0 when none
+  bool code_pending_ = false;
+  long long code_ = 0;
+  std::string entity_;
+  std::string section_;
+  bool seen_section_ = false;
+  bool last_was_eof_ = false;
+  bool counted_ = false;  // the entity has groups that count items
+  std::string error_;
+};
 
 dxf_point point(double x, double y, double z) { return {x, y, z}; }
 
@@ -284,13 +380,14 @@ class collector : public DL_CreationAdapter {
   T common() {
     T record;
     const DL_Attributes attributes = getAttributes();
-    record.layer = attributes.getLayer();
-    record.line_type = attributes.getLinetype();
+    record.layer = intern(attributes.getLayer());
+    record.line_type = intern(attributes.getLinetype());
     record.color = attributes.getColor();
     const double scale = attributes.getLinetypeScale();
     if (std::isfinite(scale) && scale > 0) record.line_type_scale = scale;
-    record.extrusion =
-        point(parser_.getRealValue(210, 0.0), parser_.getRealValue(220, 0.0), parser_.getRealValue(230, 1.0));
+    if constexpr (std::is_base_of_v<dxf_planar, T>)
+      record.extrusion =
+          point(parser_.getRealValue(210, 0.0), parser_.getRealValue(220, 0.0), parser_.getRealValue(230, 1.0));
     return record;
   }
   void add_solid(const DL_TraceData& data, bool trace) {
@@ -308,10 +405,21 @@ class collector : public DL_CreationAdapter {
     auto& skipped = drawing_.skipped;
     if (std::find(skipped.begin(), skipped.end(), name) == skipped.end()) skipped.push_back(name);
   }
+  // Entities after one another mostly name the same layer and line type: those two are kept at hand.
+  dxf_name intern(const std::string& text) {
+    for (const auto& [name, pooled] : recent_)
+      if (name == text) return pooled;
+    const dxf_name pooled = drawing_.names->intern(text);
+    recent_[next_recent_] = {text, pooled};
+    next_recent_ = (next_recent_ + 1) % recent_.size();
+    return pooled;
+  }
   dxf_entities& target() { return in_block_ ? drawing_.blocks.back().entities : drawing_.entities; }
 
   dxf_drawing& drawing_;
   DL_Dxf& parser_;
+  std::array<std::pair<std::string, dxf_name>, 2> recent_;
+  std::size_t next_recent_ = 0;
   bool in_block_ = false;
   bool skip_vertices_ = false;
   bool lightweight_ = false;
@@ -400,20 +508,31 @@ void decode_texts(dxf_drawing& drawing) {
 
 }  // namespace
 
-dxf_read_result read_dxf_text(std::string_view text, dxf_drawing& drawing) {
+dxf_read_result read_dxf_stream(std::istream& in, std::uintmax_t size, dxf_drawing& drawing) {
   drawing = {};
   dxf_read_result result;
+  if (size > dxf_max_file_bytes) return {false, "file too large"};
   std::vector<std::string> skipped;
-  result.error = check_groups(text, skipped);
-  if (!result.error.empty()) return result;
+  dxf_entity_records records(*drawing.names);
+  group_reader groups(in, size, skipped, records);
+  // dxflib reads the checked groups as a C stream: its line reading there is the faster of its two.
+  cookie_io_functions_t functions{};
+  functions.read = [](void* cookie, char* out, std::size_t n) -> ssize_t {
+    return static_cast<ssize_t>(static_cast<group_reader*>(cookie)->pull(out, n));
+  };
+  FILE* checked = fopencookie(&groups, "r", functions);
+  if (checked == nullptr) return {false, "cannot read the file"};
   try {
-    std::istringstream stream{std::string(text)};
     DL_Dxf parser;
     collector sink(drawing, parser);
-    if (!parser.in(stream, &sink)) {
-      result.error = "the DXF parser stopped early";
-    } else {
-      read_entity_records(text, drawing, sink.lightweight_places());
+    // An empty stream readies the parser for a file, as its own reading does first.
+    std::istringstream nothing;
+    parser.in(nothing, &sink);
+    while (parser.readDxfGroups(checked, &sink)) {
+    }
+    result.error = groups.finish();
+    if (result.error.empty()) {
+      records.add_to(drawing, sink.lightweight_places());
       drawing.index_blocks();
       result.error = check_references(drawing);
       for (std::string& name : skipped) drawing.skipped.push_back(std::move(name));
@@ -422,21 +541,23 @@ dxf_read_result read_dxf_text(std::string_view text, dxf_drawing& drawing) {
   } catch (const std::exception& e) {
     result.error = std::string("DXF parser failed: ") + e.what();
   }
+  std::fclose(checked);
+  if (result.error.empty() && in.bad()) result.error = "read error";
   result.ok = result.error.empty();
   if (!result.ok) drawing = {};
   return result;
 }
 
-dxf_read_result read_dxf_stream(std::istream& in, dxf_drawing& drawing) {
-  drawing = {};
-  std::string text;
-  char piece[65536];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-    text.append(piece, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > dxf_max_file_bytes) return {false, "file too large"};
-  }
-  if (in.bad()) return {false, "read error"};
-  return read_dxf_text(text, drawing);
+dxf_read_result read_dxf_text(std::string_view text, dxf_drawing& drawing) {
+  // Read in place: a stream over the caller's text, not a copy of it.
+  struct view_buffer : std::streambuf {
+    explicit view_buffer(std::string_view text) {
+      char* begin = const_cast<char*>(text.data());  // only ever read
+      setg(begin, begin, begin + text.size());
+    }
+  } buffer(text);
+  std::istream in(&buffer);
+  return read_dxf_stream(in, text.size(), drawing);
 }
 
 dxf_read_result read_dxf_file(const std::filesystem::path& path, dxf_drawing& drawing) {
@@ -446,10 +567,8 @@ dxf_read_result read_dxf_file(const std::filesystem::path& path, dxf_drawing& dr
   if (error) return {false, "cannot read " + path.string() + ": " + error.message()};
   if (size > dxf_max_file_bytes) return {false, "file too large: " + path.string()};
   std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
-    return {false, "cannot read " + path.string()};
-  return read_dxf_text(text, drawing);
+  if (!in) return {false, "cannot read " + path.string()};
+  return read_dxf_stream(in, size, drawing);
 }
 
 }  // namespace qndxf

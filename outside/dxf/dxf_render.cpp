@@ -14,6 +14,7 @@
 #include "outside/dxf/dxf_hatch_fill.h"
 #include "outside/dxf/dxf_mtext_layout.h"
 #include "outside/dxf/dxf_text_run.h"
+#include "outside/dxf/dxf_text_setter.h"
 
 namespace qndxf {
 namespace {
@@ -109,7 +110,8 @@ class walker {
         options_(options),
         layers_(index_by_name(drawing.layers)),
         line_types_(index_by_name(drawing.line_types)),
-        blocks_(index_by_name(drawing.blocks)) {}
+        blocks_(index_by_name(drawing.blocks)),
+        styles_(index_by_name(drawing.styles)) {}
 
   dxf_render_stats run() {
     context top;
@@ -128,11 +130,16 @@ class walker {
     const dxf_layer* insert_layer = nullptr;  // for the block's entities on layer "0"
   };
 
-  // The entity's layer as it counts here: inside a block, layer "0" stands for the INSERT's layer.
+  // The entity's layer as it counts here: inside a block, layer "0" stands for the INSERT's layer. Names
+  // of one drawing are one pointer each, so a name is looked up once per walk, not once per entity.
   const dxf_layer* layer_of(const dxf_common& entity, const context& ctx) const {
     if (ctx.depth > 0 && entity.layer == "0") return ctx.insert_layer;
-    auto it = layers_.find(upper(entity.layer));
-    return it == layers_.end() ? nullptr : it->second;
+    auto known = layer_by_name_.find(entity.layer.identity());
+    if (known == layer_by_name_.end()) {
+      auto it = layers_.find(upper(entity.layer));
+      known = layer_by_name_.emplace(entity.layer.identity(), it == layers_.end() ? nullptr : it->second).first;
+    }
+    return known->second;
   }
   static bool visible(const dxf_layer* layer) { return layer == nullptr || (!layer->off && (layer->flags & 1) == 0); }
 
@@ -149,17 +156,42 @@ class walker {
     return name;
   }
 
+  // The line type an entity is drawn with; null for none with dashes. The names an entity gives are
+  // resolved once per walk (BYLAYER through the layer's own, once per layer).
+  const dxf_line_type* line_type_by_name(std::string_view name) const {
+    auto it = line_types_.find(upper(name));
+    return it == line_types_.end() || it->second->pattern.empty() ? nullptr : it->second;
+  }
+  const dxf_line_type* dashed_type_of(const dxf_common& entity, const dxf_layer* layer, const context& ctx) const {
+    auto named = type_by_name_.find(entity.line_type.identity());
+    if (named == type_by_name_.end()) {
+      const std::string name = upper(entity.line_type);
+      named_type type;
+      type.by_layer = name.empty() || name == "BYLAYER";
+      type.by_block = name == "BYBLOCK";
+      if (!type.by_layer && !type.by_block) type.type = line_type_by_name(name);
+      named = type_by_name_.emplace(entity.line_type.identity(), type).first;
+    }
+    if (named->second.by_block) return line_type_by_name(ctx.block_line_type);
+    if (!named->second.by_layer) return named->second.type;
+    if (layer == nullptr) return line_type_by_name("CONTINUOUS");
+    auto of_layer = type_of_layer_.find(layer);
+    if (of_layer == type_of_layer_.end())
+      of_layer = type_of_layer_.emplace(layer, line_type_by_name(layer->line_type)).first;
+    return of_layer->second;
+  }
+
   // The dash pattern in device units, or empty for a solid line (also when the pattern is too fine to
   // show on the device, which would only multiply the strokes).
   std::vector<double> pattern_of(const dxf_common& entity, const dxf_layer* layer, const context& ctx) const {
     if (!options_.line_types) return {};
-    auto it = line_types_.find(line_type_of(entity, layer, ctx));
-    if (it == line_types_.end() || it->second->pattern.empty()) return {};
+    const dxf_line_type* type = dashed_type_of(entity, layer, ctx);
+    if (type == nullptr) return {};
     const double scale = drawing_.line_type_scale * entity.line_type_scale * ctx.to_device.mean_stretch();
     std::vector<double> pattern;
     double period = 0;
     bool has_gap = false;
-    for (double length : it->second->pattern) {
+    for (double length : type->pattern) {
       if (!std::isfinite(length)) return {};
       pattern.push_back(length * scale);
       period += std::abs(length * scale);
@@ -553,54 +585,68 @@ class walker {
   // Whether texts can be drawn at all (without a font they are left out).
   bool can_draw_text() const { return options_.font != nullptr && options_.font->loaded(); }
 
+  // The TrueType font a run is set in: the one its MTEXT font code or its style's font file names, when
+  // fontconfig knows it; null for the stroke font (".shx" fonts, unknown fonts, no style).
+  const dxf_truetype_font* truetype_of(const dxf_text_run& run) const {
+    std::string_view name = run.font;
+    if (name.empty()) {
+      auto style = styles_.find(upper(run.style));
+      if (style == styles_.end()) return nullptr;
+      name = style->second->font_file;
+    }
+    auto known = truetype_by_name_.find(std::string(name));
+    if (known == truetype_by_name_.end())
+      known = truetype_by_name_.emplace(std::string(name), dxf_truetype_font::find(name)).first;
+    return known->second.get();
+  }
+
+  dxf_text_setter setter_of(const dxf_text_run& run) const {
+    dxf_text_size size;
+    size.height = run.height;
+    size.width_factor = run.width_factor > 0 && std::isfinite(run.width_factor) ? run.width_factor : 1;
+    size.oblique = run.oblique;
+    size.tracking = run.tracking > 0 && std::isfinite(run.tracking) ? run.tracking : 1;
+    return dxf_text_setter(*options_.font, truetype_of(run), fallback_font_.get(), size);
+  }
+
   // The advance of a run along its baseline, in drawing units.
   double text_run_width(const dxf_text_run& run) const {
     if (!can_draw_text()) return 0;
-    return options_.font->advance(run.text) * run.tracking * run.height / dxf_stroke_font::cap_height *
-           run.width_factor;
+    return setter_of(run).width(run.text);
   }
 
   // Draws one run of text in colour `run.color` with the start of its baseline at the origin of `frame`,
   // which maps drawing units (x along the baseline, y up) to the device and carries the run's position,
-  // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here.
+  // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here: in the
+  // TrueType font its style names, as filled glyphs, or stroked (dxf_text_setter.h).
   void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame) {
     if (!can_draw_text() || run.text.empty() || stats_.capped) return;
-    const double height = run.height;
-    const double width_factor = run.width_factor > 0 && std::isfinite(run.width_factor) ? run.width_factor : 1;
-    if (!(height > 0) || !std::isfinite(height)) return;
-    set_color(run.color);
-    const std::vector<double> no_pattern;
-    // Text too small to be read on the device is drawn as a stroke where it stands, not as glyphs.
-    if (height * frame.max_stretch() < min_legible_text_height) {
-      const double width = text_run_width(run);
-      if (width > 0) draw_path({{0, height / 2}, {width, height / 2}}, frame, no_pattern);
-      return;
-    }
-    const dxf_stroke_font& font = *options_.font;
-    const double unit = height / dxf_stroke_font::cap_height;  // drawing units per font unit
-    const double oblique = std::clamp(std::isfinite(run.oblique) ? run.oblique : 0.0, -85.0, 85.0);
-    const dxf_matrix shear{1, 0, std::tan(oblique * std::numbers::pi / 180), 1, 0, 0};
-    const dxf_matrix m = frame * shear * dxf_matrix::scale(unit * width_factor, unit);
-    if (!finite(m)) {
+    if (!(run.height > 0) || !std::isfinite(run.height)) return;
+    if (!finite(frame)) {
       ++stats_.left_out;
       return;
     }
-    const double tracking = run.tracking > 0 && std::isfinite(run.tracking) ? run.tracking : 1;
-    if (tracking == 1) {
-      for (std::vector<dxf_vec>& stroke_points : font.strokes(run.text)) {
-        if (stats_.capped) return;
-        draw_path(std::move(stroke_points), m, no_pattern);
-      }
+    set_color(run.color);
+    // Text too small to be read on the device is drawn as a stroke where it stands, not as glyphs.
+    if (run.height * frame.max_stretch() < min_legible_text_height) {
+      const double width = text_run_width(run);
+      if (width > 0) draw_path({{0, run.height / 2}, {width, run.height / 2}}, frame, {});
       return;
     }
-    // Tracking spreads (or closes up) the characters: each is set on its own at its tracked place.
-    double x = 0;
-    for (std::size_t i = 0; i < run.text.size() && !stats_.capped; ++i) {
-      const std::u32string_view character = run.text.substr(i, 1);
-      for (std::vector<dxf_vec>& stroke_points : font.strokes(character))
-        draw_path(std::move(stroke_points), m * dxf_matrix::translate(x, 0), no_pattern);
-      x += font.advance(character) * tracking;
-    }
+    struct sink final : dxf_glyph_sink {
+      walker& w;
+      explicit sink(walker& owner) : w(owner) {}
+      void stroke(std::vector<dxf_vec> points, const dxf_matrix& to_device) override {
+        if (finite(to_device)) w.draw_path(std::move(points), to_device, {});
+      }
+      void fill(std::span<const dxf_vec> corners) override {
+        for (dxf_vec p : corners)
+          if (!is_finite(p)) return;
+        if (w.spend(1)) w.device_.polygon(corners);
+      }
+      bool full() const override { return w.stats_.capped; }
+    } glyphs(*this);
+    setter_of(run).draw(run.text, frame, options_.chord_error, glyphs);
   }
 
   void draw_text(const dxf_text& text, const context& ctx) {
@@ -817,8 +863,12 @@ class walker {
     for (const dxf_solid& solid : e.solids) draw_solid(solid, ctx);
     for (const dxf_hatch& hatch : e.hatches) draw_hatch(hatch, ctx);
     std::vector<double> pattern;
-    for (const dxf_line& line : e.lines)
-      if (begin(line, ctx, &pattern)) draw_path({plane(line.start), plane(line.end)}, ctx.to_device, pattern);
+    std::vector<dxf_vec> points;  // one allocation for all the lines, not one per line
+    for (const dxf_line& line : e.lines) {
+      if (!begin(line, ctx, &pattern)) continue;
+      points.assign({plane(line.start), plane(line.end)});
+      if (to_device(points, ctx.to_device)) stroke(points, pattern);
+    }
     for (const dxf_arc& arc : e.arcs) {
       double sweep = std::fmod(arc.end_angle - arc.start_angle, 360.0);
       if (sweep <= 0) sweep += 360;
@@ -850,6 +900,17 @@ class walker {
   std::unordered_map<std::string, const dxf_line_type*> line_types_;
   std::unordered_map<std::string, const dxf_block*> blocks_;
   std::vector<const dxf_block*> stack_;
+  struct named_type {
+    bool by_layer = false;
+    bool by_block = false;
+    const dxf_line_type* type = nullptr;
+  };
+  std::unordered_map<std::string, const dxf_text_style*> styles_;
+  std::shared_ptr<const dxf_truetype_font> fallback_font_ = dxf_truetype_font::fallback();
+  mutable std::unordered_map<std::string, std::shared_ptr<const dxf_truetype_font>> truetype_by_name_;
+  mutable std::unordered_map<const void*, const dxf_layer*> layer_by_name_;
+  mutable std::unordered_map<const void*, named_type> type_by_name_;
+  mutable std::unordered_map<const dxf_layer*, const dxf_line_type*> type_of_layer_;
   dxf_render_stats stats_;
   std::size_t visits_ = 0;
   int current_color_ = -1;

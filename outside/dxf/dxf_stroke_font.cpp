@@ -85,18 +85,27 @@ double dxf_stroke_font::advance(std::u32string_view text) const {
   return width;
 }
 
-std::vector<std::vector<dxf_vec>> dxf_stroke_font::strokes(std::u32string_view text) const {
+std::vector<std::vector<dxf_vec>> dxf_stroke_font::glyph_strokes(char32_t c) const {
   std::vector<std::vector<dxf_vec>> result;
   if (font_ == nullptr) return result;
+  for (const part& p : compose(c)) {
+    const hershey_glyph* glyph = hershey_font_glyph(font_, p.glyph);
+    for (const hershey_path* path = glyph->paths; path != nullptr; path = path->next) {
+      std::vector<dxf_vec>& stroke = result.emplace_back();
+      for (unsigned short i = 0; i < path->nverts; ++i)
+        stroke.push_back({p.dx + path->verts[i].x * p.scale, p.dy + path->verts[i].y * p.scale});
+    }
+  }
+  return result;
+}
+
+std::vector<std::vector<dxf_vec>> dxf_stroke_font::strokes(std::u32string_view text) const {
+  std::vector<std::vector<dxf_vec>> result;
   double x = 0;
   for (char32_t c : text) {
-    for (const part& p : compose(c)) {
-      const hershey_glyph* glyph = hershey_font_glyph(font_, p.glyph);
-      for (const hershey_path* path = glyph->paths; path != nullptr; path = path->next) {
-        std::vector<dxf_vec>& stroke = result.emplace_back();
-        for (unsigned short i = 0; i < path->nverts; ++i)
-          stroke.push_back({x + p.dx + path->verts[i].x * p.scale, p.dy + path->verts[i].y * p.scale});
-      }
+    for (std::vector<dxf_vec>& stroke : glyph_strokes(c)) {
+      for (dxf_vec& p : stroke) p.x += x;
+      result.push_back(std::move(stroke));
     }
     x += glyph_advance(c);
   }

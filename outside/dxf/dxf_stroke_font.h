@@ -38,6 +38,12 @@ class dxf_stroke_font {
   double advance(std::u32string_view text) const;
   // The strokes of a text set from the origin along +x, in font units; each stroke is a polyline.
   std::vector<std::vector<dxf_vec>> strokes(std::u32string_view text) const;
+  // One character: its advance and its strokes from the origin, in font units.
+  double glyph_advance(char32_t c) const;
+  std::vector<std::vector<dxf_vec>> glyph_strokes(char32_t c) const;
+  // Whether the font draws the character as itself (printable ASCII); others are composed of ASCII glyphs
+  // or drawn as "?".
+  static bool has_glyph(char32_t c) { return c >= 32 && c < 127; }
 
  private:
   struct part {
@@ -45,7 +51,6 @@ class dxf_stroke_font {
     double dx, dy, scale;
   };
   std::vector<part> compose(char32_t c) const;
-  double glyph_advance(char32_t c) const;
 
   hershey_font* font_ = nullptr;
 };

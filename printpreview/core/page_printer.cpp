@@ -70,8 +70,8 @@ void LogoPrintedSize(int pageWidth, int bitmapWidth, int bitmapHeight, int& widt
   height = static_cast<int>(s * bitmapHeight);
 }
 
-void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, const CDrawingList& list, int page,
-                      const PageFlags& flags) {
+void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& drawings, const CDrawingList& list,
+                      int page, const PageFlags& flags) {
   const int i = page - 1;
   if (i < 0 || i >= static_cast<int>(list.Count())) return;
   const std::string& path = list.Paths()[i];
@@ -96,11 +96,10 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, const CDrawingLis
   }
   const CDwgRect pageRect{0, 0, W, H};
 
-  dwg_kit::drawing* drawing = dwg_kit::open_drawing(path.c_str(), 1, 0);
+  dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
   if (drawing == nullptr) return;
   if (!renderer.Load(drawing)) {
     dc.FillRect(pageRect, kWhite);
-    dwg_kit::close_drawing(drawing);
     return;
   }
   renderer.SetColorMode(false);
@@ -108,7 +107,6 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, const CDrawingLis
   renderer.SetTargetRect(DrawingArea(W, H, flags));
   renderer.Draw(dc);
   renderer.FreeDrawing();
-  dwg_kit::close_drawing(drawing);
 
   dc.SelectPen(kBlack);
   const std::wstring& caption = list.Captions()[i];

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "printpreview/core/drawing_cache.h"
 #include "printpreview/core/drawing_list.h"
 #include "printpreview/core/dwg_renderer.h"
 
@@ -58,9 +59,9 @@ CaptionBox LayoutCaption(int width, int height, const std::vector<std::wstring>&
 // The printed size of a logo on a page W wide: about 2/21 of the width in steps of 1/400 of the bitmap.
 void LogoPrintedSize(int pageWidth, int bitmapWidth, int bitmapHeight, int& width, int& height);
 
-// Prints page `page` (from 1) of the list; the page stays blank when it has no drawing or the drawing
-// cannot be opened.
-void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, const CDrawingList& list, int page,
-                      const PageFlags& flags);
+// Prints page `page` (from 1) of the list with its drawing taken from `drawings` (read there once); the
+// page stays blank when it has no drawing or the drawing cannot be opened.
+void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& drawings, const CDrawingList& list,
+                      int page, const PageFlags& flags);
 
 }  // namespace vubra

@@ -121,7 +121,7 @@ TEST(DxfEntities, HatchBoundariesKeepTheirLoopsAndEdges) {
 TEST(DxfEntities, ASolidHatchLeavesItsIslandOpen) {
   const dxf_drawing drawing = read_fixture("hatch");
   dxf_drawing solid_only = drawing;
-  solid_only.entities.hatches.resize(1);
+  solid_only.entities.hatches = {drawing.entities.hatches.front()};
   const recording_device device = draw(solid_only);
   ASSERT_GT(device.filled(), 0u);
   double area = 0;

@@ -185,8 +185,9 @@ TEST(DxfReader, ReadsPointsSolidsDimensionsAndTextDetails) {
                            groups({{0, "MLINE"}, {8, "0"}, {10, "0"}, {20, "0"}}) + groups({{0, "IMAGE"}, {8, "0"}}) +
                            groups({{0, "MLINE"}, {8, "0"}, {10, "0"}, {20, "0"}});
   dxf_drawing drawing;
-  std::istringstream stream(entities_file(body, header + blocks));
-  const dxf_read_result result = read_dxf_stream(stream, drawing);
+  const std::string text = entities_file(body, header + blocks);
+  std::istringstream stream(text);
+  const dxf_read_result result = read_dxf_stream(stream, text.size(), drawing);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(drawing.code_page, "ANSI_1252");
   EXPECT_DOUBLE_EQ(drawing.line_type_scale, 2.5);

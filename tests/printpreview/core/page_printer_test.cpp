@@ -98,12 +98,13 @@ class PagePrinterRun : public testing::Test {
 
   qn_test::scoped_tmpdir tmp_;
   CDrawingList list_;
+  CDrawingCache drawings_;
   CDwgRenderer renderer_;
 };
 
 TEST_F(PagePrinterRun, PrintsFrameCaptionAndDrawing) {
   page_recorder dc;
-  PrintDrawingPage(dc, renderer_, list_, 1, {});
+  PrintDrawingPage(dc, renderer_, drawings_, list_, 1, {});
   ASSERT_EQ(dc.texts.size(), 2u);
   EXPECT_EQ(dc.texts[0].value, L"Maker");
   EXPECT_EQ(dc.texts[1].value, L"Title");
@@ -120,10 +121,27 @@ TEST_F(PagePrinterRun, PrintsFrameCaptionAndDrawing) {
   EXPECT_TRUE(dc.logos.empty());
 }
 
+TEST_F(PagePrinterRun, ReadsEachDrawingOnceAndRedrawsItFromMemory) {
+  page_recorder first;
+  PrintDrawingPage(first, renderer_, drawings_, list_, 1, {});
+  // Were the file read again, the page would now stay blank.
+  std::ofstream(tmp_.path() / "a.dxf", std::ios::trunc) << "not a drawing any more";
+  for (int round = 0; round < 2; ++round) {
+    page_recorder again;
+    PrintDrawingPage(again, renderer_, drawings_, list_, 1, {});
+    EXPECT_EQ(again.segments.size(), first.segments.size()) << round;
+  }
+  // A list read anew is read from its files.
+  drawings_.Clear();
+  page_recorder cleared;
+  PrintDrawingPage(cleared, renderer_, drawings_, list_, 1, {});
+  EXPECT_LT(cleared.segments.size(), first.segments.size());
+}
+
 TEST_F(PagePrinterRun, LeavesPagesOfMissingAndDwgDrawingsBlank) {
   for (int page : {0, 2, 3, 4}) {
     page_recorder dc;
-    PrintDrawingPage(dc, renderer_, list_, page, {});
+    PrintDrawingPage(dc, renderer_, drawings_, list_, page, {});
     EXPECT_TRUE(dc.segments.empty()) << page;
     EXPECT_TRUE(dc.texts.empty()) << page;
   }
@@ -141,7 +159,7 @@ TEST_F(PagePrinterRun, PlacesTheLogosTheFlagsAskFor) {
   };
   for (const flags_case& c : cases) {
     page_recorder dc;
-    PrintDrawingPage(dc, renderer_, list_, 1, c.flags);
+    PrintDrawingPage(dc, renderer_, drawings_, list_, 1, c.flags);
     ASSERT_EQ(dc.logos.size(), c.logos.size());
     for (std::size_t i = 0; i < c.logos.size(); ++i) {
       EXPECT_EQ(dc.logos[i].id, c.logos[i]);
@@ -160,7 +178,7 @@ TEST_F(PagePrinterRun, SquaresUnequalResolutions) {
   dc.ppi_y = 300;
   dc.width = 6600;
   dc.height = 2550;
-  PrintDrawingPage(dc, renderer_, list_, 1, {});
+  PrintDrawingPage(dc, renderer_, drawings_, list_, 1, {});
   EXPECT_EQ(dc.anisotropic_extent, 600);
   // Height counted in the finer unit: the frame's bottom line sits at 2 x 2550 - 1.
   bool found = false;

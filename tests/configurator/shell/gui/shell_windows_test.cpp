@@ -379,8 +379,8 @@ TEST_F(ShellWindowsTest, ToolbarPicturesAreClearAndTheLogoStandsOnceAfterARestar
     std::vector<int> tools;
     for (size_t i = 0; i < bar->GetToolCount(); ++i) {
       const wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
-      if (item->GetKind() != wxITEM_NORMAL || !item->GetBitmap().IsOk()) continue;
-      const wxImage image = item->GetBitmap().ConvertToImage();
+      if (item->GetKind() != wxITEM_NORMAL || !item->GetBitmapFor(bar).IsOk()) continue;
+      const wxImage image = item->GetBitmapFor(bar).ConvertToImage();
       int count = 0;
       for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)

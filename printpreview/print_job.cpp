@@ -1,0 +1,121 @@
+// Print mode without windows.
+#include "printpreview/print_job.h"
+
+#include <sys/stat.h>
+#include <wx/app.h>
+#include <wx/fileconf.h>
+#include <wx/init.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/replace_file.h"
+#include "printpreview/core/cups_job.h"
+#include "printpreview/core/drawing_cache.h"
+#include "printpreview/core/dwg_renderer.h"
+#include "printpreview/core/kit_services.h"
+#include "printpreview/core/page_printer.h"
+#include "printpreview/pdf_pages.h"
+#include "printpreview/vubra_app.h"
+
+namespace {
+
+constexpr int kRecentFiles = 4;
+
+mode_t CreationMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The list joins the profile's recent files at the front, as a list opened in the window does.
+void AddToRecentFiles(const std::filesystem::path& list) {
+  std::error_code error;
+  const std::string path = std::filesystem::absolute(list, error).lexically_normal().string();
+  const std::filesystem::path profilePath = CVubraApp::ProfilePath();
+  std::filesystem::create_directories(profilePath.parent_path(), error);
+  wxFileConfig profile(wxEmptyString, wxEmptyString, profilePath.string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  std::vector<wxString> files{wxString::FromUTF8(path)};
+  for (int i = 1; i <= kRecentFiles; ++i) {
+    wxString file;
+    if (profile.Read(wxString::Format("Recent File List/File%d", i), &file) && !file.empty() && file != files[0] &&
+        files.size() < kRecentFiles)
+      files.push_back(file);
+  }
+  profile.DeleteGroup("Recent File List");
+  for (std::size_t i = 0; i < files.size(); ++i)
+    profile.Write(wxString::Format("Recent File List/File%d", static_cast<int>(i + 1)), files[i]);
+  profile.Flush();
+}
+
+void ReportPrintFailure(const std::string& reason) {
+  std::cerr << "Vubra32: Could not start print job." << (reason.empty() ? "" : " ") << reason << "\n";
+}
+
+// Draws the pages and hands the document on; the failure's text, empty on success.
+std::string PrintPages(const vubra::CVubraCommandLineInfo& info, const vubra::CDrawingList& list) {
+  vubra::PageFlags flags;
+  flags.logo = info.m_bLogo;
+  flags.logo2 = info.m_bLogo2;
+  flags.logo3 = info.m_bLogo3;
+  std::string pdf;
+  {
+    // The drawings go before the renderer that draws them (the cache outlives it).
+    vubra::CDrawingCache drawings;
+    vubra::CDwgRenderer renderer;
+    const int pages = std::max<int>(1, static_cast<int>(list.Count()));
+    pdf = RenderPdfPages(DefaultPaper(), pages, [&](vubra::CPageDevice& device, int page) {
+      vubra::PrintDrawingPage(device, renderer, drawings, list, page, flags);
+    });
+  }
+  if (pdf.empty()) return "The pages could not be drawn.";
+  const std::string& port = info.m_strPortName;
+  std::string error;
+  if (!port.empty() && port.front() == '/') {
+    // A file port: the document is written beside it under a temporary name and renamed into place.
+    if (!platform::replace_file(port, pdf, CreationMode()))
+      error = "Cannot write " + port + " (" + std::strerror(errno) + ").";
+  } else {
+    const std::string title = std::filesystem::path(info.m_strFileName).filename().string();
+    vubra::PrintPdfOnQueue(info.m_strPrinterName, title, pdf, error);
+  }
+  return error;
+}
+
+}  // namespace
+
+int RunPrintJob(const vubra::CVubraCommandLineInfo& info) {
+  // The profile is read and written with the toolkit's base services, which want an application object:
+  // without the program's own (print mode from the command line) a console one stands in, which starts
+  // no window system.
+  std::unique_ptr<wxInitializer> base;
+  if (wxTheApp == nullptr) base = std::make_unique<wxInitializer>();
+  // The services' results are not checked: without the kit the pages stay blank.
+  vubra::StartDwgKit();
+  vubra::StartViewGeneration();
+  vubra::CDwgRenderer::InitPalette();
+  int exitCode = 0;
+  vubra::CDrawingList list;
+  if (!list.Open(std::filesystem::path(info.m_strFileName), info.m_bDelete)) {
+    // The document opens silently; without a word here a wrong argument order would fail unexplained.
+    std::cerr << "Vubra32: Could not open the drawing list \"" << info.m_strFileName << "\".\n";
+    exitCode = kExitListOrPrintFailed;
+  } else {
+    AddToRecentFiles(info.m_strFileName);
+    const std::string error = PrintPages(info, list);
+    if (!error.empty()) {
+      ReportPrintFailure(error);
+      exitCode = kExitListOrPrintFailed;
+    }
+    list.DeleteContents(info.m_bDelete);
+  }
+  vubra::CDwgRenderer::ReleasePalette();
+  vubra::StopViewGeneration();
+  vubra::StopDwgKit();
+  return exitCode;
+}
