@@ -40,8 +40,10 @@ void CVepMainFrame::LoadLayout() {
   CDataContainer* container = m_guiHelper->GetDataContainer();
   CSettingsDocument settings;
   if (!settings.LoadFromFile(ToNarrow(m_settingsFile))) {
-    // Without a settings file the first layout saved still belongs to this catalogue version.
+    // Without a settings file the first layout saved still belongs to this catalogue version, and the
+    // catalogue's prices count from the first start on.
     if (user && container) user->SetVersion(container->GetVersion());
+    if (container) m_guiHelper->LoadPricesXml();
     return;
   }
   if (auto* xtp = dynamic_cast<CVepSettingsXTP*>(user)) xtp->LoadFromNode(&settings);

@@ -242,7 +242,7 @@ TEST_F(FrameCommandsTest, EveryMenuAndToolbarCommandRuns) {
     frame->ProcessWindowEvent(event);
     qn_test::pump_a_little(10);
   }
-  EXPECT_EQ(frame->GetLastBomDialog(), 1);  // the demo's simple bill, on its placeholder
+  EXPECT_EQ(frame->GetLastBomDialog(), 2);  // the demo's extended bill, with weights and prices
   EXPECT_EQ(frame->GetLastArticleInfo(), L"W-1020");
   EXPECT_EQ(frame->GetArticleView()->GetListMode(), 1);
 }

@@ -95,12 +95,11 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
   EXPECT_NE(0, memcmp(captionStrips[0].GetData(), captionStrips[1].GetData(),
                       size_t(captionStrips[0].GetWidth()) * captionStrips[0].GetHeight() * 3))
       << "the German frame shows the English pane captions";
-  // The demo catalogue shows product groups, the 3D preview and the help picture; no 2D preview.
-  for (int pane : {PANE_PRODUCTS, PANE_PREVIEW3D, PANE_HELP_PICTURE}) {
+  // The demo catalogue shows product groups, the 3D and 2D previews and the help picture.
+  for (int pane : {PANE_PRODUCTS, PANE_PREVIEW3D, PANE_HELP_PICTURE, PANE_PREVIEW2D}) {
     EXPECT_TRUE(frame->IsPaneShown(pane)) << pane;
     EXPECT_NE(frame->GetPaneChild(pane), nullptr) << pane;
   }
-  EXPECT_EQ(frame->FindPane(PANE_PREVIEW2D), nullptr);
   // Buttons by the catalogue's settings: additionals, article list, search, drawing and bill icons are on;
   // the edition's document turns the customer program off, and the Inventor export never shows.
   for (int id : {ID_PARTS_EDIT, ID_PRODUCT_INFO, ID_ARTICLELIST_THUMB, ID_TOGGLE_ARTICLE_LIST, ID_DIMENSIONAL_DRAWING,
@@ -334,6 +333,11 @@ TEST_F(ShellWindowsTest, TheArticleHelpPictureStaysInsideTheArticlePreviewFolder
 
 TEST_F(ShellWindowsTest, LayoutIsKeptUntilTheCatalogueVersionChanges) {
   ASSERT_TRUE(Start());
+  // The first start has no settings file yet, and the catalogue's price file counts all the same.
+  EXPECT_TRUE(Helper()->GetShowPrices());
+  CArticle* shaft = Helper()->GetDataContainer()->GetArticleList()->FindByArtikelNr(L"W-1020");
+  ASSERT_NE(shaft, nullptr);
+  EXPECT_EQ(shaft->GetAttributeValue(20, CArticle::LanguageFirst), L"18.40");
   CVepMainFrame* first = Frame();
   first->ShowPane(PANE_PREVIEW3D, false);
   first->SetPaneAutoHidden(PANE_HELP_PICTURE, true);
