@@ -14,7 +14,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "configurator/gui_helper/qn_gui_helper.h"
-#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_api.h"
 #include "configurator/output/qn_batch_gen_facade.h"
 #include "configurator/output/qn_batch_gen_util.h"
 #include "kernel/scene/qn_export_options.h"

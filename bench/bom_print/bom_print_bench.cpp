@@ -19,11 +19,11 @@
 #include "configurator/bom/bom_io_util.h"
 #include "configurator/bom/ui/ext_bom_dlg.h"
 #include "configurator/catalogue/container/data_container.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/views/view_host.h"
 #include "platform/program_path.h"
 #include "qn_test_paths.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include "bench/xvfb_rerun.h"
 #include "configurator/bom/qn_bom_util.h"
 #include "configurator/catalogue/records/productgroup.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/views/vep_config_view.h"
 #include "configurator/views/view_host.h"
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "platform/program_path.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "bench/question_model.h"
 #include "bench/ratio_reporter.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "platform/program_path.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "configurator/bom/bom_file_writer.h"
 #include "configurator/bom/bom_value_texts.h"
 #include "configurator/catalogue/container/data_container.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_string_util.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

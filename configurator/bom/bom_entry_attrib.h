@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/kernel_client/vep_parameter.h"
 
 // 2, 3 and 4 as they are; every other type code is stored as 1 (text).
 int AttribTypeCode(int typeCode);

@@ -3,8 +3,8 @@
 
 #include "configurator/bom/bom_util.h"
 #include "configurator/catalogue/container/data_container.h"
-#include "configurator/services/text_conversion.h"
 #include "platform/text_codec.h"
+#include "platform/text_conversion.h"
 
 std::string CBOMIOUtil::NormalizeFormatId(const std::string& formatId) {
   std::string id = formatId;

@@ -5,9 +5,9 @@
 
 #include "configurator/bom/bom_filter.h"
 #include "configurator/services/disk_object.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
+#include "platform/text_conversion.h"
 
 std::vector<std::pair<std::wstring, std::wstring>> ShownOrderQuestions(const std::vector<CBOMOrderQuestion>& questions,
                                                                        int firstShown) {

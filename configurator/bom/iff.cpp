@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "configurator/bom/bom_file_writer.h"
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

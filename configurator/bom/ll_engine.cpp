@@ -56,6 +56,7 @@ bool CLLEngine::Bind() {
          QN_LL_BIND(LlPrintOptionsDialogW) && QN_LL_BIND(LlXSetParameterW) && QN_LL_BIND(LlXGetParameterW) &&
          QN_LL_BIND(LlPrintGetPrinterInfoW) && QN_LL_BIND(LlPrintSetBoxTextW) && QN_LL_BIND(LlPrint) &&
          QN_LL_BIND(LlPrintFields) && QN_LL_BIND(LlPrintFieldsEnd) && QN_LL_BIND(LlPrintGetCurrentPage) &&
-         QN_LL_BIND(LlPrintEnd) && QN_LL_BIND(LlPreviewDisplayW) && QN_LL_BIND(LlPreviewDeleteFilesW);
+         QN_LL_BIND(LlPrintEnd) && QN_LL_BIND(LlPreviewDisplayW) && QN_LL_BIND(LlPreviewDeleteFilesW) &&
+         (QN_LL_BIND(LlGetErrortextW) || true);
 #undef QN_LL_BIND
 }

@@ -47,6 +47,8 @@ class CLLEngine {
   decltype(&::LlPrintGetCurrentPage) LlPrintGetCurrentPage = nullptr;
   decltype(&::LlPrintEnd) LlPrintEnd = nullptr;
   decltype(&::LlPreviewDisplayW) LlPreviewDisplayW = nullptr;
+  // Optional: an engine without it gives no reason beside its error.
+  decltype(&::LlGetErrortextW) LlGetErrortextW = nullptr;
   decltype(&::LlPreviewDeleteFilesW) LlPreviewDeleteFilesW = nullptr;
 
  private:

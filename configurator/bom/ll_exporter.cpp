@@ -53,6 +53,14 @@ bool CListLabelExporterBase::BindEngine() {
   return EngineBound;
 }
 
+void CLLExporterVep::ShowPrintError(int error) {
+  wchar_t reason[1024] = {};
+  if (Engine->LlGetErrortextW != nullptr) Engine->LlGetErrortextW(error, reason, 1024);
+  std::wstring text = PrintErrorText.empty() ? std::wstring(L"Printing failed.") : PrintErrorText;
+  if (reason[0] != L'\0') text += L"\n" + std::wstring(reason);
+  CVepUtilsMFC::ShowMessage(text, Caption);
+}
+
 bool CListLabelExporterBase::EndJob() {
   if (Engine != nullptr && Job > 0) {
     Engine->LlPrintEnd(Job, 0);
@@ -221,15 +229,22 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
     Engine->LlXGetParameterW(Job, 1, outputKind.c_str(), L"Export.ShowResult", buffer, 4096);
     ShowResult = std::wstring(buffer) == L"1";
   }
+  int result = 1;
   if (!JobEnded()) {
-    Engine->LlPrintEnd(Job, 0);
-    if (usedMedium == L"PRV") {
-      Engine->LlPreviewDisplayW(Job, projectPath.c_str(), L"", ParentWindow);
+    // The engine ends quietly when the pages go nowhere (no printer, no preview window): the user is told
+    // why, not left to wonder.
+    int ended = Engine->LlPrintEnd(Job, 0);
+    if (ended >= 0 && usedMedium == L"PRV") {
+      ended = Engine->LlPreviewDisplayW(Job, projectPath.c_str(), L"", ParentWindow);
       Engine->LlPreviewDeleteFilesW(Job, projectPath.c_str(), L"");
+    }
+    if (ended < 0 && ended != LL_ERR_USER_ABORTED) {
+      ShowPrintError(ended);
+      result = 0;
     }
   }
   EndJob();
-  return 1;
+  return result;
 }
 
 bool CLLExporterVep::DefineVariables(CBOM* bom, CDataContainer* container) {

@@ -113,4 +113,7 @@ class CLLExporterVep : public CLLExporter {
   bool ShowResult = true;
   bool WithPrices = false;
   int PageCounter = 2;
+
+  // The print error text and the engine's reason for the error in a message box.
+  void ShowPrintError(int error);
 };

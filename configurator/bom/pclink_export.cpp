@@ -6,7 +6,7 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/bom/bom_file_writer.h"
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "configurator/catalogue/records/article.h"
 #include "configurator/catalogue/records/productgroup.h"
 #include "configurator/catalogue/records/stl_reference_entry_list.h"
-#include "configurator/model/scene_walk/scene_walk.h"
+#include "configurator/kernel_client/scene_walk.h"
 #include "configurator/services/vep_string_util.h"
 #include "kernel/scene/qn_geom_attribute.h"
 

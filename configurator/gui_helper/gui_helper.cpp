@@ -10,7 +10,6 @@
 #include "configurator/catalogue/records/vep_lang_util.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/kernel_parsers.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
@@ -18,6 +17,7 @@
 #include "platform/confined_path.h"
 #include "platform/path_lookup.h"
 #include "platform/program_path.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

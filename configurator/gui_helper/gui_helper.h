@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "configurator/catalogue/records/shared_text.h"
+#include "configurator/services/ui_text_host.h"
 
 class CDataContainer;
 class CGUIExternalStart;
 class CVepLogUtilXMLFile;
 class CVepSettings;
 
-class CGUIHelper {
+class CGUIHelper : public CVepUiTextHost {
  public:
   // The data folder holds "DB", "XML" and "Previews"; empty means the program's own folder.
   explicit CGUIHelper(std::filesystem::path dataFolder = {});
@@ -41,7 +42,7 @@ class CGUIHelper {
   // Today as "dd.mm.yyyy".
   std::wstring GetCurrentDateText() const;
   // The key's text in the current language; empty without a container or for an unknown key.
-  std::wstring GetText(const std::wstring& key) const;
+  std::wstring GetText(const std::wstring& key) const override;
 
   // Creates the container: over the database when "DB\viewer.dat" exists, else in memory for the
   // three XML files. False, after a message, when the database cannot be read.
@@ -66,7 +67,7 @@ class CGUIHelper {
   // the process-wide minimum level.
   bool LoadStartOptions(const std::wstring& path);
   CDataContainer* GetDataContainer() const { return DataContainer.get(); }
-  CVepSettings* GetSettings() const { return Settings.get(); }
+  CVepSettings* GetSettings() const override { return Settings.get(); }
 
   // The user's GUI language: handed to the catalogue and saved in the settings.
   void SetLanguage(int language);

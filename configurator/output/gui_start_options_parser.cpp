@@ -2,8 +2,8 @@
 
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/kernel_parsers.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/xerces_support.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

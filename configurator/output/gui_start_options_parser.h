@@ -7,7 +7,7 @@
 #include <string>
 
 #include "configurator/catalogue/container/parser_base.h"
-#include "configurator/model/kernel_client/vep_assembler.h"
+#include "configurator/kernel_client/vep_assembler.h"
 #include "configurator/request/batch_gen_entry.h"
 
 class CGUIExternalStart;

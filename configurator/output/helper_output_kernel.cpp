@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
-#include "configurator/services/text_conversion.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "kernel/base/qn_utf.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -12,10 +12,9 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
 #include "configurator/catalogue/records/article_list.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/output/lumo_products_writer.h"
 #include "configurator/output/output_kernel.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_utils.h"
 #include "configurator/services/vep_utils_mfc.h"
 #include "kernel/base/qn_utf.h"
@@ -23,6 +22,7 @@
 #include "platform/program_path.h"
 #include "platform/run_program.h"
 #include "platform/temp_folder.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

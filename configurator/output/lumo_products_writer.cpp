@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "configurator/output/tarvik_lite_xml.h"
-#include "configurator/services/text_conversion.h"
 #include "platform/replace_file.h"
+#include "platform/text_conversion.h"
 
 std::string CLUMOProductsWriter::Document(const std::wstring& variants, const std::wstring& articleId,
                                           const std::wstring& job, const std::string& timeStamp) {

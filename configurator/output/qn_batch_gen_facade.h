@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "kernel/scene/qn_quest_answ_list.h"
 
 class CGUIExternalStart;

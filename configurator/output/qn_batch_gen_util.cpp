@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cwctype>
 
-#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_api.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_string_util.h"
 #include "kernel/scene/qn_export_options.h"

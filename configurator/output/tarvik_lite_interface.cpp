@@ -7,10 +7,10 @@
 
 #include "configurator/output/tarvik_lite_reader.h"
 #include "configurator/output/tarvik_lite_xml.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_log_util.h"
 #include "platform/replace_file.h"
 #include "platform/run_program.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

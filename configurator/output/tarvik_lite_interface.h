@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/kernel_client/vep_parameter.h"
 #include "configurator/output/tarvik_lite_operation.h"
 #include "configurator/services/vep_file_util.h"
 

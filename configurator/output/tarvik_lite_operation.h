@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/kernel_client/vep_parameter.h"
 #include "configurator/output/tarvik_lite_layout_grid.h"
 #include "configurator/output/tarvik_lite_output.h"
 

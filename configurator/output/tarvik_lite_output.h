@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/kernel_client/vep_parameter.h"
 
 struct CTarvikLitePixelOptions {
   int Width = 512;

@@ -15,8 +15,8 @@
 #include "configurator/output/irr_xml_pull.h"
 #include "configurator/output/tarvik_lite_interface.h"
 #include "configurator/output/tarvik_lite_xml.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_log_util.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/kernel_client/vep_parameter.h"
 
 class BatchGenEntry {
  public:

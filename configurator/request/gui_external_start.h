@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "configurator/model/kernel_client/vep_assembler.h"
+#include "configurator/kernel_client/vep_assembler.h"
 #include "configurator/request/batch_gen_entry.h"
 
 class CGUIExternalStart {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "configurator/model/kernel_client/qn_assembler.h"
+#include "configurator/kernel_client/qn_assembler.h"
 
 qnGUIExternalStart::qnGUIExternalStart(qnlab::qnApi* api) : Api(api) { qnGUIExternalStart::Reset(); }
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils_mfc.h"
+#include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
 

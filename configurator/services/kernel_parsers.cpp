@@ -22,10 +22,10 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/xerces_guard.h"
 #include "configurator/services/xerces_support.h"
+#include "platform/text_conversion.h"
 
 using namespace xercesc;
 

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <mutex>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_string_util.h"
 #include "platform/guid.h"
 #include "platform/replace_file.h"
 #include "platform/run_program.h"
 #include "platform/temp_folder.h"
+#include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
 

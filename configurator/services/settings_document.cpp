@@ -16,11 +16,11 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/xerces_guard.h"
 #include "configurator/services/xerces_support.h"
 #include "platform/replace_file.h"
+#include "platform/text_conversion.h"
 
 using namespace xercesc;
 namespace fs = std::filesystem;

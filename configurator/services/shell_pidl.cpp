@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
 

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "configurator/services/command_line_options_parser.h"
-#include "configurator/services/text_conversion.h"
 #include "platform/named_lock.h"
 #include "platform/program_path.h"
 #include "platform/temp_folder.h"
+#include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
 

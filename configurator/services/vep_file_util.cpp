@@ -1,9 +1,9 @@
 // Unique names and folder bookkeeping; the folders themselves are left on disk.
 #include "configurator/services/vep_file_util.h"
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_string_util.h"
 #include "platform/guid.h"
+#include "platform/text_conversion.h"
 
 bool CVepFileUtil::CreateUniqueName(std::string& name) const {
   name.clear();

@@ -11,10 +11,10 @@
 #include <ext/stdio_filebuf.h>
 #include <mutex>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_xml_helper_tools.h"
 #include "configurator/services/vep_xml_tools.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

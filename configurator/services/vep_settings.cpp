@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "configurator/services/settings_document.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils_mfc.h"
 #include "platform/program_path.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "configurator/services/text_conversion.h"
 #include "platform/run_program.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

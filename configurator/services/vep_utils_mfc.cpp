@@ -7,7 +7,6 @@
 
 #include "configurator/services/mapi_session.h"
 #include "configurator/services/shell_pidl.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_string_util.h"
 #include "platform/guid.h"
@@ -16,6 +15,7 @@
 #include "platform/program_path.h"
 #include "platform/run_program.h"
 #include "platform/temp_folder.h"
+#include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "configurator/services/code_page.h"
+#include "platform/code_page.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "configurator/model/document/document_host.h"
+#include "configurator/document/document_host.h"
 #include "configurator/shell/list_browser_bar.h"
 #include "configurator/shell/preview2d_bar.h"
 #include "configurator/shell/products_bar.h"

@@ -14,8 +14,8 @@
 #include "configurator/catalogue/records/productgroup_artikel_entry_list.h"
 #include "configurator/catalogue/records/productgroup_language_list.h"
 #include "configurator/catalogue/records/productgroup_list.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/services/ui/vep_resource_module.h"
 
 namespace {

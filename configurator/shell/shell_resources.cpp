@@ -2,6 +2,8 @@
 // replaces) and the toolbar's pictures: the embedded PNGs and stock art.
 #include "configurator/shell/shell_resources.h"
 
+#include <wx/artprov.h>
+
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/shell/shell_ids.h"
@@ -15,6 +17,8 @@ using Item = CXTPMenuTemplate::Item;
 using namespace shell_ids;
 
 Item Command(int id, const char* text) { return Item{id, text, {}}; }
+// An item whose update marks it checked while its pane or bar shows.
+Item Toggle(int id, const char* text) { return Item{id, text, {}, true}; }
 Item Separator() { return Item{}; }
 Item Popup(const char* text, std::vector<Item> children) { return Item{0, text, std::move(children)}; }
 
@@ -30,10 +34,10 @@ CXTPMenuTemplate MainMenu() {
                       Popup("Configuration", {Command(ID_CONFIG_LOAD, "Load"), Command(ID_CONFIG_SAVE, "Save")}),
                       Separator(), Command(ID_APP_EXIT, "E&xit")}),
       Popup("&View",
-            {Command(ID_VIEW_PRODUCTS, "Products"), Command(ID_VIEW_PREVIEW3D, "3D preview"),
-             Command(ID_VIEW_PREVIEW2D, "2D preview"), Command(ID_VIEW_HELP_PICTURE, "Help picture"),
-             Command(ID_VIEW_LIST_BROWSER, "Graphical selection"), Separator(), Command(ID_VIEW_TOOLBAR, "Toolbar"),
-             Command(ID_VIEW_STATUS_BAR, "Status bar"), Separator(), Command(ID_RESET_LAYOUT, "Reset layout")}),
+            {Toggle(ID_VIEW_PRODUCTS, "Products"), Toggle(ID_VIEW_PREVIEW3D, "3D preview"),
+             Toggle(ID_VIEW_PREVIEW2D, "2D preview"), Toggle(ID_VIEW_HELP_PICTURE, "Help picture"),
+             Toggle(ID_VIEW_LIST_BROWSER, "Graphical selection"), Separator(), Toggle(ID_VIEW_TOOLBAR, "Toolbar"),
+             Toggle(ID_VIEW_STATUS_BAR, "Status bar"), Separator(), Command(ID_RESET_LAYOUT, "Reset layout")}),
       Popup("E&xtras", {Command(ID_EXTRAS_SETTINGS, "Settings")}),
       Popup("&Help", {Command(ID_HELP, "Help"), Command(ID_DISCLAIMER, "Disclaimer"), Command(ID_APP_ABOUT, "About")}),
   };
@@ -42,7 +46,7 @@ CXTPMenuTemplate MainMenu() {
 
 CXTPMenuTemplate PaneMenu() {
   CXTPMenuTemplate menu;
-  menu.items = {Popup("Pane", {Command(ID_PANE_AUTOHIDE, "Auto Hide"), Command(ID_PANE_HIDE, "Hide")})};
+  menu.items = {Popup("Pane", {Toggle(ID_PANE_AUTOHIDE, "Auto Hide"), Command(ID_PANE_HIDE, "Hide")})};
   return menu;
 }
 
@@ -85,9 +89,11 @@ const std::vector<int>& StandardToolbarLayout() {
   return layout;
 }
 
-void RegisterShellResources(CVepResourceModule& module, CXTPResourceManager& manager) {
-  RegisterShellResourceData(module);
-  const std::pair<int, wxArtID> art[] = {
+wxBitmap StandardToolbarPicture(int id) {
+  // The toolbar's pictures are kept by command apart from the program's picture table: the commands that
+  // wx takes moved below 0x7FFF have small numbers, which the table gives to other pictures (24, the moved
+  // CAD 3D command, is the article search's button drawn on its magenta ground).
+  static const std::pair<int, wxArtID> art[] = {
       {ID_FILE_NEW, wxART_NEW},
       {ID_FILE_OPEN, wxART_FILE_OPEN},
       {ID_FILE_SAVE, wxART_FILE_SAVE},
@@ -108,8 +114,13 @@ void RegisterShellResources(CVepResourceModule& module, CXTPResourceManager& man
       {ID_LUMO_PRODUCTS, wxART_GO_FORWARD},
       {ID_APP_ABOUT, wxART_HELP},
   };
-  for (const auto& [id, stock] : art)
-    if (!module.Has(id)) module.AddArt(id, stock);
+  for (const auto& [command, stock] : art)
+    if (command == id) return wxArtProvider::GetBitmap(stock, wxART_TOOLBAR, wxSize(16, 16));
+  return wxBitmap();
+}
+
+void RegisterShellResources(CVepResourceModule& module, CXTPResourceManager& manager) {
+  RegisterShellResourceData(module);
   manager.RegisterMenu(IDR_MAINFRAME, MainMenu());
   manager.RegisterMenu(IDR_PANE_MENU, PaneMenu());
   manager.RegisterMenu(IDR_POPUPS, ViewPopups());

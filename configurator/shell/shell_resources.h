@@ -2,6 +2,8 @@
 // with the toolkit's resource manager.
 #pragma once
 
+#include <wx/bitmap.h>
+
 #include <vector>
 
 class CVepResourceModule;
@@ -11,3 +13,5 @@ class CXTPResourceManager;
 void RegisterShellResources(CVepResourceModule& module, CXTPResourceManager& manager);
 // The standard toolbar's buttons in their order; 0 is a separator.
 const std::vector<int>& StandardToolbarLayout();
+// The picture of a standard toolbar button by its (moved) command id; not ok for an unknown one.
+wxBitmap StandardToolbarPicture(int id);

@@ -3,8 +3,8 @@
 
 #include <cwctype>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_string_util.h"
+#include "platform/text_conversion.h"
 
 int ParseStartLanguage(const std::vector<std::wstring>& arguments) {
   std::wstring line;

@@ -7,19 +7,19 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/dummy_artikel_list.h"
+#include "configurator/document/document_host.h"
+#include "configurator/document/quantrel_viewer_oru_doc.h"
 #include "configurator/gui_helper/qn_gui_helper.h"
-#include "configurator/model/document/document_host.h"
-#include "configurator/model/document/quantrel_viewer_oru_doc.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/output/gui_start_options_parser.h"
 #include "configurator/output/qn_batch_gen_facade.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/command_line_options_parser.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
 #include "platform/program_path.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "configurator/model/document/quantrel_viewer_oru_doc.h"
+#include "configurator/document/quantrel_viewer_oru_doc.h"
 #include "configurator/shell/shell_ids.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CVepWxDocument, wxDocument);

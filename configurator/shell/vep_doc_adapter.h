@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "configurator/model/document/document_host.h"
+#include "configurator/document/document_host.h"
 
 class CVepViewer_Doc;
 

@@ -1,6 +1,7 @@
 // The main frame's creation, its panes and the services it offers to the document and the views.
 #include "configurator/shell/vep_main_frame.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/dcmemory.h>
@@ -15,9 +16,8 @@
 #include "configurator/catalogue/records/article_layout_entry.h"
 #include "configurator/catalogue/records/article_list.h"
 #include "configurator/catalogue/records/base_type_list.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/eula_dlg.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
@@ -25,9 +25,11 @@
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/shell_resources.h"
 #include "configurator/shell/vep_doc_adapter.h"
+#include "configurator/shell/vep_status_bar.h"
 #include "configurator/shell/vep_viewer_app.h"
 #include "configurator/views/vep_config_view.h"
 #include "platform/confined_path.h"
+#include "platform/text_conversion.h"
 
 using namespace shell_ids;
 
@@ -47,14 +49,14 @@ wxMenu* BuildMenu(const std::vector<CXTPMenuTemplate::Item>& items) {
     else if (item.IsPopup())
       menu->AppendSubMenu(BuildMenu(item.children), item.text);
     else
-      menu->Append(item.id, item.text);
+      menu->Append(item.id, item.text, wxString(), item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
   }
   return menu;
 }
 
 // A stock picture when the table has none, so a button never lacks one.
 wxBitmap ToolBitmap(int id) {
-  wxBitmap bitmap = CVepResourceModule::Program().LoadBitmap(id);
+  wxBitmap bitmap = StandardToolbarPicture(id);
   if (bitmap.IsOk() && bitmap.GetWidth() != 16) {
     wxImage image = bitmap.ConvertToImage();
     bitmap = wxBitmap(image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH));
@@ -94,10 +96,7 @@ bool CVepMainFrame::CreateFrame(CVepWxDocument* document) {
   if (!CreateMenuBar()) return false;
   m_paneManager.SetManagedWindow(this);
   if (!CreateToolbar()) return false;
-  wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE);
-  if (!status) return false;
-  const int widths[] = {-1, 50, 50, 50};
-  status->SetStatusWidths(4, widths);
+  if (!CreateStatusBar(CVepStatusBar::FieldCount, wxSTB_DEFAULT_STYLE)) return false;
 
   if (!CreateClient(document)) return false;
   if (m_firstCreation && container->GetGUIConfig()->GetInitialPaneToggle() == 0) ToggleArticleList();
@@ -180,10 +179,14 @@ void CVepMainFrame::RebuildToolbar(const std::vector<int>& layout) {
     else
       m_toolbar->AddTool(id, wxString(), ToolBitmap(id));
   }
-  // The logo stands at the toolbar's right end.
+  // The logo stands at the toolbar's right end. Clearing the toolbar leaves its window alive, so the one
+  // logo window is placed again rather than a second one made beside it.
   m_toolbar->AddStretchSpacer();
-  const wxBitmap logo = CVepResourceModule::Program().LoadBitmap(kLogoId);
-  if (logo.IsOk()) m_toolbar->AddControl(new wxStaticBitmap(m_toolbar, kLogoId, logo));
+  if (!m_logo) {
+    const wxBitmap logo = CVepResourceModule::Program().LoadBitmap(kLogoId);
+    if (logo.IsOk()) m_logo = new wxStaticBitmap(m_toolbar, kLogoId, logo);
+  }
+  if (m_logo) m_toolbar->AddControl(m_logo);
   m_toolbar->Realize();
 }
 
@@ -203,7 +206,21 @@ bool CVepMainFrame::CreateClient(CVepWxDocument* document) {
   // until the splitter had grown past it, and the growth after that would push the sash to the bottom.
   // Half of the splitter's own size (position 0), grown at half the rate, stays half at every size.
   m_splitter->SplitHorizontally(m_articleView, m_configRow.window, 0);
-  m_splitter->SetSashGravity(0.5);
+  // The splitter's sizes while a window manager places and decorates the frame are not all told to it
+  // (it skips those it gets while the frame counts as iconised), so gravity alone can leave the sash near
+  // an edge: the configuration view then shows a single row. Until the user drags the sash, each new size
+  // is halved here (without gravity); after that, the rows grow at half the rate.
+  m_splitter->SetSashGravity(0.0);
+  m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+    event.Skip();
+    m_sashDragged = true;
+    m_splitter->SetSashGravity(0.5);
+  });
+  m_splitter->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (!m_sashDragged && m_splitter->IsSplit())
+      m_splitter->SetSashPosition(std::max(10, event.GetSize().y / 2), false);
+  });
   m_paneManager.AddPane(m_splitter, wxAuiPaneInfo().Name("Client").CenterPane());
 
   if (document) {
@@ -335,6 +352,8 @@ wxWindow* CVepMainFrame::MakePaneChild(int id, wxWindow* container) {
   container->GetSizer()->Add(child, 1, wxEXPAND);
   container->Layout();
   ++m_childCreations[id];
+  // A pane made after the last refresh starts from what the document holds now.
+  if (id == PANE_PREVIEW2D) FeedPreviews(GetActiveDocument());
   return child;
 }
 
@@ -351,6 +370,8 @@ wxWindow* CVepMainFrame::MakePreview3D(wxWindow* container) {
   container->GetSizer()->Add(bar, 1, wxEXPAND);
   container->Layout();
   ++m_childCreations[PANE_PREVIEW3D];
+  // A pane made after the last refresh shows the current scene at once, not only after the next refresh.
+  FeedPreviews(GetActiveDocument());
   return bar;
 }
 
@@ -452,10 +473,8 @@ void CVepMainFrame::ShowPaneMenu(int id) {
     wxString text = item.text;
     const std::wstring catalogue = Text(item.id == ID_PANE_AUTOHIDE ? L"Text_DP_AUTOHIDE" : L"Text_DP_HIDE");
     if (!catalogue.empty()) text = catalogue;
-    if (item.id == ID_PANE_AUTOHIDE)
-      menu.AppendCheckItem(item.id, text)->Check(IsPaneAutoHidden(id));
-    else
-      menu.Append(item.id, text);
+    wxMenuItem* added = menu.Append(item.id, text, wxString(), item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    if (item.id == ID_PANE_AUTOHIDE) added->Check(IsPaneAutoHidden(id));
   }
   const int chosen = GetPopupMenuSelectionFromUser(menu);
   if (chosen == ID_PANE_AUTOHIDE)
@@ -523,16 +542,23 @@ void CVepMainFrame::RefreshConfigView(int full) {
   if (m_configRow.refresh) m_configRow.refresh(full != 0);
 }
 
-void CVepMainFrame::RefreshPreviews() {
-  CVepViewer_Doc* document = GetActiveDocument();
-  if (document && m_preview3D) {
+// The 3D pane gets the user's look and the document's scene, the 2D pane drops its projection and keeps
+// the assembly for projections made on demand.
+void CVepMainFrame::FeedPreviews(CVepViewer_Doc* document) {
+  if (!document) return;
+  if (m_preview3D) {
     m_preview3D->ApplyUserSettings();
     CVepSettings* settings = m_guiHelper ? m_guiHelper->GetSettings() : nullptr;
     m_preview3D->SetShowAxes(settings && settings->GetShowAxis() ? 1 : 0);
     m_preview3D->UpdateScene(document->GetScene(), document->GetAssembly());
   }
+  if (m_preview2D) m_preview2D->SetScene(0, document->GetAssembly());
+}
+
+void CVepMainFrame::RefreshPreviews() {
+  CVepViewer_Doc* document = GetActiveDocument();
+  FeedPreviews(document);
   RefreshArticleInfoPane(document);
-  if (m_preview2D && document) m_preview2D->SetScene(0, document->GetAssembly());
   CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
   if (!container || !container->GetDisplayInfoView() || !document || !container->GetArticleList()) return;
   CArticle* article = container->GetArticleList()->FindByArtikelNr(document->GetCurrentArticleNumber());
@@ -583,6 +609,10 @@ void CVepMainFrame::RestoreWindowPlacement(int) {
       SetSize(stored);
     if (profile->ReadBool("/Window/MainFrame/Maximized", false)) Maximize();
   }
+  // Shown for the first time, wx waits for the window manager's frame sizes and then shows the window from
+  // its decoration handler, where GTK lays the menu bar out in a window of 1 x 1 pixels first and reports a
+  // critical. A window realised beforehand is shown at once, at its size.
+  if (!IsShown()) gtk_widget_realize(GetHandle());
   Show();
 }
 
@@ -685,7 +715,15 @@ void CVepMainFrame::OnCommand(wxCommandEvent& event) {
   }
 }
 
+bool CVepMainFrame::IsOtherMenuUpdate(const wxUpdateUIEvent& event, const wxMenuBar* bar) {
+  const wxMenu* menu = dynamic_cast<const wxMenu*>(event.GetEventObject());
+  if (!menu) return false;
+  while (menu->GetParent()) menu = menu->GetParent();
+  return !bar || menu->GetMenuBar() != bar;
+}
+
 void CVepMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  if (IsOtherMenuUpdate(event, GetMenuBar())) return event.Skip();
   switch (event.GetId()) {
     case ID_VIEW_PRODUCTS:
       event.Check(IsPaneShown(PANE_PRODUCTS));
@@ -717,15 +755,11 @@ void CVepMainFrame::OnIdle(wxIdleEvent& event) {
 }
 
 void CVepMainFrame::UpdateIndicators() {
-  wxStatusBar* status = GetStatusBar();
-  if (!status || status->GetFieldsCount() < 4) return;
-  const bool caps = wxGetKeyState(WXK_CAPITAL), num = wxGetKeyState(WXK_NUMLOCK), scroll = wxGetKeyState(WXK_SCROLL);
-  if (caps == m_capsOn && num == m_numOn && scroll == m_scrollOn && !status->GetStatusText(1).empty()) return;
-  m_capsOn = caps, m_numOn = num, m_scrollOn = scroll;
-  // An indicator that is off shows an empty field.
-  status->SetStatusText(caps ? "CAPS" : " ", 1);
-  status->SetStatusText(num ? "NUM" : " ", 2);
-  status->SetStatusText(scroll ? "SCRL" : " ", 3);
+  if (auto* status = dynamic_cast<CVepStatusBar*>(GetStatusBar())) status->UpdateIndicators();
+}
+
+wxStatusBar* CVepMainFrame::OnCreateStatusBar(int, long style, wxWindowID id, const wxString& name) {
+  return new CVepStatusBar(this, id, style, name);
 }
 
 void CVepMainFrame::OnCloseFrame(wxCloseEvent& event) {

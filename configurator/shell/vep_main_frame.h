@@ -18,7 +18,7 @@
 
 #include "configurator/bom/ui/bom_ui_host.h"
 #include "configurator/catalogue/records/article_layout_entry.h"
-#include "configurator/model/document/document_host.h"
+#include "configurator/document/document_host.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/shell/customize_dlg.h"
 #include "configurator/shell/hosted_windows.h"
@@ -100,6 +100,10 @@ class CVepMainFrame : public wxDocParentFrame,
   // Commands (vep_main_frame_commands.cpp, vep_main_frame_drawings.cpp).
   // A standard view or zoom command of the 3D pane carried out on the given pane; false for other ids.
   static bool RunPreview3DCommand(CPreview3DBar* pane, int id);
+  // True for an update request of a pop-up menu that is not a menu of the bar: the pop-ups of the panes and
+  // previews number their items in their own way, and their requests reach the frame and the application
+  // too, where an item number may equal one of the frame's commands.
+  static bool IsOtherMenuUpdate(const wxUpdateUIEvent& event, const wxMenuBar* bar);
   void OnOptions(int startPage) override;
   void AddToBOM() override;
   std::wstring GenerateExportFileName(const std::wstring& format);
@@ -218,6 +222,7 @@ class CVepMainFrame : public wxDocParentFrame,
   void ShowPaneMenu(int id);
   void UpdateAutoHideBar();
   void UpdateIndicators();
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
   void OnPaneButton(wxAuiManagerEvent& event);
   void OnPaneClose(wxAuiManagerEvent& event);
   void OnCommand(wxCommandEvent& event);
@@ -233,6 +238,9 @@ class CVepMainFrame : public wxDocParentFrame,
   void ApplyStartRequest(CGUIExternalStart& request);
   void BringToFront();
   void ShowPlainMessage(const std::wstring& text);
+  // Tells where an export in the format went: its file in the status bar, a failure also in a message box;
+  // a save dialog the user cancelled is no failure.
+  void ReportExport(bool written, const std::wstring& format);
   virtual bool AskBomQuantity(const std::wstring& prompt, int& quantity);
   virtual void ShowArticleInfoDialog(const std::wstring& articleNumber);
   virtual void ShowBomDialog(int mode);
@@ -244,6 +252,7 @@ class CVepMainFrame : public wxDocParentFrame,
   int AskOkCancel(const std::wstring& text);
   bool AskYesNo(const std::wstring& text);
   void RefreshArticleInfoPane(CVepViewer_Doc* document);
+  void FeedPreviews(CVepViewer_Doc* document);
   // The rows of the article information: every attribute type the catalogue places there (a column position
   // of 0 or more), in the catalogue's order.
   std::vector<CArticleLayoutEntry> ArticleInfoRows() const;
@@ -255,6 +264,7 @@ class CVepMainFrame : public wxDocParentFrame,
   wxAuiManager m_paneManager;
   wxAuiToolBar* m_toolbar = nullptr;
   wxAuiToolBar* m_autoHideBar = nullptr;
+  wxControl* m_logo = nullptr;
   wxSplitterWindow* m_splitter = nullptr;
   CVepArticleView* m_articleView = nullptr;
   CConfigViewRow m_configRow;
@@ -285,7 +295,7 @@ class CVepMainFrame : public wxDocParentFrame,
   std::map<int, int> m_commandImages;
   std::function<bool(const std::wstring&, std::wstring&)> m_fileChooser;
   bool m_closing = false;
-  bool m_capsOn = false, m_numOn = false, m_scrollOn = false;
+  bool m_sashDragged = false;
 };
 
 // The edition's frame: closing also stores the command bars' options in the application profile.

@@ -20,12 +20,13 @@
 #include "configurator/catalogue/records/productgroup.h"
 #include "configurator/catalogue/records/reference_entry.h"
 #include "configurator/catalogue/records/stl_reference_entry_list.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/command_line_options_parser.h"
+#include "configurator/services/safe_format.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_settings.h"
@@ -153,6 +154,7 @@ void CVepMainFrame::OnFrameCommand(wxCommandEvent& event) {
 }
 
 void CVepMainFrame::OnFrameUpdate(wxUpdateUIEvent& event) {
+  if (IsOtherMenuUpdate(event, GetMenuBar())) return event.Skip();
   const int id = event.GetId();
   CVepViewer_Doc* document = GetActiveDocument();
   for (const auto& [command, mode] : kListModes)
@@ -235,9 +237,31 @@ qnHelper* CVepMainFrame::GetKernelClient() {
   return app ? app->GetQnHelper() : nullptr;
 }
 
-// A false export result is logged; the user sees nothing of it.
-static void LogExport(bool result, const std::wstring& format) {
-  if (!result) GetRootLogger()->Error(L"CAD export in the format \"" + format + L"\" failed");
+void CVepMainFrame::ReportExport(bool written, const std::wstring& format) {
+  qnHelper* client = GetKernelClient();
+  const wchar_t* value = client ? client->GetApi()->qnApiExports_GetValue(format.c_str(), L"TARGETFILE") : nullptr;
+  // The library's "no value" begins with a line feed; an empty target is a save dialog cancelled.
+  const std::wstring target = value && value[0] != L'\n' ? value : std::wstring();
+  const auto status = [this](const wxString& line) {
+    if (GetStatusBar()) SetStatusText(line, 0);
+  };
+  if (!written && target.empty()) {
+    status(wxString());
+    return;
+  }
+  const auto text = [this](const wchar_t* key, const wchar_t* fallback) {
+    const std::wstring found = m_guiHelper ? m_guiHelper->GetText(key) : std::wstring();
+    return found.empty() ? std::wstring(fallback) : found;
+  };
+  if (written) {
+    status(CVepSafeFormat::Format(text(L"Text_ExportWritten", L"Saved as %s"), {target}));
+    return;
+  }
+  GetRootLogger()->Error(L"CAD export in the format \"" + format + L"\" failed");
+  const std::wstring failure =
+      CVepSafeFormat::Format(text(L"Text_ExportFailed", L"The %s file %s could not be written."), {format, target});
+  status(failure);
+  ShowPlainMessage(failure);
 }
 
 void CVepMainFrame::ExportCAD2D() {
@@ -252,7 +276,7 @@ void CVepMainFrame::ExportCAD2D() {
   if (container->GetGUIConfig()->GetPreview2DMode() == 1) {
     if (FindPane(PANE_PREVIEW2D) && m_preview2D && m_preview2D->GetScene() != 0)
       if (qnHelper* client = GetKernelClient())
-        LogExport(client->GetApi()->qnApiExports_DoExport2(format.c_str(), m_preview2D->GetScene(), 0), format);
+        ReportExport(client->GetApi()->qnApiExports_DoExport2(format.c_str(), m_preview2D->GetScene(), 0), format);
     return;
   }
   Output2D dialog(this, m_viewHost);
@@ -272,7 +296,7 @@ void CVepMainFrame::ExportCAD() {
   CVepViewer_Doc* document = GetActiveDocument();
   qnHelper* client = GetKernelClient();
   if (document && client)
-    LogExport(client->GetApi()->qnApiExports_DoExport2(format.c_str(), document->GetScene(), 0), format);
+    ReportExport(client->GetApi()->qnApiExports_DoExport2(format.c_str(), document->GetScene(), 0), format);
 }
 
 // ---- options ----

@@ -11,22 +11,22 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
-#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/vep_parameter.h"
 #include "configurator/output/helper_output_kernel.h"
 #include "configurator/output/tarvik_creator.h"
 #include "configurator/output/ui/dimensional_drawing_dlg.h"
 #include "configurator/services/safe_format.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/progress_wnd.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils.h"
 #include "configurator/shell/vep_main_frame.h"
+#include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/settings_document.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/vep_main_frame.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

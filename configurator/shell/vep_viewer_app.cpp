@@ -16,13 +16,12 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/gui_config.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/qn_api.h"
 #include "configurator/output/gui_start_options_parser.h"
 #include "configurator/output/qn_batch_gen_facade.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/single_instance_helper.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/eula_dlg.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
@@ -37,6 +36,7 @@
 #include "configurator/views/vep_view_bitmaps.h"
 #include "platform/message_box.h"
 #include "platform/program_path.h"
+#include "platform/text_conversion.h"
 
 // FreeImage declares Windows types of its own; wx must have seen its headers first.
 #include <FreeImage.h>

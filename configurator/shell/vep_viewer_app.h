@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "configurator/catalogue/container/dummy_artikel_list.h"
+#include "configurator/document/document_host.h"
 #include "configurator/gui_helper/qn_gui_helper.h"
-#include "configurator/model/document/document_host.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/ui/vep_resource_manager.h"
 #include "configurator/views/view_host.h"
 

@@ -64,6 +64,7 @@ void CVepViewer_App::OnAppCommand(wxCommandEvent& event) {
 }
 
 void CVepViewer_App::OnAppUpdate(wxUpdateUIEvent& event) {
+  if (CVepMainFrame::IsOtherMenuUpdate(event, m_frame ? m_frame->GetMenuBar() : nullptr)) return event.Skip();
   if (event.GetId() == ID_AUTO_REFRESH) {
     if (m_starting) return;
     event.Check(m_frame && m_frame->GetPreview3DBar() && m_frame->GetPreview3DBar()->GetAutoRefresh());

@@ -42,6 +42,14 @@ CStatusEntry CArticleListThumbnailXTPRecord::GetStatusAt(int column) const {
   return Entries[static_cast<std::size_t>(column)].status;
 }
 
+void CArticleListXTPRecord::GetItemMetrics(CVepReportDrawArgs& args, CVepReportItemMetrics& metrics) {
+  CVepXTPReportRecordBase::GetItemMetrics(args, metrics);
+  // The current article's row is drawn selected.
+  if (args.control->GetFocusedRow() != args.row) return;
+  metrics.back = args.control->GetPaintManager()->HighlightColour;
+  metrics.text = args.control->GetPaintManager()->HighlightTextColour;
+}
+
 void CArticleListThumbnailXTPRecord::GetItemMetrics(CVepReportDrawArgs& args, CVepReportItemMetrics& metrics) {
   auto* manager = dynamic_cast<CVepRecordPaintManager*>(args.control->GetPaintManager());
   const bool focused = args.control->GetFocusedRow() == args.row && args.control->GetFocusedColumn() == args.column &&
@@ -52,5 +60,12 @@ void CArticleListThumbnailXTPRecord::GetItemMetrics(CVepReportDrawArgs& args, CV
   }
   if (args.column < 0) return;
   if (GetStatusAt(args.column).GetStatus() == 4) metrics.text = OutOfOrder;
-  if (focused) metrics.back = manager->FocusedCellColour;
+  // Only the chosen picture is drawn selected: the other pictures of its line keep the list's background,
+  // which the focused line's highlight would otherwise give them.
+  if (focused) {
+    metrics.back = manager->FocusedCellColour;
+    metrics.text = manager->HighlightTextColour;
+  } else {
+    metrics.back = manager->BackColour;
+  }
 }

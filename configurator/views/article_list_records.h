@@ -16,6 +16,7 @@ class CArticleListXTPRecord : public CVepXTPReportRecordBase {
   wxString GetArticleNumber() const { return wxString(Entry.number); }
   const CArticleViewDataEntry& GetEntry() const { return Entry; }
   int GetMode() const { return Mode; }
+  void GetItemMetrics(CVepReportDrawArgs& args, CVepReportItemMetrics& metrics) override;
 
  private:
   CArticleViewDataEntry Entry;

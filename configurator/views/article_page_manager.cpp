@@ -20,11 +20,11 @@
 #include "configurator/catalogue/records/productgroup_artikel_entry_list.h"
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/vep_image_util.h"
 #include "configurator/services/vep_progress_util.h"
 #include "configurator/services/vep_string_util.h"
 #include "platform/confined_path.h"
+#include "platform/text_conversion.h"
 
 namespace {
 
@@ -239,9 +239,10 @@ void CArticlePageManager::ShowSingleArticle(const std::wstring& number) {
   DisplayMode = GroupArticles;
   Clear();
   if (!number.empty()) AddArticleEntry(number, 0);
-  // No page: the count is that of the collected rows, so a start request's article is counted but shown
-  // by the document alone.
-  RowCount = static_cast<int>(RowSet.size());
+  // The article that a start request named is listed alone on its page, so that the list shows what the
+  // document shows.
+  BuildPages();
+  CountRows();
 }
 
 bool CArticlePageManager::Matches(CArticle& article, const std::wstring& lowered) const {

@@ -125,7 +125,7 @@ class CArticlePageManager {
   // Listings; each starts from no rows.
   void ShowProductGroup(CProductgroup* group);
   void ShowGroupArticles(CProductgroup* group, const std::wstring& number);
-  // Collects the article's row and counts it, building no page: the document shows the article itself.
+  // Lists the article alone on one page (no row when the catalogue lacks it or it is inactive).
   void ShowSingleArticle(const std::wstring& number);
   void Search(const std::wstring& text);
 

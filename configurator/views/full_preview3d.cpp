@@ -3,8 +3,8 @@
 #include <wx/button.h>
 #include <wx/display.h>
 
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/views/preview_bitmaps.h"
 #include "configurator/views/preview_colors.h"

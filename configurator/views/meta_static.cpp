@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace mf = platform::metafile;
 

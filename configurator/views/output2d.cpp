@@ -2,10 +2,10 @@
 
 #include <wx/utils.h>
 
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_settings.h"

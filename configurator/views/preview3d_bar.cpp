@@ -5,8 +5,8 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/views/full_preview3d.h"
 #include "configurator/views/preview_bitmaps.h"
@@ -208,7 +208,9 @@ void CPreview3DBar::ShowToolMenu(int id) {
     menu.AppendCheckItem(ItemId(item), text.empty() ? fallback[index] : text)
         ->Check(item == IdDetailHigh + 3 - m_detailLevel);
   }
+  m_toolMenu = &menu;
   PopupMenu(&menu, ScreenToClient(at));
+  m_toolMenu = nullptr;
 }
 
 void CPreview3DBar::OnCommand(int id) {
@@ -265,6 +267,9 @@ void CPreview3DBar::OnCommand(int id) {
 }
 
 void CPreview3DBar::OnUpdate(wxUpdateUIEvent& event) {
+  // The preview's own pop-ups number their items in the kernel's way: their requests pass here on their
+  // way up, and an item number may equal one of this pane's commands.
+  if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject()); menu && menu != m_toolMenu) return event.Skip();
   CVepViewFrame* frame = m_host ? m_host->GetMainFrame() : nullptr;
   const int id = CommandOf(event.GetId());
   switch (id) {

@@ -14,6 +14,7 @@
 
 class CGUIHelper;
 class CVepViewHost;
+class wxMenu;
 
 class CPreview3DBar : public wxWindow {
  public:
@@ -75,6 +76,8 @@ class CPreview3DBar : public wxWindow {
 
   CVepViewHost* m_host;
   wxAuiToolBar* m_toolbar = nullptr;
+  // The detail levels' pop-up while it shows.
+  wxMenu* m_toolMenu = nullptr;
   CDockPaneWnd<qnPreview3D>* m_host3D = nullptr;
   int m_iconId = 0;
   int m_autoRefresh = 1;

@@ -2,7 +2,7 @@
 
 #include <wx/colordlg.h>
 
-#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_api.h"
 #include "configurator/views/dlg_color3d.h"
 
 qnPreview2D::qnPreview2D()

@@ -1,6 +1,6 @@
 #include "configurator/views/qn_preview3d.h"
 
-#include "configurator/model/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_api.h"
 #include "configurator/views/dlg_color3d.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "configurator/views/qn_preview_host.h"
 
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/views/qn_preview_popup_menu.h"
 
 qnPreviewHost::qnPreviewHost() = default;

@@ -17,8 +17,8 @@
 #include "configurator/catalogue/records/article.h"
 #include "configurator/catalogue/records/article_list.h"
 #include "configurator/catalogue/records/productgroup.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/safe_format.h"
 #include "configurator/services/vep_settings.h"
@@ -277,7 +277,23 @@ void CVepArticleView::AttachProgress() {
   Pages->SetProgress(&Progress);
 }
 
-void CVepArticleView::FillList() {
+// The current article stays current while its row is on the page shown (a refill for new texts or another
+// list mode); a page without it makes its first article current.
+void CVepArticleView::FillList() { FillList(CurrentNumber); }
+
+bool CVepArticleView::ShowPageOf(const std::wstring& number) {
+  if (number.empty() || !Pages->FirstPage()) return false;
+  do {
+    if (CArticlePage* page = Pages->GetCurrentPage()) {
+      for (const CArticleViewDataEntry& row : page->GetRows())
+        if (SameIgnoringCase(row.number, number)) return true;
+    }
+  } while (Pages->NextPage());
+  Pages->FirstPage();
+  return false;
+}
+
+void CVepArticleView::FillList(const std::wstring& current) {
   AttachProgress();
   Report->ResetContent();
   const int display = Pages->GetDisplayMode();
@@ -331,8 +347,40 @@ void CVepArticleView::FillList() {
   if (display == CArticlePageManager::SubGroups) {
     Report->SetFocusedRow(-1);
   } else if (page != nullptr && !page->GetRows().empty()) {
-    SelectArticleByNumber(page->GetRows().front().number);
+    const bool listed =
+        !current.empty() && std::any_of(page->GetRows().begin(), page->GetRows().end(),
+                                        [&](const auto& row) { return SameIgnoringCase(row.number, current); });
+    const bool documentHasIt = Document != nullptr && SameIgnoringCase(Document->GetCurrentArticleNumber(), current);
+    if (!listed) {
+      SelectArticleByNumber(page->GetRows().front().number);
+    } else if (!SameIgnoringCase(current, CurrentNumber)) {
+      // An article the document has current already keeps its answers: it is not selected once more.
+      TakeArticle(current, !documentHasIt);
+    }
   }
+  ShowCurrentRow();
+}
+
+void CVepArticleView::ShowCurrentRow() {
+  // The current article's row (its picture in the grid) is the report's focused one, so that it is drawn
+  // selected; focusing it tells the view nothing new, since the article is current already.
+  if (Pages->GetDisplayMode() == CArticlePageManager::SubGroups) return;
+  for (int index = 0; index < Report->GetRowCount(); ++index) {
+    CVepReportRecord* record = Report->GetRow(index)->GetRecord();
+    if (auto* text = dynamic_cast<CArticleListXTPRecord*>(record)) {
+      if (!SameIgnoringCase(text->GetArticleNumber().ToStdWstring(), CurrentNumber)) continue;
+      Report->SetFocusedCell(index, Report->GetFocusedColumn());
+      return;
+    }
+    if (auto* line = dynamic_cast<CArticleListThumbnailXTPRecord*>(record)) {
+      for (int column = 0; column < line->GetColumns(); ++column) {
+        if (!SameIgnoringCase(line->GetArticleNumberAt(column).ToStdWstring(), CurrentNumber)) continue;
+        Report->SetFocusedCell(index, column);
+        return;
+      }
+    }
+  }
+  Report->SetFocusedCell(-1, Report->GetFocusedColumn());
 }
 
 void CVepArticleView::UpdateCountLabel() {
@@ -395,8 +443,11 @@ void CVepArticleView::ShowProductGroup(CProductgroup* group) {
   ProductGroup = group;
   Pages->ShowProductGroup(group);
   if (CVepDocumentFrame* frame = DocumentFrame()) frame->ShowArticleList(group != nullptr && group->HasArticles());
-  Pages->FirstPage();
-  FillList();
+  // The document has already made an article of the group current (the first one, or the one the bill
+  // named): the list shows it, and makes the first row current only when the article is not listed.
+  const std::wstring current = Document != nullptr ? Document->GetCurrentArticleNumber() : std::wstring();
+  if (!ShowPageOf(current)) Pages->FirstPage();
+  FillList(current);
   Refresh();
   HoldFrame(false);
 }
@@ -406,15 +457,10 @@ void CVepArticleView::SearchArticles(CProductgroup* group, const std::wstring& n
   Searched = false;
   ProductGroup = group;
   Pages->ShowGroupArticles(group, number);
-  CurrentNumber = number;
-  Pages->FirstPage();
-  FillList();
-  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
-  CArticle* article = container != nullptr && container->GetArticleList() != nullptr
-                          ? container->GetArticleList()->FindByArtikelNr(CurrentNumber)
-                          : nullptr;
-  // The flag follows the article that is current now, also back to false.
-  HasParts = article != nullptr && !article->GetAttributeValue(kPartsGroup, CArticle::LanguageFirst).empty();
+  // The named article is the one the bill re-opens: it becomes current (on its page), not the group's first.
+  if (!ShowPageOf(number)) Pages->FirstPage();
+  FillList(number);
+  UpdatePartsFlag();
   Refresh();
   HoldFrame(false);
 }
@@ -424,7 +470,22 @@ void CVepArticleView::ShowStartArticle(CGUIExternalStart* request) {
   if (request->GetStartType() != 3 || request->GetArticleNumber().empty()) return;
   Pages->ShowSingleArticle(request->GetArticleNumber());
   Pages->FirstPage();
-  FillList();
+  // The document has applied the request already; the list shows its article alone, selected, without
+  // making the document select it once more.
+  if (Document != nullptr && SameIgnoringCase(Document->GetCurrentArticleNumber(), request->GetArticleNumber())) {
+    CurrentNumber = Document->GetCurrentArticleNumber();
+    UpdatePartsFlag();
+  }
+  FillList(request->GetArticleNumber());
+}
+
+void CVepArticleView::UpdatePartsFlag() {
+  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
+  CArticle* article = container != nullptr && container->GetArticleList() != nullptr
+                          ? container->GetArticleList()->FindByArtikelNr(CurrentNumber)
+                          : nullptr;
+  // The flag follows the article that is current now, also back to false.
+  HasParts = article != nullptr && !article->GetAttributeValue(kPartsGroup, CArticle::LanguageFirst).empty();
 }
 
 void CVepArticleView::ShowStartArticle() {
@@ -462,6 +523,10 @@ void CVepArticleView::OnReportNotify(CVepReportNotifyEvent& event) {
 
 void CVepArticleView::SelectArticleByNumber(const std::wstring& number) {
   if (number.empty() || SameIgnoringCase(number, CurrentNumber)) return;
+  TakeArticle(number, true);
+}
+
+void CVepArticleView::TakeArticle(const std::wstring& number, bool selectInDocument) {
   CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
   if (container == nullptr || container->GetArticleList() == nullptr) return;
   CArticle* article = container->GetArticleList()->FindByArtikelNr(number);
@@ -472,7 +537,7 @@ void CVepArticleView::SelectArticleByNumber(const std::wstring& number) {
   }
   HasParts = !article->GetAttributeValue(kPartsGroup, CArticle::LanguageFirst).empty();
   CurrentNumber = number;
-  if (Document != nullptr) Document->SelectArticle(number, true);
+  if (Document != nullptr && selectInDocument) Document->SelectArticle(number, true);
   CVepDocumentFrame* frame = DocumentFrame();
   if (frame != nullptr) {
     frame->RefreshPreviews();

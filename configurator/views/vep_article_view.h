@@ -11,7 +11,7 @@
 #include <string>
 
 #include "configurator/catalogue/records/stl_reference_entry_list.h"
-#include "configurator/model/document/document_host.h"
+#include "configurator/document/document_host.h"
 #include "configurator/services/ui/vep_xtp_status_bar_progress_util.h"
 #include "configurator/views/article_page_manager.h"
 #include "configurator/views/dialog_resize.h"
@@ -87,6 +87,15 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
 
  private:
   void SetupColumns();
+  // Fills the list; the first row's article becomes current unless `current` is listed on the page.
+  void FillList(const std::wstring& current);
+  // Moves to the page that lists the article; false, at the first page, when none does.
+  bool ShowPageOf(const std::wstring& number);
+  void ShowCurrentRow();
+  // Makes the article the list's current one (out-of-order hint, parts flag, previews); the document
+  // selects it only when asked.
+  void TakeArticle(const std::wstring& number, bool selectInDocument);
+  void UpdatePartsFlag();
   void AttachProgress();
   void ShowHeader(bool show);
   void ApplyLayout();

@@ -9,9 +9,9 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/vep_assembler.h"
+#include "configurator/kernel_client/vep_assembler.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/views/property_grid_items.h"
 #include "configurator/views/vep_view_bitmaps.h"
@@ -112,8 +112,12 @@ void CVep_ConfigUtil::Colour(CVepConfigEntry& entry, const Colours& colours) con
 std::wstring CVep_ConfigUtil::GetHelpPictureName(const qnQuestAnswItem* question) {
   if (question == nullptr) return {};
   if (question->get_kind() == qnQuestAnswItem::kind_choice) {
-    qnQuestAnswer first;
-    return question->get_answer(0, first) ? FirstOfList(first, 1) : std::wstring();
+    // The picture helps with the answer the user has now, so it follows the chosen answer; a question
+    // that selects nothing shows its first answer's picture.
+    qnQuestAnswer chosen;
+    if (question->get_answer(question->get_answer_index(), chosen) || question->get_answer(0, chosen))
+      return FirstOfList(chosen, 1);
+    return std::wstring();
   }
   return FirstOfList(question->get_current_answer(), 1);
 }

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "configurator/catalogue/container/data_container.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/views/question_records.h"
 #include "configurator/views/vep_config_util.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "configurator/catalogue/container/data_container.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/views/question_records.h"
 #include "configurator/views/vep_view_bitmaps.h"

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "configurator/model/document/document_host.h"
+#include "configurator/document/document_host.h"
 #include "configurator/views/vep_config_util.h"
 #include "configurator/views/vep_report_control.h"
 

@@ -1,5 +1,6 @@
 #include "configurator/views/vep_report_control.h"
 
+#include <wx/arrstr.h>
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/renderer.h>
@@ -25,8 +26,36 @@ void CVepReportRecordItem::GetItemMetrics(CVepReportDrawArgs&, CVepReportItemMet
   if (Bold) metrics.bold = true;
 }
 
+wxString WrapCaption(wxDC& dc, const wxString& caption, int width) {
+  width = std::max(1, width);
+  wxArrayString lines;
+  for (const wxString& paragraph : wxSplit(caption, '\n', '\0')) {
+    wxString line;
+    for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+      if (word.IsEmpty()) continue;
+      if (line.IsEmpty()) {
+        line = word;
+      } else if (dc.GetTextExtent(line + " " + word).x <= width) {
+        line += " " + word;
+      } else {
+        lines.Add(line);
+        line = word;
+      }
+    }
+    lines.Add(line);
+  }
+  for (wxString& line : lines)
+    if (dc.GetTextExtent(line).x > width) line = wxControl::Ellipsize(line, dc, wxELLIPSIZE_END, width);
+  return wxJoin(lines, '\n', '\0');
+}
+
 void CVepReportRecordItem::DrawText(CVepReportDrawArgs& args, const CVepReportItemMetrics& metrics,
                                     const wxRect& rect) const {
+  DrawText(args, metrics, rect, false);
+}
+
+void CVepReportRecordItem::DrawText(CVepReportDrawArgs& args, const CVepReportItemMetrics& metrics, const wxRect& rect,
+                                    bool wrap) const {
   wxDC& dc = *args.dc;
   dc.SetTextForeground(metrics.text);
   wxFont font = args.control->GetPaintManager()->Font;
@@ -35,6 +64,11 @@ void CVepReportRecordItem::DrawText(CVepReportDrawArgs& args, const CVepReportIt
   const int alignment = (metrics.format & 0x01) != 0   ? wxALIGN_CENTRE
                         : (metrics.format & 0x02) != 0 ? wxALIGN_CENTRE_VERTICAL | wxALIGN_RIGHT
                                                        : wxALIGN_CENTRE_VERTICAL | wxALIGN_LEFT;
+  if (wrap) {
+    dc.DrawLabel(WrapCaption(dc, GetCaption(), rect.width - 4), wxRect(rect).Deflate(2, 0),
+                 wxALIGN_CENTRE_HORIZONTAL | wxALIGN_TOP);
+    return;
+  }
   dc.DrawLabel(wxControl::Ellipsize(GetCaption(), dc, wxELLIPSIZE_END, std::max(1, rect.width - 4)),
                wxRect(rect).Deflate(2, 0), alignment);
 }
@@ -121,11 +155,11 @@ int CVepReportRow::GetHeight(wxDC& dc, int width) {
       height = std::max(height, picture->GetPictureHeight());
       if (picture->GetPlacement() == 1) {
         const CVepReportColumn* column = Control->GetColumn(index);
-        const int textWidth = std::max(1, (column != nullptr ? column->width : width) - 4);
+        const int textWidth = (column != nullptr ? column->width : width) - 4;
         dc.SetFont(Control->GetPaintManager()->Font);
-        const wxString wrapped = picture->GetCaption();
-        const int lines = std::max(1, dc.GetTextExtent(wrapped).x / textWidth + 1);
-        height = std::max(height, picture->GetPictureHeight() + lines * dc.GetCharHeight());
+        const wxString wrapped = WrapCaption(dc, picture->GetCaption(), textWidth);
+        const int lines = static_cast<int>(wrapped.Freq('\n')) + 1;
+        height = std::max(height, picture->GetPictureHeight() + lines * dc.GetCharHeight() + 2);
       }
       wxImageList* images = Control->GetImageList();
       if (picture->GetIconIndex() != -1 && images != nullptr && picture->GetIconIndex() < images->GetImageCount()) {
@@ -201,12 +235,14 @@ void CVepImageItem::OnDrawCaption(CVepReportDrawArgs& args, CVepReportItemMetric
   }
   if (GetCaption().IsEmpty()) return;
   const wxRect caption = CaptionRect(cell);
-  if (args.control->GetFocusedRow() == args.row && args.control->GetFocusedColumn() == args.column) {
+  // A focused cell that its record draws in a highlight of its own needs no box behind its caption.
+  if (args.control->GetFocusedRow() == args.row && args.control->GetFocusedColumn() == args.column &&
+      metrics.back == args.control->GetPaintManager()->BackColour) {
     args.dc->SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     args.dc->SetPen(*wxTRANSPARENT_PEN);
     args.dc->DrawRectangle(caption);
   }
-  DrawText(args, metrics, caption);
+  DrawText(args, metrics, caption, Placement == 1);
 }
 
 // ---- record with status ----
@@ -328,6 +364,31 @@ void CVepReportControl::SetFocusedRow(int index) {
   Notify(CVepReportNotifyEvent::FocusChanged, row != nullptr ? row->GetRecord() : nullptr, nullptr, FocusedColumn);
 }
 
+void CVepReportControl::SetFocusedCell(int row, int column) {
+  if (row < -1 || row >= GetRowCount()) return;
+  Focused = row;
+  FocusedColumn = column;
+  if (row >= 0) ScrollToRow(static_cast<size_t>(row));
+  Refresh();
+}
+
+CVepReportItemMetrics CVepReportControl::GetCellMetrics(int row, int column) {
+  CVepReportRow* shown = GetRow(row);
+  if (shown == nullptr) return CVepReportItemMetrics{PaintManager->TextColour, PaintManager->BackColour};
+  CVepReportDrawArgs args{nullptr, GetCellRect(row, column), this, shown, shown->GetRecord()->GetItem(column), column};
+  return MetricsOf(args, GetColumn(column));
+}
+
+CVepReportItemMetrics CVepReportControl::MetricsOf(CVepReportDrawArgs& args, const CVepReportColumn* column) {
+  CVepReportItemMetrics metrics{PaintManager->TextColour, PaintManager->BackColour};
+  if (column != nullptr && column->alignment == wxALIGN_RIGHT) metrics.format = 0x16;
+  if (column != nullptr && column->alignment == wxALIGN_CENTRE) metrics.format = 0x15;
+  args.row->GetItemMetrics(args, metrics);
+  args.row->GetRecord()->GetItemMetrics(args, metrics);
+  if (args.item != nullptr) args.item->GetItemMetrics(args, metrics);
+  return metrics;
+}
+
 wxCoord CVepReportControl::OnGetRowHeight(size_t row) const {
   if (row >= Rows.size()) return PaintManager->GetRowHeight();
   wxClientDC dc(const_cast<CVepReportControl*>(this));
@@ -408,12 +469,7 @@ void CVepReportControl::OnPaint(wxPaintEvent&) {
       const int itemIndex = Columns[column]->itemIndex;
       CVepReportDrawArgs args{
           &dc, wxRect(x, y, widths[column], itemsHeight), this, row, record->GetItem(itemIndex), itemIndex};
-      CVepReportItemMetrics metrics{PaintManager->TextColour, PaintManager->BackColour};
-      if (Columns[column]->alignment == wxALIGN_RIGHT) metrics.format = 0x16;
-      if (Columns[column]->alignment == wxALIGN_CENTRE) metrics.format = 0x15;
-      row->GetItemMetrics(args, metrics);
-      record->GetItemMetrics(args, metrics);
-      if (args.item != nullptr) args.item->GetItemMetrics(args, metrics);
+      CVepReportItemMetrics metrics = MetricsOf(args, Columns[column].get());
       dc.SetBrush(wxBrush(metrics.back));
       dc.SetPen(*wxTRANSPARENT_PEN);
       dc.DrawRectangle(wxRect(x, y, widths[column], height));

@@ -96,6 +96,9 @@ class CVepReportRecordItem {
 
  protected:
   void DrawText(CVepReportDrawArgs& args, const CVepReportItemMetrics& metrics, const wxRect& rect) const;
+  // The caption in the metrics' colour and the item's font; wrapped to the rectangle's width when asked,
+  // else on one line, cut with "..." where it does not fit.
+  void DrawText(CVepReportDrawArgs& args, const CVepReportItemMetrics& metrics, const wxRect& rect, bool wrap) const;
 
  private:
   friend class CVepReportRecord;
@@ -213,7 +216,12 @@ class CVepReportRow {
   int Depth;
 };
 
-// An item that draws a picture of an image list beside (placement 0) or above (1) its caption.
+// The caption broken at blanks into lines that fit the width (its own line breaks kept); only a word wider
+// than the width is cut with "...".
+wxString WrapCaption(wxDC& dc, const wxString& caption, int width);
+
+// An item that draws a picture of an image list beside (placement 0) or above (1) its caption; a caption
+// below its picture wraps to the cell's width, and its row grows to hold the lines.
 class CVepImageItem : public CVepReportRecordItem {
  public:
   CVepImageItem(const wxString& caption, int width, int height, int imageIndex, wxImageList* images, int placement);
@@ -276,6 +284,10 @@ class CVepReportControl : public wxVScrolledWindow {
   int GetFocusedColumn() const { return FocusedColumn; }
   // Moves the focus; the parent hears of a new focused row.
   void SetFocusedRow(int index);
+  // Moves the focus to a cell without telling the parent: the caller has made its record current already.
+  void SetFocusedCell(int row, int column);
+  // The colours and format a cell is drawn with: the row's, the record's, then the item's say.
+  CVepReportItemMetrics GetCellMetrics(int row, int column);
   CVepReportRow* GetRowAtCursor();
   CVepReportRow* HitTest(const wxPoint& point, int* column = nullptr);
 
@@ -303,6 +315,7 @@ class CVepReportControl : public wxVScrolledWindow {
   void AddRows(CVepReportRecord* record, int depth);
   void Notify(int code, CVepReportRecord* record, CVepReportRecordItem* item, int column);
   std::vector<int> ColumnPositions() const;
+  CVepReportItemMetrics MetricsOf(CVepReportDrawArgs& args, const CVepReportColumn* column);
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnDoubleClick(wxMouseEvent& event);

@@ -12,9 +12,9 @@
 
 #include "configurator/output/tarvik_lite_interface.h"
 #include "configurator/output/tarvik_lite_reader.h"
-#include "configurator/services/text_conversion.h"
 #include "outside/dxf/dxf_reader.h"
 #include "outside/dxf/dxf_render.h"
+#include "platform/text_conversion.h"
 
 namespace tarvik_mini {
 namespace {

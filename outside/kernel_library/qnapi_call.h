@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <type_traits>
 
 #include "outside/kernel_library/core/api_diagnostics.h"
 #include "outside/kernel_library/core/assembly_registry.h"
+#include "outside/kernel_library/core/export_formats.h"
 #include "outside/kernel_library/qnApi_exports.h"
 
 #define QN_API extern "C" __attribute__((visibility("default")))
@@ -14,6 +16,11 @@
 namespace qnlab::qnapi {
 
 inline registry& reg() { return registry::instance(); }
+
+// The save dialog of a program that runs windows, with the target proposed: 1 with the user's choice in
+// target, 0 when the user cancelled, -1 when there is no dialog to show (no windows, or dialogs switched
+// off with QNLAB_API_NO_DIALOGS).
+int ask_export_target(const export_format& format, std::filesystem::path& target);
 
 template <class T>
 long long loggable(T value) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -406,7 +407,22 @@ QN_API int qnApiExports_DoExport2(const char16_t* format_name, std::intptr_t sce
     const export_format* format = find_format(to_utf8(format_name));
     qnGeomScene* source = reg().live_scene(scene);
     if (format == nullptr || source == nullptr) return 0;
-    return write_scene(*source, *format, format_options(*format)) ? 1 : 0;
+    option_map& store = format_options(*format);
+    std::filesystem::path target = export_target(*format, store);
+    // The user's export: with TARGETFILE_ASK on, a program that runs windows asks where it goes.
+    // A cancelled dialog leaves TARGETFILE empty: the caller tells that from a failed write.
+    if (asks_for_target(store) && format_exists(*format) && ask_export_target(*format, target) == 0) {
+      store["TARGETFILE"].clear();
+      return 0;
+    }
+    if (target.empty()) return 0;
+    // TARGETFILE names the file written (or the one that could not be), so that the caller can tell the
+    // user where it went.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(target, error);
+    const std::string path = (error ? target : absolute).string();
+    store["TARGETFILE"] = path;
+    return write_scene(*source, *format, store, path) ? 1 : 0;
   });
 }
 

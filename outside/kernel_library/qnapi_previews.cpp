@@ -226,6 +226,19 @@ QN_API int qnApiPreView3D_Call_Menu_Command(std::int32_t preview, std::int32_t c
   return preview_query("qnApiPreView3D_Call_Menu_Command", preview, command, true);
 }
 
+namespace qnlab::qnapi {
+
+int ask_export_target(const export_format& format, std::filesystem::path& target) {
+  const qnApi_preview_plugin* table = plugin();
+  if (table == nullptr) return -1;
+  std::string path = target.string();
+  const int asked = table->ask_target(format.name.c_str(), format.extension.c_str(), &path);
+  if (asked == 1) target = path;
+  return asked;
+}
+
+}  // namespace qnlab::qnapi
+
 // The format's option store in a dialog: 1 on OK with the edited values stored, 0 on Cancel (the store
 // unchanged) and 0 without a GUI.
 QN_API int qnApiExports_ShowOptions2(const char16_t* format_name, std::intptr_t scene, std::int16_t flag) {

@@ -126,8 +126,18 @@ std::filesystem::path ExportFolder(ReportJob& job) {
   return home.empty() ? std::filesystem::current_path() : std::filesystem::path(home);
 }
 
-// Writes what the medium asks for once the last page is done.
-void Output(ReportJob& job) {
+// Why the last output or preview failed, for LlGetErrortextW.
+std::mutex error_mutex;
+std::string last_error;
+
+void RememberError(const std::string& error) {
+  std::lock_guard<std::mutex> lock(error_mutex);
+  last_error = error;
+}
+
+// Writes what the medium asks for once the last page is done; false, with the reason remembered, when it
+// could not.
+bool Output(ReportJob& job) {
   const report_engine::Layout& layout = job.GetLayout();
   std::string error;
   bool written = true;
@@ -159,7 +169,11 @@ void Output(ReportJob& job) {
     }
     if (!written) error = "the preview file cannot be written";
   }
-  if (!written) std::cerr << "report engine: " << error << '\n';
+  if (!written) {
+    std::cerr << "report engine: " << error << '\n';
+    RememberError(error);
+  }
+  return written;
 }
 
 }  // namespace
@@ -432,7 +446,7 @@ int LlPrintEnd(int job, int pages) {
   report_engine::EndProgress();
   if (j->printing) {
     j->printing = false;
-    if (j->CurrentPage() > 0) Output(*j);
+    if (j->CurrentPage() > 0 && !Output(*j)) return call(LL_ERR_PRINTING);
   }
   return call(0);
 }
@@ -448,7 +462,9 @@ int LlPreviewDisplayW(int job, const wchar_t* project, const wchar_t* path, std:
   report_engine::Layout layout = j->GetLayout();
   if (!report_engine::LoadLayout(bytes, layout)) return call(LL_ERR_PARAMETER);
   const std::wstring title = std::filesystem::path(platform::wide_to_utf8(Text(project))).filename().wstring();
-  return call(report_engine::ShowPreview(layout, parent, title, NoDialogs()) ? 0 : LL_ERR_PARAMETER);
+  if (report_engine::ShowPreview(layout, parent, title, NoDialogs())) return call(0);
+  RememberError("the preview window cannot be shown");
+  return call(LL_ERR_PRINTING);
 }
 
 int LlPreviewDeleteFilesW(int job, const wchar_t* project, const wchar_t* path) {
@@ -461,6 +477,18 @@ int LlPreviewDeleteFilesW(int job, const wchar_t* project, const wchar_t* path) 
     std::filesystem::remove(platform::wide_to_utf8(j->previewFile), ec);
     j->previewFile.clear();
   }
+  return call(0);
+}
+
+int LlGetErrortextW(int error, wchar_t* buffer, unsigned capacity) {
+  Call call("LlGetErrortextW");
+  call << error;
+  std::string text;
+  if (error == LL_ERR_PRINTING) {
+    std::lock_guard<std::mutex> lock(error_mutex);
+    text = last_error;
+  }
+  Copy(platform::utf8_to_wide(text), buffer, capacity);
   return call(0);
 }
 

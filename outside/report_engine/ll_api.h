@@ -1,6 +1,6 @@
 // The C interface of our report engine "libCULL12.so" (in "LL" below the programs): the 28 functions the
-// bill-of-materials exporter binds by name. Texts are wide (wchar_t), window handles opaque integers. A
-// job is a positive number; failures are negative.
+// bill-of-materials exporter binds by name, and the error text it asks for when it may. Texts are wide (wchar_t),
+// window handles opaque integers. A job is a positive number; failures are negative.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ enum {
   LL_ERR_BAD_JOB = -1,
   LL_ERR_NO_PROJECT = -10,  // the project cannot be read
   LL_ERR_PARAMETER = -18,
+  LL_ERR_PRINTING = -20,  // the pages did not reach the printer, the file or the preview
 };
 
 // Type numbers of variables and fields.
@@ -55,6 +56,8 @@ QN_LL_EXPORT int LlPrintGetCurrentPage(int job);
 QN_LL_EXPORT int LlPrintEnd(int job, int pages);
 QN_LL_EXPORT int LlPreviewDisplayW(int job, const wchar_t* project, const wchar_t* path, std::uintptr_t parent);
 QN_LL_EXPORT int LlPreviewDeleteFilesW(int job, const wchar_t* project, const wchar_t* path);
+// Why the last call that answered the error failed, in one sentence ("" when the engine has no more to say).
+QN_LL_EXPORT int LlGetErrortextW(int error, wchar_t* buffer, unsigned capacity);
 
 #ifdef __cplusplus
 }

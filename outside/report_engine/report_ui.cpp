@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "outside/report_engine/core/report_render.h"
+#include "platform/printer/print_server.h"
 
 namespace report_engine {
 namespace {
@@ -208,6 +209,9 @@ bool PrintPages(const Layout& layout, std::string& error) {
     error = "no printer without windows";
     return false;
   }
+  // Without a print server or printer the toolkit's printing fails without a word, or waits for a server
+  // that never answers: the reason is found out first, so that the user hears it.
+  if (!platform::printer_ready(error)) return false;
   wxPrintDialogData data(PrintData());
   wxPrinter printer(&data);
   LayoutPrintout printout(layout, "BOM");

@@ -7,9 +7,9 @@
 #include <iostream>
 #include <iterator>
 
-#include "configurator/services/text_conversion.h"
 #include "platform/path_lookup.h"
 #include "platform/temp_folder.h"
+#include "platform/text_conversion.h"
 
 namespace vubra {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "configurator/model/kernel_client/vep_assembler.h"
+#include "configurator/kernel_client/vep_assembler.h"
 #include "configurator/request/gui_external_start.h"
 
 namespace qn_test {

@@ -9,13 +9,16 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "qn_test_paths.h"
 
@@ -97,5 +100,68 @@ inline wxImage save_shot(wxWindow* window, const std::string& folder, const std:
   image.SaveFile((shots / name).string(), wxBITMAP_TYPE_PNG);
   return image;
 }
+
+// GTK's own calls, looked up at run time like cairo's above.
+template <typename Function>
+Function gtk_call(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// Watches every menu the toolkit shows: a pop-up menu is closed again as soon as it is shown (its loop
+// would wait for a user), and the labels of each menu shown are kept. While it exists, a menu of the menu
+// bar can be opened as a click on its title opens it, so the window's update handlers run on its items.
+class menu_watch : public wxEventFilter {
+ public:
+  menu_watch() { wxEvtHandler::AddFilter(this); }
+  ~menu_watch() override { wxEvtHandler::RemoveFilter(this); }
+  menu_watch(const menu_watch&) = delete;
+  menu_watch& operator=(const menu_watch&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_MENU_OPEN) {
+      wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu();
+      if (menu) opened(menu);
+    } else if (event.GetEventType() == wxEVT_MENU_CLOSE) {
+      if (static_cast<wxMenuEvent&>(event).GetMenu() == popup_) popup_ = nullptr;
+    }
+    return Event_Skip;
+  }
+
+  // Opens a menu of the frame's menu bar as GTK reports a click on its title: the frame hears that the
+  // menu opened, runs the update handlers of its items, and hears that it closed. Answers whether the
+  // opening was seen.
+  bool open_from_bar(wxWindow* frame, wxMenu* menu) {
+    if (!frame || !menu) return false;
+    const size_t before = shown.size();
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+    open.SetEventObject(menu);
+    frame->ProcessWindowEvent(open);
+    wxMenuEvent close(wxEVT_MENU_CLOSE, 0, menu);
+    close.SetEventObject(menu);
+    frame->ProcessWindowEvent(close);
+    return shown.size() > before;
+  }
+
+  // The labels of each menu shown, in order.
+  std::vector<std::vector<wxString>> shown;
+
+ private:
+  void opened(wxMenu* menu) {
+    std::vector<wxString> labels;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+      if (!item->IsSeparator()) labels.push_back(item->GetItemLabelText());
+    shown.push_back(labels);
+    if (!menu->m_popupShown) return;
+    popup_ = menu;
+    // Closed from the event loop once the pop-up runs its own.
+    wxTheApp->CallAfter([this, menu] {
+      using popdown_fn = void (*)(void*);
+      static const auto popdown = gtk_call<popdown_fn>("gtk_menu_popdown");
+      if (popup_ == menu && popdown) popdown(menu->m_menu);
+    });
+  }
+
+  wxMenu* popup_ = nullptr;
+};
 
 }  // namespace qn_test

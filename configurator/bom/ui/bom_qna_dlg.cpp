@@ -9,9 +9,8 @@
 #include "configurator/bom/bom_order.h"
 #include "configurator/bom/ui/bom_ui_texts.h"
 #include "configurator/catalogue/container/data_container.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_utils_mfc.h"
 #include "configurator/views/view_host.h"
@@ -19,6 +18,7 @@
 #include "platform/path_lookup.h"
 #include "platform/program_path.h"
 #include "platform/text_codec.h"
+#include "platform/text_conversion.h"
 
 CBOMQnADlg::CBOMQnADlg(wxWindow* parent, CVepViewHost* host)
     : wxDialog(parent, wxID_ANY, "Bestellung", wxDefaultPosition, wxSize(640, 560), wxCAPTION | wxRESIZE_BORDER),

@@ -17,8 +17,8 @@
 #include "configurator/bom/ui/bom_ui_texts.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/views/view_host.h"
 
 namespace {
@@ -412,13 +412,16 @@ void CExtBOMDlg::OnEditEntry(wxCommandEvent&) {
   // An entry whose group the catalogue no longer has cannot be configured again.
   if (group == nullptr) return;
   const std::wstring search = copy.useAdditionalPriceReal ? copy.articleData.GetOrderNumber() : std::wstring();
+  CBOMDialogFrame* frame = DialogFrame();
+  // The products tree shows the group first: choosing it there makes the group's first article current,
+  // so the entry's own article and answers are taken after it, and stay.
+  if (frame != nullptr) frame->SelectProductgroup(group);
   Document->SelectProductgroupFromList(group, search, true);
   Document->ApplyAnswersText(copy.modparameters, true);
   CBOM* bom = Document->GetBom();
   bom->SetEditMode(1);
   bom->SetRootEntry(copy);
-  if (CBOMDialogFrame* frame = DialogFrame()) {
-    frame->SelectProductgroup(group);
+  if (frame != nullptr) {
     std::vector<CBOMReferenceRequest> references;
     bool anyReference = false;
     for (const CBOMEntry& child : copy.GetChildren()) anyReference |= !child.referencegroup.empty();

@@ -11,8 +11,8 @@
 #include "configurator/bom/ui/bom_display_record.h"
 #include "configurator/bom/ui/bom_quantity.h"
 #include "configurator/bom/ui/bom_ui_texts.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/views/view_host.h"
 
 CStuecklisteDlg::CStuecklisteDlg(wxWindow* parent, CVepViewHost* host)

@@ -98,6 +98,7 @@ const std::unordered_map<std::string, Apply>& Settings() {
       {"bomexporttxt", &Flag<&C::SetBomExportTxt>},
       {"hassinglearticleview", &Flag<&C::SetHasSingleArticleView>},
       {"infoview", &Flag<&C::SetDisplayInfoView>},
+      {"preview2dmode", &Integer<&C::SetPreview2DModeFlag>},
       {"displayinfoview", &Flag<&C::SetDisplayInfoView>},
       {"articlelistmode", &ArticleListMode},
       {"listselectionappearance", &ListSelectionAppearance},

@@ -16,7 +16,7 @@
 #include "configurator/catalogue/records/stl_language_entry_list.h"
 #include "configurator/catalogue/records/stl_productgroup_list.h"
 #include "configurator/catalogue/records/stl_reference_list.h"
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

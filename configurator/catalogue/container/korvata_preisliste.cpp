@@ -5,8 +5,8 @@
 #include <fstream>
 #include <utility>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_string_util.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

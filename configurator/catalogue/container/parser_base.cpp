@@ -1,9 +1,9 @@
 // Conversions shared by the catalogue and start-option readers.
 #include "configurator/catalogue/container/parser_base.h"
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/xerces_support.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

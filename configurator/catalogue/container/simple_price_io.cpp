@@ -6,8 +6,8 @@
 
 #include "configurator/catalogue/container/parser_base.h"
 #include "configurator/catalogue/records/article_list.h"
-#include "configurator/services/text_conversion.h"
 #include "platform/replace_file.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

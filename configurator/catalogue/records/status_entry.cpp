@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "configurator/catalogue/records/catalogue_strings.h"
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 
 CStatusEntry::CStatusEntry() {
   // Readers make a record per article; the text of a second is worked out once (the time zone with it).

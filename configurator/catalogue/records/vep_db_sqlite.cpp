@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

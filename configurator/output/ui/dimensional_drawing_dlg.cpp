@@ -4,10 +4,10 @@
 #include <wx/utils.h>
 
 #include "configurator/catalogue/records/productgroup.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/output/print_hand_over.h"
 #include "configurator/services/ui/progress_wnd.h"
 #include "configurator/services/ui/vep_resource_module.h"
@@ -15,6 +15,9 @@
 #include "configurator/views/preview2d_zoom.h"
 #include "configurator/views/preview_colors.h"
 #include "configurator/views/view_host.h"
+#include "platform/message_box.h"
+#include "platform/printer/print_server.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -158,9 +161,23 @@ void CDimensionalDrawingDlg::OnPrint() {
   if (!frame || !frame->GetActiveDocument() || m_projected <= 0 || !client) return;
   const std::wstring company = m_guiHelper ? m_guiHelper->GetText(L"Text_Firma_Name") : std::wstring();
   const std::intptr_t projected = m_projected;
-  CPrintHandOver::Print(
+  // The print program prints without a window of its own, so a print that cannot happen would vanish
+  // without a word: the reason is told here, and nothing is handed on.
+  std::string reason;
+  if (!platform::printer_ready(reason)) {
+    ShowPrintFailure(platform::utf8_to_wide(reason));
+    return;
+  }
+  const bool handedOver = CPrintHandOver::Print(
       [client, projected](const std::filesystem::path& drawing) {
         return client->WriteDxfR12(projected, drawing.wstring());
       },
       m_host->GetPrintProgramPath(), company);
+  if (!handedOver) ShowPrintFailure(L"The drawing could not be handed to the print program.");
+}
+
+void CDimensionalDrawingDlg::ShowPrintFailure(const std::wstring& reason) {
+  const std::wstring failed = m_guiHelper ? m_guiHelper->GetText(L"Text_LLPrintError") : std::wstring();
+  const std::wstring title = m_guiHelper ? m_guiHelper->GetApplicationTitle() : std::wstring();
+  platform::show_message(title, (failed.empty() ? std::wstring(L"Printing failed.") : failed) + L"\n" + reason);
 }

@@ -33,6 +33,8 @@ class CDimensionalDrawingDlg : public wxDialog {
   void OnSettings();
   void OnMeasure();
   void OnPrint();
+  // "Printing failed." in the catalogue's words and the reason, in a message box.
+  void ShowPrintFailure(const std::wstring& reason);
   void ApplyTexts();
 
   qnPreview2D& Preview() { return *m_preview; }

@@ -4,8 +4,8 @@
 
 #include <wx/sizer.h>
 
-#include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/ui/vep_resource_module.h"
+#include "configurator/services/ui_text_host.h"
 #include "configurator/services/vep_settings.h"
 
 CEULADlg::CEULADlg(wxWindow* parent)

@@ -7,7 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
-class CGUIHelper;
+class CVepUiTextHost;
 
 class CEULADlg : public wxDialog {
  public:
@@ -17,7 +17,7 @@ class CEULADlg : public wxDialog {
 
   // The icon shown as the dialog's small icon (a resource id of the program's table).
   void SetResourceId(int id) { m_iconId = id; }
-  void SetGUIHelper(CGUIHelper* helper) { m_guiHelper = helper; }
+  void SetGUIHelper(CVepUiTextHost* helper) { m_guiHelper = helper; }
   // When false the box shows checked and cannot be changed.
   void SetAgreementChangeable(bool changeable) { m_changeable = changeable; }
 
@@ -37,7 +37,7 @@ class CEULADlg : public wxDialog {
   wxTextCtrl* m_text = nullptr;
   wxCheckBox* m_agree = nullptr;
   wxString m_disclaimer;
-  CGUIHelper* m_guiHelper = nullptr;
+  CVepUiTextHost* m_guiHelper = nullptr;
   bool m_changeable = true;
   int m_iconId = 0;
 };

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/draw_transparent_bitmap.h"
 #include "configurator/services/ui/vep_picture_decoder.h"
 #include "configurator/services/ui/vep_resource_module.h"
+#include "platform/text_conversion.h"
 
 wxBitmap CVepImageUtil::LoadImageAsBitmap(std::wstring path, int width, int height) {
   const CVepDecodedPicture picture = CVepPictureDecoder::DecodeFileScaled(ToNarrow(path), width, height);

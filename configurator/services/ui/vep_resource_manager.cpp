@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "configurator/gui_helper/gui_helper.h"
+#include "configurator/services/ui_text_host.h"
 
 bool CVepResourceManager::LoadString(wxString& target, int id) {
   static const std::map<int, const wchar_t*> keys = {

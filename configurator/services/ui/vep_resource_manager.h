@@ -4,16 +4,16 @@
 
 #include "configurator/services/ui/xtp_resource_manager.h"
 
-class CGUIHelper;
+class CVepUiTextHost;
 
 class CVepResourceManager : public CXTPResourceManager {
  public:
-  void SetGUIHelper(CGUIHelper* helper) { m_guiHelper = helper; }
-  CGUIHelper* GetGUIHelper() const { return m_guiHelper; }
+  void SetGUIHelper(CVepUiTextHost* helper) { m_guiHelper = helper; }
+  CVepUiTextHost* GetGUIHelper() const { return m_guiHelper; }
 
   bool LoadString(wxString& target, int id) override;
   bool LoadMenu(CXTPMenuTemplate& target, int id) override;
 
  private:
-  CGUIHelper* m_guiHelper = nullptr;
+  CVepUiTextHost* m_guiHelper = nullptr;
 };

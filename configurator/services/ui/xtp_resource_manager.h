@@ -9,11 +9,13 @@
 #include <vector>
 
 // A menu as data: items with a command id and text, separators (id 0, no children) and pop-ups (children).
+// wx checks only items made checkable, so an item whose command shows a check state says so.
 struct CXTPMenuTemplate {
   struct Item {
     int id = 0;
     wxString text;
     std::vector<Item> children;
+    bool checkable = false;
     bool IsSeparator() const { return id == 0 && text.empty() && children.empty(); }
     bool IsPopup() const { return !children.empty(); }
   };

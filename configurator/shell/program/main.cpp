@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/shell/unattended_start.h"
 #include "configurator/shell/vep_viewer_app.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 #include "outside/kernel_library/core/export_formats.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -136,6 +138,19 @@ std::string xml_escaped(std::string_view text) {
 }
 
 // A new, empty file beside the target for the writer to fill; empty path when none can be made.
+// The process's umask, read without changing it (umask() sets it while reading, which would let files
+// that other threads make meanwhile get mode 0666).
+mode_t process_umask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  }
+  const mode_t mask = umask(077);
+  umask(mask);
+  return mask;
+}
+
 std::filesystem::path reserve_temporary(const std::filesystem::path& target) {
   std::string name = ".";
   name += target.filename().string();
@@ -273,22 +288,35 @@ export_format* options_from_object(const qnExportOptions& object, option_map& op
   return format;
 }
 
-bool write_scene(const qnGeomScene& scene, const export_format& format, option_map options,
-                 const std::string& target_override) {
-  if (!format_exists(format)) return false;
+std::filesystem::path export_target(const export_format& format, const option_map& options,
+                                    const std::string& target_override) {
   std::string target = target_override.empty() ? option_text(options, "TARGETFILE") : target_override;
   if (target.empty()) {
     const char* fallback = std::getenv("VRD_INIT_FILENAME");
     if (fallback != nullptr) target = fallback;
   }
-  if (target.empty()) return false;
+  if (target.empty()) return {};
   std::filesystem::path path(target);
   // A target naming a folder is no file name: the extension would send the file beside the folder while the
   // caller reports the folder as written.
   std::error_code folder_error;
-  if (std::filesystem::is_directory(path, folder_error)) return false;
+  if (std::filesystem::is_directory(path, folder_error)) return {};
   if (!path.has_extension() && !format.extension.empty()) path += "." + format.extension;
-  if (path.filename().empty()) return false;
+  if (path.filename().empty()) return {};
+  return path;
+}
+
+bool asks_for_target(const option_map& options) {
+  std::string value = option_text(options, "TARGETFILE_ASK");
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return value == "true" || value == "1";
+}
+
+bool write_scene(const qnGeomScene& scene, const export_format& format, option_map options,
+                 const std::string& target_override) {
+  if (!format_exists(format)) return false;
+  const std::filesystem::path path = export_target(format, options, target_override);
+  if (path.empty()) return false;
   if (faulted(format_fault::fail, format)) return false;
   options["TARGETFILE"] = path.string();
 
@@ -296,6 +324,11 @@ bool write_scene(const qnGeomScene& scene, const export_format& format, option_m
   if (temporary.empty()) return false;
   std::error_code error;
   if (!format.writer(scene, options, temporary)) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  // The temporary file was made private; the export is the user's file like any other they save.
+  if (chmod(temporary.c_str(), 0666 & ~process_umask()) != 0) {
     std::filesystem::remove(temporary, error);
     return false;
   }

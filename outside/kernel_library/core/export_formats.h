@@ -78,9 +78,17 @@ bool read_options_file(const std::filesystem::path& file, export_format*& format
 // format number 0 or one this library does not know.
 export_format* options_from_object(const qnExportOptions& object, option_map& options);
 
+// Where a write goes: target_override when not empty, else TARGETFILE, else $VRD_INIT_FILENAME, with the
+// format's extension added when it has none; empty when there is no target.
+std::filesystem::path export_target(const export_format& format, const option_map& options,
+                                    const std::string& target_override = {});
+// TARGETFILE_ASK is on ("true" or "1", any case).
+bool asks_for_target(const option_map& options);
+
 // The one write path: target from TARGETFILE, else $VRD_INIT_FILENAME, its extension added when it has
 // none; no target, no existing format, a failing writer or an injected fault give false and no file
-// (an injected partial leaves a truncated one). target_override, when not empty, replaces the target.
+// (an injected partial leaves a truncated one). target_override, when not empty, replaces the target. The
+// file gets the mode a file the user makes gets (0666 less the umask), not the temporary file's 0600.
 bool write_scene(const qnGeomScene& scene, const export_format& format, option_map options,
                  const std::string& target_override = {});
 

@@ -70,6 +70,9 @@ std::string dxf_text_value(std::u16string_view text) {
     }
     if (c < 0x20) {
       result += ' ';
+    } else if (c == 0x2300) {
+      // The diameter sign as every DXF font draws it.
+      result += "%%c";
     } else if (c < 0x7F) {
       result += static_cast<char>(c);
     } else {

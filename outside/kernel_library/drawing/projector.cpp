@@ -467,8 +467,44 @@ std::string number_text(double value) {
 
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// Overall width below and height left of the visible outline; diameters of face-on circles with their
-// count beside one of them.
+// The diameter sign; the DXF writer turns it into the drawing font's "%%c".
+constexpr char16_t kDiameter = u'\u2300';
+
+// A text's length along its baseline: our drawing fonts' glyphs are at most about 0.7 of the height wide.
+double text_length(const std::u16string& text, double height) { return 0.7 * height * text.size(); }
+
+// A centre line that runs through the whole extent across it at its middle marks the extent as a diameter
+// (a body of revolution seen from the side, or a circle face-on): horizontal lines for the height,
+// vertical ones for the width.
+bool centre_line_halves(const std::vector<part_view>& views, bool horizontal, double low, double high, double from,
+                        double to, double tolerance) {
+  const double middle = (low + high) / 2;
+  for (const part_view& v : views)
+    for (const drawn_line& l : v.lines) {
+      if (l.kind != piece_kind::center) continue;
+      const double across_a = horizontal ? l.start.y : l.start.x, across_b = horizontal ? l.end.y : l.end.x;
+      const double along_a = horizontal ? l.start.x : l.start.y, along_b = horizontal ? l.end.x : l.end.y;
+      if (std::fabs(across_a - across_b) > tolerance || std::fabs(across_a - middle) > tolerance) continue;
+      if (std::min(along_a, along_b) <= from + tolerance && std::max(along_a, along_b) >= to - tolerance) return true;
+    }
+  return false;
+}
+
+// Where a dimension's text starts along its dimension line from low to high: centred when nothing runs
+// through the middle, else beside the centre line; past the high end when it does not fit between the
+// extension lines (the dimension line is then drawn on under the text). Answers the start and the end
+// the dimension line must reach.
+std::pair<double, double> text_place(double low, double high, double length, double height, bool centred_line) {
+  const double middle = (low + high) / 2, clearance = height / 2;
+  if (!centred_line && length + clearance <= high - low) return {middle - length / 2, high};
+  if (centred_line && middle + clearance + length <= high - clearance / 2) return {middle + clearance, high};
+  const double start = high + clearance;
+  return {start, start + length};
+}
+
+// Overall width below and height left of the visible outline, each a diameter (with its sign) when a
+// centre line halves it; diameters of face-on circles with their count beside one of them. Texts keep
+// clear of the centre lines and of the outline.
 void add_dimensions(std::vector<part_view>& views) {
   double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
   for (const part_view& v : views) {
@@ -485,25 +521,37 @@ void add_dimensions(std::vector<part_view>& views) {
     }
   }
   if (views.empty() || min_x > max_x) return;
-  part_view& target = views.front();
   const double size = std::max(max_x - min_x, max_y - min_y);
   const double gap = std::max(5.0, 0.08 * size), text_height = std::max(2.5, 0.04 * size);
+  const double tolerance = std::max(1e-6, 1e-4 * size);
+  const bool width_is_diameter = centre_line_halves(views, false, min_x, max_x, min_y, max_y, tolerance);
+  const bool height_is_diameter = centre_line_halves(views, true, min_y, max_y, min_x, max_x, tolerance);
+  part_view& target = views.front();
   auto dim_line = [&](qnGeomPoint2 a, qnGeomPoint2 b) { target.lines.push_back({a, b, piece_kind::dimension}); };
+  auto label = [](double value, bool diameter) {
+    const std::u16string number = wide(number_text(value));
+    return diameter ? kDiameter + number : number;
+  };
   if (max_x - min_x > 1e-6) {
     const double y = min_y - gap;
+    const std::u16string text = label(max_x - min_x, width_is_diameter);
+    const auto [start, reach] =
+        text_place(min_x, max_x, text_length(text, text_height), text_height, width_is_diameter);
     dim_line({min_x, min_y - gap / 4}, {min_x, y - gap / 4});
     dim_line({max_x, min_y - gap / 4}, {max_x, y - gap / 4});
-    dim_line({min_x, y}, {max_x, y});
-    target.texts.push_back(
-        {{(min_x + max_x) / 2, y + text_height / 3}, text_height, 0, wide(number_text(max_x - min_x)), u"DIM"});
+    dim_line({min_x, y}, {reach, y});
+    target.texts.push_back({{start, y + text_height / 3}, text_height, 0, text, u"DIM"});
   }
   if (max_y - min_y > 1e-6) {
     const double x = min_x - gap;
+    const std::u16string text = label(max_y - min_y, height_is_diameter);
+    const auto [start, reach] =
+        text_place(min_y, max_y, text_length(text, text_height), text_height, height_is_diameter);
     dim_line({min_x - gap / 4, min_y}, {x - gap / 4, min_y});
     dim_line({min_x - gap / 4, max_y}, {x - gap / 4, max_y});
-    dim_line({x, min_y}, {x, max_y});
-    target.texts.push_back(
-        {{x - text_height / 3, (min_y + max_y) / 2}, text_height, 90, wide(number_text(max_y - min_y)), u"DIM"});
+    dim_line({x, min_y}, {x, reach});
+    // Turned a quarter to the left, the text stands left of its dimension line, away from the outline.
+    target.texts.push_back({{x - text_height / 3, start}, text_height, 90, text, u"DIM"});
   }
   for (part_view& v : views) {
     std::map<long long, std::vector<const drawn_arc*>> by_diameter;
@@ -511,13 +559,14 @@ void add_dimensions(std::vector<part_view>& views) {
       if (a.kind == piece_kind::visible && a.full) by_diameter[std::llround(a.radius * 2000)].push_back(&a);
     for (const auto& [key, circles] : by_diameter) {
       const drawn_arc& first = *circles.front();
-      std::u16string label = u"\u00D8" + wide(number_text(first.radius * 2));
-      if (circles.size() > 1) label = wide(std::to_string(circles.size())) + u"\u00D7" + label;
+      std::u16string text = label(first.radius * 2, true);
+      if (circles.size() > 1) text = wide(std::to_string(circles.size())) + u"\u00D7" + text;
+      // Above right of the circle, beyond its outline and off both lines of its centre cross.
       const double offset = first.radius * std::sqrt(0.5);
       v.texts.push_back({{first.center.x + offset + text_height / 2, first.center.y + offset + text_height / 2},
                          text_height,
                          0,
-                         label,
+                         text,
                          u"DIM"});
     }
   }

@@ -35,6 +35,9 @@ struct qnApi_preview_plugin {
   void (*set_language)(const char* language);
   // The options dialog of a format: the keys and values to edit; 1 on OK (values edited in place).
   int (*show_options)(const char* format, std::vector<std::pair<std::string, std::string>>* options);
+  // The save dialog for an export's target (the proposed path in, the chosen one out): 1 when the user
+  // chose a file, 0 when they cancelled, -1 when no dialog can be shown (the proposed target holds).
+  int (*ask_target)(const char* format, const char* extension, std::string* path);
 };
 
 // The plugin's one export.

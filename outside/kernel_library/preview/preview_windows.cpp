@@ -8,6 +8,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/print.h>
@@ -20,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -737,8 +739,36 @@ int show_options(const char* format, std::vector<std::pair<std::string, std::str
   return 1;
 }
 
-const qnApi_preview_plugin table = {has_gui,  create,     destroy, set_scene,   command,      status,
-                                    rotation, background, axes,    set_caption, set_language, show_options};
+// The save dialog of an export: the proposed file's name in the folder the user saved to last (the
+// proposed file's own folder the first time), filtered to the format's extension.
+int ask_target(const char* format, const char* extension, std::string* path) {
+  if (!has_gui() || path == nullptr || std::getenv("QNLAB_API_NO_DIALOGS") != nullptr) return -1;
+  static wxString last_folder;
+  std::error_code error;
+  const std::filesystem::path proposed = std::filesystem::absolute(std::filesystem::path(*path), error);
+  const wxString folder = !last_folder.empty() ? last_folder : wxString(proposed.parent_path().string());
+  const wxString name = wxString::FromUTF8(proposed.filename().string());
+  const wxString ext = wxString::FromUTF8(extension != nullptr ? extension : "");
+  const wxString kind = wxString::FromUTF8(format != nullptr ? format : "");
+  wxString wildcard = ext.empty() ? wxString("*") : wxString::Format("%s (*.%s)|*.%s", kind, ext, ext);
+  wildcard += wxString::Format("|%s (*)|*", german ? "Alle Dateien" : "All files");
+  wxFileDialog dialog(wxTheApp->GetTopWindow(), german ? "Speichern unter" : "Save as", folder, name, wildcard,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "qnApiExportTarget");
+  if (dialog.ShowModal() != wxID_OK) return 0;
+  // GTK's chooser gives no file when the dialog was answered without being shown (a modal hook); the
+  // path handed to the dialog is the answer then.
+  wxString answer = dialog.GetPath();
+  if (answer.empty()) answer = dialog.wxFileDialogBase::GetPath();
+  std::filesystem::path chosen(answer.utf8_string());
+  if (chosen.filename().empty()) return 0;
+  if (!chosen.has_extension() && !ext.empty()) chosen += "." + ext.utf8_string();
+  last_folder = wxString::FromUTF8(chosen.parent_path().string());
+  *path = chosen.string();
+  return 1;
+}
+
+const qnApi_preview_plugin table = {has_gui,    create, destroy,     set_scene,    command,      status,    rotation,
+                                    background, axes,   set_caption, set_language, show_options, ask_target};
 
 }  // namespace
 

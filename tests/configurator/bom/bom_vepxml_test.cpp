@@ -91,6 +91,37 @@ TEST_F(VepXml, RoundTripRestoresHeaderTreeAndIdentifiers) {
   EXPECT_EQ(back.GetEntries()[1].articleData.GetOrderNumber(), L"W-200");
 }
 
+TEST_F(VepXml, EntryReadBackTakesTheSameConfigurationAsMoreOfItself) {
+  // A configured article as the bill gets it: a length, no width or height, a configuration text.
+  CBOMEntry shaft = Entry(L"W-1020", 2);
+  shaft.length = L"500";
+  shaft.width.clear();
+  shaft.height.clear();
+  shaft.weight.clear();
+  shaft.modparameters = L"D=25|L=500|";
+  CBOM bom;
+  bom.AddEntry(shaft);
+  ASSERT_TRUE(bom.WriteVepXml(Path("bill.xml"), false));
+
+  CBOM back;
+  ASSERT_TRUE(CBOMXercesReader().Read(Path("bill.xml"), &back, false));
+  ASSERT_EQ(back.GetEntries().size(), 1u);
+  EXPECT_EQ(back.GetEntries()[0].width, L"");
+  EXPECT_EQ(back.GetEntries()[0].height, L"");
+  EXPECT_EQ(back.GetEntries()[0].length, L"500");
+  EXPECT_EQ(back.AddEntry(shaft), 1) << "the same configuration adds to the line read back";
+  EXPECT_EQ(back.GetEntries()[0].quantity, 4);
+}
+
+TEST_F(VepXml, MeasuresStayAtTheirDefaultsWithoutAWrittenBlock) {
+  // A bare Entry element says nothing about the measures: the new entry's values hold.
+  CBOM bom;
+  ASSERT_TRUE(ReadText("<BOM><Entries><Entry id=\"a\" number=\"W-1\" quantity=\"1\"/></Entries></BOM>", bom));
+  ASSERT_EQ(bom.GetEntries().size(), 1u);
+  EXPECT_EQ(bom.GetEntries()[0].width, L"-1");
+  EXPECT_EQ(bom.GetEntries()[0].density, L"1");
+}
+
 TEST_F(VepXml, NamesInAnyCaseAndWhatTheReaderIgnores) {
   CBOM bom;
   bom.AddEntry(Entry(L"OLD", 4));
@@ -107,7 +138,7 @@ TEST_F(VepXml, NamesInAnyCaseAndWhatTheReaderIgnores) {
   ASSERT_EQ(bom.GetEntries().size(), 3u);
   EXPECT_EQ(bom.GetEntries()[0].quantity, 7) << "an equal entry merges and its attributes are ignored";
   EXPECT_EQ(bom.GetEntries()[0].width, L"-1");
-  EXPECT_EQ(bom.GetEntries()[1].length, L"-1") << "attribute names are case-sensitive";
+  EXPECT_EQ(bom.GetEntries()[1].length, L"") << "attribute names are case-sensitive: the block has no length";
   EXPECT_EQ(bom.GetEntries()[1].width, L"250");
   EXPECT_EQ(bom.GetEntries()[2].articleData.GetOrderNumber(), L"B") << "an unknown parent means the top level";
 }

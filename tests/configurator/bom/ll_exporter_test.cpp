@@ -275,7 +275,8 @@ TEST_F(ReportExport, ExportNamesComeFromTheBillsTitle) {
 }
 
 TEST_F(ReportExport, PreviewFilesAreDeletedAfterThePreview) {
-  ASSERT_TRUE(Run("three_rows.xml", "PRINTPREVIEW"));
+  // No windows run here, so the preview cannot be shown: that is a failure, and its files still go.
+  EXPECT_FALSE(Run("three_rows.xml", "PRINTPREVIEW"));
   const auto names = bom_test::CallNames(Calls(), {});
   const auto display = std::find(names.begin(), names.end(), "LlPreviewDisplayW");
   ASSERT_NE(display, names.end());

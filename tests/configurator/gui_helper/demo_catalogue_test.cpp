@@ -12,7 +12,7 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/services/text_conversion.h"
+#include "platform/text_conversion.h"
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "configurator/model/kernel_client/qn_assembler.h"
+#include "configurator/kernel_client/qn_assembler.h"
 #include "configurator/request/qn_gui_external_start.h"
 #include "configurator/services/vep_settings.h"
 #include "support/scoped_tmpdir.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "configurator/catalogue/container/data_container.h"
+#include "configurator/document/document_host.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/document_host.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/views/view_host.h"
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "platform/text_codec.h"

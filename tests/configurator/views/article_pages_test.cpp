@@ -198,14 +198,19 @@ TEST_F(ArticlePages, SearchMatchesNumbersEansAndSearchableAttributesOnly) {
   }
 }
 
-TEST_F(ArticlePages, ASingleArticleIsCountedWithoutAPage) {
+TEST_F(ArticlePages, ASingleArticleIsListedAloneOnItsPage) {
   pages.ShowSingleArticle(L"F-3050");
+  pages.FirstPage();
   EXPECT_EQ(pages.GetRowCount(), 1);
+  EXPECT_EQ(pages.GetPageCount(), 1);
+  ASSERT_NE(pages.GetCurrentPage(), nullptr);
+  ASSERT_EQ(pages.GetCurrentPage()->GetRows().size(), 1u);
+  EXPECT_EQ(pages.GetCurrentPage()->GetRows()[0].number, L"F-3050");
+  EXPECT_EQ(pages.GetPageNumber(), 1);
+  // An article the catalogue does not have lists nothing.
+  pages.ShowSingleArticle(L"NO-SUCH");
+  EXPECT_EQ(pages.GetRowCount(), 0);
   EXPECT_EQ(pages.GetPageCount(), 0);
-  EXPECT_EQ(pages.GetCurrentPage(), nullptr);
-  EXPECT_TRUE(pages.IsFirstPage());
-  EXPECT_TRUE(pages.IsLastPage());
-  EXPECT_EQ(pages.GetPageNumber(), 0);
 }
 
 TEST_F(ArticlePages, ThumbnailsLoadOncePerPageAndSizeWithTheirFallbacks) {

@@ -14,12 +14,13 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/request/gui_external_start.h"
 #include "configurator/views/article_list_records.h"
 #include "configurator/views/vep_article_view.h"
 #include "configurator/views/view_host.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/views/article_fixture.h"
 #include "tests/configurator/views/gui_support.h"
 
@@ -96,6 +97,16 @@ class ArticleView : public ::testing::Test {
       if (column->visible) items.push_back(column->itemIndex);
     }
     return items;
+  }
+  // The three bearings of group 32 in a picture grid 340 pixels wide with pictures of 120 x 90.
+  void ShowBearingsAsPictures() {
+    doc->SelectProductgroup(Group(32), true);
+    view->SetSize(340 + 2 * Report()->GetPosition().x, 300);
+    qn_test::Pump();
+    view->GetPageManager().SetLargeSize(120, 90);
+    Report()->SetSize(wxSize(340, Report()->GetSize().y));
+    view->SetListMode(CArticlePageManager::PictureGrid);
+    qn_test::Pump();
   }
   void Click(int row, int column) {
     const wxRect cell = Report()->GetCellRect(row, column);
@@ -179,13 +190,7 @@ TEST_F(ArticleView, ListModesAndHiddenPrices) {
 }
 
 TEST_F(ArticleView, ThePictureGridFitsItsColumnsAndAClickChoosesThePicture) {
-  doc->SelectProductgroup(Group(32), true);
-  view->SetSize(340 + 2 * view->GetReport()->GetPosition().x, 300);
-  qn_test::Pump();
-  view->GetPageManager().SetLargeSize(120, 90);
-  Report()->SetSize(wxSize(340, Report()->GetSize().y));
-  view->SetListMode(CArticlePageManager::PictureGrid);
-  qn_test::Pump();
+  ShowBearingsAsPictures();
   // Two columns of 150 pixels in 340 (the exact rule is the next test's); the three bearings take two lines.
   ASSERT_EQ(view->GetGridColumns(), 2);
   ASSERT_EQ(Report()->GetRowCount(), 2);
@@ -256,9 +261,28 @@ TEST_F(ArticleView, EnterInTheSearchFieldSearchesAndAnOutOfOrderArticleWarnsFirs
 }
 
 TEST_F(ArticleView, TheBillDialogsListAGroupWithTheirArticleAndThePartsFlagFollowsIt) {
-  // The group's first article becomes current when it differs from the one named, as the list does.
+  // The entry's own article becomes current and stays selected, not the group's first one; the document,
+  // which has it current already with the entry's answers, keeps them. (W-1025 is out of order here.)
+  qn_test::ScopedMessages messages;
+  view->SetListMode(CArticlePageManager::TextList);
+  doc->SelectProductgroupFromList(Group(11), L"W-1025", false);
+  ASSERT_TRUE(doc->ApplyAnswersText(L"D=25|L=1234|", true));
+  ASSERT_EQ(qn_test::AnswerOf(*doc, L"Length"), L"1234");
   view->SearchArticles(Group(11), L"W-1025");
-  EXPECT_EQ(view->GetCurrentArticleNumber(), L"W-1020");
+  EXPECT_EQ(view->GetCurrentArticleNumber(), L"W-1025");
+  EXPECT_EQ(Current(), "W-1025");
+  EXPECT_EQ(qn_test::AnswerOf(*doc, L"Length"), L"1234") << "the entry's answers stay";
+  ASSERT_NE(Report()->GetFocusedRow(), nullptr);
+  auto* row = dynamic_cast<CArticleListXTPRecord*>(Report()->GetFocusedRow()->GetRecord());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetArticleNumber(), "W-1025");
+  EXPECT_EQ(messages.texts().size(), 1u) << "the out-of-order hint, as for any pick of the article";
+  EXPECT_FALSE(view->GetListFlag());
+  // An article on a later page: the list turns to that page.
+  view->SearchArticles(Group(11), L"W-9140");
+  EXPECT_EQ(Current(), "W-9140");
+  EXPECT_EQ(Label(view->GetPageLabel()), "3 / 3");
+  view->SearchArticles(Group(11), L"W-1020");
   EXPECT_TRUE(view->GetListFlag());
   view->SearchArticles(Group(12), L"W-2030");
   EXPECT_EQ(view->GetCurrentArticleNumber(), L"W-2030");
@@ -267,6 +291,67 @@ TEST_F(ArticleView, TheBillDialogsListAGroupWithTheirArticleAndThePartsFlagFollo
   EXPECT_TRUE(view->GetListFlag());
   view->SelectArticleByNumber(L"W-1025");
   EXPECT_FALSE(view->GetListFlag());
+}
+
+// The current article is drawn selected: its row in the text list, only its own picture in the grid.
+TEST_F(ArticleView, TheCurrentArticleIsDrawnSelected) {
+  const CVepRecordPaintManager& paint = view->GetPaintManager();
+  view->SetListMode(CArticlePageManager::TextList);
+  doc->SelectProductgroup(Group(11), true);
+  qn_test::Pump();
+  ASSERT_EQ(Current(), "W-1020");
+  EXPECT_EQ(Report()->GetFocusedRowIndex(), 0);
+  EXPECT_EQ(Report()->GetCellMetrics(0, 1).back, paint.HighlightColour);
+  EXPECT_EQ(Report()->GetCellMetrics(0, 1).text, paint.HighlightTextColour);
+  EXPECT_EQ(Report()->GetCellMetrics(1, 1).back, paint.BackColour);
+  Report()->SetFocusedRow(2);
+  qn_test::Pump();
+  EXPECT_EQ(Report()->GetCellMetrics(2, 1).back, paint.HighlightColour);
+  EXPECT_EQ(Report()->GetCellMetrics(0, 1).back, paint.BackColour);
+  qn_test::SaveShot(view, "article_list_selected_row.png");
+
+  ShowBearingsAsPictures();
+  ASSERT_EQ(view->GetGridColumns(), 2);
+  const auto selected = [&] {
+    std::vector<std::string> cells;
+    for (int row = 0; row < Report()->GetRowCount(); ++row)
+      for (int column = 0; column < 2; ++column)
+        if (Report()->GetCellMetrics(row, column).back != paint.BackColour)
+          cells.push_back(std::to_string(row) + "," + std::to_string(column));
+    return cells;
+  };
+  EXPECT_EQ(selected(), std::vector<std::string>{"0,0"}) << "the page's first picture is the current article";
+  Click(0, 1);
+  EXPECT_EQ(Current(), "L-6205");
+  EXPECT_EQ(selected(), std::vector<std::string>{"0,1"});
+  EXPECT_EQ(Report()->GetCellMetrics(0, 1).back, paint.FocusedCellColour);
+  Click(1, 0);
+  EXPECT_EQ(selected(), std::vector<std::string>{"1,0"});
+  qn_test::SaveShot(view, "article_list_selected_picture.png");
+}
+
+// A start by article number: the document has configured the article; the list shows it alone, selected,
+// and does not make the document select it again.
+TEST_F(ArticleView, AStartByArticleNumberListsThatArticleAlone) {
+  const fs::path start = tmp.path() / "start.xml";
+  qn_test::WriteText(start, "<StartOptions/>");
+  app.helper.SetStartOptionsReader([](const std::string&, CGUIExternalStart& request) {
+    request.SetStartType(3);
+    request.SetArticleNumber(L"W-1025");
+    return true;
+  });
+  ASSERT_TRUE(app.helper.LoadStartOptions(start.wstring()));
+  doc->SelectArticle(L"W-1025", true);
+  frame->calls.clear();
+  view->ShowStartArticle();
+  qn_test::Pump();
+  EXPECT_EQ(Label(view->GetPageLabel()), "1 / 1");
+  EXPECT_EQ(Label(view->GetCountLabel()), "Articles found :  1");
+  ASSERT_EQ(Report()->GetRowCount(), 1);
+  EXPECT_EQ(Report()->GetFocusedRowIndex(), 0);
+  EXPECT_EQ(view->GetCurrentArticleNumber(), L"W-1025");
+  EXPECT_EQ(frame->calls, "") << "the document is not asked to select the article again";
+  qn_test::SaveShot(view, "article_list_start_article.png");
 }
 
 }  // namespace

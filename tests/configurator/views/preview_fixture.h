@@ -15,13 +15,13 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/views/qn_preview2d.h"
 #include "configurator/views/qn_preview3d.h"
 #include "configurator/views/view_host.h"
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/views/gui_support.h"
 
 namespace qn_test {

@@ -13,7 +13,7 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/views/question_records.h"
 #include "configurator/views/sub_list_browser_dlg.h"
 #include "configurator/views/vep_config_view.h"
@@ -21,7 +21,7 @@
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "platform/text_codec.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/views/article_fixture.h"
 #include "tests/configurator/views/gui_support.h"
 

@@ -14,13 +14,13 @@
 #include "configurator/bom/qn_bom_util.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/vep_assembler.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/vep_assembler.h"
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "platform/text_codec.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
-#include "tests/configurator/model/kernel_client/stub_library.h"
+#include "tests/configurator/document/document_fixture.h"
+#include "tests/configurator/kernel_client/stub_library.h"
 
 namespace {
 
@@ -306,9 +306,16 @@ TEST_F(ConfigUtilPlan, HelpPictureNames) {
   const qnQuestAnswItem value = Value(L"L", L"1");
   EXPECT_EQ(CVep_ConfigUtil::GetHelpPictureName(&value), L"");
   EXPECT_EQ(CVep_ConfigUtil::GetHelpPictureName(nullptr), L"");
-  // A choice names the picture of its first answer, whichever is selected.
-  const qnQuestAnswItem choice = Choice(L"M", {{L"a", L"", L"first.png"}, {L"b", L"", L"second.png"}}, 1);
-  EXPECT_EQ(CVep_ConfigUtil::GetHelpPictureName(&choice), L"first.png");
+  // A choice names the picture of the answer it has now; one that selects nothing its first answer's.
+  const struct {
+    int selected;
+    const wchar_t* picture;
+  } cases[] = {{1, L"second.png"}, {0, L"first.png"}, {2, L""}, {-1, L"first.png"}};
+  for (const auto& c : cases) {
+    const qnQuestAnswItem choice =
+        Choice(L"M", {{L"a", L"", L"first.png"}, {L"b", L"", L"second.png"}, {L"c", L"", L""}}, c.selected);
+    EXPECT_EQ(CVep_ConfigUtil::GetHelpPictureName(&choice), c.picture) << "selected " << c.selected;
+  }
 }
 
 TEST_F(ConfigUtilPlan, ModelParametersAreReadOnlyRows) {

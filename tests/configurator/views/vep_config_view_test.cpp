@@ -16,8 +16,8 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/vep_assembler.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/vep_assembler.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/notify_class_helper.h"
 #include "configurator/views/property_grid_items.h"
@@ -26,7 +26,7 @@
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "platform/text_codec.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/views/article_fixture.h"
 #include "tests/configurator/views/gui_support.h"
 #include "tests/outside/kernel_library/model/model_builder.h"
@@ -218,8 +218,9 @@ TEST_F(ConfigView, AnAnswerTypedIntoTheGridGoesToTheDocumentAndBack) {
   // The refill leaves the grid at its top: the first row is still in sight.
   EXPECT_EQ(Grid()->GetItemAtY(0), *Grid()->GetIterator(wxPG_ITERATE_VISIBLE));
   qn_test::SaveShot(Grid(), "config_view_flange_refilled.png");
-  // The main frame refreshes, then shows the choice's help picture (that of its first answer).
-  EXPECT_EQ(host.frame.calls, "RefreshPreviews;ShowHelpPicture(" + RidPicture() + ");");
+  // The main frame refreshes, then shows the help picture of the answer just chosen.
+  EXPECT_EQ(host.frame.calls,
+            "RefreshPreviews;ShowHelpPicture(" + (data / "CAD" / "pictures" / "flange_ff.png").string() + ");");
 
   host.frame.calls.clear();
   Choose("Nominal size", 1);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/output/helper_output_kernel.h"
 #include "kernel/scene/qn_geom_scene.h"
 

@@ -21,6 +21,7 @@
 #include "printpreview/vubra_view.h"
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
+#include "support/wx_gui.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ class WxEnvironment : public testing::Environment {
     static char name[] = "vubra_windows_test";
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(wxEntryStart(argc, argv));
+    qn_test::fail_on_wx_asserts();
   }
   void TearDown() override { wxEntryCleanup(); }
 };

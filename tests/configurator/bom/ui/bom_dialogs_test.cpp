@@ -19,13 +19,14 @@
 #include "configurator/bom/ui/stueckliste_dlg.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/views/view_host.h"
 #include "platform/temp_folder.h"
+#include "platform/text_codec.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
-#include "tests/configurator/model/document/document_fixture.h"
+#include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/views/gui_support.h"
 
 namespace {
@@ -358,6 +359,32 @@ TEST_F(BomDialogs, PreviewShowsTheEnginesWindowAndClosesAfterItsFirstPaint) {
   fs::create_directories(shots);
   fs::copy_file(tmp.path() / "pages" / "page-1.png", shots / "bom_preview_page.png",
                 fs::copy_options::overwrite_existing);
+  dialog->Destroy();
+}
+
+// Without a print server nothing can print: the user is told why. The preview needs no printer and opens.
+TEST_F(BomDialogs, PrintingWithoutAPrintServerSaysWhyAndThePreviewStillOpens) {
+  qn_test::scoped_env cups{"CUPS_SERVER"};
+  setenv("CUPS_SERVER", "127.0.0.1:9", 1);  // nothing answers there
+  unsetenv("QNLAB_REPORT_PRINT_TO");
+  FillBill();
+  qn_test::ScopedMessages messages;
+  auto* dialog = new Scripted<CStuecklisteDlg>(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  Click(dialog, CStuecklisteDlg::IdPrint);
+  ASSERT_EQ(messages.texts().size(), 1u);
+  const std::string text = platform::wide_to_utf8(messages.texts()[0]);
+  EXPECT_EQ(text.rfind("Printing failed.\nNo print server answers at 127.0.0.1", 0), 0u) << text;
+
+  messages.texts().clear();
+  Click(dialog, CStuecklisteDlg::IdPreview);
+  EXPECT_TRUE(messages.texts().empty()) << platform::wide_to_utf8(messages.texts().front());
+  std::ifstream log(tmp.path() / "report.log");
+  const std::string calls((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(calls.find("LlPreviewDisplayW"), std::string::npos);
+  EXPECT_NE(calls.find("\t=0\nLlPreviewDeleteFilesW"), std::string::npos) << calls;
   dialog->Destroy();
 }
 

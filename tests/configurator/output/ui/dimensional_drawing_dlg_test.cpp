@@ -9,6 +9,9 @@
 
 #include "configurator/output/print_hand_over.h"
 #include "configurator/services/vep_settings.h"
+#include "platform/text_codec.h"
+#include "support/private_cupsd.h"
+#include "support/scoped_env.h"
 #include "tests/configurator/views/preview_fixture.h"
 
 namespace {
@@ -54,6 +57,10 @@ TEST_F(DimensionalDrawing, ShowsTheFrontViewAndExportsAfterTheOptions) {
 }
 
 TEST_F(DimensionalDrawing, PrintsThroughTheProgramUnlessTheDrawingFails) {
+  qn_test::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.Running()) << cupsd.Log();
+  qn_test::scoped_env cups{"CUPS_SERVER"};
+  setenv("CUPS_SERVER", cupsd.Socket().c_str(), 1);
   const fs::path program = tmp.path() / "vubra";
   const fs::path seen = tmp.path() / "arguments.txt";
   std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << seen.string() << "\n";
@@ -75,6 +82,24 @@ TEST_F(DimensionalDrawing, PrintsThroughTheProgramUnlessTheDrawingFails) {
   EXPECT_TRUE(fs::exists(CPrintHandOver::Folder() / "MaszBild.dxf"));
   const std::string line = Read(list);
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  dialog->Destroy();
+}
+
+// Without a print server the print program would fail where nobody sees it: the dialog says why and
+// hands nothing on.
+TEST_F(DimensionalDrawing, WithoutAPrintServerThePrintSaysWhy) {
+  qn_test::scoped_env cups{"CUPS_SERVER"};
+  setenv("CUPS_SERVER", "127.0.0.1:9", 1);  // nothing answers there
+  host.printProgram = (tmp.path() / "no-such-program").string();
+  const fs::path list = CPrintHandOver::Folder() / "DXFFiles.txt";
+  fs::remove(list);
+  CDimensionalDrawingDlg* dialog = Open();
+  ScopedMessages messages;
+  dialog->OnPrint();
+  ASSERT_EQ(messages.texts().size(), 1u);
+  const std::string text = platform::wide_to_utf8(messages.texts()[0]);
+  EXPECT_EQ(text.rfind("Printing failed.\nNo print server answers at 127.0.0.1", 0), 0u) << text;
+  EXPECT_FALSE(fs::exists(list)) << "nothing was handed to the print program";
   dialog->Destroy();
 }
 

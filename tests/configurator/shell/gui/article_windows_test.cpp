@@ -11,11 +11,12 @@
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/catalogue/records/reference_entry.h"
 #include "configurator/catalogue/records/stl_reference_entry_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/shell/list_browser_bar.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/wmf_bar.h"
 #include "configurator/views/article_dialogs.h"
+#include "configurator/views/article_list_records.h"
 #include "configurator/views/meta_static.h"
 #include "configurator/views/question_records.h"
 #include "configurator/views/sub_list_browser_dlg.h"
@@ -212,6 +213,7 @@ TEST_F(ArticleWindowsTest, ReopeningABillEntryListsItsGroupAndTakesItsParts) {
   entry.quantity = 2;
   entry.assignedGroup = 11;
   entry.useAdditionalPriceReal = true;
+  entry.modparameters = L"D=25|L=1234|";
   CBOMEntry part;
   part.articleData.SetOrderNumber(L"W-2030");
   part.quantity = 3;
@@ -238,6 +240,16 @@ TEST_F(ArticleWindowsTest, ReopeningABillEntryListsItsGroupAndTakesItsParts) {
   EXPECT_EQ(articles->GetPageManager().GetProductGroup(), Group(11));
   EXPECT_EQ(articles->GetPageManager().GetRowCount(), 2);  // the plain shafts
   EXPECT_GT(articles->GetReport()->GetRowCount(), 0);
+  // The entry's own article is current, with the entry's answers, and selected in the list; not the
+  // group's first article.
+  EXPECT_EQ(Document()->GetCurrentArticleNumber(), L"W-1025");
+  EXPECT_EQ(articles->GetCurrentArticleNumber(), L"W-1025");
+  EXPECT_EQ(Answer(L"Length"), L"1234");
+  CVepReportControl* report = articles->GetReport();
+  ASSERT_NE(report->GetFocusedRow(), nullptr);
+  auto* line = dynamic_cast<CArticleListThumbnailXTPRecord*>(report->GetFocusedRow()->GetRecord());
+  ASSERT_NE(line, nullptr) << "the demo catalogue lists its articles as pictures";
+  EXPECT_EQ(line->GetArticleNumberAt(report->GetFocusedColumn()), "W-1025");
   CSTLReferenceEntryList* references = articles->GetReferenceEntries();
   ASSERT_EQ(references->GetCount(), 1);
   CReferenceEntry* reference = references->GetAt(0);

@@ -13,9 +13,9 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/stl_filename_gen_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/qn_api.h"
-#include "configurator/model/kernel_client/qn_helper.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/single_instance_helper.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/shell_ids.h"
@@ -70,7 +70,7 @@ TEST_F(FrameCommandsTest, UpdateStatesFollowDocumentHelperPricesAndArticleList) 
                {"list shown", ID_ARTICLELIST_THUMB, 1, 1},
                {"list shown", ID_TOGGLE_ARTICLE_LIST, -1, 1},
                {"article", ID_PRODUCT_INFO, 1, -1},
-               {"no parts", ID_PARTS_EDIT, 0, -1},
+               {"the started W-1020 has parts", ID_PARTS_EDIT, 1, -1},
                {"sketch flag", ID_DIMENSIONAL_DRAWING, 1, -1},
                {"model name", ID_SAVE_INVENTOR, 1, -1},
                {"always", ID_CAD3D, 1, -1},

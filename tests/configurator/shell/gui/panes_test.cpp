@@ -5,7 +5,7 @@
 #include <wx/frame.h>
 
 #include "configurator/catalogue/records/article_layout_entry.h"
-#include "configurator/model/document/vep_viewer_doc.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/article_info_pane_dlg.h"
 #include "configurator/shell/customize_dlg.h"

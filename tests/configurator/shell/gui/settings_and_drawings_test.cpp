@@ -8,8 +8,8 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/language_entry_list.h"
-#include "configurator/model/document/vep_viewer_doc.h"
-#include "configurator/model/kernel_client/vep_parameter.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/vep_parameter.h"
 #include "configurator/services/ui/progress_wnd.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/ext_settings_dlg.h"

@@ -28,11 +28,10 @@
 #include "configurator/catalogue/records/article_list.h"
 #include "configurator/catalogue/records/data_list.h"
 #include "configurator/catalogue/records/productgroup_list.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/model/document/vep_viewer_doc.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/settings_document.h"
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/eula_dlg.h"
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
@@ -41,12 +40,14 @@
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/splash_wnd.h"
 #include "configurator/shell/vep_main_frame.h"
+#include "configurator/shell/vep_status_bar.h"
 #include "configurator/shell/vep_viewer_app.h"
 #include "configurator/views/vep_config_view.h"
 #include "configurator/views/vep_view_bitmaps.h"
 #include "configurator/views/view_host.h"
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "platform/text_codec.h"
+#include "platform/text_conversion.h"
 #include "qn_test_paths.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
@@ -226,38 +227,46 @@ TEST_F(ShellWindowsTest, ADatabaseCatalogueStartsWithoutReadingTheCatalogueFiles
   EXPECT_TRUE(article->IsValid());
 }
 
-TEST_F(ShellWindowsTest, TheStatusBarShowsTheLockKeys) {
+// The prompt field shows the idle text, and the three indicators keep their texts, greyed while off:
+// the bar never stands blank. Each lock key pressed on the (virtual) keyboard turns its field on.
+TEST_F(ShellWindowsTest, TheStatusBarShowsTheIdleTextAndTheLockKeys) {
   ASSERT_TRUE(Start());
-  wxStatusBar* status = Frame()->GetStatusBar();
+  auto* status = dynamic_cast<CVepStatusBar*>(Frame()->GetStatusBar());
   ASSERT_NE(status, nullptr);
   ASSERT_EQ(status->GetFieldsCount(), 4);
-  const auto shown = [&] {
-    return std::string(
-        (status->GetStatusText(1) + "|" + status->GetStatusText(2) + "|" + status->GetStatusText(3)).utf8_str());
-  };
-  const auto expected = [] {
-    return std::string(wxGetKeyState(WXK_CAPITAL) ? "CAPS" : " ") + "|" + (wxGetKeyState(WXK_NUMLOCK) ? "NUM" : " ") +
-           "|" + (wxGetKeyState(WXK_SCROLL) ? "SCRL" : " ");
-  };
+  EXPECT_EQ(status->GetStatusText(0), "Ready");
+  EXPECT_EQ(status->GetStatusText(1) + "|" + status->GetStatusText(2) + "|" + status->GetStatusText(3), "CAP|NUM|SCRL");
+  // Each field is wide enough for its text.
+  for (int field = 1; field < 4; ++field) {
+    wxRect rect;
+    ASSERT_TRUE(status->GetFieldRect(field, rect));
+    EXPECT_GE(rect.width, status->GetTextExtent(status->GetStatusText(field)).x) << field;
+  }
   const auto idle = [&] {
     wxIdleEvent event;
     Frame()->GetEventHandler()->ProcessEvent(event);
-    return shown() == expected();
   };
-  EXPECT_TRUE(idle()) << shown();
-  // Each lock key pressed on the (virtual) keyboard turns its field on, and pressed again off.
+  const auto matches = [&] {
+    idle();
+    return status->IsIndicatorOn(CVepStatusBar::FieldCaps) == wxGetKeyState(WXK_CAPITAL) &&
+           status->IsIndicatorOn(CVepStatusBar::FieldNum) == wxGetKeyState(WXK_NUMLOCK) &&
+           status->IsIndicatorOn(CVepStatusBar::FieldScroll) == wxGetKeyState(WXK_SCROLL);
+  };
+  EXPECT_TRUE(matches());
   wxUIActionSimulator keyboard;
-  for (const auto& [key, field] : {std::pair{WXK_CAPITAL, "CAPS"}, std::pair{WXK_NUMLOCK, "NUM"}}) {
+  for (const auto& [key, field] :
+       {std::pair{WXK_CAPITAL, int(CVepStatusBar::FieldCaps)}, std::pair{WXK_NUMLOCK, int(CVepStatusBar::FieldNum)}}) {
     SCOPED_TRACE(field);
     const bool before = wxGetKeyState(key);
     keyboard.Char(key);
     ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) != before; }, 3)) << "the key did not toggle";
-    EXPECT_TRUE(idle()) << shown();
-    EXPECT_EQ(shown().find(field) != std::string::npos, !before) << shown();
+    EXPECT_TRUE(matches());
+    EXPECT_EQ(status->IsIndicatorOn(field), !before);
     keyboard.Char(key);
     ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) == before; }, 3));
-    EXPECT_TRUE(idle()) << shown();
+    EXPECT_TRUE(matches());
   }
+  EXPECT_EQ(status->GetStatusText(1), "CAP");
 }
 
 TEST_F(ShellWindowsTest, WithoutAGuiHelperTheResourcePromptsStay) {
@@ -360,6 +369,39 @@ TEST_F(ShellWindowsTest, LayoutIsKeptUntilTheCatalogueVersionChanges) {
   EXPECT_TRUE(broken->IsPaneShown(PANE_PRODUCTS));
   EXPECT_TRUE(broken->IsPaneShown(PANE_PREVIEW3D));
   broken->DestroyWithoutClosing();
+}
+
+// The toolbar's pictures are its own, on no magenta ground; a frame made again over a saved layout shows
+// the logo once, however often its toolbar is laid out.
+TEST_F(ShellWindowsTest, ToolbarPicturesAreClearAndTheLogoStandsOnceAfterARestart) {
+  ASSERT_TRUE(Start());
+  const auto magenta = [](wxAuiToolBar* bar) {
+    std::vector<int> tools;
+    for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+      const wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+      if (item->GetKind() != wxITEM_NORMAL || !item->GetBitmapFor(bar).IsOk()) continue;
+      const wxImage image = item->GetBitmapFor(bar).ConvertToImage();
+      int count = 0;
+      for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+          count += image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 255 &&
+                   !(image.HasAlpha() && image.GetAlpha(x, y) == 0) && !(image.HasMask() && image.IsTransparent(x, y));
+      if (count > 0) tools.push_back(item->GetId());
+    }
+    return tools;
+  };
+  EXPECT_EQ(magenta(Frame()->GetStandardToolbar()), std::vector<int>{});
+  const auto logos = [](wxAuiToolBar* bar) {
+    int count = 0;
+    for (wxWindow* child : bar->GetChildren()) count += child->GetId() == CVepMainFrame::kLogoId;
+    return count;
+  };
+  EXPECT_EQ(logos(Frame()->GetStandardToolbar()), 1);
+  Frame()->SaveLayout();
+  CVepMainFrame* restarted = NewFrame();
+  EXPECT_EQ(logos(restarted->GetStandardToolbar()), 1);
+  EXPECT_EQ(restarted->GetToolbarLayout(), Frame()->GetToolbarLayout());
+  restarted->DestroyWithoutClosing();
 }
 
 TEST_F(ShellWindowsTest, ReCaptioningFollowsTheCatalogueSettings) {

@@ -88,6 +88,14 @@ TEST(DxfR12Writer, LayerMappingRenamesLayersOnlyWhenEnabled) {
   EXPECT_EQ(plain.find_layer("CONTOUR"), nullptr);
 }
 
+// The diameter sign has its own code in DXF fonts ("%%c"); other characters outside ASCII stay escapes.
+TEST(DxfR12Writer, TheDiameterSignIsWrittenAsTheFontsCode) {
+  qnGeomScene scene;
+  scene.set_3d(false);
+  qn_test::add_drawing_part(scene)->texts.push_back({{0, 0}, 3.5, 0, u"\u230020 \u00D8", u"DIM"});
+  EXPECT_NE(dxf_r12_text(scene, {}).find("\n1\n%%c20 \\U+00D8\n"), std::string::npos) << dxf_r12_text(scene, {});
+}
+
 TEST(DxfR12Writer, EmptySceneIsStillAValidDrawing) {
   qn_test::scoped_tmpdir tmp;
   qnGeomScene scene;

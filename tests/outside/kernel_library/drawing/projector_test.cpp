@@ -214,9 +214,48 @@ TEST(Projector, DrawingsAddCentreLinesAndDimensionsWhenAsked) {
   EXPECT_EQ(dimensioned.texts[1].text, u"40");
   EXPECT_EQ(dimensioned.texts[1].angle, 90);
 
+  // Face-on, the circle's cross halves both extents: both are diameters, as is the circle's own label.
   const part_view top = project_one(cylinder, 1, false, true, true);
   ASSERT_EQ(top.texts.size(), 3u);
-  EXPECT_EQ(top.texts[2].text, u"\u00D840");
+  for (const qnGeomText2D& text : top.texts) EXPECT_EQ(text.text, u"\u230040");
+}
+
+// A slender shaft seen from the side: its width is a diameter with its sign, and the texts keep off the
+// axis and the outline; a text too long for its extent stands past the end on a drawn-on dimension line.
+TEST(Projector, DiameterTextsStandClearOfTheCentreLineAndTheOutline) {
+  const qn_test::solid shaft = qn_test::make_cylinder({0, 0, 0}, 10, 500);
+  const part_view front = project_one(shaft, 2, false, true, true);
+  ASSERT_EQ(front.texts.size(), 2u);
+  const qnGeomText2D& width = front.texts[0];
+  const qnGeomText2D& height = front.texts[1];
+  EXPECT_EQ(width.text, u"\u230020");
+  EXPECT_EQ(height.text, u"500");
+
+  double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300, axis_x = 0;
+  bool axis = false;
+  for (const drawn_line& l : front.lines) {
+    if (l.kind == piece_kind::center && std::fabs(l.start.x - l.end.x) < 1e-9) axis = true, axis_x = l.start.x;
+    if (l.kind != piece_kind::visible) continue;
+    for (const qnGeomPoint2& p : {l.start, l.end})
+      min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x), min_y = std::min(min_y, p.y),
+      max_y = std::max(max_y, p.y);
+  }
+  ASSERT_TRUE(axis);
+  // "\u230020" does not fit into the width of 20: it starts right of the outline, so neither the axis
+  // nor the outline runs through it, and it sits below the outline.
+  EXPECT_GT(width.position.x, max_x);
+  EXPECT_GT(width.position.x, axis_x);
+  EXPECT_LT(width.position.y + width.height, min_y);
+  bool reaches = false;
+  for (const drawn_line& l : front.lines)
+    if (l.kind == piece_kind::dimension && std::fabs(l.start.y - l.end.y) < 1e-9 && l.start.y < min_y)
+      reaches = reaches || std::max(l.start.x, l.end.x) > width.position.x;
+  EXPECT_TRUE(reaches) << "the dimension line ends before its text";
+  // The length, turned upright, is centred left of the outline.
+  EXPECT_EQ(height.angle, 90);
+  EXPECT_LT(height.position.x, min_x);
+  EXPECT_GT(height.position.y, min_y);
+  EXPECT_LT(height.position.y, (min_y + max_y) / 2);
 }
 
 TEST(Projector, PartlyCoveredFaceOnCircleBecomesArcs) {

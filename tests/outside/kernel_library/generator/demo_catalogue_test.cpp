@@ -13,13 +13,13 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/services/text_conversion.h"
 #include "kernel/base/qn_string_list.h"
 #include "kernel/document/qn_document_registration.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qndocument.h"
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "platform/program_path.h"
+#include "platform/text_conversion.h"
 #include "variable_text.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "configurator/model/scene_walk/scene_walk.h"
+#include "configurator/kernel_client/scene_walk.h"
 #include "kernel/scene/qn_geom_attribute.h"
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_part.h"

@@ -4,7 +4,7 @@
 // drawn.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "outside/dxf/dxf_reader.h"
@@ -43,8 +43,11 @@ std::string insert(const std::string& name, int columns = 1, int rows = 1) {
                  {45, "1"}});
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Processor time of this thread: the bound is on the work done, which a busy machine does not stretch.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 TEST(DxfBlockBudget, ArraysOfRefusedOrNestedBlocksEndQuickly) {
@@ -70,9 +73,9 @@ TEST(DxfBlockBudget, ArraysOfRefusedOrNestedBlocksEndQuickly) {
     const dxf_read_result read = read_dxf_text(entities_file(top_line + c.top, section("BLOCKS", c.blocks)), drawing);
     ASSERT_TRUE(read.ok) << c.name << ": " << read.error;
     line_counter device;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     const dxf_render_stats stats = render_dxf(drawing, device, {});
-    EXPECT_LT(seconds_since(start), 10.0) << c.name;  // endless before: 10^10 cells and more
+    EXPECT_LT(thread_seconds() - start, 10.0) << c.name;  // endless before: 10^10 cells and more
     EXPECT_TRUE(device.saw_top_line) << c.name;
     EXPECT_GE(device.strokes, 2u) << c.name;  // the top LINE and at least one LINE of the block
     EXPECT_LE(stats.block_instances, dxf_render_options{}.max_block_instances) << c.name;
@@ -86,9 +89,9 @@ TEST(DxfBlockIndex, ALongBlockChainIsRefusedForItsUndefinedBlock) {
   blocks.reserve(static_cast<std::size_t>(count) * 110);
   for (int i = 0; i < count; ++i) blocks += block("N" + std::to_string(i), insert("N" + std::to_string(i + 1)));
   dxf_drawing drawing;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_seconds();
   const dxf_read_result read = read_dxf_text(entities_file(insert("N0"), section("BLOCKS", blocks)), drawing);
-  EXPECT_LT(seconds_since(start), 30.0);
+  EXPECT_LT(thread_seconds() - start, 30.0);
   EXPECT_FALSE(read.ok);
   EXPECT_EQ(read.error, "INSERT of undefined block \"N10000\"");
 }
@@ -100,13 +103,13 @@ TEST(DxfBlockIndex, LooksUpEachOfManyBlocksInConstantTime) {
   drawing.blocks.resize(count);
   for (std::size_t i = 0; i < count; ++i) drawing.blocks[i].name = "Block" + std::to_string(i);
   drawing.index_blocks();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_seconds();
   std::size_t found = 0;
   for (std::size_t i = 0; i < count; ++i) {
     found += drawing.find_block("BLOCK" + std::to_string(i)) == &drawing.blocks[i];  // names ignore case
     found += drawing.find_block("missing" + std::to_string(i)) == nullptr;
   }
-  EXPECT_LT(seconds_since(start), 5.0);
+  EXPECT_LT(thread_seconds() - start, 5.0);
   EXPECT_EQ(found, 2 * count);
 }
 

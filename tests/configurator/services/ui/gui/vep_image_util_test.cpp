@@ -10,9 +10,9 @@
 #include <fstream>
 #include <vector>
 
-#include "configurator/services/text_conversion.h"
 #include "configurator/services/ui/draw_transparent_bitmap.h"
 #include "configurator/services/ui/vep_resource_module.h"
+#include "platform/text_conversion.h"
 #include "support/scoped_tmpdir.h"
 
 // FreeImage declares Windows types of its own; wx must have seen its headers first.

@@ -1,0 +1,254 @@
+// The configuration document's bill-of-materials list commands: save, open, append and clear the bill,
+// the text and order files, printing through the report engine, and the entries' pictures.
+#include <filesystem>
+#include <string>
+
+#include "configurator/bom/bom.h"
+#include "configurator/bom/bom_io_util.h"
+#include "configurator/bom/qn_bom_util.h"
+#include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/container/gui_config.h"
+#include "configurator/catalogue/records/article.h"
+#include "configurator/catalogue/records/productgroup.h"
+#include "configurator/catalogue/records/productgroup_language_list.h"
+#include "configurator/catalogue/records/productgroup_list.h"
+#include "configurator/document/document_host.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/gui_helper/gui_helper.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
+#include "configurator/services/vep_log_util.h"
+#include "configurator/services/vep_utils_mfc.h"
+#include "platform/confined_path.h"
+#include "platform/path_lookup.h"
+#include "platform/program_path.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+bool HasExtension(const std::wstring& path) { return !std::filesystem::path(path).extension().empty(); }
+
+}  // namespace
+
+int CVepViewer_Doc::GetBomMode() const {
+  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
+  return container != nullptr ? container->GetGUIConfig()->GetBom() : 0;
+}
+
+bool CVepViewer_Doc::GetShowPrices() const {
+  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
+  return container != nullptr && GUIHelper->GetShowPrices() && container->GetGUIConfig()->GetHasPrices();
+}
+
+int CVepViewer_Doc::Message(const wchar_t* key, int buttons, const std::wstring& suffix) {
+  const std::wstring text = GUIHelper != nullptr ? GUIHelper->GetText(key) : std::wstring(key);
+  return App.GetUi()->ShowMessage(TitleText, text + suffix, buttons);
+}
+
+std::wstring CVepViewer_Doc::ListFilter(const wchar_t* pattern) const {
+  return GUIHelper->GetText(L"Text_Filemask_Datafiles") + L" (" + pattern + L")|" + pattern + L"|";
+}
+
+bool CVepViewer_Doc::SaveBom(const char* format, const std::wstring& path) {
+  if (BomIO->Save(format, path)) return true;
+  GetRootLogger()->Error(L"Bill of materials not written: --" + path + L"--");
+  return false;
+}
+
+void CVepViewer_Doc::OnListNew() { DeleteList(); }
+
+void CVepViewer_Doc::OnFileOpen() { OpenList(); }
+
+void CVepViewer_Doc::OnListSave() {
+  SaveList();
+  if (CVepDocumentFrame* frame = App.GetMainWindow()) frame->SetCaption(TitleText);
+}
+
+void CVepViewer_Doc::OnListSaveAs() {
+  SaveListAs();
+  if (CVepDocumentFrame* frame = App.GetMainWindow()) frame->SetCaption(TitleText);
+}
+
+void CVepViewer_Doc::OnAddToBom() {
+  if (CVepDocumentFrame* frame = App.GetMainWindow()) frame->AddToBOM();
+}
+
+bool CVepViewer_Doc::ListCommandApplies() {
+  if (GUIHelper == nullptr || GetBomMode() == 0) return false;
+  if (GetBomMode() == 4) {
+    SaveConfiguration();
+    return false;
+  }
+  BomIO->SetWithPrices(GetShowPrices());
+  return true;
+}
+
+std::wstring CVepViewer_Doc::SaveListToChosenFile(bool refreshHeader) {
+  std::wstring path;
+  if (!App.GetUi()->AskSaveFile(ListFilter(L"*.xml"), path)) return {};
+  if (refreshHeader) RefreshBomDisplay();
+  if (path.empty()) {
+    Message(L"Text_Error_Invalid_Filename", CVepDocumentUi::Ok);
+    return {};
+  }
+  if (!HasExtension(path)) path += L".xml";
+  if (!SaveBom("vepxml", path)) {
+    Message(L"Text_Error_Access_Denied", CVepDocumentUi::Ok);
+    return {};
+  }
+  return path;
+}
+
+void CVepViewer_Doc::SaveList() {
+  RefreshBomDisplay();
+  if (!ListCommandApplies()) return;
+  // Once the bill has a file, Save writes it there again.
+  if (!PathName.empty()) {
+    if (!SaveBom("vepxml", PathName)) Message(L"Text_Error_Access_Denied", CVepDocumentUi::Ok);
+    return;
+  }
+  const std::wstring path = SaveListToChosenFile(false);
+  if (path.empty()) return;
+  PathName = path;
+  App.AddRecentFile(path);
+}
+
+void CVepViewer_Doc::SaveListAs() {
+  if (!ListCommandApplies()) return;
+  const std::wstring path = SaveListToChosenFile(true);
+  if (!path.empty()) Message(L"Text_List_Saved", CVepDocumentUi::Ok, L"\n" + path);
+}
+
+bool CVepViewer_Doc::ReadListFile(bool append) {
+  std::wstring path;
+  if (!App.GetUi()->AskOpenFile(ListFilter(L"*.xml"), path)) return false;
+  if (!(append ? BomIO->Append("vepxml", path) : BomIO->Load("vepxml", path))) {
+    GetRootLogger()->Error(L"Bill of materials not read: --" + path + L"--");
+    Message(append ? L"Text_Error_No_Listfile" : L"Text_Error_Access_Denied", CVepDocumentUi::Ok);
+    return false;
+  }
+  RefreshBomArticleData();
+  return true;
+}
+
+void CVepViewer_Doc::OpenList() {
+  if (GUIHelper == nullptr || GetBomMode() == 0) return;
+  // A catalogue whose bill is a saved configuration opens configurations.
+  if (GetBomMode() == 4) {
+    OnOpenConfiguration();
+    return;
+  }
+  if (!Bom->GetEntries().empty() && Message(L"Text_Ask_Open_List", CVepDocumentUi::YesNo) != CVepDocumentUi::IdYes) {
+    return;
+  }
+  ReadListFile(false);
+}
+
+void CVepViewer_Doc::AppendList() {
+  if (GUIHelper == nullptr) return;
+  RefreshBomDisplay();
+  ReadListFile(true);
+}
+
+void CVepViewer_Doc::DeleteList() {
+  if (Message(L"Text_Ask_List_Delete", CVepDocumentUi::YesNo) != CVepDocumentUi::IdYes) return;
+  Bom->Clear();
+  RefreshBomDisplay();
+}
+
+void CVepViewer_Doc::RefreshBomArticleData() { BomUtil->RefreshArticleData(&Bom->GetEntries()); }
+
+void CVepViewer_Doc::OnExportBomAsText() {
+  if (GUIHelper == nullptr) return;
+  BomIO->SetWithPrices(GetShowPrices());
+  RefreshBomDisplay();
+  std::wstring path;
+  while (App.GetUi()->AskSaveFile(ListFilter(L"*.txt"), path)) {
+    if (path.empty()) {
+      Message(L"Text_Error_Invalid_Filename", CVepDocumentUi::RetryCancel);
+      continue;
+    }
+    if (!HasExtension(path)) path += L".txt";
+    if (SaveBom("ascii", path)) {
+      Message(L"Text_List_Saved", CVepDocumentUi::Ok, path);
+      return;
+    }
+    if (Message(L"Text_Error_Access_Denied", CVepDocumentUi::RetryCancel) != CVepDocumentUi::IdRetry) return;
+  }
+}
+
+void CVepViewer_Doc::ShowListAsText() {
+  if (GUIHelper == nullptr) return;
+  BomIO->SetWithPrices(GetShowPrices());
+  RefreshBomDisplay();
+  std::wstring path = CVepUtilsMFC().GetMyDocumentsFolder() + L"/tmpBOM.txt";
+  while (!SaveBom("ascii", path)) {
+    if (Message(L"Text_Error_TempFile_Create", CVepDocumentUi::OkCancel) != CVepDocumentUi::IdOk ||
+        !App.GetUi()->AskOpenFile(L"", path)) {
+      Message(L"Text_Error_Displaying_List", CVepDocumentUi::Ok);
+      return;
+    }
+  }
+  App.OpenWithAssociatedProgram(path);
+}
+
+void CVepViewer_Doc::OnExportVaroletBom() {
+  if (GUIHelper == nullptr) return;
+  const std::wstring filter = GUIHelper->GetText(L"Text_VaroletFormat") + L" (*.dat)|*.dat|";
+  std::wstring path;
+  if (!App.GetUi()->AskSaveFile(filter, path) || path.empty()) return;
+  if (!HasExtension(path)) path += L".dat";
+  SaveBom("varolet", path);
+}
+
+bool CVepViewer_Doc::PrintBom(const std::wstring& mode) {
+  const CVepWaitCursor wait(App);
+  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
+  if (container == nullptr) return false;
+  BomIO->SetWithPrices(GetShowPrices());
+  const std::wstring name = container->GetBomTemplateOffline();
+  if (container->GetBomTemplateOfflineImplementation() != 2 || name.empty()) return false;
+  // The template's name comes from the catalogue: it stays below the program's Templates folder.
+  const auto templates = platform::find_path_ignoring_case(platform::program_folder(), "Templates");
+  const auto templatePath =
+      templates ? platform::confined_path(*templates, platform::wide_to_utf8(name)) : std::nullopt;
+  if (!templatePath) {
+    GetRootLogger()->Error(L"Bill of materials template refused: --" + name + L"--");
+    return false;
+  }
+  RefreshBomDisplay();
+  if (container->GetGUIConfig()->GetPrintCadPreviews()) CreateBomPreviewImages();
+  return BomIO->SaveWithOptions("listlabel", templatePath->wstring(), platform::wide_to_utf8(mode),
+                                App.GetMainWindowHandle());
+}
+
+void CVepViewer_Doc::CreateBomPreviewImages() {
+  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
+  if (container == nullptr || container->GetProductgroupList() == nullptr) return;
+  qnlab::qnApi* api = Helper->GetApi();
+  for (CBOMEntry& entry : Bom->GetEntries()) {
+    if (!entry.referencegroup.empty() || !entry.GetPreviewFile().empty()) continue;
+    CProductgroup* group = container->GetProductgroupList()->FindByPgId(entry.assignedGroup);
+    CProductgroupLanguage* text =
+        group != nullptr && group->GetLanguageList() != nullptr
+            ? group->GetLanguageList()->FindBySprache(GUIHelper->GetLanguage(), group->GetPgId())
+            : nullptr;
+    if (text == nullptr) continue;
+    // The entry's own article, when its order number names one, else the group's model.
+    std::wstring model = text->GetTrelvaneModel();
+    std::wstring selection = text->GetTrelvaneParameter();
+    if (container->GetArticleList() != nullptr) {
+      if (CArticle* article = container->GetArticleList()->FindByArtikelNr(entry.articleData.GetOrderNumber())) {
+        ArticleModel(*article, model, selection);
+      }
+    }
+    const int assembly = api->qnApiAssembly_Create();
+    Helper->SetLanguage(GUIHelper->GetLanguage(), assembly);
+    const std::wstring file = ModelFile(model);
+    if (!file.empty() && api->qnApiAssembly_AddProduct(assembly, file.c_str(), selection.c_str()) >= 0 &&
+        api->qnApiAssembly_SetAnswers(assembly, entry.modparameters.c_str())) {
+      entry.SetPreviewFile(WritePreviewPng(api->qnApiAssembly_GetScene(assembly)));
+    }
+    api->qnApiAssembly_Destroy(assembly);
+  }
+}

@@ -1,0 +1,174 @@
+// The edition's document on the demo catalogue beside the programs, with the demo models run by our
+// kernel library: selecting an article loads its model, answer changes go through the library and back
+// to the views, saved configurations reopen with the same answers in either language, the bill gets the
+// configured article with its picture and is written in every format, and the customer program receives
+// the article with its answers in German.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "configurator/bom/bom.h"
+#include "configurator/catalogue/records/productgroup.h"
+#include "tests/configurator/document/demo_document_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using VepViewerDocModels = qn_test::demo_document;
+
+}  // namespace
+
+TEST_F(VepViewerDocModels, SelectingAnArticleLoadsItsModelAndAnswerChangesGoThroughTheLibrary) {
+  doc->SelectProductgroup(Group(11), true);
+  EXPECT_EQ(doc->GetCurrentArticleNumber(), L"W-1020");
+  EXPECT_EQ(doc->GetModelName(), L"shaft_plain");
+  EXPECT_EQ(doc->GetAnswersText(), L"0|1|1|1||20|500|");
+  ASSERT_FALSE(config.updates.empty());
+  EXPECT_EQ(config.updates.back().hint, CVepViewer_Doc::HintReload);
+  EXPECT_NE(doc->GetScene(), 0);
+
+  // A length the model takes: pushed, read back, and the views told which question and what text.
+  const int length = Question(u"L");
+  ASSERT_GT(length, 0);
+  config.updates.clear();
+  EXPECT_TRUE(doc->SetAnswer(L"650", 0, length));
+  ASSERT_EQ(config.updates.size(), 1u);
+  EXPECT_EQ(config.updates[0].hint, CVepViewer_Doc::HintChanged);
+  ASSERT_TRUE(config.updates[0].record.has_value());
+  EXPECT_EQ(config.updates[0].record->m_first, length);
+  EXPECT_EQ(config.updates[0].record->m_text, L"650");
+  EXPECT_EQ(doc->GetAnswersText(), L"0|1|1|1||20|650|");
+  EXPECT_EQ(app.waiting, 0);
+  // The same answer again changes nothing and tells nobody.
+  EXPECT_FALSE(doc->SetAnswer(L"650", 0, length));
+  EXPECT_EQ(config.updates.size(), 1u);
+
+  // A choice: the flange's face, answered by its value; the library's list shows the new display text.
+  doc->SelectProductgroup(Group(21), true);
+  EXPECT_EQ(doc->GetCurrentArticleNumber(), L"F-3050");
+  const int face = Question(u"FACE");
+  ASSERT_GT(face, 0);
+  EXPECT_TRUE(doc->SetAnswer(L"FF", 1, face));
+  EXPECT_EQ(doc->GetAnswersText(), L"0|1|1|1||50|16|==|Sealing face|Flat face|");
+}
+
+// Saved and reopened in the same language, a configuration gives back the same answers text, German
+// display texts included (written in the Windows code page).
+TEST_F(VepViewerDocModels, ASavedConfigurationReopensWithTheSameAnswersInEitherLanguage) {
+  struct Case {
+    int language;
+    const char* file;
+    const char* bytes;  // what the file holds of the face's display text
+  };
+  // "Glatte Dichtfläche" in code page 1252.
+  static constexpr char kGermanFace[] =
+      "Glatte Dichtfl\xE4"
+      "che";
+  for (const Case& c : {Case{100, "english", "Flat face"}, Case{106, "german", kGermanFace}}) {
+    SCOPED_TRACE(c.file);
+    app.helper.SetLanguage(c.language);
+    Open();
+    doc->SelectProductgroup(Group(21), true);
+    ASSERT_TRUE(doc->SetAnswer(L"FF", 1, Question(u"FACE")));
+    ASSERT_TRUE(doc->SetAnswer(L"80", 0, Question(u"DN")));
+    const std::wstring saved = doc->GetAnswersText();
+    app.ui.paths = {Path(c.file)};
+    doc->SaveConfiguration();
+    const std::string file = qn_test::read_bytes(tmp.path() / (std::string(c.file) + ".vco"));
+    EXPECT_EQ(file.rfind("21, ", 0), 0u) << file;
+    EXPECT_NE(file.find(c.bytes), std::string::npos) << file;
+
+    Open();
+    app.ui.answers = {CVepDocumentUi::IdYes};
+    app.ui.paths = {Path(c.file) + L".vco"};
+    doc->OnOpenConfiguration();
+    ASSERT_NE(doc->GetCurrentProductgroup(), nullptr);
+    EXPECT_EQ(doc->GetCurrentProductgroup()->GetPgId(), 21);
+    EXPECT_EQ(doc->GetAnswersText(), saved);
+    ASSERT_FALSE(config.updates.empty());
+    EXPECT_EQ(config.updates.back().hint, CVepViewer_Doc::HintReload);
+  }
+}
+
+TEST_F(VepViewerDocModels, TheBillGetsTheConfiguredArticleWithItsPictureAndIsWrittenInEveryFormat) {
+  app.helper.GetDataContainer()->SetBomFromCatalogue(1);
+  doc->SelectProductgroup(Group(11), true);
+  ASSERT_TRUE(doc->SetAnswer(L"650", 0, Question(u"L")));
+  doc->AddToBom(2);
+  ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
+  const CBOMEntry& entry = doc->GetBom()->GetEntries()[0];
+  EXPECT_EQ(entry.articleData.GetOrderNumber(), L"W-1020");
+  EXPECT_EQ(entry.articleData.GetDescriptionEnglish(), L"Plain shaft 20 mm");
+  EXPECT_EQ(entry.assignedGroup, 11);
+  EXPECT_EQ(entry.quantity, 2);
+  EXPECT_EQ(entry.length, L"650");
+  EXPECT_EQ(entry.modparameters, doc->GetAnswersText());
+  // The configuration's picture stays with the document; an article entry itself carries none.
+  ASSERT_EQ(doc->GetTemporaryPictures().size(), 1u);
+  EXPECT_EQ(qn_test::read_bytes(fs::path(doc->GetTemporaryPictures()[0])).substr(1, 3), "PNG");
+  EXPECT_EQ(entry.GetPreviewFile(), L"");
+
+  app.ui.paths = {Path("bill.xml"), Path("bill"), Path("order")};
+  doc->OnListSaveAs();
+  doc->OnExportBomAsText();
+  doc->OnExportVaroletBom();
+  for (const char* name : {"bill.xml", "bill.txt", "order.dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(qn_test::read_bytes(tmp.path() / name).find("W-1020"), std::string::npos);
+  }
+
+  // The vepxml file opens into a new document and appends to it: the same entry twice as many times.
+  Open();
+  app.ui.paths = {Path("bill.xml"), Path("bill.xml")};
+  doc->OpenList();
+  doc->AppendList();
+  ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
+  EXPECT_EQ(doc->GetBom()->GetEntries()[0].quantity, 4);
+  EXPECT_EQ(doc->GetBom()->GetEntries()[0].length, L"650");
+}
+
+TEST_F(VepViewerDocModels, TheCustomerProgramReceivesTheArticleAndItsAnswersInGerman) {
+  // The program may be writing its report beside the file meanwhile: the walk stops at no error.
+  auto parameterFiles = [&] {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator item(tmp.path(), error), end; !error && item != end; item.increment(error)) {
+      if (item->path().filename().string().rfind("Lumo.Products.Parameters.", 0) == 0 &&
+          item->path().extension() == ".xml") {
+        found.push_back(item->path());
+      }
+    }
+    return found;
+  };
+  // Without an article there is nothing to hand over.
+  doc->SelectProductgroup(Group(2), false);
+  doc->OnLumoProducts();
+  EXPECT_TRUE(parameterFiles().empty());
+
+  doc->SelectProductgroup(Group(21), true);
+  ASSERT_TRUE(doc->SetAnswer(L"FF", 1, Question(u"FACE")));
+  const std::wstring answers = doc->GetAnswersText();
+  doc->OnLumoProducts();
+  // The document keeps its own language.
+  EXPECT_EQ(doc->GetAnswersText(), answers);
+
+  const std::vector<fs::path> files = parameterFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const fs::path& parameters = files[0];
+  const fs::path report = parameters.string() + ".report";
+  for (int i = 0; i < 500 && !fs::exists(report); ++i) std::this_thread::sleep_for(20ms);
+  const std::string text = qn_test::read_bytes(report);
+  EXPECT_EQ(text.rfind("arguments: 1\nfile: " + parameters.string() + "\n", 0), 0u) << text;
+  EXPECT_NE(text.find("<ArticleID>DM F-3050</ArticleID>"), std::string::npos) << text;
+  // The questions after the internal parameters, German texts and display answers.
+  EXPECT_NE(text.find("<Variants>Nennweite.50|Druckstufe.16|==.==|Dichtfl\u00e4che.Dichtfl\u00e4che|"
+                      "Form.Glatte Dichtfl\u00e4che</Variants>"),
+            std::string::npos)
+      << text;
+}

@@ -1,0 +1,220 @@
+// The program itself on the demo catalogue, started on the demo shaft in a window of the test's display and
+// closed as a window manager closes it: its standard error tells of no GTK critical, no pixman bug (a
+// window sized or drawn with a negative size) and no wx assertion, from the start to the end of the run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qn_test_paths.h"
+#include "support/scoped_tmpdir.h"
+
+// X11 comes last: its macros (None, Bool, Status) would break the headers above.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+// clang-format on
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The lines of the program's standard error that tell of a fault.
+std::vector<std::string> FaultLines(const std::string& text) {
+  static const std::regex fault(R"(CRITICAL|\*\*\* BUG \*\*\*|assert ".*" failed|Gtk-ERROR|runtime error)");
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (std::regex_search(line, fault)) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The program's top-level window on the display, known by its process id; 0 until it is there.
+class ProgramWindow {
+ public:
+  explicit ProgramWindow(pid_t pid) : display_(XOpenDisplay(nullptr)), pid_(pid) {}
+  ~ProgramWindow() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool HasDisplay() const { return display_ != nullptr; }
+
+  // The viewable top-level window of the process once its title is no longer the toolkit's first one.
+  Window Find(const std::string& first) {
+    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+      if (Pid(children[i]) == pid_ && Viewable(children[i]) && !Title(children[i]).empty() &&
+          Title(children[i]) != first)
+        found = children[i];
+    if (children) XFree(children);
+    return found;
+  }
+
+  // A picture of the window's top-left part, to see when the drawing has settled.
+  std::string Picture(Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return {};
+    const int width = std::min(attributes.width, 800), height = std::min(attributes.height, 600);
+    XImage* image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::string bytes(image->data, image->data + static_cast<size_t>(image->bytes_per_line) * height);
+    XDestroyImage(image);
+    return bytes;
+  }
+
+  // Asks the window to close, as a window manager's close button does.
+  void Close(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+ private:
+  pid_t Pid(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && items == 1)
+      pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+  }
+  bool Viewable(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+  }
+  std::string Title(Window window) {
+    XTextProperty property;
+    std::string title;
+    if (XGetWMName(display_, window, &property) && property.value) {
+      title.assign(reinterpret_cast<char*>(property.value), property.nitems);
+      XFree(property.value);
+    }
+    return title;
+  }
+
+  Display* display_;
+  pid_t pid_;
+};
+
+TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardError) {
+  qn_test::scoped_tmpdir tmp;
+  const fs::path program = fs::path(QN_BINARY_DIR) / "bin" / "ORU_CAD";
+  const fs::path start = fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml";
+  const fs::path errors = tmp.path() / "stderr.txt", output = tmp.path() / "stdout.txt";
+  ASSERT_TRUE(fs::exists(program));
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs under Xvfb";
+
+  // Private settings, so the start is a first start with the default layout.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
+        text.rfind("ASAN_OPTIONS=", 0) != 0)
+      environment.push_back(text);
+  }
+  environment.push_back("XDG_CONFIG_HOME=" + (tmp.path() / "config").string());
+  environment.push_back("XDG_RUNTIME_DIR=" + tmp.path().string());
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+  std::vector<char*> envp;
+  for (std::string& text : environment) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  std::string argument = "-f=" + start.string(), name = program.string();
+  char* argv[] = {name.data(), argument.data(), nullptr};
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&files, tmp.path().c_str());
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, name.c_str(), &files, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&files);
+
+  int status = 0;
+  bool ended = false;
+  const auto ends = [&](std::chrono::seconds limit) {
+    const auto until = Clock::now() + limit;
+    while (!ended && Clock::now() < until) {
+      if (waitpid(pid, &status, WNOHANG) == pid) ended = true;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ended;
+  };
+
+  {
+    ProgramWindow windows(pid);
+    ASSERT_TRUE(windows.HasDisplay());
+    // The start is over once the frame carries the catalogue's title in place of the program name; the
+    // window is drawn once two looks at it a moment apart agree.
+    Window frame = 0;
+    const auto until = Clock::now() + std::chrono::seconds(120);
+    while (!frame && !ended && Clock::now() < until) {
+      frame = windows.Find("ORU_CAD");
+      if (!frame && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+      if (!frame) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(frame, 0u) << "no window; standard error:\n" << ReadText(errors);
+    if (frame) {
+      std::string before = windows.Picture(frame), now;
+      for (int looks = 0; looks < 100; ++looks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        now = windows.Picture(frame);
+        if (!now.empty() && now == before) break;
+        before = now;
+      }
+      windows.Close(frame);
+    }
+  }
+  if (!ends(std::chrono::seconds(60))) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "the program did not end after its window was closed";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string text = ReadText(errors);
+  std::string faults;
+  for (const std::string& line : FaultLines(text)) faults += line + "\n";
+  EXPECT_TRUE(faults.empty()) << faults;
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// The main path as a user walks it, in the real window: browse the catalogue, pick an article, answer a
+// question, watch the previews, search, add to the bill, open the bill, export STEP and DXF, open the
+// options, make a dimension drawing, print and quit. Each step waits for what it brings about and leaves a
+// screenshot in test-output/walk; wx assertions fail the test, and standard error may tell of no GTK
+// critical and no pixman bug.
+#include <fcntl.h>
+#include <unistd.h>
+#include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/propgrid/propgrid.h>
+
+#include <regex>
+#include <sstream>
+
+#include "configurator/bom/bom.h"
+#include "configurator/catalogue/records/productgroup_list.h"
+#include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
+#include "configurator/output/ui/dimensional_drawing_dlg.h"
+#include "configurator/services/vep_settings.h"
+#include "configurator/shell/ext_settings_dlg.h"
+#include "configurator/shell/products_bar.h"
+#include "configurator/shell/shell_ids.h"
+#include "configurator/views/article_dialogs.h"
+#include "configurator/views/article_page_manager.h"
+#include "configurator/views/output2d.h"
+#include "configurator/views/preview3d_bar.h"
+#include "configurator/views/vep_article_view.h"
+#include "configurator/views/vep_config_view.h"
+#include "kernel/scene/qn_quest_answ_item.h"
+#include "platform/text_codec.h"
+#include "tests/configurator/shell/gui/shell_fixture.h"
+
+using namespace shell_ids;
+
+namespace {
+
+// Standard error goes to a file while it lives; the text is read back at the end.
+class StandardErrorCapture {
+ public:
+  explicit StandardErrorCapture(fs::path file) : file_(std::move(file)) {
+    fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int target = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(target, STDERR_FILENO);
+    close(target);
+  }
+  ~StandardErrorCapture() { Restore(); }
+  std::string Restore() {
+    if (saved_ >= 0) {
+      fflush(stderr);
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    return ReadText(file_);
+  }
+
+ private:
+  fs::path file_;
+  int saved_ = -1;
+};
+
+class WalkTest : public ShellWindowsTest {
+ protected:
+  // Saves a screenshot of the window as the walk's next step.
+  void Shot(wxWindow* window, const std::string& name) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d_", ++step_);
+    qn_test::pump_until([&] { return window->IsShownOnScreen(); }, 5);
+    // GTK draws when its frame clock ticks: the shot is taken again until the window shows its drawing.
+    const auto drawn = [&] {
+      const wxImage image = qn_test::save_shot(window, "walk", number + name + ".png");
+      long lit = 0;
+      const unsigned char* data = image.GetData();
+      for (long i = 0, n = 3L * image.GetWidth() * image.GetHeight(); data && i < n; i += 3)
+        lit += data[i] + data[i + 1] + data[i + 2] > 60;
+      return lit > 4L * image.GetWidth() * image.GetHeight() / 10;
+    };
+    qn_test::pump_until(drawn, 5);
+  }
+
+  // Runs a command of the frame as a menu or toolbar click does.
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(Frame());
+    Frame()->ProcessWindowEvent(event);
+  }
+
+  // The next dialog of the class runs: once it shows, `inside` acts in it and a screenshot is taken; then
+  // it ends with Cancel unless `inside` ended it. Other dialogs are answered with `others`.
+  template <typename Dialog>
+  void RunDialog(const std::string& shot, std::function<void(Dialog*)> inside, int others = wxID_OK) {
+    ran_ = false;
+    dialogs_.answer = [this, shot, inside, others](wxDialog* shown) {
+      auto* dialog = dynamic_cast<Dialog*>(shown);
+      if (!dialog) return others;
+      dialog->CallAfter([this, dialog, shot, inside] {
+        qn_test::pump_until([&] { return dialog->IsShownOnScreen(); }, 5);
+        inside(dialog);
+        Shot(dialog, shot);
+        ran_ = true;
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+      });
+      return int(wxID_NONE);
+    };
+  }
+
+  // The files below the test's folder whose extension is one of the given (lower case).
+  std::vector<fs::path> Written(const std::vector<std::string>& extensions) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(tmp_.path())) {
+      std::string extension = entry.path().extension().string();
+      for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (const std::string& wanted : extensions)
+        if (entry.is_regular_file() && extension == wanted) found.push_back(entry.path());
+    }
+    return found;
+  }
+
+  std::wstring Format(bool threeD) {
+    qnlab::qnApi* api = app_->GetQnHelper()->EnsureApi();
+    for (int index = 0;; ++index) {
+      wchar_t name[256] = {};
+      if (!api->qnApiExports_GetNaming(index, name, 255)) return L"";
+      if (api->qnApiExports_GetIsExisting(name) && app_->GetQnHelper()->IsExport3D(name) == threeD &&
+          std::wstring(name) == (threeD ? L"Step" : L"DXF"))
+        return name;
+    }
+  }
+
+  int step_ = 0;
+  bool ran_ = false;
+};
+
+TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
+  StandardErrorCapture errors(tmp_.path() / "stderr.txt");
+  const fs::path work = tmp_.path() / "work";
+  fs::create_directories(work);
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+
+  ASSERT_TRUE(Start());
+  CVepMainFrame* frame = Frame();
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  frame->SetSize(screen.x, screen.y, std::min(screen.width, 1280), std::min(screen.height, 900));
+  CVepViewer_Doc* document = frame->GetActiveDocument();
+  ASSERT_NE(document, nullptr);
+  Shot(frame, "start");
+
+  // Browse: the products tree picks the flanges; the article list shows the group.
+  ASSERT_NE(frame->GetProductsBar(), nullptr);
+  CProductgroupList* groups = Helper()->GetDataContainer()->GetProductgroupList();
+  CVepArticleView* list = frame->GetArticleView();
+  list->SetListMode(CArticlePageManager::SmallPictures);
+  document->SelectProductgroup(groups->FindByPgId(21), true);
+  ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentProductgroup() == groups->FindByPgId(21); }));
+  ASSERT_TRUE(qn_test::pump_until([&] { return list->GetReport()->GetRowCount() > 1; }));
+  Shot(frame, "browse_flanges");
+
+  // Pick the second article of the list.
+  const std::wstring first = document->GetCurrentArticleNumber();
+  list->GetReport()->SetFocusedRow(1);
+  ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentArticleNumber() != first; }));
+  Shot(frame, "article_picked");
+
+  // On to the plain shafts, whose one article becomes current.
+  document->SelectProductgroup(groups->FindByPgId(11), true);
+  ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentProductgroup() == groups->FindByPgId(11); }));
+  ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentArticleNumber() == L"W-1020"; }));
+  const std::wstring picked = document->GetCurrentArticleNumber();
+
+  // Answer a question in the configuration view, as typed into the grid.
+  auto* view = dynamic_cast<CVep_ConfigView*>(frame->GetConfigViewRow().window);
+  ASSERT_NE(view, nullptr);
+  wxPropertyGrid* grid = view->GetPropertyGrid();
+  ASSERT_NE(grid, nullptr);
+  const auto answer = [&](const wxString& caption) {
+    qnQuestAnswItem item;
+    for (int index = 0; document->GetQuestion(index, item); ++index)
+      if (wxString(platform::utf16_to_wide(item.get_question_text(true).c_str())) == caption)
+        return wxString(platform::utf16_to_wide(item.get_answer_text(true).c_str()));
+    return wxString();
+  };
+  ASSERT_TRUE(qn_test::pump_until([&] { return grid->GetPropertyByLabel("Length") != nullptr; }));
+  wxPGProperty* length = grid->GetPropertyByLabel("Length");
+  grid->ChangePropertyValue(length, wxVariant("750"));
+  ASSERT_TRUE(qn_test::pump_until([&] { return answer("Length") == "750"; }));
+  Shot(frame, "question_answered");
+
+  // The previews: the 3D pane holds the document's scene.
+  CPreview3DBar* preview = frame->GetPreview3DBar();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(qn_test::pump_until([&] { return preview->Host().GetAssembly() == document->GetAssembly(); }));
+  Shot(preview, "preview_3d");
+
+  // Search: the article list finds an article by its number.
+  wxTextCtrl* search = list->GetSearchEdit();
+  ASSERT_NE(search, nullptr);
+  search->ChangeValue(picked);
+  list->Search();
+  ASSERT_TRUE(qn_test::pump_until([&] { return list->IsSearched(); }));
+  Shot(frame, "search");
+
+  // Add to the bill: the quantity dialog takes 2.
+  CBOM* bill = document->GetBom();
+  ASSERT_NE(bill, nullptr);
+  const int entries = bill->GetEntryCount();
+  RunDialog<CAddBOMDlg>("add_to_bill", [](CAddBOMDlg* dialog) {
+    dialog->GetEdit()->ChangeValue("2");
+    dialog->CallAfter([dialog] { dialog->OnOK(); });
+  });
+  Command(ID_ADD_TO_BOM);
+  ASSERT_TRUE(qn_test::pump_until([&] { return bill->GetEntryCount() == entries + 1; }));
+
+  // Open the bill.
+  RunDialog<wxDialog>("bill", [](wxDialog*) {});
+  Command(ID_SHOW_BOM);
+  EXPECT_TRUE(ran_);
+
+  // Export STEP: the 3D export asks for no quantity here; a save dialog, when the export asks, is answered.
+  const std::wstring step = Format(true);
+  ASSERT_FALSE(step.empty());
+  Helper()->GetSettings()->SetFormat3D(step);
+  Config()->SetBomEnabled(false);
+  dialogs_.answer = [&](wxDialog* shown) {
+    if (auto* save = dynamic_cast<wxFileDialog*>(shown)) save->SetPath((work / "exports" / "shaft.stp").string());
+    return int(wxID_OK);
+  };
+  fs::create_directories(work / "exports");
+  Command(ID_CAD3D);
+  ASSERT_TRUE(qn_test::pump_until([&] { return !Written({".stp", ".step"}).empty(); }));
+  Shot(frame, "export_step");
+
+  // Export DXF through the 2D output dialog: project, then export.
+  const std::wstring dxf = Format(false);
+  ASSERT_FALSE(dxf.empty());
+  Helper()->GetSettings()->SetFormat2D(dxf);
+  RunDialog<Output2D>("export_dxf", [&](Output2D* dialog) {
+    dialog->OnProject();
+    qn_test::pump_until([&] { return dialog->GetProjectedScene() > 0; });
+    dialogs_.answer = [&](wxDialog* shown) {
+      if (auto* save = dynamic_cast<wxFileDialog*>(shown)) save->SetPath((work / "exports" / "shaft.dxf").string());
+      return int(wxID_OK);
+    };
+    dialog->OnExport2D();
+  });
+  Command(ID_CAD2D);
+  EXPECT_TRUE(ran_);
+  EXPECT_FALSE(Written({".dxf"}).empty());
+
+  // The options.
+  RunDialog<CExtSettingsDlg>("options", [](CExtSettingsDlg*) {});
+  Command(ID_EXTRAS_SETTINGS);
+  EXPECT_TRUE(ran_);
+
+  // The dimension drawing: its question is answered OK, the drawing dialog shows the drawing.
+  RunDialog<CDimensionalDrawingDlg>("dimension_drawing", [](CDimensionalDrawingDlg*) {});
+  ASSERT_TRUE(frame->CanDimensionalDrawing());
+  Command(ID_DIMENSIONAL_DRAWING);
+  EXPECT_TRUE(ran_);
+
+  // Print the 3D preview; the page is written as a picture beside the screenshots.
+  const fs::path page = fs::path(QN_BINARY_DIR) / "test-output" / "walk" / "print_page.png";
+  fs::remove(page);
+  setenv("QNLAB_API_PRINT_TO", page.c_str(), 1);
+  preview->OnCommand(CPreview3DBar::IdPrint);
+  unsetenv("QNLAB_API_PRINT_TO");
+  EXPECT_TRUE(fs::exists(page));
+  Shot(frame, "printed");
+
+  // Quit through the menu: the frame goes.
+  wxWindow* window = frame;
+  Command(ID_APP_EXIT);
+  ASSERT_TRUE(qn_test::pump_until([&] { return wxTopLevelWindows.Find(window) == nullptr; }));
+  fs::current_path(before);
+
+  const std::string text = errors.Restore();
+  static const std::regex fault(R"(CRITICAL|\*\*\* BUG \*\*\*|assert ".*" failed)");
+  std::string faults;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (std::regex_search(line, fault)) faults += line + "\n";
+  EXPECT_TRUE(faults.empty()) << faults;
+}
+
+}  // namespace
