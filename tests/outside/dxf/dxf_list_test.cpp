@@ -10,7 +10,7 @@ namespace {
 
 struct entry {
   long number = 0;
-  std::string name;  // owns memory: a list that loses or repeats an element shows under the sanitizers
+  std::string name;      // owns memory: a list that loses or repeats an element shows under the sanitizers
   char body[1000] = {};  // few elements fill a block
 };
 
