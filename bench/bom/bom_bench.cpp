@@ -17,7 +17,7 @@
 #include "configurator/bom/bom_vector.h"
 #include "configurator/bom/bom_xerces_reader.h"
 #include "configurator/services/kernel_parsers.h"
-#include "configurator/services/xerces_support.h"
+#include "formats/xml/xerces_support.h"
 
 namespace {
 

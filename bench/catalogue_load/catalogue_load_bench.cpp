@@ -18,7 +18,7 @@
 #include "bench/ratio_reporter.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/services/xerces_support.h"
+#include "formats/xml/xerces_support.h"
 #include "platform/run_program.h"
 #include "qn_test_paths.h"
 

@@ -2,7 +2,7 @@
 
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/kernel_parsers.h"
-#include "configurator/services/xerces_support.h"
+#include "formats/xml/xerces_support.h"
 #include "platform/text_conversion.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "configurator/output/tarvik_lite_xml.h"
+#include "formats/layout/tarvik_lite_xml.h"
 #include "platform/replace_file.h"
 #include "platform/text_conversion.h"
 

@@ -11,7 +11,8 @@
 #include <system_error>
 
 #include "configurator/output/output_kernel.h"
-#include "configurator/output/tarvik_lite_interface.h"
+#include "configurator/output/tarvik_lite_application_log.h"
+#include "formats/layout/tarvik_lite_interface.h"
 #include "kernel/base/qn_utf.h"
 #include "platform/replace_file.h"
 #include "platform/temp_folder.h"
@@ -130,6 +131,7 @@ bool qnTarvikCreator::ProcessTvLite() {
   if (Layout.empty() || Program.empty()) return false;
   if (!CreateViewFiles()) return false;
 
+  CTarvikLiteApplicationLog::InstallOnce();
   CTarvikLiteInterface layout;
   if (!layout.ReadLayoutFile(Template, "")) return false;
   layout.SetModel(L"");
@@ -180,7 +182,10 @@ bool qnTarvikCreator::ProcessTvLite() {
         if (!file.empty()) view.SetFile(file);
       }
     }
-    for (int i = 0; i < TextParams.GetCount(); ++i) operation.GetTextParams().Add(*TextParams.GetAt(i));
+    for (int i = 0; i < TextParams.GetCount(); ++i) {
+      const CVepParameter* parameter = TextParams.GetAt(i);
+      operation.GetTextParams().AddNameValue(parameter->GetNameRef(), parameter->GetValueRef());
+    }
   }
 
   const bool ran = layout.GenerateTarvikOutput(controlFile);

@@ -23,8 +23,8 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "configurator/services/vep_log_util.h"
-#include "configurator/services/xerces_guard.h"
-#include "configurator/services/xerces_support.h"
+#include "formats/xml/xerces_guard.h"
+#include "formats/xml/xerces_support.h"
 #include "platform/text_conversion.h"
 
 using namespace xercesc;

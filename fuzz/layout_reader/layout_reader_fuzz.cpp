@@ -5,16 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "configurator/output/tarvik_lite_interface.h"
-#include "configurator/output/tarvik_lite_reader.h"
-#include "configurator/services/vep_log_util.h"
+#include "formats/layout/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    CVepLogUtilBase::SetLevelMask(CVepLogUtilBase::LEVEL_NONE);
-    return true;
-  }();
-  (void)quiet;
   CTarvikLiteInterface layout;
   CTarvikLiteReader reader;
   if (reader.ReadBuffer(&layout, std::string(reinterpret_cast<const char*>(data), size))) {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <system_error>
 
-#include "configurator/output/tarvik_lite_interface.h"
-#include "configurator/output/tarvik_lite_reader.h"
+#include "formats/layout/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_reader.h"
 #include "outside/dxf/dxf_reader.h"
 #include "outside/dxf/dxf_render.h"
 #include "platform/text_conversion.h"
@@ -84,7 +84,7 @@ class sheet {
 
   bool compose(CTarvikLiteOperationLayout& operation) {
     bool all_views = true;
-    const CVepParameterList& params = operation.GetTextParams();
+    const CTarvikLiteParamList& params = operation.GetTextParams();
     const int title_rows = std::min(params.GetCount(), kColumnRows);
     const double title_height = title_rows == 0 ? 0 : kLineHeight * title_rows + 2;
     const qndxf::dxf_box inner = Box(kMargin, kMargin, sheet_width - kMargin, sheet_height - kMargin);
@@ -158,13 +158,13 @@ class sheet {
   }
 
   // "name: value" rows in columns of kColumnRows at the sheet's bottom right.
-  void title_block(const CVepParameterList& params, double height) {
+  void title_block(const CTarvikLiteParamList& params, double height) {
     const int columns = (params.GetCount() + kColumnRows - 1) / kColumnRows;
     const double x0 = std::max(kMargin, sheet_width - kMargin - kColumnWidth * columns);
     rectangle(Box(x0, kMargin, sheet_width - kMargin, kMargin + height));
     std::vector<std::pair<qndxf::dxf_vec, std::string>> lines;
     for (int i = 0; i < params.GetCount(); ++i) {
-      const CVepParameter* param = params.GetAt(i);
+      const CTarvikLiteParam* param = params.GetAt(i);
       const double x = x0 + 2 + kColumnWidth * (i / kColumnRows);
       const double y = kMargin + height - kLineHeight * (i % kColumnRows + 1);
       lines.push_back({{x, y + 1.2}, ToNarrow(param->GetNameRef() + L": " + param->GetValueRef())});

@@ -5,21 +5,14 @@
 
 #include <cstdint>
 
+// Results the callers rely on.
+#include "outside/report_engine/core/report_results.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 #define QN_LL_EXPORT __attribute__((visibility("default")))
-
-// Results the callers rely on.
-enum {
-  LL_ERR_USER_ABORTED = -99,  // Cancel in the progress box or an export dialog
-  LL_WRN_REPEAT_DATA = -998,  // the page is full: the row (or the table's end) goes on the next page
-  LL_ERR_BAD_JOB = -1,
-  LL_ERR_NO_PROJECT = -10,  // the project cannot be read
-  LL_ERR_PARAMETER = -18,
-  LL_ERR_PRINTING = -20,  // the pages did not reach the printer, the file or the preview
-};
 
 // Type numbers of variables and fields.
 enum { LL_TEXT = 0x10000000, LL_DRAWING = 0x20000000, LL_BOOLEAN = 0x02000000 };

@@ -2,7 +2,7 @@
 #include "configurator/catalogue/container/parser_base.h"
 
 #include "configurator/services/vep_string_util.h"
-#include "configurator/services/xerces_support.h"
+#include "formats/xml/xerces_support.h"
 #include "platform/text_conversion.h"
 
 namespace {

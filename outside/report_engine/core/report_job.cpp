@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "outside/report_engine/ll_api.h"
+#include "outside/report_engine/core/report_results.h"
 #include "platform/text_codec.h"
 
 namespace report_engine {

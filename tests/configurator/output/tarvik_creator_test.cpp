@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "configurator/output/output_kernel.h"
-#include "configurator/output/tarvik_lite_interface.h"
-#include "configurator/output/tarvik_lite_reader.h"
+#include "formats/layout/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_reader.h"
 #include "kernel/base/qn_utf.h"
 #include "support/scoped_tmpdir.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "configurator/output/tarvik_creator.h"
-#include "configurator/output/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_interface.h"
 #include "outside/drawing_generator/sheet_composer.h"
 #include "qn_test_paths.h"
 #include "support/font_caches.h"

@@ -9,7 +9,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
-#include "configurator/services/xerces_support.h"
+#include "formats/xml/xerces_support.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {

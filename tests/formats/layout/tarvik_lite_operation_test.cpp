@@ -1,10 +1,10 @@
-#include "configurator/output/tarvik_lite_operation.h"
+#include "formats/layout/tarvik_lite_operation.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "configurator/output/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_interface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "configurator/output/tarvik_lite_reader.h"
+#include "formats/layout/tarvik_lite_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "configurator/output/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_log.h"
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
@@ -27,6 +28,19 @@ CTarvikLiteOperationLayout* FirstLayout(CTarvikLiteInterface& layout) {
   }
   return nullptr;
 }
+
+// Takes the layout library's reports for as long as it lives.
+class RecordingLog : public CTarvikLiteLog {
+ public:
+  RecordingLog() { Install(this); }
+  ~RecordingLog() override { Install(nullptr); }
+  void Info(const std::wstring&) override {}
+  void Error(const std::wstring& text) override { Errors.push_back(text); }
+  void OpenReaderLog(const std::string& file) override { ReaderLogs.push_back(file); }
+
+  std::vector<std::wstring> Errors;
+  std::vector<std::string> ReaderLogs;
+};
 
 bool ReadText(CTarvikLiteInterface& layout, const std::string& text) {
   CTarvikLiteReader reader;
@@ -98,11 +112,10 @@ TEST(TarvikLiteReader, WriteReadWriteIsByteIdentical) {
 }
 
 TEST(TarvikLiteReader, ReadsAHandWrittenTemplateInAnyLetterCase) {
-  qn_test::scoped_tmpdir tmp;
+  RecordingLog log;
   CTarvikLiteInterface layout;
   CTarvikLiteReader reader;
-  const fs::path log = tmp.path() / "reader-log.xml";
-  ASSERT_TRUE(reader.Read(&layout, QN_TEST_DATA_DIR "/drawings/template_hand_written.xml", log.string()));
+  ASSERT_TRUE(reader.Read(&layout, QN_TEST_DATA_DIR "/drawings/template_hand_written.xml", "reader-log.xml"));
   EXPECT_EQ(layout.GetModel(), L"flange & bolts");
   EXPECT_EQ(layout.GetDisplayName(), L"Flansch \u00d8 80");
   ASSERT_EQ(layout.GetParams().GetCount(), 1);
@@ -129,7 +142,7 @@ TEST(TarvikLiteReader, ReadsAHandWrittenTemplateInAnyLetterCase) {
   EXPECT_EQ(operation->GetTextBlocks()[0].GetLines(), (std::vector<std::wstring>{L"Made by Quantrel", L"a & b &#60;"}));
   ASSERT_EQ(operation->GetTextParams().GetCount(), 1);
   EXPECT_EQ(operation->GetTextParams().GetAt(0)->GetName(), L"Drawn");
-  EXPECT_TRUE(fs::exists(log));
+  EXPECT_EQ(log.ReaderLogs, std::vector<std::string>{"reader-log.xml"});
 }
 
 TEST(TarvikLiteReader, IgnoresElementsOutsideTheirContext) {
@@ -189,17 +202,29 @@ TEST(TarvikLiteReader, RefusesFilesThatDoNotNestOrClose) {
       "<caddata><control>",
       "<caddata><control></Control></caddata>",
       "<caddata><!---></caddata>",
-      "<caddata><!-- a < b --></caddata>",
       "<caddata a=x></caddata>",
       "<!DOCTYPE caddata><caddata/>",
   };
+  RecordingLog log;
   for (const auto& text : cases) {
     CTarvikLiteInterface layout;
     layout.SetModel(L"old");
+    log.Errors.clear();
     EXPECT_FALSE(ReadText(layout, text)) << text;
+    EXPECT_EQ(log.Errors, std::vector<std::wstring>{L"CTarvikLiteReader: the layout file is not well-formed"}) << text;
     EXPECT_TRUE(layout.GetOperations().empty()) << text;
     EXPECT_EQ(layout.GetModel(), L"") << text;
   }
+}
+
+TEST(TarvikLiteReader, TakesTextsWholeWithTheirReferencesAndLeavesCdataOut) {
+  CTarvikLiteInterface layout;
+  ASSERT_TRUE(ReadText(layout, Document("<!-- a < b --><textblock id=\"t\"><line>x &#38; y&#10;z &lt;</line>"
+                                        "<line><![CDATA[not a line]]></line></textblock>")));
+  CTarvikLiteOperationLayout* operation = FirstLayout(layout);
+  ASSERT_NE(operation, nullptr);
+  ASSERT_EQ(operation->GetTextBlocks().size(), 1u);
+  EXPECT_EQ(operation->GetTextBlocks()[0].GetLines(), std::vector<std::wstring>{L"x & y\nz <"});
 }
 
 TEST(TarvikLiteReader, RefusesWhatIsNotARegularReadableFile) {

@@ -1,9 +1,9 @@
 // Operations of the layout file and the layout operation's content.
-#include "configurator/output/tarvik_lite_operation.h"
+#include "formats/layout/tarvik_lite_operation.h"
 
 #include <sstream>
 
-#include "configurator/output/tarvik_lite_xml.h"
+#include "formats/layout/tarvik_lite_xml.h"
 
 bool CTarvikLiteOperation::Write(std::ostream& out) const {
   std::ostringstream content;
@@ -38,7 +38,7 @@ bool CTarvikLiteOperationLayout::WriteContent(std::ostream& out) const {
   for (const auto& block : TextBlocks) block.Write(out);
   out << "</textblocks>\n<textparams>\n";
   for (int i = 0; i < TextParams.GetCount(); ++i) {
-    const CVepParameter* parameter = TextParams.GetAt(i);
+    const CTarvikLiteParam* parameter = TextParams.GetAt(i);
     tarvik_xml::ParameterElement(out, "textParam", "id", "value", parameter->GetNameRef(), parameter->GetValueRef());
   }
   out << "</textparams>\n</layout>\n";

@@ -1,5 +1,5 @@
 // Shared Xerces-C set-up and text conversion.
-#include "configurator/services/xerces_support.h"
+#include "formats/xml/xerces_support.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>

@@ -28,7 +28,4 @@ void ParameterElement(std::ostream& out, const char* element, const char* nameAt
 // The letters A to Z in lower case, every other byte as it is.
 std::string Lower(std::string text);
 
-// Reading back: the four references replaced in one left-to-right pass, so "&#38;#60;" gives "&#60;".
-std::string Unescape(const std::string& text);
-
 }  // namespace tarvik_xml

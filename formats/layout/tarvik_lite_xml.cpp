@@ -1,11 +1,11 @@
 // Attribute writing and escaping of the layout file.
-#include "configurator/output/tarvik_lite_xml.h"
+#include "formats/layout/tarvik_lite_xml.h"
 
 #include <cstring>
 #include <locale>
 #include <sstream>
 
-#include "configurator/services/vep_xml_helper_tools.h"
+#include "platform/text_conversion.h"
 
 namespace tarvik_xml {
 
@@ -33,7 +33,7 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
-std::string Escape(const std::wstring& text) { return VepXMLHelperTools::EscapeXmlW(text, 6, true); }
+std::string Escape(const std::wstring& text) { return Escape(ToNarrow(text)); }
 
 namespace {
 
@@ -76,29 +76,5 @@ void FloatAttribute(std::ostream& out, const char* name, float value) {
 }
 
 void FlagAttribute(std::ostream& out, const char* name, bool value) { Put(out, name, value ? "true" : "false"); }
-
-std::string Unescape(const std::string& text) {
-  static const struct {
-    const char* reference;
-    char character;
-  } references[] = {{"&#62;", '>'}, {"&#60;", '<'}, {"&#38;", '&'}, {"&#34;", '"'}};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    bool replaced = false;
-    if (text[i] == '&') {
-      for (const auto& entry : references) {
-        if (text.compare(i, 5, entry.reference) == 0) {
-          out += entry.character;
-          i += 5;
-          replaced = true;
-          break;
-        }
-      }
-    }
-    if (!replaced) out += text[i++];
-  }
-  return out;
-}
 
 }  // namespace tarvik_xml

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "configurator/kernel_client/vep_parameter.h"
+#include "formats/layout/tarvik_lite_param_list.h"
 
 struct CTarvikLitePixelOptions {
   int Width = 512;
@@ -44,8 +44,8 @@ class CTarvikLiteOutput {
   void SetOptionView(bool value) { OptionView = value; }
   CTarvikLitePixelOptions& GetPixelOptions() { return PixelOptions; }
   const CTarvikLitePixelOptions& GetPixelOptions() const { return PixelOptions; }
-  CVepParameterList& GetDriverOptions() { return DriverOptions; }
-  const CVepParameterList& GetDriverOptions() const { return DriverOptions; }
+  CTarvikLiteParamList& GetDriverOptions() { return DriverOptions; }
+  const CTarvikLiteParamList& GetDriverOptions() const { return DriverOptions; }
 
   // ".pdf" and the like for the output's own type; empty for a type without a name.
   std::string GetExtension() const;
@@ -62,5 +62,5 @@ class CTarvikLiteOutput {
   int OutputType = TYPE_DXF;
   CTarvikLitePixelOptions PixelOptions;
   bool OptionView = false;
-  CVepParameterList DriverOptions;
+  CTarvikLiteParamList DriverOptions;
 };

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "configurator/kernel_client/vep_parameter.h"
-#include "configurator/output/tarvik_lite_layout_grid.h"
-#include "configurator/output/tarvik_lite_output.h"
+#include "formats/layout/tarvik_lite_layout_grid.h"
+#include "formats/layout/tarvik_lite_output.h"
+#include "formats/layout/tarvik_lite_param_list.h"
 
 class CTarvikLiteOperation {
  public:
@@ -68,7 +68,7 @@ class CTarvikLiteOperationLayout : public CTarvikLiteOperation {
   std::vector<CTarvikLiteLayoutGrid>& GetGrids() { return Grids; }
   std::vector<CTarvikLiteTextBlock>& GetTextBlocks() { return TextBlocks; }
   std::vector<CTarvikLiteOutput>& GetOutputs() { return Outputs; }
-  CVepParameterList& GetTextParams() { return TextParams; }
+  CTarvikLiteParamList& GetTextParams() { return TextParams; }
 
  private:
   std::string BaseFile;
@@ -81,6 +81,6 @@ class CTarvikLiteOperationLayout : public CTarvikLiteOperation {
   std::vector<CTarvikLiteLayoutGrid> Grids;
   std::vector<CTarvikLiteTextBlock> TextBlocks;
   std::vector<CTarvikLiteOutput> Outputs;
-  CVepParameterList TextParams;
+  CTarvikLiteParamList TextParams;
   bool BoundingBox = false;
 };

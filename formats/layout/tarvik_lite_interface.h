@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "configurator/kernel_client/vep_parameter.h"
-#include "configurator/output/tarvik_lite_operation.h"
-#include "configurator/services/vep_file_util.h"
+#include "formats/layout/tarvik_lite_operation.h"
+#include "formats/layout/tarvik_lite_param_list.h"
 
 class CTarvikLiteInterface {
  public:
@@ -30,13 +29,12 @@ class CTarvikLiteInterface {
   const std::wstring& GetModel() const { return Model; }
   void SetDisplayName(const std::wstring& name) { DisplayName = name; }
   const std::wstring& GetDisplayName() const { return DisplayName; }
-  // The drawing generator's full path; its folder joins the file helper's folders.
+  // The drawing generator's full path.
   void SetProgramPath(const std::string& path);
   const std::string& GetProgramPath() const { return Program; }
-  CVepParameterList& GetParams() { return Params; }
+  CTarvikLiteParamList& GetParams() { return Params; }
   std::vector<std::unique_ptr<CTarvikLiteOperation>>& GetOperations() { return Operations; }
   const std::vector<std::unique_ptr<CTarvikLiteOperation>>& GetOperations() const { return Operations; }
-  const CVepFileUtil& GetFileUtil() const { return FileUtil; }
 
   // Writes the control file through a temporary file renamed into place. With no operations the file
   // is written empty. False for an empty path or a file that cannot be written.
@@ -53,9 +51,8 @@ class CTarvikLiteInterface {
   std::wstring Model;
   std::wstring DisplayName;
   std::string TempDirectory;
-  CVepParameterList Params;
+  CTarvikLiteParamList Params;
   bool ParamsOrdered = true;
   std::vector<std::unique_ptr<CTarvikLiteOperation>> Operations;
   std::string Program;
-  CVepFileUtil FileUtil;
 };

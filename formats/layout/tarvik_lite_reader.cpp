@@ -1,5 +1,5 @@
-// The layout file reader over irrXML.
-#include "configurator/output/tarvik_lite_reader.h"
+// The layout file reader over the guarded Xerces-C parse.
+#include "formats/layout/tarvik_lite_reader.h"
 
 #include <sys/stat.h>
 
@@ -7,75 +7,141 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <exception>
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
-#include "configurator/output/irr_xml_pull.h"
-#include "configurator/output/tarvik_lite_interface.h"
-#include "configurator/output/tarvik_lite_xml.h"
-#include "configurator/services/vep_log_util.h"
+#include "formats/layout/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_log.h"
+#include "formats/layout/tarvik_lite_xml.h"
+#include "formats/xml/xerces_guard.h"
+#include "formats/xml/xerces_support.h"
+#include "platform/text_codec.h"
 #include "platform/text_conversion.h"
+
+using namespace xercesc;
 
 namespace {
 
-// Every text the file holds: the four numeric references the writer uses are undone once, like the
-// entity references the parser has undone already.
-std::string Raw(const char* value) { return tarvik_xml::Unescape(value == nullptr ? "" : value); }
-std::wstring Wide(const char* value) { return Utf8ToWide(Raw(value)); }
+std::wstring Wide(const std::string& value) { return Utf8ToWide(value); }
 
-int Integer(const char* value) {
-  if (value == nullptr) return 0;
+int Integer(const std::string& value) {
   errno = 0;
-  const long number = std::strtol(value, nullptr, 10);
+  const long number = std::strtol(value.c_str(), nullptr, 10);
   if (number > INT_MAX) return INT_MAX;
   if (number < INT_MIN) return INT_MIN;
   return static_cast<int>(number);
 }
 
-bool Flag(const char* value) {
-  const std::string lower = tarvik_xml::Lower(value == nullptr ? "" : value);
+bool Flag(const std::string& value) {
+  const std::string lower = tarvik_xml::Lower(value);
   return lower == "1" || lower == "true" || lower == "yes";
 }
 
 // A scale that does not begin with a finite number keeps the view's default.
-void Float(const char* value, float& out) {
-  std::istringstream text(value == nullptr ? "" : value);
+void Float(const std::string& value, float& out) {
+  std::istringstream text(value);
   text.imbue(std::locale::classic());
   double number = 0;
   if (text >> number && std::isfinite(number) && std::fabs(number) <= 3.4e38) out = static_cast<float>(number);
 }
 
-bool IsWhitespace(const char* text) {
-  for (; text != nullptr && *text != 0; ++text) {
-    if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') return false;
+bool IsWhitespace(const std::string& text) {
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   }
   return true;
 }
 
+std::string Utf8(const XMLCh* text) {
+  return text == nullptr ? std::string() : platform::utf16_to_utf8(std::u16string_view(text));
+}
+
 // Walks the current element's attributes by lower-case name; later duplicates win by being seen last.
 template <class Visit>
-void ForEachAttribute(const CIrrXmlPull& parser, Visit visit) {
-  const int count = parser.GetAttributeCount();
-  for (int i = 0; i < count; ++i) visit(tarvik_xml::Lower(parser.GetAttributeName(i)), parser.GetAttributeValue(i));
+void ForEachAttribute(const std::vector<std::pair<std::string, std::string>>& attributes, Visit visit) {
+  for (const auto& [name, value] : attributes) visit(name, value);
 }
 
-void AddReaderLog(const std::string& logFile) {
-  CVepLogger* root = GetRootLogger();
-  const std::wstring name = L"CTarvikLiteReader";
-  if (auto* existing = dynamic_cast<CVepLogUtilXMLFile*>(root->FindChild(name))) {
-    existing->Close(true);
-    existing->Open(ToWide(logFile), false);
-  } else {
-    std::unique_ptr<CVepLogUtilBase> appender = std::make_unique<CVepLogUtilXMLFile>(name);
-    static_cast<CVepLogUtilXMLFile*>(appender.get())->Open(ToWide(logFile), false);
-    root->AddChild(appender);
+// A document type declaration is no part of a layout file; refusing it keeps every file to its elements.
+struct DoctypeRefused {};
+
+// SAX2 tells its lexical handler of a declaration only when it has a subset, so "<!DOCTYPE caddata>"
+// would pass there: the reader itself refuses every declaration.
+class DoctypeRefusingReader : public SAX2XMLReaderImpl {
+ public:
+  void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool, const bool) override {
+    throw DoctypeRefused();
   }
-  CVepLogUtilBase::SetLevelMask(CVepLogUtilBase::LEVEL_DEBUG);
-}
+};
 
 }  // namespace
+
+// Turns the parse's events into the reader's nodes. Text is gathered until the next markup, so a text
+// the parser hands over in pieces still becomes one node; CDATA sections are no text of a layout.
+class CTarvikLiteReader::Handler : public DefaultHandler {
+ public:
+  explicit Handler(CTarvikLiteReader& reader) : Reader(reader) {}
+
+  bool Failed = false;
+
+  void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                    const Attributes& attributes) override {
+    Flush();
+    Reader.NodeName = Utf8(qname);
+    Reader.NodeAttributes.clear();
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+      Reader.NodeAttributes.emplace_back(tarvik_xml::Lower(Utf8(attributes.getQName(i))), Utf8(attributes.getValue(i)));
+    }
+    Reader.ReadStartElement();
+  }
+  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override {
+    Flush();
+    Reader.NodeName = Utf8(qname);
+    Reader.NodeAttributes.clear();
+    Reader.ReadEndElement();
+  }
+  void characters(const XMLCh* const chars, const XMLSize_t length) override {
+    if (!InCData) Pending.append(chars, length);
+  }
+  void processingInstruction(const XMLCh* const, const XMLCh* const) override { Flush(); }
+  void endDocument() override { Flush(); }
+
+  void comment(const XMLCh* const, const XMLSize_t) override { Flush(); }
+  void startCDATA() override {
+    Flush();
+    InCData = true;
+  }
+  void endCDATA() override { InCData = false; }
+
+  void fatalError(const SAXParseException&) override { Failed = true; }
+
+ private:
+  // A blank text of one or two characters is not a node: layout files have always been read that way, so
+  // "<line> </line>" gives no line while a wider blank inside a line element does.
+  void Flush() {
+    if (Pending.empty()) return;
+    std::string text = platform::utf16_to_utf8(Pending);
+    Pending.clear();
+    if (text.size() < 3 && IsWhitespace(text)) return;
+    Reader.NodeText = std::move(text);
+    Reader.ReadText();
+  }
+
+  CTarvikLiteReader& Reader;
+  std::u16string Pending;
+  bool InCData = false;
+};
 
 CTarvikLiteReader::CTarvikLiteReader() = default;
 
@@ -83,8 +149,7 @@ CTarvikLiteReader::~CTarvikLiteReader() = default;
 
 bool CTarvikLiteReader::Read(CTarvikLiteInterface* target, const std::string& path, const std::string& logFile) {
   if (target == nullptr || path.empty()) return false;
-  CVepLogger* log = GetRootLogger();
-  log->Info(L"CTarvikLiteReader::Read");
+  CTarvikLiteLog::ReportInfo(L"CTarvikLiteReader::Read");
   // Only a regular file of bounded size is read, so a FIFO or a device cannot stall the reader.
   struct stat info {};
   std::string bytes;
@@ -99,11 +164,11 @@ bool CTarvikLiteReader::Read(CTarvikLiteInterface* target, const std::string& pa
     readable = readable && bytes.size() <= kMaxFileSize;
   }
   if (!readable) {
-    log->Error(L"CTarvikLiteReader::Read");
+    CTarvikLiteLog::ReportError(L"CTarvikLiteReader::Read");
     return false;
   }
-  log->Info(L"CTarvikLiteReader::Read");
-  if (!logFile.empty()) AddReaderLog(logFile);
+  CTarvikLiteLog::ReportInfo(L"CTarvikLiteReader::Read");
+  if (!logFile.empty()) CTarvikLiteLog::ReportReaderLog(logFile);
   return ReadBuffer(target, bytes);
 }
 
@@ -113,7 +178,7 @@ bool CTarvikLiteReader::ReadBuffer(CTarvikLiteInterface* target, const std::stri
   Target->Reset();
   const bool read = Parse(bytes);
   if (!read) {
-    GetRootLogger()->Error(L"CTarvikLiteReader: the layout file is not well-formed");
+    CTarvikLiteLog::ReportError(L"CTarvikLiteReader: the layout file is not well-formed");
     Target->Reset();
   }
   return read;
@@ -121,30 +186,34 @@ bool CTarvikLiteReader::ReadBuffer(CTarvikLiteInterface* target, const std::stri
 
 bool CTarvikLiteReader::Parse(const std::string& bytes) {
   CurrentOperation = CurrentGridIndex = CurrentTextBlockIndex = -1;
-  OpenElements.clear();
   OpenLines = 0;
-  Malformed = false;
-  SawRoot = false;
-
-  XmlParser = std::make_unique<CIrrXmlPull>(bytes);
-  if (!XmlParser->IsValid()) return false;
-  while (!Malformed && XmlParser->Read()) {
-    switch (XmlParser->GetNodeType()) {
-      case CIrrXmlPull::NODE_ELEMENT:
-        ReadStartElement();
-        break;
-      case CIrrXmlPull::NODE_ELEMENT_END:
-        ReadEndElement();
-        break;
-      case CIrrXmlPull::NODE_TEXT:
-        ReadText();
-        break;
-      default:
-        break;
-    }
+  if (!xerces_support::Initialise()) return false;
+  Handler handler(*this);
+  try {
+    SecurityManager security;
+    std::unique_ptr<SAX2XMLReader> reader = std::make_unique<DoctypeRefusingReader>();
+    xerces_support::MakeSafe(*reader, security, xerces_support::NoExternalEntities());
+    // Names are taken as written, prefixes and all.
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+    xerces_support::SaxGuard guard(handler, &handler);
+    reader->setContentHandler(&guard);
+    reader->setDeclarationHandler(&guard);
+    reader->setLexicalHandler(&handler);
+    reader->setErrorHandler(&handler);
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), u"layout", false);
+    reader->parse(source);
+  } catch (const DoctypeRefused&) {
+    return false;
+  } catch (const SAXException&) {
+    return false;
+  } catch (const XMLException&) {
+    return false;
+  } catch (const OutOfMemoryException&) {
+    return false;
+  } catch (const std::exception&) {
+    return false;
   }
-  XmlParser.reset();
-  return !Malformed && SawRoot && OpenElements.empty();
+  return !handler.Failed;
 }
 
 CTarvikLiteOperationLayout* CTarvikLiteReader::CurrentLayout() const {
@@ -171,26 +240,16 @@ CTarvikLiteTextBlock* CTarvikLiteReader::CurrentTextBlock() const {
 }
 
 std::wstring CTarvikLiteReader::GetValueAttribute() const {
-  const int count = XmlParser->GetAttributeCount();
-  for (int i = 0; i < count; ++i) {
-    if (tarvik_xml::Lower(XmlParser->GetAttributeName(i)) == "value") return Wide(XmlParser->GetAttributeValue(i));
+  for (const auto& [name, value] : NodeAttributes) {
+    if (name == "value") return Wide(value);
   }
   return std::wstring();
 }
 
 void CTarvikLiteReader::ReadStartElement() {
   if (Target == nullptr) return;
-  const std::string rawName = XmlParser->GetNodeName();
-  const std::string name = tarvik_xml::Lower(rawName);
-  if (OpenElements.empty() && SawRoot) {
-    Malformed = true;  // a second root element
-    return;
-  }
-  SawRoot = true;
-  if (!XmlParser->IsEmptyElement()) {
-    OpenElements.push_back(rawName);
-    if (name == "line") ++OpenLines;
-  }
+  const std::string name = tarvik_xml::Lower(NodeName);
+  if (name == "line") ++OpenLines;
 
   if (name == "model") {
     Target->SetModel(GetValueAttribute());
@@ -226,19 +285,13 @@ void CTarvikLiteReader::ReadStartElement() {
     ReadDriverOption();
   } else if (name != "caddata" && name != "control" && name != "group" && name != "directories" && name != "grids" &&
              name != "views" && name != "textblocks" && name != "textparams" && name != "params" && name != "line") {
-    GetRootLogger()->Error(L"ReadStartElement: unknown element: " + Utf8ToWide(name));
+    CTarvikLiteLog::ReportError(L"ReadStartElement: unknown element: " + Utf8ToWide(name));
   }
 }
 
 void CTarvikLiteReader::ReadEndElement() {
   if (Target == nullptr) return;
-  const std::string exact = XmlParser->GetNodeName();
-  if (OpenElements.empty() || OpenElements.back() != exact) {
-    Malformed = true;
-    return;
-  }
-  OpenElements.pop_back();
-  const std::string name = tarvik_xml::Lower(exact);
+  const std::string name = tarvik_xml::Lower(NodeName);
   if (name == "line") {
     --OpenLines;
   } else if (name == "operation") {
@@ -253,23 +306,22 @@ void CTarvikLiteReader::ReadEndElement() {
              name != "displayname" && name != "output" && name != "pixopt" && name != "base" && name != "mapping" &&
              name != "logging" && name != "layout" && name != "frame" && name != "view" && name != "textparam" &&
              name != "param" && name != "driveroption") {
-    GetRootLogger()->Error(L"ReadEndElement: unknown element: " + Utf8ToWide(name));
+    CTarvikLiteLog::ReportError(L"ReadEndElement: unknown element: " + Utf8ToWide(name));
   }
 }
 
 void CTarvikLiteReader::ReadText() {
   CTarvikLiteTextBlock* block = CurrentTextBlock();
   if (block == nullptr) return;
-  const char* text = XmlParser->GetNodeData();
   // Indentation between the elements of a block is layout of the file, not a line of text.
-  if (OpenLines == 0 && IsWhitespace(text)) return;
-  block->GetLines().push_back(Wide(text));
+  if (OpenLines == 0 && IsWhitespace(NodeText)) return;
+  block->GetLines().push_back(Wide(NodeText));
 }
 
 void CTarvikLiteReader::ReadOperation() {
   std::string type;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
-    if (name == "type") type = Raw(value);
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
+    if (name == "type") type = value;
   });
   if (type.empty()) return;
   CurrentGridIndex = CurrentTextBlockIndex = -1;
@@ -286,9 +338,9 @@ void CTarvikLiteReader::ReadOutput() {
   CTarvikLiteOperationLayout* layout = CurrentLayout();
   if (layout == nullptr) return;
   CTarvikLiteOutput output;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
-    if (name == "file") output.SetFile(Raw(value));
-    if (name == "type") output.SetType(CTarvikLiteOutput::ParseType(Raw(value)));
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
+    if (name == "file") output.SetFile(value);
+    if (name == "type") output.SetType(CTarvikLiteOutput::ParseType(value));
     if (name == "option_view") output.SetOptionView(Flag(value));
   });
   layout->GetOutputs().push_back(output);
@@ -298,10 +350,10 @@ void CTarvikLiteReader::ReadPixelOptions() {
   CTarvikLiteOperationLayout* layout = CurrentLayout();
   if (layout == nullptr || layout->GetOutputs().empty()) return;
   CTarvikLitePixelOptions& options = layout->GetOutputs().back().GetPixelOptions();
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
     if (name == "width") options.Width = Integer(value);
     if (name == "height") options.Height = Integer(value);
-    if (name == "color") options.Color = Raw(value);
+    if (name == "color") options.Color = value;
   });
 }
 
@@ -310,7 +362,7 @@ void CTarvikLiteReader::ReadDriverOption() {
   if (layout == nullptr || layout->GetOutputs().empty()) return;
   std::wstring optionName;
   std::wstring optionValue;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
     if (name == "name") optionName = Wide(value);
     if (name == "value") optionValue = Wide(value);
   });
@@ -320,26 +372,26 @@ void CTarvikLiteReader::ReadDriverOption() {
 void CTarvikLiteReader::ReadFile(std::string& (*field)(CTarvikLiteOperationLayout&)) {
   CTarvikLiteOperationLayout* layout = CurrentLayout();
   if (layout == nullptr) return;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
-    if (name == "file") field(*layout) = Raw(value);
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
+    if (name == "file") field(*layout) = value;
   });
 }
 
 void CTarvikLiteReader::ReadLayout() {
   CTarvikLiteOperationLayout* layout = CurrentLayout();
   if (layout == nullptr) return;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
-    if (name == "scaling") layout->SetNaturalScaling(tarvik_xml::Lower(Raw(value)) == "natural");
-    if (name == "boundingbox") layout->SetBoundingBox(tarvik_xml::Lower(Raw(value)) == "true");
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
+    if (name == "scaling") layout->SetNaturalScaling(tarvik_xml::Lower(value) == "natural");
+    if (name == "boundingbox") layout->SetBoundingBox(tarvik_xml::Lower(value) == "true");
   });
 }
 
 void CTarvikLiteReader::ReadFrame() {
   CTarvikLiteOperationLayout* layout = CurrentLayout();
   if (layout == nullptr) return;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
-    if (name == "file") layout->GetFrame().File = Raw(value);
-    if (name == "infofile") layout->GetFrame().InfoFile = Raw(value);
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
+    if (name == "file") layout->GetFrame().File = value;
+    if (name == "infofile") layout->GetFrame().InfoFile = value;
   });
 }
 
@@ -347,8 +399,8 @@ void CTarvikLiteReader::ReadGrid() {
   CTarvikLiteOperationLayout* layout = CurrentLayout();
   if (layout == nullptr) return;
   CTarvikLiteLayoutGrid grid;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
-    if (name == "id") grid.SetId(Raw(value));
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
+    if (name == "id") grid.SetId(value);
     if (name == "rows") grid.SetRows(Integer(value));
     if (name == "cols") grid.SetCols(Integer(value));
   });
@@ -361,10 +413,10 @@ void CTarvikLiteReader::ReadView() {
   CTarvikLiteLayoutGrid* grid = CurrentGrid();
   if (grid == nullptr) return;
   CTarvikLiteLayoutView view;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
     if (name == "id") view.SetId(Wide(value));
-    if (name == "type") view.SetType(CTarvikLiteLayoutView::ParseType(Raw(value)));
-    if (name == "file") view.SetFile(Raw(value));
+    if (name == "type") view.SetType(CTarvikLiteLayoutView::ParseType(value));
+    if (name == "file") view.SetFile(value);
     if (name == "row") view.SetRow(Integer(value));
     if (name == "col") view.SetCol(Integer(value));
     if (name == "scale") {
@@ -373,7 +425,7 @@ void CTarvikLiteReader::ReadView() {
       view.SetScale(scale);
     }
     if (name == "dimensions") view.SetDimensions(Flag(value));
-    if (name == "mappingid") view.SetMappingId(Raw(value));
+    if (name == "mappingid") view.SetMappingId(value);
   });
   if (!view.GetId().empty()) grid->GetViews().push_back(view);
 }
@@ -382,8 +434,8 @@ void CTarvikLiteReader::ReadTextBlock() {
   CTarvikLiteOperationLayout* layout = CurrentLayout();
   if (layout == nullptr) return;
   CTarvikLiteTextBlock block;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
-    if (name == "id") block.SetId(Raw(value));
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
+    if (name == "id") block.SetId(value);
   });
   if (block.GetId().empty()) return;
   layout->GetTextBlocks().push_back(block);
@@ -395,7 +447,7 @@ void CTarvikLiteReader::ReadTextParam() {
   if (layout == nullptr) return;
   std::wstring id;
   std::wstring text;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
     if (name == "id") id = Wide(value);
     if (name == "value") text = Wide(value);
   });
@@ -405,7 +457,7 @@ void CTarvikLiteReader::ReadTextParam() {
 void CTarvikLiteReader::ReadParam() {
   std::wstring id;
   std::wstring text;
-  ForEachAttribute(*XmlParser, [&](const std::string& name, const char* value) {
+  ForEachAttribute(NodeAttributes, [&](const std::string& name, const std::string& value) {
     if (name == "id") id = Wide(value);
     if (name == "value") text = Wide(value);
   });

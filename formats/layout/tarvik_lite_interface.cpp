@@ -1,26 +1,16 @@
 // The layout document around the operations, and the drawing generator run.
-#include "configurator/output/tarvik_lite_interface.h"
+#include "formats/layout/tarvik_lite_interface.h"
 
 #include <filesystem>
 #include <sstream>
 #include <system_error>
 
-#include "configurator/output/tarvik_lite_reader.h"
-#include "configurator/output/tarvik_lite_xml.h"
-#include "configurator/services/vep_log_util.h"
+#include "formats/layout/tarvik_lite_log.h"
+#include "formats/layout/tarvik_lite_reader.h"
+#include "formats/layout/tarvik_lite_xml.h"
 #include "platform/replace_file.h"
 #include "platform/run_program.h"
 #include "platform/text_conversion.h"
-
-namespace {
-
-// The folder part of a path written with "/" or "\"; empty when it has none.
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-}  // namespace
 
 void CTarvikLiteInterface::Reset() {
   Group.clear();
@@ -30,7 +20,6 @@ void CTarvikLiteInterface::Reset() {
   Params.Clear();
   ParamsOrdered = true;
   Program.clear();
-  FileUtil = CVepFileUtil();
   Operations.clear();
 }
 
@@ -38,10 +27,9 @@ bool CTarvikLiteInterface::ReadLayoutFile(const std::string& path, const std::st
   CTarvikLiteReader reader;
   const bool read = reader.Read(this, path, logFile);
   if (read) {
-    GetRootLogger()->Info(L"Reading Tarvik layout file");
-    FileUtil.AddFolder(FolderOf(path));
+    CTarvikLiteLog::ReportInfo(L"Reading Tarvik layout file");
   } else {
-    GetRootLogger()->Error(L"Reading Tarvik layout file");
+    CTarvikLiteLog::ReportError(L"Reading Tarvik layout file");
   }
   return read;
 }
@@ -54,10 +42,7 @@ std::unique_ptr<CTarvikLiteOperation> CTarvikLiteInterface::CreateOperation(cons
   return nullptr;
 }
 
-void CTarvikLiteInterface::SetProgramPath(const std::string& path) {
-  Program = path;
-  FileUtil.AddFolder(FolderOf(path));
-}
+void CTarvikLiteInterface::SetProgramPath(const std::string& path) { Program = path; }
 
 bool CTarvikLiteInterface::WriteXml(const std::string& path) const {
   if (path.empty()) return false;
@@ -85,7 +70,7 @@ bool CTarvikLiteInterface::WriteControlFile(std::ostream& out) const {
   tarvik_xml::FlagAttribute(out, "ordered", ParamsOrdered);
   out << ">\n";
   for (int i = 0; i < Params.GetCount(); ++i) {
-    const CVepParameter* parameter = Params.GetAt(i);
+    const CTarvikLiteParam* parameter = Params.GetAt(i);
     tarvik_xml::ParameterElement(out, "param", "id", "value", parameter->GetNameRef(), parameter->GetValueRef());
   }
   out << "</params>\n</caddata>\n";
@@ -94,23 +79,23 @@ bool CTarvikLiteInterface::WriteControlFile(std::ostream& out) const {
 
 bool CTarvikLiteInterface::GenerateTarvikOutput(const std::string& controlFile) {
   if (Program.empty() || controlFile.empty()) return false;
-  CVepLogger* log = GetRootLogger();
-  log->Info(L"GenerateTarvikOutput");
+  CTarvikLiteLog::ReportInfo(L"GenerateTarvikOutput");
   if (!WriteXml(controlFile)) return false;
-  log->Info(L"Generated XML file");
+  CTarvikLiteLog::ReportInfo(L"Generated XML file");
 
   bool result = false;
   // Only a full path is started: a bare name would be looked up on PATH.
   if (!std::filesystem::path(Program).is_absolute()) {
-    log->Error(L"Drawing generator path is not absolute: " + ToWide(Program));
+    CTarvikLiteLog::ReportError(L"Drawing generator path is not absolute: " + ToWide(Program));
   } else {
     const platform::program_run run = platform::run_program_to_end(Program, {controlFile});
     if (!run.started) {
-      log->Error(L"Drawing generator could not be started: " + ToWide(Program));
+      CTarvikLiteLog::ReportError(L"Drawing generator could not be started: " + ToWide(Program));
     } else if (!run.finished || run.exit_code < 0) {
-      log->Error(L"Drawing generator was ended by a signal");
+      CTarvikLiteLog::ReportError(L"Drawing generator was ended by a signal");
     } else {
-      if (run.exit_code != 0) log->Error(L"Drawing generator exit code: " + std::to_wstring(run.exit_code));
+      if (run.exit_code != 0)
+        CTarvikLiteLog::ReportError(L"Drawing generator exit code: " + std::to_wstring(run.exit_code));
       result = true;
     }
   }

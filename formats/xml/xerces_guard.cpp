@@ -1,5 +1,5 @@
 // The entity and depth refusals shared by every Xerces-C parse.
-#include "configurator/services/xerces_guard.h"
+#include "formats/xml/xerces_guard.h"
 
 #include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/internal/XMLScanner.hpp>

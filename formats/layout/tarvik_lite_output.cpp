@@ -1,9 +1,9 @@
 // Output types of the layout file and the output element.
-#include "configurator/output/tarvik_lite_output.h"
+#include "formats/layout/tarvik_lite_output.h"
 
 #include <array>
 
-#include "configurator/output/tarvik_lite_xml.h"
+#include "formats/layout/tarvik_lite_xml.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ bool CTarvikLiteOutput::Write(std::ostream& out) const {
   tarvik_xml::Attribute(out, "color", PixelOptions.Color);
   out << "/>\n";
   for (int i = 0; i < DriverOptions.GetCount(); ++i) {
-    const CVepParameter* option = DriverOptions.GetAt(i);
+    const CTarvikLiteParam* option = DriverOptions.GetAt(i);
     tarvik_xml::ParameterElement(out, "driveroption", "name", "value", option->GetNameRef(), option->GetValueRef());
   }
   out << "</output>\n";

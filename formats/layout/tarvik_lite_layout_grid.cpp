@@ -1,7 +1,7 @@
 // Grids, views and text blocks of the layout file.
-#include "configurator/output/tarvik_lite_layout_grid.h"
+#include "formats/layout/tarvik_lite_layout_grid.h"
 
-#include "configurator/output/tarvik_lite_xml.h"
+#include "formats/layout/tarvik_lite_xml.h"
 
 int CTarvikLiteLayoutView::ParseType(const std::string& text) {
   const std::string lower = tarvik_xml::Lower(text);

@@ -1,0 +1,12 @@
+// The result numbers of the report engine's calls that the callers rely on. The job in this folder
+// answers with them as well, so they live here and the C interface (ll_api.h) takes them from here.
+#pragma once
+
+enum {
+  LL_ERR_USER_ABORTED = -99,  // Cancel in the progress box or an export dialog
+  LL_WRN_REPEAT_DATA = -998,  // the page is full: the row (or the table's end) goes on the next page
+  LL_ERR_BAD_JOB = -1,
+  LL_ERR_NO_PROJECT = -10,  // the project cannot be read
+  LL_ERR_PARAMETER = -18,
+  LL_ERR_PRINTING = -20,  // the pages did not reach the printer, the file or the preview
+};
