@@ -187,8 +187,6 @@ class CVepViewer_Doc {
   void ApplyStartAnswers(CGUIExternalStart& request, const CVepAssemblerModelEntry& entry, bool switched,
                          bool analyseWhenTaken, bool analyseWhenRefused);
   void ApplyStartAnswersByName(const CVepAssemblerModelEntry& entry, bool switched);
-  std::wstring StartErrorText(const CGUIExternalStart& request, const CVepAssemblerModelEntry& entry,
-                              const qnQuestAnswList& before, int first, int errors) const;
 
   CVepDocumentApp& App;
   CGUIHelper* GUIHelper = nullptr;

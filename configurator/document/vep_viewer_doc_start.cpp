@@ -1,5 +1,6 @@
 // The document's start request: read while the document is made, then applied to the document, the
 // kernel assembly and the request.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,9 @@
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/kernel_client/vep_assembler.h"
 #include "configurator/request/gui_external_start.h"
-#include "configurator/services/safe_format.h"
+#include "configurator/request/qn_start_answers.h"
 #include "configurator/services/vep_log_util.h"
 #include "kernel/scene/qn_quest_answ_item.h"
-#include "platform/text_codec.h"
-
-namespace {
-
-std::wstring Wide(const qn_wstring& text) { return platform::utf16_to_wide(text.c_str()); }
-
-std::wstring QuestionText(const qnQuestAnswItem* item) {
-  return item != nullptr ? Wide(item->get_question_text(true)) : std::wstring();
-}
-
-std::wstring AnswerText(const qnQuestAnswItem* item) {
-  return item != nullptr ? Wide(item->get_answer_text(true)) : std::wstring();
-}
-
-}  // namespace
 
 void CVepViewer_Doc::RunStartSteps(const std::wstring& startOptions) {
   if (GUIHelper == nullptr) return;
@@ -154,77 +140,13 @@ bool CVepViewer_Doc::SwitchToEntryLanguage(const CVepAssemblerModelEntry& entry)
 
 void CVepViewer_Doc::ApplyStartAnswers(CGUIExternalStart& request, const CVepAssemblerModelEntry& entry, bool switched,
                                        bool analyseWhenTaken, bool analyseWhenRefused) {
-  // The entry's answers start at the question its first parameter names (by name, else by its value as
-  // an answer); after the first question when there is none.
-  const std::vector<CVepAssemblerParam>& parameters = entry.GetParams();
-  int first = -1;
-  if (!parameters.empty()) {
-    const CVepAssemblerParam& parameter = parameters.front();
-    first = parameter.Name.empty() ? Helper->FindQuestionByLabel(parameter.Value, Assembly)
-                                   : Helper->FindQuestionByName(parameter.Name, Assembly);
-  }
-  if (first == -1) first = 1;
-  // The answers before the start go along unchanged, in the value form the library reads back, so the
-  // check compares like with like.
-  std::wstring prefix;
-  int prefixFields = 0;
-  for (int index = 0; index < first; ++index) {
-    if (const qnQuestAnswItem* item = CurrentList.item_at(index)) {
-      prefix += Wide(item->get_answer_text(false)) + L'|';
-      ++prefixFields;
-    }
-  }
-  qnlab::qnApi* api = Helper->GetApi();
-  const std::wstring sent = prefix + entry.GetAnswersText(!entry.GetOrdered()) + L'|';
-  const bool taken = api->qnApiAssembly_SetAnswers(Assembly, sent.c_str());
+  qnStartAnswers answers(*Helper, Assembly, entry);
+  const bool taken = answers.Apply(CurrentList);
   if (taken ? !analyseWhenTaken : !analyseWhenRefused) return;
-
-  const std::wstring accepted = Helper->GetAnswersText(Assembly);
-  const int errors = qnHelper::FindRejectedAnswer(accepted, prefixFields, entry.GetAnswersText(false));
-  const qnQuestAnswList* list = api->qnApiAssembly_GetQuestAnswList(Assembly);
-  const qnQuestAnswList before = list != nullptr ? *list : qnQuestAnswList();
-  if (switched) Helper->GetAnswersTextForLanguage(GUIHelper->GetLanguage(), Assembly);
-  list = api->qnApiAssembly_GetQuestAnswList(Assembly);
-  CurrentList = list != nullptr ? *list : qnQuestAnswList();
-  request.SetHasParamErrors(errors != -1);
-  request.SetParamErrorText(errors != -1 ? StartErrorText(request, entry, before, first, errors) : L"");
-}
-
-std::wstring CVepViewer_Doc::StartErrorText(const CGUIExternalStart& request, const CVepAssemblerModelEntry& entry,
-                                            const qnQuestAnswList& before, int first, int errors) const {
-  const std::wstring format = GUIHelper != nullptr ? GUIHelper->GetText(L"Text_ExtParamsError2") : L"";
-  if (format.empty()) return request.GetArticleNumber() + L"\n\n" + entry.FormatParams(L" / ");
-  // The answers kept, each in the GUI language with the entry's language in brackets.
-  std::wstring kept;
-  for (int index = first; index < first + errors; ++index) {
-    const qnQuestAnswItem* item = CurrentList.item_at(index);
-    if (item == nullptr || QuestionText(item) == L"==") continue;
-    const std::wstring question = QuestionText(before.item_at(index));
-    const std::wstring answer = AnswerText(before.item_at(index));
-    kept += QuestionText(item) + L" ";
-    if (!question.empty()) kept += L"(" + question + L")";
-    kept += L" = " + AnswerText(item);
-    if (!answer.empty()) kept += L" (" + answer + L")";
-    kept += L"\n";
-  }
-  std::wstring failed;
-  if (const qnQuestAnswItem* item = CurrentList.item_at(first + errors)) {
-    failed = QuestionText(item);
-    const std::vector<CVepAssemblerParam>& parameters = entry.GetParams();
-    if (errors < static_cast<int>(parameters.size())) {
-      const CVepAssemblerParam& parameter = parameters[static_cast<std::size_t>(errors)];
-      if (!parameter.Label.empty()) {
-        const std::wstring question = QuestionText(before.item_at(first + errors));
-        failed += parameter.Label;
-        if (!question.empty()) failed += L" (" + question + L")";
-        failed += L" =  (" + parameter.Value + L")";
-      } else {
-        failed += parameter.Value;
-      }
-    }
-    failed += L"\n";
-  }
-  return CVepSafeFormat::Format(format, {kept, failed});
+  const std::wstring errorTemplate = GUIHelper != nullptr ? GUIHelper->GetText(L"Text_ExtParamsError2") : L"";
+  answers.Check(request, errorTemplate,
+                switched && GUIHelper != nullptr ? std::optional<int>(GUIHelper->GetLanguage()) : std::nullopt);
+  CurrentList = answers.GetQuestionList();
 }
 
 void CVepViewer_Doc::ApplyStartAnswersByName(const CVepAssemblerModelEntry& entry, bool switched) {
@@ -233,9 +155,10 @@ void CVepViewer_Doc::ApplyStartAnswersByName(const CVepAssemblerModelEntry& entr
   const qnQuestAnswList* list = api->qnApiAssembly_GetQuestAnswList(Assembly);
   for (int index = 0; list != nullptr && index < list->size(); ++index) {
     const qnQuestAnswItem* item = list->item_at(index);
-    const std::wstring question = QuestionText(item);
+    const std::wstring question = qnStartAnswers::QuestionText(item);
     std::wstring value;
-    if (question.empty() || !entry.FindParamValue(question, value) || AnswerText(item) == value) continue;
+    if (question.empty() || !entry.FindParamValue(question, value) || qnStartAnswers::AnswerText(item) == value)
+      continue;
     api->qnApiAssembly_SetAnswerAt(Assembly, index, value.c_str());
     list = api->qnApiAssembly_GetQuestAnswList(Assembly);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
@@ -20,18 +21,14 @@
 #include "configurator/kernel_client/qn_assembler.h"
 #include "configurator/output/qn_batch_gen_util.h"
 #include "configurator/request/gui_external_start.h"
-#include "configurator/services/safe_format.h"
+#include "configurator/request/qn_start_answers.h"
 #include "configurator/services/vep_log_util.h"
 #include "kernel/scene/qn_geom_scene.h"
-#include "kernel/scene/qn_quest_answ_item.h"
-#include "platform/text_codec.h"
 
 namespace {
 
 constexpr int kModelAttribute = 1;
 constexpr int kParameterAttribute = 2;
-
-std::wstring Wide(const qn_wstring& text) { return platform::utf16_to_wide(text.c_str()); }
 
 CVepLogger& Log() { return *GetRootLogger(); }
 
@@ -202,65 +199,23 @@ void qnBatchGenFacade::ApplyAndCheckAnswers(CGUIExternalStart& request) {
   if (assembler == nullptr) return;
   assembler->SetAssembly(Assembly);
   const CVepAssemblerModelEntry entry = assembler->GetModelEntries().front();
-  const std::vector<CVepAssemblerParam>& parameters = entry.GetParams();
   const int guiLanguage = GuiHelper->GetLanguage();
   const int entryLanguage = entry.GetLanguage().GetLanguageCode();
   const bool switched = entryLanguage != -1 && entryLanguage != guiLanguage;
   if (switched) Helper.SetLanguage(entryLanguage, Assembly);
 
-  int start = 0;
-  if (!parameters.empty()) {
-    start = parameters.front().Name.empty() ? Helper.FindQuestionByLabel(parameters.front().Value, Assembly)
-                                            : Helper.FindQuestionByName(parameters.front().Name, Assembly);
-    if (start == -1) start = 0;
-  }
-  // The answers before the start go along unchanged, in the value form the library reads and answers.
-  std::wstring prefix;
-  for (int q = 0; q < start && q < QuestionList.size(); ++q)
-    prefix += Wide(QuestionList.item_at(q)->get_answer_text(false)) + L"|";
-  const std::wstring sent = prefix + entry.GetAnswersText(!entry.GetOrdered()) + L"|";
-  qnlab::qnApi* api = Helper.EnsureApi();
-  const bool taken = api->qnApiAssembly_SetAnswers(Assembly, sent.c_str());
-  int errorPosition = -1;
-  if (taken) {
-    const std::wstring accepted = Helper.GetAnswersText(Assembly);
-    errorPosition = FindErrorPosition(accepted, start, entry.GetAnswersText(false));
-  }
-  if (switched) Helper.SetLanguage(guiLanguage, Assembly);
-  CopyQuestionList();
-  if (!taken) {
+  qnStartAnswers answers(Helper, Assembly, entry);
+  if (!answers.Apply(QuestionList)) {
+    if (switched) Helper.SetLanguage(guiLanguage, Assembly);
+    CopyQuestionList();
     // Jobs written from answers the library refused would show a configuration nobody asked for.
     const std::wstring message =
-        L"Article --" + request.GetArticleNumber() + L"-- refused the answers --" + sent + L"--";
+        L"Article --" + request.GetArticleNumber() + L"-- refused the answers --" + answers.GetSentText() + L"--";
     Log().Error(message);
     RaiseError(request, message);
     return;
   }
-  request.SetHasParamErrors(errorPosition != -1);
-  request.SetParamErrorText(errorPosition != -1 ? BuildErrorText(request, entry, start, errorPosition) : L"");
-}
-
-std::wstring qnBatchGenFacade::BuildErrorText(CGUIExternalStart& request, const CVepAssemblerModelEntry& entry,
-                                              int start, int errorPosition) {
-  const std::wstring format = GuiHelper->GetText(L"Text_ExtParamsError2");
-  if (format.empty()) return request.GetArticleNumber() + L"\n\n" + entry.FormatParams(L" / ");
-  std::wstring accepted;
-  for (int q = start; q < start + errorPosition; ++q) {
-    const qnQuestAnswItem* item = QuestionList.item_at(q);
-    if (item == nullptr) continue;
-    const std::wstring answer = Wide(item->get_answer_text(true));
-    if (answer == L"==") continue;
-    accepted += Wide(item->get_question_text(true)) + L" = " + answer + L"\n";
-  }
-  std::wstring failed;
-  if (const qnQuestAnswItem* item = QuestionList.item_at(start + errorPosition)) {
-    failed = Wide(item->get_question_text(true));
-    const std::vector<CVepAssemblerParam>& parameters = entry.GetParams();
-    if (errorPosition < static_cast<int>(parameters.size())) {
-      const CVepAssemblerParam& parameter = parameters[errorPosition];
-      failed += L" = " + (parameter.Label.empty() ? parameter.Value : parameter.Label + L" (" + parameter.Value + L")");
-    }
-    failed += L"\n";
-  }
-  return CVepSafeFormat::Format(format, {accepted, failed});
+  answers.Check(request, GuiHelper->GetText(L"Text_ExtParamsError2"),
+                switched ? std::optional<int>(guiLanguage) : std::nullopt);
+  QuestionList = answers.GetQuestionList();
 }

@@ -47,8 +47,6 @@ class qnBatchGenFacade {
 
  private:
   void ApplyAndCheckAnswers(CGUIExternalStart& request);
-  std::wstring BuildErrorText(CGUIExternalStart& request, const CVepAssemblerModelEntry& entry, int start,
-                              int errorPosition);
   void CopyQuestionList();
   void RaiseError(CGUIExternalStart& request, const std::wstring& text);
   // The picture of the loaded model, written without asking for a target.

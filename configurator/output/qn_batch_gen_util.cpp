@@ -134,7 +134,7 @@ qnExportOptions* qnBatchGenUtil::OptionsFor(const std::wstring& format) {
   if (cached != Options.end()) return cached->second.get();
   auto options = std::make_unique<qnExportOptions>();
   options->reset();
-  if (!options->create_format_options(platform::wide_to_utf16(format).c_str())) return nullptr;
+  if (!options->create_format_options(platform::wide_to_utf16(OptionSetName(format)).c_str())) return nullptr;
   return Options.emplace(format, std::move(options)).first->second.get();
 }
 
@@ -194,8 +194,7 @@ std::wstring qnBatchGenUtil::DriverFormat(const std::wstring& driver) {
       {L"HSF", L"HOOPS"},
       {L"PDF3D", L"PDF 3D"},
       {L"STL", L"Stereolithography (STL)"},
-      // The option sets know this format only by its short name.
-      {L"OBJ", L"OBJ"},
+      {L"OBJ", L"Alias/Wavefront OBJ"},
       {L"XML", L"XML"},
       {L"DIMENSIONALDRAWING", L"Dimensional Drawing"},
   }};
@@ -204,6 +203,11 @@ std::wstring qnBatchGenUtil::DriverFormat(const std::wstring& driver) {
     if (upper == name) return format;
   }
   return driver;
+}
+
+std::wstring qnBatchGenUtil::OptionSetName(const std::wstring& format) {
+  // The library knows OBJ by its long name too, the option sets only by the short one.
+  return format == L"Alias/Wavefront OBJ" ? L"OBJ" : format;
 }
 
 int qnBatchGenUtil::GetViewDirection(BatchGenEntry* job) {
@@ -216,8 +220,7 @@ int qnBatchGenUtil::GetViewDirection(BatchGenEntry* job) {
 }
 
 bool qnBatchGenUtil::GetHiddenLine(BatchGenEntry* job) {
-  const std::wstring lower = CVepStringUtil::ToLowerW(SettingValue(job, L"HIDDENLINE"));
-  return lower != L"false" && lower != L"0" && lower != L"no";
+  return CVepStringUtil::ToLowerW(SettingValue(job, L"HIDDENLINE")) != L"false";
 }
 
 void qnBatchGenUtil::PrepareProjectedEntry(BatchGenEntry* job) {
@@ -226,7 +229,11 @@ void qnBatchGenUtil::PrepareProjectedEntry(BatchGenEntry* job) {
   CVepParameter* target = job->FindParam(L"TARGETFILE");
   if (view == nullptr || target == nullptr) return;
   std::wstring inserted;
-  if (job->FindParam(L"HIDDENLINE") != nullptr && GetHiddenLine(job)) inserted = L"_phl";
+  // The name tells of hidden lines only when the setting asks for them in so many words; the view itself
+  // leaves them out only for "false".
+  if (const CVepParameter* hidden = job->FindParam(L"HIDDENLINE");
+      hidden != nullptr && CVepStringUtil::ToBoolW(hidden->GetValue()))
+    inserted = L"_phl";
   inserted += L"_" + FileNameSafe(view->GetValue());
   target->SetValue(MakeProjectedTarget(target->GetValue(), inserted));
 }

@@ -39,11 +39,14 @@ class qnBatchGenUtil : public BatchGenUtil {
 
   // The kernel export format of a driver name; a name not in the table is handed on as written.
   static std::wstring DriverFormat(const std::wstring& driver);
+  // The name under which the option sets know a format: the format itself, or its short name.
+  static std::wstring OptionSetName(const std::wstring& format);
   // 1 top to 6 left by "VIEW_DIRECTION"; 7 (isometric) for anything else, no setting or no job.
   static int GetViewDirection(BatchGenEntry* job);
-  // False only for "false", "0" or "no" in any letter case; true otherwise and without the setting.
+  // False only for "false" in any letter case; true for every other value ("0" and "no" too) and without
+  // the setting.
   static bool GetHiddenLine(BatchGenEntry* job);
-  // A projected job's target: "_phl" (hidden lines asked for) and "_" + view text go before the
+  // A projected job's target: "_phl" (a hidden-line setting of "1", "true" or "yes") and "_" + view text go before the
   // extension of the file name; nothing changes for other jobs or without a target or view setting.
   static void PrepareProjectedEntry(BatchGenEntry* job);
   // The text before the last "." of the file-name part, the inserted text, then the dot and the rest;

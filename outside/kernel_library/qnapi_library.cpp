@@ -90,9 +90,13 @@ qnApi_step_write_fn step_writer(const std::filesystem::path& folder) {
   return writer;
 }
 
+// The plugin's schema name of the "STEP_SCHEME" option: scheme number 0 (from an options object) or the
+// choice text "AP 203" (set as a value) is AP203; every other value is AP214.
+const char* step_schema(const std::string& scheme) { return scheme == "0" || scheme == "AP 203" ? "AP203" : "AP214"; }
+
 bool write_step(const qnGeomScene& scene, const option_map& options, const std::filesystem::path& target) {
   const qnApi_step_write_fn write = step_writer(library_folder());
-  return write != nullptr && write(&scene, target.c_str(), option_text(options, "STEP_SCHEME").c_str()) == 1;
+  return write != nullptr && write(&scene, target.c_str(), step_schema(option_text(options, "STEP_SCHEME"))) == 1;
 }
 
 // The format table's writers: formats without one here do not exist; Step exists when its plugin lies

@@ -18,6 +18,7 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -153,6 +154,9 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
     return true;
   }();
   (void)quiet;
+  // The STEP statics get their defaults when the controller is first made: set before that, the first
+  // file of a process would fall back to AP214.
+  STEPControl_Controller::Init();
   Interface_Static::SetCVal("write.step.schema", scheme == "AP203" ? "AP203" : "AP214IS");
   Interface_Static::SetCVal("write.step.unit", "MM");
   STEPControl_Writer writer;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "configurator/output/qn_batch_gen_util.h"
+#include "kernel/scene/qn_export_options.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -77,13 +79,24 @@ TEST(BatchGenUtil, DriverNamesBecomeExportFormats) {
       {L"hsf", L"HOOPS"},
       {L"pdf3d", L"PDF 3D"},
       {L"stl", L"Stereolithography (STL)"},
-      {L"obj", L"OBJ"},
+      {L"obj", L"Alias/Wavefront OBJ"},
+      {L"Obj", L"Alias/Wavefront OBJ"},
       {L"Step", L"Step"},
       {L"DimensionalDrawing", L"Dimensional Drawing"},
       {L"png", L"png"},
       {L"", L""},
   };
   for (const auto& [driver, format] : cases) EXPECT_EQ(qnlab::qnBatchGenUtil::DriverFormat(driver), format) << driver;
+}
+
+// A format without an option set writes nothing, so every driver of the table must lead to one.
+TEST(BatchGenUtil, EveryKnownDriverHasAnOptionSet) {
+  for (const wchar_t* driver :
+       {L"DWG3D", L"DXF3D", L"DWG2D", L"DXF2D", L"HSF", L"PDF3D", L"STL", L"obj", L"XML", L"DIMENSIONALDRAWING"}) {
+    const std::wstring format = qnlab::qnBatchGenUtil::OptionSetName(qnlab::qnBatchGenUtil::DriverFormat(driver));
+    qnlab::qnExportOptions options;
+    EXPECT_TRUE(options.create_format_options(platform::wide_to_utf16(format).c_str())) << driver;
+  }
 }
 
 BatchGenEntry Job(std::vector<std::pair<std::wstring, std::wstring>> settings) {
@@ -101,15 +114,19 @@ TEST(BatchGenUtil, ViewDirectionAndHiddenLineSettings) {
   const Case cases[] = {
       {{}, 7, true},
       {{{L"view_direction", L"TOP"}, {L"HIDDENLINE", L"False"}}, 1, false},
-      {{{L"VIEW_DIRECTION", L"left"}, {L"HIDDENLINE", L"0"}}, 6, false},
-      {{{L"VIEW_DIRECTION", L"back"}, {L"HIDDENLINE", L"NO"}}, 5, false},
+      {{{L"VIEW_DIRECTION", L"left"}, {L"HIDDENLINE", L"FALSE"}}, 6, false},
+      {{{L"VIEW_DIRECTION", L"left"}, {L"HIDDENLINE", L"0"}}, 6, true},
+      {{{L"VIEW_DIRECTION", L"back"}, {L"HIDDENLINE", L"NO"}}, 5, true},
+      {{{L"VIEW_DIRECTION", L"back"}, {L"HIDDENLINE", L"false "}}, 5, true},
       {{{L"VIEW_DIRECTION", L"iso"}, {L"HIDDENLINE", L"off"}}, 7, true},
       {{{L"VIEW_DIRECTION", L"front "}, {L"HIDDENLINE", L""}}, 7, true},
   };
   for (const Case& c : cases) {
     BatchGenEntry job = Job(c.settings);
+    const std::wstring hidden =
+        job.FindParam(L"HIDDENLINE") != nullptr ? job.FindParam(L"HIDDENLINE")->GetValue() : L"";
     EXPECT_EQ(qnlab::qnBatchGenUtil::GetViewDirection(&job), c.view);
-    EXPECT_EQ(qnlab::qnBatchGenUtil::GetHiddenLine(&job), c.hiddenLine);
+    EXPECT_EQ(qnlab::qnBatchGenUtil::GetHiddenLine(&job), c.hiddenLine) << hidden;
   }
   EXPECT_EQ(qnlab::qnBatchGenUtil::GetViewDirection(nullptr), 7);
   EXPECT_TRUE(qnlab::qnBatchGenUtil::GetHiddenLine(nullptr));
@@ -131,6 +148,9 @@ TEST(BatchGenUtil, ProjectedTargetsNameTheViewInTheFileNameOnly) {
         {L"PROJECTION", L"1"},
         {L"VIEW_DIRECTION", L"top"},
         {L"HIDDENLINE", L"false"}},
+       L"/out/part_top.dxf"},
+      // Hidden lines stay in the view for "0", but the name tells of them only for "1", "true" or "yes".
+      {{{L"TARGETFILE", L"/out/part.dxf"}, {L"PROJECTION", L"1"}, {L"VIEW_DIRECTION", L"top"}, {L"HIDDENLINE", L"0"}},
        L"/out/part_top.dxf"},
       {{{L"TARGETFILE", L"/out.d/part"}, {L"PROJECTION", L"true"}, {L"VIEW_DIRECTION", L"front"}},
        L"/out.d/part_front"},

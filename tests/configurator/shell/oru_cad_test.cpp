@@ -1,9 +1,6 @@
 // Runs the built ORU_CAD as scripts/run does, without a display, on the demo start files and on the
 // error cases, and checks what it wrote, said and answered.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -11,16 +8,13 @@
 #include <STEPControl_Reader.hxx>
 #include <TopoDS_Shape.hxx>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "outside/dxf/dxf_reader.h"
-#include "qn_test_paths.h"
-#include "support/scoped_tmpdir.h"
+#include "support/oru_cad_run.h"
 
 // OpenCASCADE's STEP tools keep their protocol and settings tables in globals for the life of the process;
 // the leak check is told to look past allocations made inside its libraries.
@@ -32,60 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using qn_test::program_run;
+using qn_test::read_all;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class OruCadTest : public testing::Test {
+class OruCadTest : public qn_test::oru_cad_fixture {
  protected:
-  void SetUp() override {
-    work = tmp.path() / "run";
-    fs::create_directories(work / "config");
-  }
-
-  // ORU_CAD with the arguments, in the work folder, without a display and with private user settings.
-  ProgramRun Start(const std::vector<std::string>& arguments) {
-    const std::string program = std::string(QN_BINARY_DIR) + "/bin/ORU_CAD";
-    const fs::path out = tmp.path() / "stdout.txt";
-    const fs::path err = tmp.path() / "stderr.txt";
-    const pid_t child = fork();
-    if (child == 0) {
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (outFd < 0 || errFd < 0 || chdir(work.c_str()) != 0) _exit(126);
-      dup2(outFd, 1);
-      dup2(errFd, 2);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = ReadAll(out);
-    run.err = ReadAll(err);
-    return run;
-  }
-
   static std::string Demo(const char* name) { return std::string(QN_SOURCE_DIR) + "/demo/start/" + name; }
   static std::string ErrorCase(const char* name) { return std::string(QN_TEST_DATA_DIR) + "/start_options/" + name; }
-
-  qn_test::scoped_tmpdir tmp;
-  fs::path work;
 };
 
 double StepVolume(const fs::path& file) {
@@ -102,7 +49,7 @@ double StepVolume(const fs::path& file) {
 // The facet count of an STL: an ASCII file's "facet normal" lines, or a binary file's header count when the
 // size agrees with it; -1 otherwise.
 long StlFacets(const fs::path& file) {
-  const std::string bytes = ReadAll(file);
+  const std::string bytes = read_all(file);
   if (bytes.rfind("solid", 0) == 0 && bytes.find("endsolid") != std::string::npos) {
     long facets = 0;
     for (std::size_t at = bytes.find("facet normal"); at != std::string::npos; at = bytes.find("facet normal", at + 1))
@@ -116,8 +63,8 @@ long StlFacets(const fs::path& file) {
 }
 
 TEST_F(OruCadTest, DemoArticleBatchWritesEveryJob) {
-  const ProgramRun run = Start({"-f=" + Demo("article_W-1020.xml")});
-  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const program_run run = Start({"-f=" + Demo("article_W-1020.xml")});
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   for (const char* name :
        {"W-1020.stp", "W-1020.stl", "W-1020_front.dxf", "W-1020_phl_top.dxf", "W-1020_iso.dxf", "W-1020.png"}) {
     EXPECT_TRUE(fs::is_regular_file(work / name)) << name << "\n" << run.out;
@@ -132,12 +79,12 @@ TEST_F(OruCadTest, DemoArticleBatchWritesEveryJob) {
     const qndxf::dxf_read_result read = qndxf::read_dxf_file(work / name, drawing);
     EXPECT_TRUE(read.ok) << name << ": " << read.error;
   }
-  EXPECT_EQ(ReadAll(work / "W-1020.png").substr(1, 3), "PNG");
+  EXPECT_EQ(read_all(work / "W-1020.png").substr(1, 3), "PNG");
 }
 
 TEST_F(OruCadTest, DemoProductGroupConfiguresItsFirstArticle) {
-  const ProgramRun run = Start({"-f=" + Demo("group_11.xml")});
-  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const program_run run = Start({"-f=" + Demo("group_11.xml")});
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_GT(StlFacets(work / "group_11.stl"), 0);
   EXPECT_TRUE(fs::is_regular_file(work / "group_11_front.dxf")) << run.out;
 }
@@ -159,18 +106,20 @@ TEST_F(OruCadTest, ErrorCasesLogTheirLinesAndFail) {
        "clamped.stl"},
   };
   for (const Case& c : cases) {
-    const ProgramRun run = Start({"-f=" + ErrorCase(c.file)});
-    EXPECT_EQ(run.exitCode, 1) << c.file << "\n" << run.out << run.err;
+    const program_run run = Start({"-f=" + ErrorCase(c.file)});
+    EXPECT_EQ(run.exit_code, 1) << c.file << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("parameter error: "), std::string::npos) << run.out;
-    const std::string log = ReadAll(work / "run.log");
+    const std::string log = read_all(work / "run.log");
     for (const char* line : c.logLines)
       EXPECT_NE(log.find(line), std::string::npos) << c.file << ": " << line << "\n" << log;
     EXPECT_FALSE(fs::exists(work / c.neverWritten)) << c.file;
   }
-  // The catalogue's text names what was applied and what not.
-  EXPECT_NE(Start({"-f=" + ErrorCase("clamped_parameter.xml")})
-                .out.find("Applied:\nDiameter = 20\nNot applied:\nLength = Length (999999)\n"),
-            std::string::npos);
+  // The catalogue's text names what was applied and what not, as the document's start does.
+  const program_run clamped = Start({"-f=" + ErrorCase("clamped_parameter.xml")});
+  EXPECT_NE(
+      clamped.out.find("Applied:\nDiameter (Diameter) = 20 (20)\nNot applied:\nLengthLength (Length) =  (999999)\n"),
+      std::string::npos)
+      << clamped.out;
 }
 
 // Without "create" the document applies the request as a windowed start would, and the article's
@@ -182,8 +131,8 @@ TEST_F(OruCadTest, ArticleStartWithoutCreateReportsWhatTheDocumentCouldNotApply)
                                          R"(<param name="L" value="999999" label="Length"/></paramlist></article>)"
                                          R"(<tarviklist><tarvik value="STL"><setting id="TARGETFILE" value="a.stl"/>)"
                                          R"(</tarvik></tarviklist></StartOptions>)";
-  const ProgramRun run = Start({"-f=article.xml"});
-  EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
+  const program_run run = Start({"-f=article.xml"});
+  EXPECT_EQ(run.exit_code, 4) << run.out << run.err;
   EXPECT_NE(run.out.find("parameter error: Some parameters of the start options could not be applied.\nApplied:\n"
                          "Diameter (Durchmesser) = 20 (20)\nNot applied:\n"),
             std::string::npos)
@@ -192,18 +141,18 @@ TEST_F(OruCadTest, ArticleStartWithoutCreateReportsWhatTheDocumentCouldNotApply)
 }
 
 TEST_F(OruCadTest, StartsWithoutARunnableRequestFail) {
-  EXPECT_EQ(Start({}).exitCode, 3);
-  const ProgramRun missing = Start({"-f=" + (work / "missing.xml").string()});
-  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_EQ(Start({}).exit_code, 3);
+  const program_run missing = Start({"-f=" + (work / "missing.xml").string()});
+  EXPECT_EQ(missing.exit_code, 3);
   EXPECT_NE(missing.err.find("missing or cannot be read"), std::string::npos) << missing.err;
 
   std::ofstream(work / "clear.xml") << "<r><action value='clear'/></r>";
-  EXPECT_EQ(Start({"-f=clear.xml"}).exitCode, 4);
+  EXPECT_EQ(Start({"-f=clear.xml"}).exit_code, 4);
   // A path with a blank arrives as one element and keeps its letter case.
   fs::create_directories(work / "My Starts");
   std::ofstream(work / "My Starts" / "Broken.XML") << "<r><action value='create'/><starttype value='7'/>";
-  const ProgramRun partial = Start({"-f=" + (work / "My Starts" / "Broken.XML").string()});
-  EXPECT_EQ(partial.exitCode, 3) << "a partly read request runs, but the run reports failure\n" << partial.err;
+  const program_run partial = Start({"-f=" + (work / "My Starts" / "Broken.XML").string()});
+  EXPECT_EQ(partial.exit_code, 3) << "a partly read request runs, but the run reports failure\n" << partial.err;
 }
 
 }  // namespace

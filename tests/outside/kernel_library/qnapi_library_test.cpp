@@ -276,6 +276,47 @@ TEST_F(QnApiLibrary, ExportRoutesWriteTheSameMesh) {
   QN_FN(qnApiAssembly_Destroy)(a);
 }
 
+// The file's FILE_SCHEMA entry, read back from the written STEP text.
+std::string step_file_schema(const std::string& file) {
+  const std::string text = read_file(file);
+  const std::size_t at = text.find("FILE_SCHEMA");
+  return at == std::string::npos ? std::string() : text.substr(at, text.find(';', at) - at);
+}
+
+// The scheme reaches the STEP writer both as the options object's number and as the store's choice text.
+TEST_F(QnApiLibrary, StepSchemeChoosesTheFileSchema) {
+  const struct {
+    const char16_t* scheme;
+    const char* schema;
+  } cases[] = {{u"AP 203", "CONFIG_CONTROL_DESIGN"},
+               {u"AP 214", "AUTOMOTIVE_DESIGN"},
+               {u"ap 203", "AUTOMOTIVE_DESIGN"},
+               {u"", "AUTOMOTIVE_DESIGN"}};
+  const auto set = QN_FN(qnApiExports_SetValue);
+  int index = 0;
+  for (const auto& c : cases) {
+    const std::string name = "scheme" + std::to_string(index++);
+    qnlab::qnExportOptions object;
+    ASSERT_TRUE(object.create_format_options(u"Step"));
+    object.set_option(qn_wstring(u"STEP_SCHEME"), qn_wstring(c.scheme));
+    ASSERT_EQ(
+        QN_FN(qnApiTools_Create_File_ExpOpts)(own_scene(), &object, u16(path((name + "_object.stp").c_str())).c_str()),
+        1);
+    const std::string object_schema = step_file_schema(path((name + "_object.stp").c_str()));
+    EXPECT_NE(object_schema.find(c.schema), std::string::npos) << object_schema;
+
+    ASSERT_EQ(set(u"Step", u"STEP_SCHEME", c.scheme), 1);
+    const std::string options_file = path("step_options.xml");
+    ASSERT_EQ(QN_FN(qnApiExports_WriteOptions)(u"Step", u16(options_file).c_str(), 0), 1);
+    ASSERT_EQ(QN_FN(qnApiExports_WriteDirect2)(own_scene(), u16(options_file).c_str(),
+                                               u16(path((name + "_store.stp").c_str())).c_str()),
+              1);
+    const std::string store_schema = step_file_schema(path((name + "_store.stp").c_str()));
+    EXPECT_NE(store_schema.find(c.schema), std::string::npos) << store_schema;
+  }
+  set(u"Step", u"STEP_SCHEME", u"1");
+}
+
 TEST_F(QnApiLibrary, ProjectionsOfLibraryAndCallerScenes) {
   // Into the caller's own scene: a 2D copy with the products.
   qnlab::qnGeomScene front;
