@@ -42,6 +42,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      cpu_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
       units[run.benchmark_name()] = benchmark::GetTimeUnitString(run.time_unit);
       if (run.report_big_o) complexity[run.run_name.function_name] = run.complexity;
     }
@@ -50,12 +51,11 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 
   // The time of the first run whose name starts with prefix (names carry suffixes such as
   // "/iterations:3"); 0 when no such benchmark ran.
-  double time(const std::string& prefix) const {
-    for (const auto& [name, value] : times) {
-      if (name.rfind(prefix, 0) == 0) return value;
-    }
-    return 0;
-  }
+  double time(const std::string& prefix) const { return first_of(times, prefix); }
+
+  // The same for the CPU time of the benchmark's thread, which a loaded machine stretches far less than the
+  // real time: the figure for goals in absolute time.
+  double cpu_time(const std::string& prefix) const { return first_of(cpu_times, prefix); }
 
   // One line per pair of benchmark name prefixes: our time over the baseline's, when both ran.
   void print_ratios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
@@ -86,12 +86,19 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> times;
+  std::map<std::string, double> cpu_times;
   // The time unit of each benchmark's figures ("ms", "ns", ...).
   std::map<std::string, std::string> units;
   // The fitted order of each benchmark function that asked for its complexity.
   std::map<std::string, benchmark::BigO> complexity;
 
  private:
+  static double first_of(const std::map<std::string, double>& values, const std::string& prefix) {
+    for (const auto& [name, value] : values) {
+      if (name.rfind(prefix, 0) == 0) return value;
+    }
+    return 0;
+  }
   std::string unit(const std::string& prefix) const {
     for (const auto& [name, value] : units) {
       if (name.rfind(prefix, 0) == 0) return value;

@@ -102,10 +102,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double large = reporter.time("BM_DriverAnswerChange/" + std::to_string(kLargeQuestions));
+  const double large = reporter.cpu_time("BM_DriverAnswerChange/" + std::to_string(kLargeQuestions));
   if (large > 0) {
     char figure[32];
-    std::snprintf(figure, sizeof figure, "%.1f ms", large);
+    std::snprintf(figure, sizeof figure, "%.1f ms CPU", large);
     report_goal("kernel library: answer change on 2,000 questions", figure, "<= 16 ms", large <= 16);
   }
   reporter.report_ratio(

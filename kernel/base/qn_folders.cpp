@@ -25,7 +25,7 @@ bool ends_with_separator(const qn_wstring& path) {
   return !path.empty() && is_separator(path.char_at(path.length() - 1));
 }
 
-// Both temporary folders, filled together on first success and kept for the life of the process.
+// Both temporary folders, filled together on first success and kept while the kernel folder exists.
 std::mutex tmp_folder_mutex;
 qn_wstring* system_tmp_folder = nullptr;
 qn_wstring* kernel_tmp_folder = nullptr;
@@ -114,6 +114,13 @@ bool qn_delete_file(const qn_wstring& path) {
 
 bool qn_get_tmp_folder(qn_wstring& out, bool kernel_folder) {
   std::lock_guard<std::mutex> guard(tmp_folder_mutex);
+  // A temporary-folder cleaner may remove the folders under a long session: they are then made again,
+  // with the same checks, rather than every later temporary file failing.
+  if (kernel_tmp_folder != nullptr && !qn_dir_exists(*kernel_tmp_folder)) {
+    delete system_tmp_folder;
+    delete kernel_tmp_folder;
+    system_tmp_folder = kernel_tmp_folder = nullptr;
+  }
   if (system_tmp_folder == nullptr) {
     const std::filesystem::path folder = platform::user_temp_folder();
     if (folder.empty()) {

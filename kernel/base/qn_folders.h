@@ -17,7 +17,8 @@ bool qn_make_dirs(const char16_t* path);
 bool qn_delete_file(const qn_wstring& path);
 
 // The user's private temporary folder ("$TMPDIR or /tmp" / "qnlab-<uid>/") or, with kernel_folder, the
-// kernel temporary folder "qnlab_tmp_folder/" inside it, with a final "/". Worked out once per process.
+// kernel temporary folder "qnlab_tmp_folder/" inside it, with a final "/". Worked out once per process,
+// and again when the kernel folder was removed meanwhile.
 // False, with out empty, while the private folder cannot be had (a link or another user's folder in
 // its place): the kernel then makes no temporary files rather than use a folder others control.
 bool qn_get_tmp_folder(qn_wstring& out, bool kernel_folder);

@@ -2,13 +2,14 @@
 #include "kernel/base/qn_link_table.h"
 
 #include "kernel/base/qn_document_interface.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnlink.h"
 
 namespace qnlab {
 
 qnlink* qn_link_table::get_link(int32_t position) const {
   // A table read from a file may hold any class; only links count.
-  return dynamic_cast<qnlink*>(get_item(position));
+  return qn_object_cast<qnlink>(get_item(position), QN_CLASS_LINK);
 }
 
 int32_t qn_link_table::find(int32_t table, int32_t index) const {

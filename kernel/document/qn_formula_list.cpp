@@ -2,6 +2,7 @@
 #include "kernel/document/qn_formula_list.h"
 
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/document/qn_named_list.h"
 #include "kernel/document/qnformula.h"
@@ -19,7 +20,9 @@ void store_name(qnformula& entry, const qn_wstring& name_text) {
 
 qn_formula_list::~qn_formula_list() = default;
 
-qnformula* qn_formula_list::get_formula(int32_t index) const { return dynamic_cast<qnformula*>(get_item(index)); }
+qnformula* qn_formula_list::get_formula(int32_t index) const {
+  return qn_object_cast<qnformula>(get_item(index), QN_CLASS_FORMULA);
+}
 
 qnformula* qn_formula_list::find_by_name(const qn_wstring& name_text, int32_t* position) const {
   if (position != nullptr) *position = -1;

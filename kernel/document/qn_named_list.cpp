@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnvariant.h"
 
 namespace qnlab {
@@ -21,14 +22,31 @@ qn_wstring numbered(const qn_wstring& base, int32_t number) {
   return candidate;
 }
 
+// The item as a record. Names are read for every lookup, so the record classes are told by their class id
+// (each of these ids is answered only by a class derived from qnvariant); any other item is asked through
+// dynamic_cast.
+const qnvariant* as_record(const qn_object* item) {
+  if (item == nullptr) return nullptr;
+  switch (item->get_class_id()) {
+    case QN_CLASS_VARIANT:
+    case QN_CLASS_VARIABLE:
+    case QN_CLASS_FORMULA:
+    case QN_CLASS_VARIABLE_DEFINITION:
+    case QN_CLASS_EXTERNAL_DOC:
+      return static_cast<const qnvariant*>(item);
+    default:
+      return dynamic_cast<const qnvariant*>(item);
+  }
+}
+
 }  // namespace
 
 const qn_named_object* qn_record_name(const qn_object* item) {
-  const auto* record = dynamic_cast<const qnvariant*>(item);
+  const qnvariant* record = as_record(item);
   if (record == nullptr) return nullptr;
   const int32_t position = record->find_by_name("nam");
   if (position < 0) return nullptr;
-  return dynamic_cast<const qn_named_object*>(record->get_items().get_item(position));
+  return qn_object_cast<qn_named_object>(record->get_items().get_item(position), QN_CLASS_NAMED_OBJECT);
 }
 
 const qn_wstring& qn_record_name_text(const qn_object* item) {

@@ -154,9 +154,11 @@ qn_result qndata::set_from_text(qndocument& document, const qn_wstring& text, bo
   return set_text(document, text, texts_as_references);
 }
 
-void qndata::solve(qndocument& document) {
-  if (kind != kind_formula) return;
-  if (qnformula* formula = get_formula(document)) formula->evaluate(document, nullptr, nullptr);
+qnformula* qndata::solve(qndocument& document) {
+  if (kind != kind_formula) return nullptr;
+  qnformula* formula = get_formula(document);
+  if (formula != nullptr) formula->evaluate(document, nullptr, nullptr);
+  return formula;
 }
 
 qn_result qndata::get_solved_value(qndocument& document, qnstring& out, qn_string_translation& translation,
@@ -172,7 +174,7 @@ qn_result qndata::get_solved_value(qndocument& document, qnstring& out, qn_strin
     translation.text = out.value;
     return result;
   }
-  solve(document);
+  qnformula* formula = solve(document);
   switch (kind) {
     case kind_none:
       break;
@@ -184,9 +186,7 @@ qn_result qndata::get_solved_value(qndocument& document, qnstring& out, qn_strin
       document.get_translated_text(*get_reference(), out, translation);
       break;
     case kind_formula:
-      if (qnformula* formula = get_formula(document)) {
-        result = formula->evaluate_as_text(document, out, translation, nullptr, root);
-      }
+      if (formula != nullptr) result = formula->evaluate_as_text(document, out, translation, nullptr, root);
       break;
     case kind_text:
       out.value = get_string_object()->value;
@@ -202,7 +202,7 @@ qn_result qndata::get_solved_value(qndocument& document, qnstring& out, qn_strin
 qn_result qndata::get_solved_value(qndocument& document, qnfloat& out, qnformula* root) {
   out.value = 0.0;
   qn_result result;
-  solve(document);
+  qnformula* formula = solve(document);
   switch (kind) {
     case kind_none:
       break;
@@ -216,8 +216,7 @@ qn_result qndata::get_solved_value(qndocument& document, qnfloat& out, qnformula
       break;
     }
     case kind_formula:
-      if (qnformula* formula = get_formula(document))
-        result = formula->evaluate_as_number(document, out, nullptr, root);
+      if (formula != nullptr) result = formula->evaluate_as_number(document, out, nullptr, root);
       break;
     case kind_text:
       out.value = qn_wtext_to_double(get_string_object()->value.c_str());
@@ -246,15 +245,13 @@ qn_result qndata::get_solved_text(qndocument& document, qnstring& out, bool as_n
 }
 
 bool qndata::is_text(qndocument& document, qnformula* root) {
-  solve(document);
+  qnformula* formula = solve(document);
   switch (kind) {
     case kind_text_reference:
     case kind_text:
       return true;
-    case kind_formula: {
-      qnformula* formula = get_formula(document);
+    case kind_formula:
       return formula != nullptr && formula->is_text_result(document, root);
-    }
     default:
       return false;
   }

@@ -85,8 +85,9 @@ class qndata : public qn_object {
  private:
   // Replaces the value by a new object of the kind; false when it cannot be made.
   bool make_value(uint8_t new_kind);
-  // Kind 3 evaluates its formula before its value is read.
-  void solve(qndocument& document);
+  // Kind 3 evaluates its formula before its value is read; the formula (null for other kinds or a broken
+  // link), so that the read that follows does not look it up again.
+  qnformula* solve(qndocument& document);
 
   uint8_t kind = kind_none;
   qn_wstring source_text;

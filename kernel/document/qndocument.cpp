@@ -11,6 +11,7 @@
 #include "kernel/base/qn_link_table.h"
 #include "kernel/base/qn_math.h"
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qn_string_list.h"
 #include "kernel/base/qnlink.h"
 #include "kernel/base/qnlong.h"
@@ -207,7 +208,7 @@ qn_insert_session& qndocument::get_insert_session() {
 }
 
 qnlist* qndocument::get_table(int32_t position) const {
-  return dynamic_cast<qnlist*>(tables.get_items().get_item(position));
+  return qn_object_cast<qnlist>(tables.get_items().get_item(position), QN_CLASS_LIST);
 }
 
 qn_link_table* qndocument::get_link_table() const { return typed_slot<qn_link_table>(qn_slot_lnks); }
@@ -258,27 +259,27 @@ qn_object* qndocument::get_typed_target(const qnreference& reference, int32_t ex
 }
 
 qntext* qndocument::get_text_by_reference(const qnreference& reference, int32_t* index) {
-  return dynamic_cast<qntext*>(get_typed_target(reference, qn_table_txts, index));
+  return qn_object_cast<qntext>(get_typed_target(reference, qn_table_txts, index), QN_CLASS_TEXT);
 }
 
 qnvariable* qndocument::get_variable_by_reference(const qnreference& reference, int32_t* index) {
-  return dynamic_cast<qnvariable*>(get_typed_target(reference, qn_table_vars, index));
+  return qn_object_cast<qnvariable>(get_typed_target(reference, qn_table_vars, index), QN_CLASS_VARIABLE);
 }
 
 qnvariant* qndocument::get_assignment_by_reference(const qnreference& reference, int32_t* index) {
-  return dynamic_cast<qnvariant*>(get_typed_target(reference, qn_table_vass, index));
+  return qn_object_cast<qnvariant>(get_typed_target(reference, qn_table_vass, index), QN_CLASS_VARIANT);
 }
 
 qnformula* qndocument::get_formula_by_reference(const qnreference& reference, int32_t* index) {
-  return dynamic_cast<qnformula*>(get_typed_target(reference, qn_table_fors, index));
+  return qn_object_cast<qnformula>(get_typed_target(reference, qn_table_fors, index), QN_CLASS_FORMULA);
 }
 
 qnexternaldoc* qndocument::get_external_doc(const qnreference& reference, int32_t* index) {
-  return dynamic_cast<qnexternaldoc*>(get_typed_target(reference, qn_table_docs, index));
+  return qn_object_cast<qnexternaldoc>(get_typed_target(reference, qn_table_docs, index), QN_CLASS_EXTERNAL_DOC);
 }
 
 qnvariant* qndocument::get_material_by_reference(const qnreference& reference, int32_t* index) {
-  return dynamic_cast<qnvariant*>(get_typed_target(reference, qn_table_mats, index));
+  return qn_object_cast<qnvariant>(get_typed_target(reference, qn_table_mats, index), QN_CLASS_VARIANT);
 }
 
 bool qndocument::get_text_value(const qnreference& reference, qnstring& out) {

@@ -18,6 +18,7 @@
 #include "kernel/base/qn_math.h"
 #include "kernel/base/qn_message.h"
 #include "kernel/base/qn_number_text.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnlink.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
@@ -129,8 +130,7 @@ template <typename T>
 T* linked(qndocument& document, const qnreference* reference, int32_t table, uint8_t class_id) {
   if (reference == nullptr) return nullptr;
   qn_object* item = document_tables::target(document, *reference, table);
-  if (item == nullptr) return nullptr;
-  return item->get_class_id() == class_id ? static_cast<T*>(item) : dynamic_cast<T*>(item);
+  return qn_object_cast<T>(item, class_id);
 }
 
 }  // namespace

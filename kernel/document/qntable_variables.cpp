@@ -2,6 +2,7 @@
 #include "kernel/document/qntable_variables.h"
 
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/document/qn_named_list.h"
 #include "kernel/document/qnvariable.h"
 
@@ -9,7 +10,9 @@ namespace qnlab {
 
 qntable_variables::~qntable_variables() = default;
 
-qnvariable* qntable_variables::get_variable(int32_t index) const { return dynamic_cast<qnvariable*>(get_item(index)); }
+qnvariable* qntable_variables::get_variable(int32_t index) const {
+  return qn_object_cast<qnvariable>(get_item(index), QN_CLASS_VARIABLE);
+}
 
 qnvariable* qntable_variables::find_by_name(const qn_named_object& name_object, int32_t* position) {
   return find_by_text(name_object.get_text(), position);

@@ -5,6 +5,7 @@
 
 #include "kernel/base/qn_message.h"
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qn_string_list.h"
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlong.h"
@@ -99,7 +100,7 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
         u"&listVariableAssignments, ...)");
     qn_sorted_string_vector& names = get_name_index();
     for (int32_t g = 0; g < count; ++g) {
-      const auto* record = dynamic_cast<const qnvariant*>(assignments->get_item(g));
+      const auto* record = qn_object_cast<qnvariant>(assignments->get_item(g), QN_CLASS_VARIANT);
       if (record == nullptr || cached_variable(record) != nullptr) continue;
       if (lookups.count() == 0) {
         qn_named_list::update_index(names, get_count(), [this](int32_t i, qn_wstring& key) {
@@ -116,7 +117,7 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
   }
   bool changed = false;
   for (int32_t g = 0; g < count; ++g) {
-    auto* record = dynamic_cast<qnvariant*>(assignments->get_item(g));
+    auto* record = qn_object_cast<qnvariant>(assignments->get_item(g), QN_CLASS_VARIANT);
     if (record == nullptr) continue;
     const qn_wstring& record_name = qn_record_name_text(record);
     qnvariable* variable = cached_variable(record);

@@ -3,6 +3,7 @@
 
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_number_text.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
@@ -52,27 +53,26 @@ void qnvariable::copy_answer_from(const qnvariable& source) {
 }
 
 qn_named_object* qnvariable::get_name_object() {
-  return dynamic_cast<qn_named_object*>(get_slot(0, "nam", QN_CLASS_NAMED_OBJECT));
+  return qn_object_cast<qn_named_object>(get_slot(0, "nam", QN_CLASS_NAMED_OBJECT), QN_CLASS_NAMED_OBJECT);
 }
 
 const qn_named_object* qnvariable::find_name() const { return qn_record_name(this); }
 
 const qn_wstring& qnvariable::get_name_text() const { return qn_record_name_text(this); }
 
-qnbool* qnvariable::get_pub() { return dynamic_cast<qnbool*>(get_slot(1, "pub", QN_CLASS_BOOL)); }
-qndata* qnvariable::get_dat() {
-  qn_object* item = get_slot(2, "dat", QN_CLASS_DATA);
-  // The common case without a cast: the item is a qndata (a subclass keeps its class id).
-  if (item != nullptr && item->get_class_id() == QN_CLASS_DATA) return static_cast<qndata*>(item);
-  return dynamic_cast<qndata*>(item);
+qnbool* qnvariable::get_pub() { return qn_object_cast<qnbool>(get_slot(1, "pub", QN_CLASS_BOOL), QN_CLASS_BOOL); }
+qndata* qnvariable::get_dat() { return qn_object_cast<qndata>(get_slot(2, "dat", QN_CLASS_DATA), QN_CLASS_DATA); }
+qnreference* qnvariable::get_quest() {
+  return qn_object_cast<qnreference>(get_slot(3, "quest", QN_CLASS_REFERENCE), QN_CLASS_REFERENCE);
 }
-qnreference* qnvariable::get_quest() { return dynamic_cast<qnreference*>(get_slot(3, "quest", QN_CLASS_REFERENCE)); }
-qnstring* qnvariable::get_dsc() { return dynamic_cast<qnstring*>(get_slot(4, "dsc", QN_CLASS_STRING)); }
-qnlong* qnvariable::get_disp() { return dynamic_cast<qnlong*>(get_slot(5, "disp", QN_CLASS_LONG)); }
+qnstring* qnvariable::get_dsc() {
+  return qn_object_cast<qnstring>(get_slot(4, "dsc", QN_CLASS_STRING), QN_CLASS_STRING);
+}
+qnlong* qnvariable::get_disp() { return qn_object_cast<qnlong>(get_slot(5, "disp", QN_CLASS_LONG), QN_CLASS_LONG); }
 
 qndata* qnvariable::get_query(qndocument& document) {
   (void)document;
-  auto* query = dynamic_cast<qndata*>(get_slot(6, "query", QN_CLASS_DATA));
+  auto* query = qn_object_cast<qndata>(get_slot(6, "query", QN_CLASS_DATA), QN_CLASS_DATA);
   qnreference* quest = get_quest();
   if (query != nullptr && query->is_empty() && quest != nullptr && !quest->is_empty()) {
     query->set_text_reference(*quest);

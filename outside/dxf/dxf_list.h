@@ -1,13 +1,11 @@
-// The list type of a drawing's entities: a sequence kept in blocks of about 2 MB (the first block starts
+// The list type of a drawing's entities: a sequence kept in blocks of 2 MB (the first block starts
 // small and grows, so the many short lists of a drawing's blocks stay small). A list of a million entities
 // grows without copying itself into a twice as large block, which would double the peak memory of reading
 // a large drawing, and without one small allocation per few entities, which interleaves with the parser's
-// short-lived allocations and makes the C heap slow. Full blocks are mapped with their pages made at once
-// (one system call, not a page fault for every 4 KB written). Indexing, push_back, back and range-for work
-// as on a vector; elements never move once added to a full block.
+// short-lived allocations and makes the C heap slow. Full blocks come from dxf_list_blocks (below).
+// Indexing, push_back, back and range-for work as on a vector; elements never move once added to a full
+// block.
 #pragma once
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -21,11 +19,25 @@
 
 namespace qndxf {
 
+// The full blocks of every list, 2 MB each. A block given back is kept for the next list (up to
+// `kept_bytes` in all) instead of being unmapped: the first write to a fresh page costs far more than
+// the write itself (a fault for each 4 KB; on a virtual machine an exit to its host as well), so a program
+// that reads one large drawing after another would otherwise pay that again for every drawing. Fresh
+// blocks are mapped with their pages made at once (one system call, not a fault for every 4 KB).
+// Thread-safe.
+class dxf_list_blocks {
+ public:
+  static constexpr std::size_t block_bytes = std::size_t{2} << 20;
+  static constexpr std::size_t kept_bytes = std::size_t{96} << 20;
+  static void* take();
+  static void give_back(void* block) noexcept;
+};
+
 template <typename T>
 class dxf_list {
  public:
   // Elements of a full block.
-  static constexpr std::size_t block_size = std::max<std::size_t>(1, (std::size_t{2} << 20) / sizeof(T));
+  static constexpr std::size_t block_size = std::max<std::size_t>(1, dxf_list_blocks::block_bytes / sizeof(T));
 
   template <bool Const>
   class basic_iterator {
@@ -182,14 +194,11 @@ class dxf_list {
     if (size_ % block_size == 0) blocks_.push_back(full_block());
   }
 
-  static constexpr std::size_t full_block_bytes = block_size * sizeof(T);
   static T* full_block() {
-    void* block =
-        mmap(nullptr, full_block_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<T*>(block);
+    static_assert(sizeof(T) <= dxf_list_blocks::block_bytes && alignof(T) <= 4096);
+    return static_cast<T*>(dxf_list_blocks::take());
   }
-  static void free_full_block(T* block) { munmap(block, full_block_bytes); }
+  static void free_full_block(T* block) { dxf_list_blocks::give_back(block); }
 
   std::vector<T*> blocks_;
   std::size_t size_ = 0;

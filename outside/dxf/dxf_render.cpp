@@ -606,6 +606,8 @@ class walker {
     size.width_factor = run.width_factor > 0 && std::isfinite(run.width_factor) ? run.width_factor : 1;
     size.oblique = run.oblique;
     size.tracking = run.tracking > 0 && std::isfinite(run.tracking) ? run.tracking : 1;
+    // The fallback font is looked up at the first text: a drawing without texts never needs the fonts.
+    if (!fallback_font_) fallback_font_ = dxf_truetype_font::fallback();
     return dxf_text_setter(*options_.font, truetype_of(run), fallback_font_.get(), size);
   }
 
@@ -906,7 +908,7 @@ class walker {
     const dxf_line_type* type = nullptr;
   };
   std::unordered_map<std::string, const dxf_text_style*> styles_;
-  std::shared_ptr<const dxf_truetype_font> fallback_font_ = dxf_truetype_font::fallback();
+  mutable std::shared_ptr<const dxf_truetype_font> fallback_font_;
   mutable std::unordered_map<std::string, std::shared_ptr<const dxf_truetype_font>> truetype_by_name_;
   mutable std::unordered_map<const void*, const dxf_layer*> layer_by_name_;
   mutable std::unordered_map<const void*, named_type> type_by_name_;

@@ -58,10 +58,16 @@ freetype& library() {
 // Our own fontconfig configuration over the system's font folders, made once and kept to the end of the
 // process. It reads no configuration files: the lookups here need no substitution rules, and fontconfig's
 // parsing of its files loses memory that only FcFini would give back, which a library cannot call while
-// its program may still use fontconfig.
+// its program may still use fontconfig. It names the font caches the system's configuration names:
+// without them every process scans every font file (seconds) and complains once per folder on standard
+// error that it has no cache to write.
 FcConfig* font_config() {
   static FcConfig* config = [] {
     FcConfig* made = FcConfigCreate();
+    static const char caches[] =
+        "<?xml version=\"1.0\"?><fontconfig><cachedir>/var/cache/fontconfig</cachedir>"
+        "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
+    FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(caches), FcFalse);
     for (const char* folder : {"/usr/share/fonts", "/usr/local/share/fonts"})
       FcConfigAppFontAddDir(made, reinterpret_cast<const FcChar8*>(folder));
     return made;

@@ -12,6 +12,7 @@
 #include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -66,6 +67,21 @@ bool pump_until(Done done, int seconds = 10) {
 inline void pump_a_little(int milliseconds = 100) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   pump_until([&] { return std::chrono::steady_clock::now() >= end; });
+}
+
+// Moves the pointer to a point of a window through the X server and waits until the server has it there
+// while the window stays put (a pane shown moments ago may still be placed), so that a click after it
+// lands where the test means it to, however busy the machine. Answers whether the pointer got there.
+inline bool move_pointer_onto(wxWindow* window, const wxPoint& client) {
+  wxUIActionSimulator pointer;
+  wxPoint asked(-1, -1);
+  return pump_until([&] {
+    const wxPoint target = window->ClientToScreen(client);
+    if (target == asked && wxGetMousePosition() == target) return true;
+    if (target != asked) pointer.MouseMove(target);
+    asked = target;
+    return false;
+  });
 }
 
 // The screen DC's drawing surface is the same for every screen DC of the program, and cairo keeps the

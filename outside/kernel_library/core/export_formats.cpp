@@ -137,7 +137,6 @@ std::string xml_escaped(std::string_view text) {
   return out;
 }
 
-// A new, empty file beside the target for the writer to fill; empty path when none can be made.
 // The process's umask, read without changing it (umask() sets it while reading, which would let files
 // that other threads make meanwhile get mode 0666).
 mode_t process_umask() {
@@ -151,6 +150,7 @@ mode_t process_umask() {
   return mask;
 }
 
+// A new, empty file beside the target for the writer to fill; empty path when none can be made.
 std::filesystem::path reserve_temporary(const std::filesystem::path& target) {
   std::string name = ".";
   name += target.filename().string();

@@ -740,11 +740,13 @@ int show_options(const char* format, std::vector<std::pair<std::string, std::str
 }
 
 // The save dialog of an export: the proposed file's name in the folder the user saved to last (the
-// proposed file's own folder the first time), filtered to the format's extension.
+// proposed file's own folder the first time, and again once that folder is gone), filtered to the
+// format's extension.
 int ask_target(const char* format, const char* extension, std::string* path) {
   if (!has_gui() || path == nullptr || std::getenv("QNLAB_API_NO_DIALOGS") != nullptr) return -1;
   static wxString last_folder;
   std::error_code error;
+  if (!last_folder.empty() && !std::filesystem::is_directory(last_folder.utf8_string(), error)) last_folder.clear();
   const std::filesystem::path proposed = std::filesystem::absolute(std::filesystem::path(*path), error);
   const wxString folder = !last_folder.empty() ? last_folder : wxString(proposed.parent_path().string());
   const wxString name = wxString::FromUTF8(proposed.filename().string());

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "kernel/base/qn_os_path.h"
+#include "support/scoped_tmpdir.h"
 
 namespace {
 
@@ -80,6 +81,22 @@ TEST(Folders, TemporaryFoldersLieInTheUsersPrivateFolder) {
   EXPECT_EQ(qn_utf8(system), user_folder().string() + "/");
   EXPECT_EQ(qn_utf8(kernel), user_folder().string() + "/qnlab_tmp_folder/");
   EXPECT_TRUE(std::filesystem::is_directory(user_folder() / "qnlab_tmp_folder"));
+}
+
+// A cleaner that empties the temporary folder under a running session takes the kernel's folders with
+// it: the next temporary name lies in the folders made again, not in a folder that is gone.
+TEST(Folders, TemporaryFoldersRemovedMeanwhileAreMadeAgain) {
+  const qn_test::scoped_tmpdir own;  // the other cases of this program keep their folders meanwhile
+  qn_forget_tmp_folder();
+  qn_wstring kernel;
+  ASSERT_TRUE(qn_get_tmp_folder(kernel, true));
+  std::filesystem::remove_all(user_folder());
+  qn_wstring name;
+  ASSERT_TRUE(qn_make_tmp_file_name(name, qn_wstring(u"xml")));
+  EXPECT_EQ(qn_utf8(name).rfind(qn_utf8(kernel), 0), 0u) << qn_utf8(name);
+  EXPECT_TRUE(std::filesystem::is_directory(user_folder() / "qnlab_tmp_folder"));
+  std::ofstream(qn_os_path(name)) << "x";
+  EXPECT_TRUE(qn_file_exists(name));
 }
 
 TEST(Folders, TemporaryNamesHaveGuidDateAndExtension) {

@@ -296,7 +296,7 @@ TEST(FormulaSums, LongSumsOfAnsweredVariablesEvaluateEveryNodeOnce) {
     std::u16string text;
     std::string joined;
     for (int i = 1; i <= terms; ++i) {
-      const std::u16string name = u"v" + std::u16string(qn_wstring(i).c_str());
+      const std::u16string name = std::u16string(u"v").append(qn_wstring(i).c_str());
       qnvariable* variable = qn_test::add_number_variable(document, name.c_str(), 0);
       std::u16string answer = entry.prefix + std::u16string(qn_wstring(i).c_str());
       variable->solve(document, qn_wstring(answer.c_str()), entry.keep_as_text);

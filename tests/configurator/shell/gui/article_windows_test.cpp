@@ -198,9 +198,8 @@ TEST_F(ArticleWindowsTest, APictureQuestionIsAnsweredFromTheGraphicalSelectionPa
   // A pick in the pane's list answers the question through the report.
   wxRect flat;
   ASSERT_TRUE(list->GetItemRect(1, flat, wxLIST_RECT_ICON));
+  ASSERT_TRUE(qn_test::move_pointer_onto(list, flat.GetPosition() + wxPoint(flat.width / 2, flat.height / 2)));
   wxUIActionSimulator mouse;
-  mouse.MouseMove(list->ClientToScreen(flat.GetPosition() + wxPoint(flat.width / 2, flat.height / 2)));
-  qn_test::pump_a_little(50);
   mouse.MouseClick();
   // The click reaches the list through the X server: wait for its selection, however busy the machine.
   EXPECT_TRUE(qn_test::pump_until([&] { return page->GetHelper().m_selectedText == L"Flat face"; }))

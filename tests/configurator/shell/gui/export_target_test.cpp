@@ -87,6 +87,13 @@ TEST_F(ExportTargetTest, TheSaveDialogPlacesTheFileAndTheStatusBarNamesIt) {
   qn_test::save_shot(Frame(), "shell", "export_failed_status.png");
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].utf8_string(), failure);
+
+  // A folder saved to last that is gone meanwhile is not proposed: the start folder is, as the first time.
+  unsetenv("QNLAB_API_FAULTS");
+  fs::remove_all(folder);
+  AnswerSaveDialog({});
+  Frame()->ExportCAD();
+  EXPECT_EQ(proposed_, (start / "W_1020.stl").string());
 }
 
 }  // namespace

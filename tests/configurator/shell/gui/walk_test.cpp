@@ -67,7 +67,7 @@ class WalkTest : public ShellWindowsTest {
  protected:
   // Saves a screenshot of the window as the walk's next step.
   void Shot(wxWindow* window, const std::string& name) {
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d_", ++step_);
     qn_test::pump_until([&] { return window->IsShownOnScreen(); }, 5);
     // A dialog that just ended may still cover the window on the screen until the window drew again.

@@ -87,7 +87,8 @@ TEST(DxfBlockIndex, ALongBlockChainIsRefusedForItsUndefinedBlock) {
   constexpr int count = 10000;
   std::string blocks;
   blocks.reserve(static_cast<std::size_t>(count) * 110);
-  for (int i = 0; i < count; ++i) blocks += block("N" + std::to_string(i), insert("N" + std::to_string(i + 1)));
+  for (int i = 0; i < count; ++i)
+    blocks += block(std::string("N").append(std::to_string(i)), insert(std::string("N").append(std::to_string(i + 1))));
   dxf_drawing drawing;
   const double start = thread_seconds();
   const dxf_read_result read = read_dxf_text(entities_file(insert("N0"), section("BLOCKS", blocks)), drawing);
