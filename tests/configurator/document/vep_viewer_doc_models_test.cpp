@@ -98,6 +98,7 @@ TEST_F(VepViewerDocModels, ASavedConfigurationReopensWithTheSameAnswersInEitherL
 
 TEST_F(VepViewerDocModels, TheBillGetsTheConfiguredArticleWithItsPictureAndIsWrittenInEveryFormat) {
   app.helper.GetDataContainer()->SetBomFromCatalogue(1);
+  ASSERT_TRUE(app.helper.LoadPricesXml());
   doc->SelectProductgroup(Group(11), true);
   ASSERT_TRUE(doc->SetAnswer(L"650", 0, Question(u"L")));
   doc->AddToBom(2);
@@ -108,6 +109,9 @@ TEST_F(VepViewerDocModels, TheBillGetsTheConfiguredArticleWithItsPictureAndIsWri
   EXPECT_EQ(entry.assignedGroup, 11);
   EXPECT_EQ(entry.quantity, 2);
   EXPECT_EQ(entry.length, L"650");
+  // A shaft is weighed and priced per metre of its configured length: 2 x 0.65 m at 2.47 kg/m and 18.40 EUR/m.
+  EXPECT_NEAR(entry.GetWeight(1, false, true), 3.211, 1e-9);
+  EXPECT_NEAR(entry.GetPrice(1, false, true), 23.92, 1e-4);
   EXPECT_EQ(entry.modparameters, doc->GetAnswersText());
   // The configuration's picture stays with the document; an article entry itself carries none.
   ASSERT_EQ(doc->GetTemporaryPictures().size(), 1u);

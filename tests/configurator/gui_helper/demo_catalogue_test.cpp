@@ -2,7 +2,9 @@
 // reading of each file, with the catalogue's own rules applied, must give exactly what the helper loads.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -229,6 +231,46 @@ TEST_F(DemoCatalogue, HoldsEveryGUITextTheCodeUses) {
     helper.SetLanguage(language);
     for (const std::string& name : used) EXPECT_NE(helper.GetText(ToWide(name)), L"") << name << " in " << language;
   }
+}
+
+// The demo ships the extended bill; its switch rewrites the bill mode of a laid-out copy, which the
+// catalogue then reads. A mode it does not know, or a folder without a catalogue, changes nothing.
+TEST(DemoCatalogueBillMode, TheSwitchRewritesOnlyTheLaidOutCopy) {
+  qn_test::scoped_tmpdir folder;
+  const fs::path laidOut = folder.path() / "bin";
+  fs::create_directories(laidOut);
+  fs::copy(kDemo / "XML", laidOut / "XML", fs::copy_options::recursive);
+  const auto bom = [&] {
+    CGUIHelper helper(laidOut);
+    return helper.LoadCatalogue() ? helper.GetDataContainer()->GetGUIConfig()->GetBom() : -1;
+  };
+  const auto run = [&](const std::string& arguments) {
+    const std::string command = "'" + (kDemo / "set_bill_mode").string() + "' " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(bom(), 2);
+  const std::string there = "'" + laidOut.string() + "'";
+  const struct {
+    std::string arguments;
+    int exitCode;
+    int bom;
+  } cases[] = {
+      {"1 " + there, 0, 1},
+      {"4 " + there, 0, 4},
+      {"3 " + there, 2, 4},
+      {"", 2, 4},
+      {"1 '" + folder.path().string() + "'", 1, 4},
+      {"2 " + there, 0, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.arguments), c.exitCode) << c.arguments;
+    EXPECT_EQ(bom(), c.bom) << c.arguments;
+  }
+  std::ifstream shipped(kDemo / "XML" / "Vep_XML_allgemein.xml"), copied(laidOut / "XML" / "Vep_XML_allgemein.xml");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shipped), {}),
+            std::string(std::istreambuf_iterator<char>(copied), {}))
+      << "switching back gives the shipped file";
 }
 
 TEST(DemoCatalogueDatabase, HoldsExactlyTheActiveArticles) {

@@ -35,7 +35,7 @@ class ArticleDialogs : public ::testing::Test {
     qn_test::CopyDemoCatalogue(data);
     qn_test::InsertBefore(data / "XML" / "Vep_XML_Artikel.xml", "  <group ",
                           ArticleXml("P-1", "1", true, "N", "Priced",
-                                     {{20, "12.5@9"}, {16, "L-6204@9"}, {9, "3.5@77"}, {21, "P-1.png"}}) +
+                                     {{20, "12.5@8"}, {16, "L-6204@8"}, {9, "3.5@77"}, {21, "P-1.png"}}) +
                               ArticleXml("P-2", "2", true, "N", "Referencing", {{16, "F-3050@9"}}) +
                               ArticleXml("P-3", "3", true, "N", "Referencing nothing", {{16, "NOPE-9@9"}}) +
                               ArticleXml("P-4", "4", true, "N", "Parts group empty", {{19, "SET-EMPTY"}}));
@@ -117,7 +117,7 @@ TEST_F(ArticleDialogs, InformationEntriesAtOnePositionFollowTheirKeys) {
   dialog.InitDialog();
   EXPECT_EQ(Rows(dialog.GetList()),
             (std::vector<std::string>{"Article number:|F-3050", "Own caption:|S235JR",
-                                      "Description:|Weld-neck flange DN 50", "Dimensions:|DN 50, 4 holes M16 mm"}));
+                                      "Description:|Weld-neck flange DN 50", "Dimensions:|DN 50, 4 holes M16"}));
   EXPECT_EQ(dialog.GetPicture()->GetPicture(), (data / "Previews" / "Article" / "F-3050.wmf").wstring());
   dialog.Show();
   qn_test::Pump();

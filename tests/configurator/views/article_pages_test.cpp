@@ -49,7 +49,7 @@ class ArticlePages : public ::testing::Test {
     const fs::path articles = data / "XML" / "Vep_XML_Artikel.xml";
     qn_test::InsertBefore(
         articles, "  <group ",
-        ArticleXml("98.765", "xabcx", true, "N", "Dotted number", {{5, "W-1020.png"}, {20, "12.5@9"}}) +
+        ArticleXml("98.765", "xabcx", true, "N", "Dotted number", {{5, "W-1020.png"}, {20, "12.5@8"}}) +
             ArticleXml("P-77", "1", true, "N", "Unknown unit", {{20, "12.5@77"}, {2, "secretmodel"}}) +
             ArticleXml("P-0", "2", true, "O", "No price", {{7, "..\\..\\XML\\Vep_XML_PG.xml"}}) +
             ArticleXml("P-OFF", "3", false, "N", "Inactive", {}));

@@ -145,12 +145,18 @@ TEST_F(PanesTest, ArticleRowsFollowPricesUnitsAndReferences) {
   pane->ShowArticle();
   EXPECT_EQ(rows().size(), 3u);  // number, type 1, type 9 in their order
 
+  // An additional price is the price of the article it names (S-5010's, from the price file), by the
+  // unit of the article that names it; a name of no article is priced on demand.
   Helper()->SetShowPrices(true);
-  for (const wchar_t* article : {L"B-4040", L"B-4060"}) {
+  const std::pair<const wchar_t*, std::wstring> references[] = {{L"B-4040", L"Text_T:|0.29 EUR "},
+                                                                {L"B-4060", L"Text_T:|" + onDemand}};
+  for (const auto& [article, row] : references) {
     pane->m_articleNumber = article;
     pane->ShowArticle();
     const auto shown = rows();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), L"Text_T:|" + onDemand), shown.end()) << ToNarrow(article);
+    EXPECT_NE(std::find_if(shown.begin(), shown.end(), [&](const std::wstring& text) { return text.starts_with(row); }),
+              shown.end())
+        << ToNarrow(article);
   }
   pane->m_articleNumber = L"no such article";
   pane->ShowArticle();
@@ -173,11 +179,13 @@ TEST_F(PanesTest, TheFrameFeedsTheArticlePaneWithTheCurrentArticle) {
   };
   const auto label = [&](int type) { return container->GetBaseTypeText(type) + L":"; };
   const std::wstring number = Helper()->GetText(L"Text_Artikelnummer") + L":";
-  // W-1020 has the article id (position 0), description, dimensions, weight and material; no prices.
-  const std::vector<std::wstring> shaft{number, label(24), label(3), label(8), label(9), label(10)};
+  // W-1020 has the article id (position 0), description, dimensions, weight, material and its price from
+  // the catalogue's price file.
+  const std::vector<std::wstring> shaft{number, label(24), label(3), label(8), label(9), label(10), label(20)};
   EXPECT_EQ(labels(), shaft);
   ASSERT_FALSE(Rows(pane).empty());
   EXPECT_EQ(Rows(pane)[0], number + L"|W-1020");
+  EXPECT_TRUE(Rows(pane).back().starts_with(label(20) + L"|18.40 EUR")) << ToNarrow(Rows(pane).back());
   Frame()->RefreshPreviews();
   EXPECT_EQ(labels(), shaft);
 

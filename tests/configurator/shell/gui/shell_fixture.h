@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
+#include <wx/renderer.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,23 @@ class DialogAnswers : public wxModalDialogHook {
     return answer(dialog);
   }
   void Exit(wxDialog*) override {}
+};
+
+// wxWidgets keeps its GTK renderer for the whole process, and that renderer leaves the header texts to
+// the generic renderer of the first wxWidgets run, which wxEntryCleanup deletes. These tests start
+// wxWidgets once per test, so header buttons (list and bill columns) are drawn by the generic renderer of
+// the current run; the rest stays native.
+class HeadersOfThisRun : public wxDelegateRendererNative {
+ public:
+  HeadersOfThisRun() : wxDelegateRendererNative(wxRendererNative::GetDefault()) {}
+  int DrawHeaderButton(wxWindow* win, wxDC& dc, const wxRect& rect, int flags, wxHeaderSortIconType sortArrow,
+                       wxHeaderButtonParams* params) override {
+    return wxRendererNative::GetGeneric().DrawHeaderButton(win, dc, rect, flags, sortArrow, params);
+  }
+  int DrawHeaderButtonContents(wxWindow* win, wxDC& dc, const wxRect& rect, int flags, wxHeaderSortIconType sortArrow,
+                               wxHeaderButtonParams* params) override {
+    return wxRendererNative::GetGeneric().DrawHeaderButtonContents(win, dc, rect, flags, sortArrow, params);
+  }
 };
 
 class ShellWindowsTest : public testing::Test {
@@ -109,6 +127,7 @@ class ShellWindowsTest : public testing::Test {
     static char name[] = "configurator_shell_windows_test";
     static char* argv[] = {name, nullptr};
     if (!wxEntryStart(argc, argv)) return false;
+    delete wxRendererNative::Set(new HeadersOfThisRun);
     qn_test::fail_on_wx_asserts();
     dialogs_.Register();
     return app_->CallOnInit();

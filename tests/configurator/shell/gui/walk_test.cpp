@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
+#include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "configurator/bom/bom.h"
+#include "configurator/bom/ui/ext_bom_dlg.h"
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/kernel_client/qn_api.h"
@@ -21,11 +23,11 @@
 #include "configurator/output/ui/dimensional_drawing_dlg.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/ext_settings_dlg.h"
+#include "configurator/shell/preview2d_bar.h"
 #include "configurator/shell/products_bar.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/views/article_dialogs.h"
 #include "configurator/views/article_page_manager.h"
-#include "configurator/views/output2d.h"
 #include "configurator/views/preview3d_bar.h"
 #include "configurator/views/vep_article_view.h"
 #include "configurator/views/vep_config_view.h"
@@ -232,8 +234,19 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   ASSERT_TRUE(qn_test::pump_until([&] { return bill->GetEntryCount() == entries + 1; }));
   EXPECT_EQ(bill->GetEntries().back().quantity, 2);
 
-  // Open the bill.
-  RunDialog<wxDialog>("bill", [](wxDialog*) {});
+  // Open the bill: the demo's extended dialog, whose row of the shaft shows its weight and its price by the
+  // configured length.
+  RunDialog<CExtBOMDlg>("bill", [&](CExtBOMDlg* dialog) {
+    wxListCtrl* rows = dialog->GetList();
+    ASSERT_EQ(rows->GetColumnCount(), 9) << "weight, then price and cut price in " << Config()->GetCurrency();
+    long shaft = -1;
+    for (long i = 0; i < rows->GetItemCount() && shaft < 0; ++i)
+      if (rows->GetItemText(i, 1) == picked) shaft = i;
+    ASSERT_GE(shaft, 0) << "the shaft's row";
+    // Two pieces of 750 mm at 2.47 kg/m and 18.40 EUR/m; the shaft has no additional price.
+    EXPECT_EQ(rows->GetItemText(shaft, 6), "3.71");
+    EXPECT_EQ(rows->GetItemText(shaft, 7), "27.60");
+  });
   Command(ID_SHOW_BOM);
   EXPECT_TRUE(ran_);
 
@@ -251,22 +264,22 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   ASSERT_TRUE(qn_test::pump_until([&] { return !Written({".stp", ".step"}).empty(); }));
   Shot(frame, "export_step");
 
-  // Export DXF through the 2D output dialog: project, then export.
+  // Export DXF: the demo shows the 2D preview pane, and what is projected there is what CAD 2D writes.
   const std::wstring dxf = Format(false);
   ASSERT_FALSE(dxf.empty());
   Helper()->GetSettings()->SetFormat2D(dxf);
-  RunDialog<Output2D>("export_dxf", [&](Output2D* dialog) {
-    dialog->OnProject();
-    qn_test::pump_until([&] { return dialog->GetProjectedScene() > 0; });
-    dialogs_.answer = [&](wxDialog* shown) {
-      if (auto* save = dynamic_cast<wxFileDialog*>(shown)) save->SetPath((work / "exports" / "shaft.dxf").string());
-      return int(wxID_OK);
-    };
-    dialog->OnExport2D();
-  });
+  CPreview2DBar* twoD = frame->GetPreview2DBar();
+  ASSERT_NE(twoD, nullptr);
+  twoD->OnCommand(CPreview2DBar::IdProjectNoHiddenLines);
+  ASSERT_TRUE(qn_test::pump_until([&] { return twoD->GetScene() != 0; }));
+  Shot(twoD, "preview_2d");
+  dialogs_.answer = [&](wxDialog* shown) {
+    if (auto* save = dynamic_cast<wxFileDialog*>(shown)) save->SetPath((work / "exports" / "shaft.dxf").string());
+    return int(wxID_OK);
+  };
   Command(ID_CAD2D);
-  EXPECT_TRUE(ran_);
-  EXPECT_FALSE(Written({".dxf"}).empty());
+  ASSERT_TRUE(qn_test::pump_until([&] { return !Written({".dxf"}).empty(); }));
+  Shot(frame, "export_dxf");
 
   // The options.
   RunDialog<CExtSettingsDlg>("options", [](CExtSettingsDlg*) {});
