@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qn_string_translation.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/base/qnvariant.h"
@@ -174,7 +175,9 @@ class qnformula : public qnvariant {
   const qn_wstring& get_result_text() const { return result_text.value; }
   const qn_string_translation& get_result_translation() const { return result_translation; }
   bool result_is_text() const { return is_text != 0; }
-  bool is_valid() const { return valid != 0; }
+  // Whether the cached result holds for an evaluation in document (its results are dropped together,
+  // see qndocument::forget_formula_results).
+  bool is_valid(const qndocument& document) const;
   bool is_evaluating() const { return evaluating != 0; }
 
   uint8_t get_class_id() const override { return QN_CLASS_FORMULA; }
@@ -185,6 +188,10 @@ class qnformula : public qnvariant {
   bool read_bin_data(qn_file& file) override;
   void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
                             qn_astring& text) override;
+
+  // An index of formula texts read this node: from now on its changes, and handing out its items,
+  // count as edits (qn_edit_count).
+  void watch_edits() const { watch.watch(); }
 
  private:
   friend struct qn_formula_evaluation;
@@ -219,6 +226,7 @@ class qnformula : public qnvariant {
   const qn_wstring& translated_form(qn_wstring& spare) const;
   double number_form() const;
 
+  qn_edit_watch watch;
   double result_number = 0.0;
   qnstring result_text;
   qn_string_translation result_translation;
@@ -228,6 +236,8 @@ class qnformula : public qnvariant {
   uint8_t items_known = 0;
   uint8_t evaluating = 0;
   uint8_t valid = 0;
+  // The document's formula epoch the result was cached in: valid only while it is still current.
+  uint64_t valid_epoch = 0;
   uint8_t is_text = 0;
 };
 
