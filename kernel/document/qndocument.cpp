@@ -219,7 +219,7 @@ qn_object* qndocument::get_table_by_slot(int32_t slot) const {
 
 template <class T>
 T* qndocument::typed_slot(int32_t slot) const {
-  return dynamic_cast<T*>(get_table_by_slot(slot));
+  return qn_exact_cast<T>(get_table_by_slot(slot));
 }
 
 qn_text_list* qndocument::get_texts() const { return typed_slot<qn_text_list>(qn_slot_txts); }
@@ -390,7 +390,7 @@ qnreference qndocument::add_formula(const qn_wstring& text, bool reuse, qn_resul
 qn_result qndocument::invalidate_formulas() {
   qn_result result;
   if (!get_formulas()->invalidate_all()) result.code = 0;
-  if (auto* values = dynamic_cast<qnValuetable*>(get_values())) values->clear_validity();
+  if (auto* values = qn_exact_cast<qnValuetable>(get_values())) values->clear_validity();
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "kernel/base/qn_string_translation.h"
+#include "kernel/base/qnlong.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/base/qnvariant.h"
 
@@ -143,7 +144,18 @@ class qnformula : public qnvariant {
 
   // Operand index, or null: past the end, and for an operand that is parent itself (the message
   // hook then receives kind 24). With invalidate the returned operand is evaluated afresh.
-  qnformula* get_operand(qndocument& document, int32_t index, const qnformula* parent, bool invalidate = false);
+  qnformula* get_operand(qndocument& document, int32_t index, const qnformula* parent, bool invalidate = false) {
+    const qnlist* operands = items_for_evaluation().operands;
+    qn_object* item = operands != nullptr ? operands->get_item(index) : nullptr;
+    if (item == nullptr || item->get_class_id() != QN_CLASS_FORMULA) return nullptr;
+    auto* operand = static_cast<qnformula*>(item);
+    if (operand == parent) {
+      parent->report_own_operand(document);
+      return nullptr;
+    }
+    if (invalidate) operand->valid = 0;
+    return operand;
+  }
   // Clears the valid flag unless the node is being evaluated.
   void invalidate();
 
@@ -168,6 +180,10 @@ class qnformula : public qnvariant {
   qn_result evaluate_as_number(qndocument& document, qnfloat& out, uint8_t* volatile_flag, qnformula* root);
   bool is_text_result(qndocument& document, qnformula* root);
   bool is_volatile(qndocument& document, qnformula* root);
+
+  // The cached result as evaluate_as_text and evaluate_as_number give it, without evaluating.
+  void result_as_text(qnstring& out, qn_string_translation& translation) const;
+  double result_as_number() const { return number_form(); }
 
   // The cached result.
   double get_result_number() const { return result_number; }
@@ -198,8 +214,15 @@ class qnformula : public qnvariant {
     qnreference* link = nullptr;
     qnfloat* constant = nullptr;
   };
-  const node_items& items_for_evaluation();
-  int32_t code_for_evaluation();
+  // Inline, as get_operand: every node evaluation reads them.
+  const node_items& items_for_evaluation() { return items_known != 0 ? items_ : find_items(); }
+  const node_items& find_items();
+  int32_t code_for_evaluation() {
+    const qnlong* id = items_for_evaluation().id;
+    return id != nullptr ? id->value : 0;
+  }
+  // The message hook hears of a node that is its own operand.
+  void report_own_operand(qndocument& document) const;
 
   void clear_flags();
   // Every item reset and the code 0; the name stays.

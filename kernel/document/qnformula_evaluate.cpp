@@ -807,6 +807,11 @@ qn_result qnformula::evaluate(qndocument& document, uint8_t* volatile_flag, qnfo
 qn_result qnformula::evaluate_as_text(qndocument& document, qnstring& out, qn_string_translation& translation,
                                       uint8_t* volatile_flag, qnformula* root) {
   const qn_result result = evaluate(document, volatile_flag, root);
+  result_as_text(out, translation);
+  return result;
+}
+
+void qnformula::result_as_text(qnstring& out, qn_string_translation& translation) const {
   if (is_text != 0) {
     out.name = result_text.name;
     out.value = result_text.value;
@@ -815,7 +820,6 @@ qn_result qnformula::evaluate_as_text(qndocument& document, qnstring& out, qn_st
     qn_format_number(result_number, out.value);
     translation.text = out.value;
   }
-  return result;
 }
 
 qn_result qnformula::evaluate_as_number(qndocument& document, qnfloat& out, uint8_t* volatile_flag, qnformula* root) {
