@@ -136,6 +136,8 @@ const qnformula::node_items& qnformula::find_items() {
   items_.operands = existing_slot<qnlist>(*this, 3, "fos");
   items_.link = existing_slot<qnreference>(*this, 4, "rx");
   items_.constant = existing_slot<qnfloat>(*this, 6, "dval");
+  items_.code = items_.id != nullptr ? items_.id->value : 0;
+  for (int32_t i = 0; i < 3; ++i) items_.first_operands[i] = operand_at(items_.operands, i);
   items_known = 1;
   return items_;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qn_string_translation.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnstring.h"
@@ -145,10 +146,8 @@ class qnformula : public qnvariant {
   // Operand index, or null: past the end, and for an operand that is parent itself (the message
   // hook then receives kind 24). With invalidate the returned operand is evaluated afresh.
   qnformula* get_operand(qndocument& document, int32_t index, const qnformula* parent, bool invalidate = false) {
-    const qnlist* operands = items_for_evaluation().operands;
-    qn_object* item = operands != nullptr ? operands->get_item(index) : nullptr;
-    if (item == nullptr || item->get_class_id() != QN_CLASS_FORMULA) return nullptr;
-    auto* operand = static_cast<qnformula*>(item);
+    qnformula* operand = operand_at(items_for_evaluation().operands, index);
+    if (operand == nullptr) return nullptr;
     if (operand == parent) {
       parent->report_own_operand(document);
       return nullptr;
@@ -208,18 +207,26 @@ class qnformula : public qnvariant {
 
   // The items evaluation reads, found once (without creating missing ones) and kept until the items
   // may have changed: every public accessor, reading, reset and assignment forget them.
+  // The node's code and its first three operands (null where no formula is) are kept as well: each
+  // evaluation step then reads the node itself, not the id item, the operand list and its array.
   struct node_items {
     qnlong* id = nullptr;
     qnlist* operands = nullptr;
     qnreference* link = nullptr;
     qnfloat* constant = nullptr;
+    int32_t code = 0;
+    qnformula* first_operands[3] = {nullptr, nullptr, nullptr};
   };
   // Inline, as get_operand: every node evaluation reads them.
   const node_items& items_for_evaluation() { return items_known != 0 ? items_ : find_items(); }
   const node_items& find_items();
-  int32_t code_for_evaluation() {
-    const qnlong* id = items_for_evaluation().id;
-    return id != nullptr ? id->value : 0;
+  int32_t code_for_evaluation() { return items_for_evaluation().code; }
+  // The operand at index of the list when it is a formula, else null.
+  static qnformula* operand_at(const qnlist* operands, int32_t index) {
+    qn_object* item = operands != nullptr ? operands->get_item(index) : nullptr;
+    if (item == nullptr) return nullptr;
+    if (!qn_is_exactly<qnformula>(*item) && item->get_class_id() != QN_CLASS_FORMULA) return nullptr;
+    return static_cast<qnformula*>(item);
   }
   // The message hook hears of a node that is its own operand.
   void report_own_operand(qndocument& document) const;
