@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace platform {
@@ -26,6 +28,18 @@ bool replace_file(const std::filesystem::path& target, std::string_view bytes, m
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) unlink(temporary.c_str());
   return ok;
+}
+
+mode_t new_file_mode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  }
+  // Without /proc the only way is to set it and put it back.
+  const mode_t mask = umask(077);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace platform

@@ -14,4 +14,8 @@ namespace platform {
 // then as it was and no temporary file is left.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode);
 
+// The mode a new file of the user gets: 0666 less the process's umask. The umask is read without
+// changing it, so files other threads make meanwhile keep their mode.
+mode_t new_file_mode();
+
 }  // namespace platform

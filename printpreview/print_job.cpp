@@ -25,14 +25,6 @@
 
 namespace {
 
-constexpr int kRecentFiles = 4;
-
-mode_t CreationMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // The list joins the profile's recent files at the front, as a list opened in the window does.
 void AddToRecentFiles(const std::filesystem::path& list) {
   std::error_code error;
@@ -41,15 +33,9 @@ void AddToRecentFiles(const std::filesystem::path& list) {
   std::filesystem::create_directories(profilePath.parent_path(), error);
   wxFileConfig profile(wxEmptyString, wxEmptyString, profilePath.string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
   std::vector<wxString> files{wxString::FromUTF8(path)};
-  for (int i = 1; i <= kRecentFiles; ++i) {
-    wxString file;
-    if (profile.Read(wxString::Format("Recent File List/File%d", i), &file) && !file.empty() && file != files[0] &&
-        files.size() < kRecentFiles)
-      files.push_back(file);
-  }
-  profile.DeleteGroup("Recent File List");
-  for (std::size_t i = 0; i < files.size(); ++i)
-    profile.Write(wxString::Format("Recent File List/File%d", static_cast<int>(i + 1)), files[i]);
+  for (const wxString& file : CVubraApp::ReadRecentFiles(profile))
+    if (file != files[0]) files.push_back(file);
+  CVubraApp::WriteRecentFiles(profile, files);
   profile.Flush();
 }
 
@@ -78,7 +64,7 @@ std::string PrintPages(const vubra::CVubraCommandLineInfo& info, const vubra::CD
   std::string error;
   if (!port.empty() && port.front() == '/') {
     // A file port: the document is written beside it under a temporary name and renamed into place.
-    if (!platform::replace_file(port, pdf, CreationMode()))
+    if (!platform::replace_file(port, pdf, platform::new_file_mode()))
       error = "Cannot write " + port + " (" + std::strerror(errno) + ").";
   } else {
     const std::string title = std::filesystem::path(info.m_strFileName).filename().string();

@@ -73,14 +73,26 @@ int CVubraApp::OnExit() {
   return wxApp::OnExit();
 }
 
+std::vector<wxString> CVubraApp::ReadRecentFiles(wxFileConfig& profile) {
+  std::vector<wxString> files;
+  for (int i = 1; i <= kRecentFiles; ++i) {
+    wxString file;
+    if (profile.Read(wxString::Format("Recent File List/File%d", i), &file) && !file.empty()) files.push_back(file);
+  }
+  return files;
+}
+
+void CVubraApp::WriteRecentFiles(wxFileConfig& profile, const std::vector<wxString>& files) {
+  profile.DeleteGroup("Recent File List");
+  for (std::size_t i = 0; i < files.size() && i < kRecentFiles; ++i)
+    profile.Write(wxString::Format("Recent File List/File%d", static_cast<int>(i + 1)), files[i]);
+}
+
 void CVubraApp::LoadProfile() {
   wxFileConfig profile(wxEmptyString, wxEmptyString, ProfilePath().string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
   wxFileHistory* history = m_docManager->GetFileHistory();
-  for (int i = 4; i >= 1; --i) {
-    wxString file;
-    if (profile.Read(wxString::Format("Recent File List/File%d", i), &file) && !file.empty())
-      history->AddFileToHistory(file);
-  }
+  const std::vector<wxString> files = ReadRecentFiles(profile);
+  for (auto file = files.rbegin(); file != files.rend(); ++file) history->AddFileToHistory(*file);
   m_previewPages = static_cast<int>(profile.ReadLong("Settings/PreviewPages", 1));
 }
 
@@ -89,9 +101,9 @@ void CVubraApp::SaveProfile() {
   std::filesystem::create_directories(ProfilePath().parent_path(), error);
   wxFileConfig profile(wxEmptyString, wxEmptyString, ProfilePath().string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
   wxFileHistory* history = m_docManager->GetFileHistory();
-  profile.DeleteGroup("Recent File List");
-  for (std::size_t i = 0; i < history->GetCount() && i < 4; ++i)
-    profile.Write(wxString::Format("Recent File List/File%d", static_cast<int>(i + 1)), history->GetHistoryFile(i));
+  std::vector<wxString> files;
+  for (std::size_t i = 0; i < history->GetCount(); ++i) files.push_back(history->GetHistoryFile(i));
+  WriteRecentFiles(profile, files);
   profile.Write("Settings/PreviewPages", m_previewPages);
   profile.Flush();
 }

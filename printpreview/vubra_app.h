@@ -15,6 +15,7 @@
 #include "printpreview/core/vubra_command_line_info.h"
 
 class CMainFrame;
+class wxFileConfig;
 class CVubraView;
 
 // Exit codes: 0 success, 1 a fatal kit error, 2 the list was not opened or the print job failed.
@@ -46,6 +47,11 @@ class CVubraApp : public wxApp {
 
   // $XDG_CONFIG_HOME/Quantrel/Vubra32.ini.
   static std::filesystem::path ProfilePath();
+  // The profile's recent files, most recent first (at most kRecentFiles, empty entries left out).
+  static std::vector<wxString> ReadRecentFiles(wxFileConfig& profile);
+  // Replaces the profile's recent files by the first kRecentFiles of `files`.
+  static void WriteRecentFiles(wxFileConfig& profile, const std::vector<wxString>& files);
+  static constexpr int kRecentFiles = 4;
 
   bool m_bDelete = false;
   bool m_bPreview = false;

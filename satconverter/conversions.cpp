@@ -15,12 +15,6 @@ namespace {
 constexpr const char* default_author = "unknown author";
 constexpr const char* default_organization = "unknown organization";
 
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 void report(bool show, const char* caption, const outcome& failed) {
   if (show) show_box(caption, failed.error_message());
 }
@@ -167,7 +161,7 @@ int convert_step_to_sat(const std::string& input, const std::string& output, int
     std::string text;
     result = api_save_entity_list(text, true, list, nullptr);
     if (!result.ok()) return report(show_errors, "api_save_entity_list", result);
-    if (!platform::replace_file(output, text, new_file_mode())) {
+    if (!platform::replace_file(output, text, platform::new_file_mode())) {
       result = outcome(file_not_opened, "file could not be written: " + output);
       return;
     }

@@ -109,11 +109,6 @@ void qn_eval_context::set_named_value(const qn_wstring& value_name, const qn_wst
   value_names.insert(value_name, value_texts.add(value));
 }
 
-void qn_eval_context::clear_named_values() {
-  value_names.clear();
-  value_texts.clear();
-}
-
 void qn_eval_context::set_view(int16_t view) { view_number = view; }
 void qn_eval_context::set_hidden(int16_t hidden) { hidden_switch = hidden; }
 void qn_eval_context::set_active(uint8_t value) { active = value; }

@@ -36,7 +36,6 @@ class qn_eval_context {
   void link(qndocument* linked_document);
   qn_eval_context* root();
   const qn_eval_context* root() const;
-  qndocument* get_document() const { return document; }
   // The document whose insert opened this context's document, or null at the top.
   qndocument* get_parent_document() const { return document; }
 
@@ -62,7 +61,6 @@ class qn_eval_context {
   void set_fallback_language(int32_t language, int32_t country);
   // Adds or replaces a named value.
   void set_named_value(const qn_wstring& value_name, const qn_wstring& value);
-  void clear_named_values();
   void set_view(int16_t view);
   void set_hidden(int16_t hidden);
   void set_active(uint8_t active);

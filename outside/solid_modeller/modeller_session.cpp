@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "outside/solid_modeller/modeller_state.h"
+#include "platform/replace_file.h"
 
 modeller_state& modeller() {
   static modeller_state state = [] {
@@ -70,9 +71,7 @@ bool write_beside_and_rename(const std::string& target, bool (*write)(const std:
   std::string temporary = target + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  const mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
+  bool ok = fchmod(fd, platform::new_file_mode()) == 0;
   close(fd);
   ok = ok && write(temporary, context);
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;

@@ -20,6 +20,7 @@
 #include "kernel/scene/qn_export_options.h"
 #include "outside/kernel_library/core/api_diagnostics.h"
 #include "outside/kernel_library/core/api_xml.h"
+#include "platform/replace_file.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -135,19 +136,6 @@ std::string xml_escaped(std::string_view text) {
     }
   }
   return out;
-}
-
-// The process's umask, read without changing it (umask() sets it while reading, which would let files
-// that other threads make meanwhile get mode 0666).
-mode_t process_umask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-  }
-  const mode_t mask = umask(077);
-  umask(mask);
-  return mask;
 }
 
 // A new, empty file beside the target for the writer to fill; empty path when none can be made.
@@ -328,7 +316,7 @@ bool write_scene(const qnGeomScene& scene, const export_format& format, option_m
     return false;
   }
   // The temporary file was made private; the export is the user's file like any other they save.
-  if (chmod(temporary.c_str(), 0666 & ~process_umask()) != 0) {
+  if (chmod(temporary.c_str(), platform::new_file_mode()) != 0) {
     std::filesystem::remove(temporary, error);
     return false;
   }

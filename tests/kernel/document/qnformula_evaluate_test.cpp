@@ -214,6 +214,39 @@ TEST_F(FormulaEvaluation, CachesUntilInvalidatedAndRecomputesVolatileValues) {
   EXPECT_EQ(extent->get_result_number(), 42);
 }
 
+// The view checks compare only while the context is active and its state is meaningful (views 1 to 14,
+// hidden switch 0 or 1); every other state lets the checked item show (1). The state is read from the
+// root of the chain, so a document inserted into a projected one sees the projection.
+TEST_F(FormulaEvaluation, ViewChecksCompareOnlyAnActiveMeaningfulState) {
+  struct view_case {
+    uint8_t active;
+    int16_t view;
+    int16_t hidden;
+    const char16_t* text;
+    double expected;
+  };
+  const view_case cases[] = {
+      {0, 3, 1, u"phlcheckview(2)", 1},    {1, 3, -1, u"phlcheckview(3)", 1},  {1, 3, -1, u"phlcheckview(2)", 0},
+      {1, 14, -1, u"phlcheckview(14)", 1}, {1, 15, -1, u"phlcheckview(2)", 1}, {1, 0, -1, u"phlcheckview(2)", 1},
+      {1, -1, 0, u"phlcheckhidd(0)", 1},   {1, -1, 0, u"phlcheckhidd(1)", 0},  {1, -1, 1, u"phlcheckhidd(0)", 0},
+      {1, -1, 2, u"phlcheckhidd(0)", 1},   {0, -1, 1, u"phlcheckhidd(0)", 1},
+  };
+  qndocument top;
+  document.get_eval_context().link(&top);
+  for (const view_case& c : cases) {
+    qn_eval_context& root = top.get_eval_context();
+    root.set_active(c.active);
+    root.set_view(c.view);
+    root.set_hidden(c.hidden);
+    qn_result result;
+    qnformula& node = evaluate(c.text, result);
+    EXPECT_EQ(result.code, 1) << utf8(qn_wstring(c.text));
+    EXPECT_EQ(node.get_result_number(), c.expected)
+        << utf8(qn_wstring(c.text)) << " active " << int(c.active) << " view " << c.view << " hidden " << c.hidden;
+  }
+  document.get_eval_context().link(nullptr);
+}
+
 TEST_F(FormulaEvaluation, LoopsReportOnceAndMutualReferencesKeepOldResults) {
   qnformula* first = qn_test::add_formula(document, u"a+1", "first");
   ASSERT_NE(first, nullptr);
