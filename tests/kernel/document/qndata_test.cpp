@@ -206,6 +206,7 @@ TEST_F(QnVariable, AssignmentEvaluatesItsDataOnceAndTakesItsForm) {
     qnvariable* target = qn_test::add_number_variable(document, u"target", 7);
     qnvariant assignment;
     ASSERT_EQ(get_dat_slot(assignment)->set_formula(source_document, qn_wstring(c.formula)).code, 1);
+    source_document.invalidate_formulas();
     const uint64_t before = qn_formula_evaluation_count();
     target->assign_from(document, assignment, source_document, c.keep_as_text);
     EXPECT_EQ(qn_formula_evaluation_count() - before, 3u) << utf8(qn_wstring(c.formula));
