@@ -111,7 +111,7 @@ bool qnValuetable::test_condition(qndocument& document, int32_t position) {
   }
   if (outer) testing_row = false;
   // Formulas evaluated for the condition hold results of the trial values: they must not outlive it.
-  document.get_formulas()->invalidate_all();
+  document.forget_formula_results();
   return !number.is_zero();
 }
 

@@ -53,6 +53,8 @@ class qn_question_recorder {
   // Copies the recorded question at the position; without one the question is reset and false.
   bool get_current(qnQuestAnswItem& question) const;
   bool replay(qnQuestAnswItem& question) const;
+  // The recorded question at the position, read in place; null without one.
+  const qnQuestAnswItem* current() const { return has_recorded() ? recorded.item_at(position) : nullptr; }
   // Overwrites at the position and moves on, or appends.
   void record(const qnQuestAnswItem& question);
   // A failed result becomes a read-only "ERROR" question in the error list.

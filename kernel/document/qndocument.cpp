@@ -2,6 +2,7 @@
 // and formulas, references, translations and the password check.
 #include "kernel/document/qndocument.h"
 
+#include <atomic>
 #include <cwctype>
 #include <type_traits>
 
@@ -37,6 +38,13 @@ qn_password_provider_function qn_password_provider = nullptr;
 bool qn_suppress_password_check = false;
 
 namespace {
+
+// Epochs are unique across documents, so a result cached under one document's epoch is never taken
+// for valid under another's.
+uint64_t next_formula_epoch() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::vector<std::filesystem::path>& setting_roots() {
   static std::vector<std::filesystem::path> folders;
@@ -140,7 +148,7 @@ void qndocument::set_top_roots(const qn_wstring& path) {
   for (const auto& folder : extra_roots) roots.push_back(folder);
 }
 
-qndocument::qndocument() : recorder(std::make_unique<qn_question_recorder>()) {
+qndocument::qndocument() : recorder(std::make_unique<qn_question_recorder>()), formula_epoch(next_formula_epoch()) {
   qn_set_identity_3x3(matrix3);
   qn_set_identity_4x4(matrix4);
   qn_make_guid_string(guid);
@@ -394,15 +402,16 @@ qnreference qndocument::add_formula(const qn_wstring& text, bool reuse, qn_resul
 }
 
 qn_result qndocument::invalidate_formulas() {
-  qn_result result;
-  if (!get_formulas()->invalidate_all()) result.code = 0;
+  forget_formula_results();
   // A document without a value table holds a plain list there: no need to ask dynamic_cast.
   qnlist* values = get_values();
   if (values != nullptr && !qn_is_exactly<qnlist>(*values)) {
     if (auto* table = qn_exact_cast<qnValuetable>(values)) table->clear_validity();
   }
-  return result;
+  return qn_result();
 }
+
+void qndocument::forget_formula_results() { formula_epoch = next_formula_epoch(); }
 
 int32_t qndocument::get_type_by_extension(const qn_wstring& extension) {
   qn_wstring text(extension);

@@ -180,6 +180,11 @@ class qndocument : public qn_document_interface {
 
   // Every formula drops its cached result.
   qn_result invalidate_formulas();
+  // Formula results cached while evaluating in this document hold only during one epoch: a new epoch
+  // drops them all at once, without visiting each formula (a value table tests each row's condition
+  // between two such drops, so visiting every formula made rows times formulas).
+  uint64_t get_formula_epoch() const { return formula_epoch; }
+  void forget_formula_results();
 
   static int32_t get_type_by_extension(const qn_wstring& extension);
   static int32_t get_type_by_path(const qn_wstring& path);
@@ -326,6 +331,7 @@ class qndocument : public qn_document_interface {
   std::vector<std::filesystem::path> extra_roots;
   int32_t nesting_depth = 0;
   std::unique_ptr<qn_insert_session> insert_session;
+  uint64_t formula_epoch;
 };
 
 }  // namespace qnlab

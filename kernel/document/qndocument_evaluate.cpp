@@ -3,6 +3,7 @@
 // entry, preset answer, recorded answer, definition), and inserted part documents traced with the
 // same question recorder.
 #include <cmath>
+#include <optional>
 
 #include "kernel/base/qn_list_cursor.h"
 #include "kernel/base/qn_logger.h"
@@ -358,10 +359,15 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
   qn_string_translation question_translation;
   variable.get_question_text(*this, question_text, question_translation);
   const bool holds_text = variable.is_text(*this, nullptr);
-  qnvariabledefinition default_definition;
-  default_definition.set_type(definition_value);
+  // The default definition is made only for a variable its line has no definition for: making one for
+  // every question cost more than the rest of the question.
+  std::optional<qnvariabledefinition> default_definition;
   auto* definition = dynamic_cast<qnvariabledefinition*>(values->get_item(index));
-  if (definition == nullptr) definition = &default_definition;
+  if (definition == nullptr) {
+    default_definition.emplace();
+    default_definition->set_type(definition_value);
+    definition = &*default_definition;
+  }
   const int32_t type = definition->get_type()->value;
   variable.set_assigned(false);
 
@@ -404,13 +410,11 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
       qn_string_translation value_translation;
       bool state = false;
       bool recorded = false;
-      if (recorder.has_recorded()) {
-        qnQuestAnswItem previous;
-        recorder.get_current(previous);
-        recorder.replay(previous);
-        value = previous.get_current_answer().get_value();
-        value_translation = previous.get_current_answer().get_translation();
-        state = previous.get_state_flag();
+      if (const qnQuestAnswItem* previous = recorder.current()) {
+        // Read in place: taking the recorded question and replaying it copied it twice.
+        value = previous->get_current_answer().get_value();
+        value_translation = previous->get_current_answer().get_translation();
+        state = previous->get_state_flag();
         recorded = true;
         if (has_range) {
           double number = state ? default_value : qn_wtext_to_double(value.c_str());

@@ -189,7 +189,9 @@ class qnformula : public qnvariant {
   const qn_wstring& get_result_text() const { return result_text.value; }
   const qn_string_translation& get_result_translation() const { return result_translation; }
   bool result_is_text() const { return is_text != 0; }
-  bool is_valid() const { return valid != 0; }
+  // Whether the cached result holds for an evaluation in document (its results are dropped together,
+  // see qndocument::forget_formula_results).
+  bool is_valid(const qndocument& document) const;
   bool is_evaluating() const { return evaluating != 0; }
 
   uint8_t get_class_id() const override { return QN_CLASS_FORMULA; }
@@ -258,6 +260,8 @@ class qnformula : public qnvariant {
   uint8_t items_known = 0;
   uint8_t evaluating = 0;
   uint8_t valid = 0;
+  // The document's formula epoch the result was cached in: valid only while it is still current.
+  uint64_t valid_epoch = 0;
   uint8_t is_text = 0;
 };
 

@@ -718,8 +718,12 @@ const operation_entry& operation_for(int32_t code) {
 
 }  // namespace
 
+bool qnformula::is_valid(const qndocument& document) const {
+  return valid != 0 && valid_epoch == document.get_formula_epoch();
+}
+
 int32_t qnformula::run(qndocument& document, uint8_t& volatile_flag, qnformula* root) {
-  if (valid != 0) {
+  if (is_valid(document)) {
     volatile_flag = 0;
     return failure != nullptr ? failure->code : 1;
   }
@@ -744,11 +748,15 @@ int32_t qnformula::run(qndocument& document, uint8_t& volatile_flag, qnformula* 
     // Reported once: the node keeps its old result, valid, until it is invalidated.
     evaluating = 0;
     valid = 1;
+    valid_epoch = document.get_formula_epoch();
     return -43;
   }
   const int32_t code = run_operation(document, volatile_flag, root != nullptr ? root : this);
   evaluating = 0;
-  if (volatile_flag == 0) valid = 1;
+  if (volatile_flag == 0) {
+    valid = 1;
+    valid_epoch = document.get_formula_epoch();
+  }
   return code;
 }
 

@@ -145,7 +145,7 @@ void rebuild(assembly& target) {
     if (model == nullptr) continue;
     for (std::int32_t i = 0; i < model->errors().size(); ++i) list.add(*model->errors().item_at(i));
   }
-  target.questions = list;
+  target.questions.swap(list);
 }
 
 void evaluate_all(assembly& target) {

@@ -226,13 +226,15 @@ void document_model::evaluate(const qn_wstring& prefix, const qn_wstring& detail
   context.set_named_value(qn_wstring(u"Details"), details);
   qn_question_recorder& recorder = document_->get_recorder();
   recorder.reset(true, true);
-  recorder.recorded = questions_;
+  // The answers go into the recorder and the questions come back without copying the list.
+  recorder.recorded.swap(questions_);
   recorder.position = 0;
   invalidate_all(*document_);
   document_->evaluate(recorder, prefix, true);
   trace_own_features(*document_, recorder, prefix);
   recorder.truncate();
-  questions_ = recorder.recorded;
+  questions_.clear();
+  questions_.swap(recorder.recorded);
   errors_ = recorder.errors;
   if (log_enabled()) {
     for (std::int32_t i = 0; i < errors_.size(); ++i) {

@@ -86,7 +86,8 @@ TEST_F(ValueTable, ARowConditionReadingAFormulaThroughEvalLeavesItsValue) {
   ASSERT_EQ(watcher->evaluate(document, nullptr, nullptr).code, 1);
   ASSERT_EQ(watcher->get_result_number(), 0);
   EXPECT_TRUE(table()->is_row_valid(document, 1)) << "the condition saw the row's length 50";
-  EXPECT_FALSE(watcher->is_valid() && watcher->get_result_number() != 0) << "no trial value left in the formula";
+  EXPECT_FALSE(watcher->is_valid(document) && watcher->get_result_number() != 0)
+      << "no trial value left in the formula";
   watcher->evaluate(document, nullptr, nullptr);
   EXPECT_EQ(watcher->get_result_number(), 0);
   qnfloat number;

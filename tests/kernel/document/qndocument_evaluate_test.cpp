@@ -1,9 +1,12 @@
 // Evaluation into questions: a part whose value table lives in an inserted value-table document,
-// the recorded answer choosing the line, and a document that inserts itself ending at the bound.
+// the recorded answer choosing the line, evaluations again after answer changes giving what a fresh
+// document gives, files read afresh in a later evaluation, and a document that inserts itself ending
+// at the bound.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "document_test_support.h"
 #include "kernel/base/qnlong.h"
@@ -28,12 +31,22 @@ std::filesystem::path folder() {
 
 qn_wstring wide(const std::filesystem::path& path) { return qn_wstring(path.c_str()); }
 
-void save_value_table(const std::filesystem::path& path) {
-  qndocument table;
+void save_as(qndocument& document, const std::filesystem::path& path) {
+  document.get_file_path()->value = wide(path);
+  ASSERT_EQ(document.save(false).code, 1);
+}
+
+// The selector "size" asked as "Size?" and the number "length".
+void add_size_and_length(qndocument& table) {
   qnvariable* size = qn_test::add_number_variable(table, u"size", 0);
   qn_result result;
   size->get_quest()->link_index = table.add_text(qn_wstring(u"Size?"), true, result).link_index;
   qn_test::add_number_variable(table, u"length", 0);
+}
+
+void save_value_table(const std::filesystem::path& path) {
+  qndocument table;
+  add_size_and_length(table);
   auto* rows = dynamic_cast<qnValuetable*>(table.get_values());
   const std::pair<const char16_t*, double> lines[] = {{u"S", 10}, {u"M", 20}, {u"L", 30}};
   for (const auto& [key, length] : lines) {
@@ -46,27 +59,188 @@ void save_value_table(const std::filesystem::path& path) {
     row.get_values()->set_item(-1, &second, false);
     rows->set_item(-1, &row, false);
   }
-  table.get_file_path()->value = wide(path);
-  ASSERT_EQ(table.save(false).code, 1);
+  save_as(table, path);
+}
+
+// The part's value-table insert "table", named as its value table.
+qnexternaldoc* add_table_insert(qndocument& part) {
+  qnexternaldoc* insert = qn_test::add_insert(part, u"table");
+  insert->get_id()->value = 3;
+  qn_result result;
+  part.get_properties()->get_vtab()->link_index =
+      part.make_reference(qn_table_docs, part.get_inserts()->get_count() - 1, result).link_index;
+  return insert;
 }
 
 void save_part(const std::filesystem::path& path) {
   qndocument part;
   qn_test::add_number_variable(part, u"size", 0);
   qn_test::add_number_variable(part, u"length", 0);
-  qnexternaldoc* insert = qn_test::add_insert(part, u"table");
-  insert->get_id()->value = 3;
-  insert->set_file_path(qn_wstring(u"table.qnv"));
-  qn_result result;
-  part.get_properties()->get_vtab()->link_index = part.make_reference(qn_table_docs, 0, result).link_index;
-  part.get_file_path()->value = wide(path);
-  ASSERT_EQ(part.save(false).code, 1);
+  add_table_insert(part)->set_file_path(qn_wstring(u"table.qnv"));
+  save_as(part, path);
 }
 
 double length_of(qndocument& document) {
   qnfloat number;
   document.get_variables()->find_by_text(qn_wstring(u"length"))->get_number(document, number, nullptr);
   return number.value;
+}
+
+// A value table whose lines set a length and ask a width; a formula variable multiplies them, a line
+// condition reads the line's own length and the formula, and one line is never selectable.
+void save_sized_table(const std::filesystem::path& path) {
+  qndocument table;
+  add_size_and_length(table);
+  qn_test::add_number_variable(table, u"width", 0);
+  qn_test::add_formula_variable(table, u"area", u"length*width");
+  auto* rows = dynamic_cast<qnValuetable*>(table.get_values());
+  const struct {
+    const char16_t* key;
+    double length;
+    double width;
+    const char16_t* condition;
+  } lines[] = {
+      {u"S", 10, 5, nullptr}, {u"M", 20, 8, u"length>=20"}, {u"L", 30, 9, u"length>100"}, {u"XL", 40, 12, u"area>=0"}};
+  for (const auto& line : lines) {
+    qnValuetableRow row;
+    if (line.condition != nullptr) row.get_condition()->set_formula(table, qn_wstring(line.condition));
+    qnvariabledefinition key;
+    key.get_dat()->set_string(qn_wstring(line.key));
+    qnvariabledefinition length;
+    length.get_dat()->set_number(line.length);
+    qnvariabledefinition width;
+    width.set_type(1);
+    width.get_minimum()->set_number(1);
+    width.get_nominal()->set_number(line.width);
+    width.get_maximum()->set_number(100);
+    for (qnvariabledefinition* value : {&key, &length, &width}) row.get_values()->set_item(-1, value, false);
+    rows->set_item(-1, &row, false);
+  }
+  save_as(table, path);
+}
+
+// A part taking the table's values by name, with formulas of its own over them.
+void save_sized_part(const std::filesystem::path& path) {
+  qndocument part;
+  for (const char16_t* name : {u"size", u"length", u"width", u"area"}) qn_test::add_number_variable(part, name, 0);
+  qn_test::add_formula_variable(part, u"double", u"area*2");
+  qn_test::add_formula_variable(part, u"longer", u"length+1");
+  add_table_insert(part)->set_file_path(qn_wstring(u"sized.qnv"));
+  save_as(part, path);
+}
+
+// Evaluates with the recorded answers as the configurator seeds them; the questions asked.
+qnQuestAnswList evaluate_with(qndocument& document, const qnQuestAnswList& answers) {
+  qn_question_recorder& recorder = document.get_recorder();
+  recorder.reset(true, true);
+  recorder.recorded = answers;
+  recorder.position = 0;
+  EXPECT_EQ(document.evaluate(recorder, qn_wstring(), true).code, 1);
+  recorder.truncate();
+  return recorder.recorded;
+}
+
+// Everything a caller reads after an evaluation: the questions with their answers and choices, and
+// every variable of the document and of the documents it has open.
+std::string outcome(qndocument& document, const qnQuestAnswList& questions) {
+  std::string text;
+  for (int32_t i = 0; i < questions.size(); ++i) {
+    const qnQuestAnswItem* question = questions.item_at(i);
+    text += utf8(question->get_question_text(false)) + "=" + utf8(question->get_answer_text(false)) + " (" +
+            std::to_string(question->get_answer_count()) + " choices)\n";
+  }
+  std::vector<qndocument*> documents = {&document};
+  for (std::size_t d = 0; d < documents.size(); ++d) {
+    qntable_variables* variables = documents[d]->get_variables();
+    for (int32_t i = 0; i < variables->get_count(); ++i) {
+      qnstring value;
+      qn_string_translation translation;
+      variables->get_variable(i)->get_text(*documents[d], value, translation, nullptr);
+      text +=
+          std::to_string(d) + ":" + utf8(variables->get_variable(i)->get_name_text()) + "=" + utf8(value.value) + "\n";
+    }
+    for (int32_t i = 0; i < documents[d]->get_inserts()->get_count(); ++i) {
+      if (qndocument* child = documents[d]->get_inserts()->get_insert(i)->get_child()) documents.push_back(child);
+    }
+  }
+  return text;
+}
+
+// A document evaluated again after each answer change keeps results cached between evaluations (open
+// inserts, formula results, line validity); what it then gives must be what a document opened afresh
+// gives for the same answers.
+TEST(QnDocumentEvaluate, AnAnswerChangeGivesWhatAFreshlyOpenedDocumentGives) {
+  const auto at = folder() / "sized";
+  std::filesystem::create_directories(at);
+  save_sized_table(at / "sized.qnv");
+  save_sized_part(at / "part.qn3");
+  struct step {
+    int32_t question;
+    const char16_t* answer;
+  };
+  const struct {
+    const char* label;
+    std::vector<step> steps;
+  } cases[] = {
+      {"another line, then a width", {{0, u"M"}, {1, u"30"}}},
+      {"a width, then lines back and forth", {{1, u"50"}, {0, u"XL"}, {0, u"S"}, {1, u"7"}}},
+      {"a width out of range, then another line", {{1, u"500"}, {0, u"M"}}},
+      {"the same line twice", {{0, u"XL"}, {0, u"XL"}, {1, u"3"}}},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.label);
+    qndocument kept;
+    ASSERT_EQ(kept.open(wide(at / "part.qn3").c_str()).code, 1);
+    qnQuestAnswList answers = evaluate_with(kept, qnQuestAnswList());
+    ASSERT_EQ(answers.size(), 3) << "the size, the width and the area";
+    for (const step& change : entry.steps) {
+      SCOPED_TRACE(utf8(qn_wstring(change.answer)));
+      ASSERT_TRUE(answers.set_answer(change.question, change.answer, false));
+      answers = evaluate_with(kept, answers);
+      qndocument fresh;
+      ASSERT_EQ(fresh.open(wide(at / "part.qn3").c_str()).code, 1);
+      const qnQuestAnswList fresh_answers = evaluate_with(fresh, answers);
+      EXPECT_EQ(outcome(kept, answers), outcome(fresh, fresh_answers));
+    }
+  }
+}
+
+// The file cache lives for one evaluation: a file read again in a later evaluation gives what the
+// file holds then.
+TEST(QnDocumentEvaluate, AFileOpenedAgainInALaterEvaluationIsReadAgain) {
+  const auto at = folder() / "rewritten";
+  std::filesystem::create_directories(at);
+  save_value_table(at / "table.qnv");
+  std::filesystem::copy_file(at / "table.qnv", at / "other.qnv", std::filesystem::copy_options::overwrite_existing);
+  {
+    qndocument written;
+    qn_test::add_number_variable(written, u"size", 0);
+    qn_test::add_number_variable(written, u"length", 0);
+    qn_test::add_formula_variable(written, u"which", u"\"table.qnv\"");
+    ASSERT_EQ(add_table_insert(written)->get_fp(written)->set_formula(written, qn_wstring(u"which")).code, 1);
+    save_as(written, at / "part.qn3");
+  }
+  qndocument part;
+  ASSERT_EQ(part.open(wide(at / "part.qn3").c_str()).code, 1);
+  qnvariable* which = part.get_variables()->find_by_text(qn_wstring(u"which"));
+  ASSERT_NE(which, nullptr);
+  qn_question_recorder recorder;
+  ASSERT_EQ(part.evaluate(recorder, qn_wstring(), true).code, 1);
+  EXPECT_EQ(length_of(part), 10);
+
+  // The table is written anew with other lengths; the insert moves away from it and back.
+  qndocument changed;
+  ASSERT_EQ(changed.open(wide(at / "table.qnv").c_str()).code, 1);
+  auto* rows = dynamic_cast<qnValuetable*>(changed.get_values());
+  get_dat_slot(*dynamic_cast<qnvariant*>(rows->get_row_values(0)->get_item(1)))->set_number(11);
+  ASSERT_EQ(changed.save(false).code, 1);
+  for (const char16_t* path : {u"\"other.qnv\"", u"\"table.qnv\""}) {
+    which->get_dat()->set_from_text(part, qn_wstring(path), false, true, true, true);
+    part.invalidate_formulas();
+    qn_question_recorder again;
+    ASSERT_EQ(part.evaluate(again, qn_wstring(), true).code, 1);
+  }
+  EXPECT_EQ(length_of(part), 11) << "the table as it is now";
 }
 
 TEST(QnDocumentEvaluate, AValueTableInsertAsksItsSelectorAndHandsItsLineBack) {

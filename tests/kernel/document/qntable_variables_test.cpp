@@ -125,17 +125,17 @@ TEST_F(TableAssignment, LinesFillOnlyWhatNoListAssignedAndEqualValuesDoNotRefres
 
   qnformula* watcher = qn_test::add_formula(document, u"v5*2");
   watcher->evaluate(document, nullptr, nullptr);
-  ASSERT_TRUE(watcher->is_valid());
+  ASSERT_TRUE(watcher->is_valid(document));
   qnlistVariableAssignments same;
   qnvariant record;
   get_name_slot(record)->set_value(u"v5", true);
   get_dat_slot(record)->set_number(0);
   same.set_item(-1, &record, false);
   document.get_variables()->set_cur_values(document, &same, source);
-  EXPECT_TRUE(watcher->is_valid()) << "an equal value does not refresh the document";
+  EXPECT_TRUE(watcher->is_valid(document)) << "an equal value does not refresh the document";
   get_dat_slot(*dynamic_cast<qnvariant*>(same.get_item(0)))->set_number(4);
   document.get_variables()->set_cur_values(document, &same, source);
-  EXPECT_FALSE(watcher->is_valid());
+  EXPECT_FALSE(watcher->is_valid(document));
 }
 
 TEST_F(TableAssignment, CopiesValuesByName) {
