@@ -153,7 +153,9 @@ bool qn_file::write_bytes(const void* bytes, size_t n) {
   if (n > max_content - write_length) return false;
   if (write_length + n >= write_buffer.size()) {
     try {
-      std::vector<unsigned char> larger(write_length + n + growth + 1);
+      // Doubling keeps writing a large document linear; a fixed step copied the whole content again
+      // every few kilobytes.
+      std::vector<unsigned char> larger(std::max(write_length + n + growth + 1, 2 * write_buffer.size()));
       std::memcpy(larger.data(), write_buffer.data(), write_length);
       write_buffer.swap(larger);
     } catch (const std::bad_alloc&) {

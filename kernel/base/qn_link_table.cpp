@@ -2,6 +2,7 @@
 #include "kernel/base/qn_link_table.h"
 
 #include "kernel/base/qn_document_interface.h"
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnlink.h"
 
@@ -12,17 +13,39 @@ qnlink* qn_link_table::get_link(int32_t position) const {
   return qn_object_cast<qnlink>(get_item(position), QN_CLASS_LINK);
 }
 
+namespace {
+
+uint64_t route_key(int32_t table, int32_t index) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(table)) << 32) | static_cast<uint32_t>(index);
+}
+
+}  // namespace
+
+void qn_link_table::update_positions() const {
+  const uint64_t edits = qn_edit_count();
+  if (positions.edits != edits || positions.covered > get_count()) {
+    positions.first.clear();
+    positions.covered = 0;
+  }
+  watch_edits();
+  for (int32_t position = positions.covered; position < get_count(); ++position) {
+    const qnlink* link = get_link(position);
+    if (link == nullptr) continue;
+    link->watch_edits();
+    if (link->table >= 0 && link->index >= 0)
+      positions.first.try_emplace(route_key(link->table, link->index), position);
+  }
+  positions.covered = get_count();
+  positions.edits = edits;
+}
+
 int32_t qn_link_table::find(int32_t table, int32_t index) const {
   if (table < 0 || index < 0) {
     return -1;
   }
-  for (int32_t position = 0; position < get_count(); ++position) {
-    const qnlink* link = get_link(position);
-    if (link != nullptr && link->table == table && link->index == index) {
-      return position;
-    }
-  }
-  return -1;
+  update_positions();
+  const auto found = positions.first.find(route_key(table, index));
+  return found != positions.first.end() ? found->second : -1;
 }
 
 int32_t qn_link_table::add_unique(qnlink* link, bool take_ownership) {
@@ -79,6 +102,7 @@ bool qn_link_table::on_object_removed(int32_t table, int32_t index) {
   for (int32_t position = 0; position < get_count(); ++position) {
     qnlink* link = get_link(position);
     if (link != nullptr && link->table == table && link->index > index) {
+      link->count_edit();
       --link->index;
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "kernel/base/qnlist.h"
 
@@ -40,6 +41,25 @@ class qn_link_table : public qnlist {
   bool on_object_removed(int32_t table, int32_t index);
 
   qn_object* clone() const override;
+
+ private:
+  // First position of every (table, index), kept beside the list so that adding a link does not scan
+  // the table. It covers the positions below covered and is rebuilt when a watched link or the list
+  // itself changed since (qn_edit_count); appended links are added to it. A copy starts empty.
+  struct position_index {
+    std::unordered_map<uint64_t, int32_t> first;
+    int32_t covered = 0;
+    uint64_t edits = 0;
+    position_index() = default;
+    position_index(const position_index&) {}
+    position_index& operator=(const position_index&) {
+      first.clear();
+      covered = 0;
+      return *this;
+    }
+  };
+  void update_positions() const;
+  mutable position_index positions;
 };
 
 }  // namespace qnlab

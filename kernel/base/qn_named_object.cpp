@@ -6,6 +6,7 @@ namespace qnlab {
 qn_named_object::qn_named_object(const char16_t* text) { set_value(text, true); }
 
 void qn_named_object::set_value(const char16_t* text, bool make_identifier) {
+  watch.changed();
   value.reset();
   value.value.assign(text);
   if (make_identifier) {

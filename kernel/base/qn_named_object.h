@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qnstring.h"
 
 namespace qnlab {
@@ -19,7 +20,10 @@ class qn_named_object : public qn_object {
 
   const qn_wstring& get_text() const { return value.value; }
   const char* get_narrow(qn_astring& out) const { return value.get_narrow(out); }
-  void set_narrow(const char* text) { value.set_narrow(text); }
+  void set_narrow(const char* text) {
+    watch.changed();
+    value.set_narrow(text);
+  }
 
   // Equal texts make equal names, whatever the objects' own names.
   bool equals(const qn_named_object& other) const { return value.value.equals(other.value.value); }
@@ -27,7 +31,10 @@ class qn_named_object : public qn_object {
 
   uint8_t get_class_id() const override { return QN_CLASS_NAMED_OBJECT; }
   qn_object* clone() const override;
-  void reset() override { value.reset(); }
+  void reset() override {
+    watch.changed();
+    value.reset();
+  }
   bool is_empty() const override { return value.is_empty(); }
   void read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& value,
                 int level) override;
@@ -38,9 +45,13 @@ class qn_named_object : public qn_object {
   bool uses_item(qn_document_interface*, int32_t, int32_t) const override { return false; }
   bool on_item_removed(qn_document_interface*, int32_t) override { return true; }
 
+  // A name index read this name: from now on every change of it counts as an edit (qn_edit_count).
+  void watch_edits() const { watch.watch(); }
+
  protected:
   // Its own name stays empty; its value is the name text.
   qnstring value;
+  qn_edit_watch watch;
 };
 
 }  // namespace qnlab

@@ -133,6 +133,7 @@ bool qn_named_object::write_bin_data(qn_file& file) {
 }
 
 bool qn_named_object::read_bin_data(qn_file& file) {
+  watch.changed();
   qn_object::read_bin_data(file);
   return value.read_bin_data(file);
 }
@@ -153,6 +154,7 @@ bool qnlink::write_bin_data(qn_file& file) {
 }
 
 bool qnlink::read_bin_data(qn_file& file) {
+  watch.changed();
   qn_object::read_bin_data(file);
   int32_t unused[4];
   return file.read_i32(table) && file.read_i32(index) && file.read_bytes(unused, sizeof unused);
@@ -208,6 +210,7 @@ bool qnlist::write_bin_data(qn_file& file) {
 }
 
 bool qnlist::read_bin_data(qn_file& file) {
+  watch.changed();
   depth_guard depth;
   const bool ok = !depth.too_deep() && qn_object::read_bin_data(file) && read_list_items(*this, file);
   if (!ok) qn_show_message_narrow("Error: failed to read (list) data from (binary) file!", "");

@@ -288,6 +288,7 @@ void qn_named_object::write_xml_attributes(qn_result& result, qn_astring& tag, q
 
 void qn_named_object::read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& text,
                                int level) {
+  watch.changed();
   if (!read_own_element(*this, result, tag, attributes, text, level) || text.empty()) return;
   qn_astring utf8;
   qn_unescape_xml_text(text.c_str(), utf8);
@@ -328,6 +329,7 @@ void qnlink::write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_att
 
 void qnlink::read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& text,
                       int level) {
+  watch.changed();
   if (!read_own_element(*this, result, tag, attributes, text, level)) return;
   const qn_xml_attribute* route = attributes.find("ur");
   parse_route(route != nullptr ? route->value.c_str() : nullptr);

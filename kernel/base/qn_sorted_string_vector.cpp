@@ -14,6 +14,15 @@ int qn_sorted_string_vector::find(const qn_wstring& key, std::int32_t& value) co
   return static_cast<int>(index);
 }
 
+std::int32_t qn_sorted_string_vector::find_smallest(const qn_wstring& key) const {
+  std::int32_t smallest = -1;
+  for (auto it = std::lower_bound(keys_.begin(), keys_.end(), key); it != keys_.end() && it->equals(key); ++it) {
+    const std::int32_t value = values_[static_cast<std::size_t>(it - keys_.begin())];
+    if (smallest < 0 || value < smallest) smallest = value;
+  }
+  return smallest;
+}
+
 void qn_sorted_string_vector::insert(const qn_wstring& key, std::int32_t value) {
   const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
   const auto index = it - keys_.begin();

@@ -13,6 +13,8 @@ class qn_sorted_string_vector {
   // Lower-bound search: when the first key not below the given one equals it, value receives its
   // value and the result is its index; otherwise value receives -1 and the result is -1.
   int find(const qn_wstring& key, std::int32_t& value) const;
+  // The smallest value among the keys equal to key; -1 when there is none.
+  std::int32_t find_smallest(const qn_wstring& key) const;
   // Inserts at the lower bound, so a key equal to existing ones goes before them and find then gives
   // the newest.
   void insert(const qn_wstring& key, std::int32_t value);
@@ -25,14 +27,25 @@ class qn_sorted_string_vector {
     keys_.clear();
     values_.clear();
     covered_ = 0;
+    complete_ = false;
   }
   // How many positions of the list it indexes the index was brought up to: a list that only grew
   // since then needs its new positions inserted, not a rebuild.
   std::int32_t covered() const { return covered_; }
   void set_covered(std::int32_t count) { covered_ = count; }
+  // The count of edits (qn_edit_count) the index was last brought up to, and whether it then held every
+  // name of the list, so that a key it lacks is no item's name.
+  std::uint64_t edits() const { return edits_; }
+  bool complete() const { return complete_; }
+  void set_state(std::uint64_t edits, bool complete) {
+    edits_ = edits;
+    complete_ = complete;
+  }
 
  private:
   std::vector<qn_wstring> keys_;
   std::vector<std::int32_t> values_;
   std::int32_t covered_ = 0;
+  std::uint64_t edits_ = 0;
+  bool complete_ = false;
 };

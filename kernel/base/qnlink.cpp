@@ -77,6 +77,7 @@ bool qnlink::get_route_text(qn_astring& text) const {
 }
 
 bool qnlink::parse_route(const char* text) {
+  watch.changed();
   table = -1;
   index = -1;
   if (text == nullptr || text[0] == '\0') {
@@ -112,6 +113,7 @@ qn_object* qnlink::clone() const {
 }
 
 void qnlink::reset() {
+  watch.changed();
   table = -1;
   index = -1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qn_object.h"
 
 namespace qnlab {
@@ -41,6 +42,14 @@ class qnlink : public qn_object {
   bool write_bin_data(qn_file& file) override;
   bool uses_item(qn_document_interface*, int32_t, int32_t) const override { return false; }
   bool on_item_removed(qn_document_interface*, int32_t) override { return true; }
+
+  // An index of the link table read this link: from now on its changes count as edits (qn_edit_count).
+  // table and index are open to callers; whoever writes them on a link in a table counts the edit.
+  void watch_edits() const { watch.watch(); }
+  void count_edit() const { watch.changed(); }
+
+ private:
+  qn_edit_watch watch;
 };
 
 }  // namespace qnlab

@@ -21,6 +21,7 @@ qnlist& qnlist::assign(const qnlist& source) {
   if (&source == this) {
     return *this;
   }
+  watch.changed();
   reset();
   copy_name_from(source);
   index_off = source.index_off;
@@ -79,6 +80,7 @@ bool qnlist::reserve(int32_t n) {
     return true;
   }
   if (n < count) {
+    watch.changed();
     delete_items_from(n);
     count = n;
     // Shrinking is best effort: a list that cannot get a smaller array keeps its larger one.
@@ -95,6 +97,7 @@ qn_object* qnlist::detach_item(int32_t index) {
   if (index < 0 || index >= count) {
     return nullptr;
   }
+  watch.changed();
   qn_object* item = items[index];
   items[index] = nullptr;
   return item;
@@ -132,6 +135,7 @@ int32_t qnlist::set_item(int32_t index, qn_object* object, bool take_ownership) 
     }
     count = index + 1;
   } else {
+    watch.changed();
     delete items[index];
   }
   items[index] = stored;
@@ -143,6 +147,7 @@ void qnlist::remove_at(qn_result& result, int32_t index) {
     result.code = -7;
     return;
   }
+  watch.changed();
   delete items[index];
   std::memmove(items + index, items + index + 1, static_cast<size_t>(count - index - 1) * sizeof(qn_object*));
   // The last position now repeats the moved last item; it must be emptied before the array
@@ -211,6 +216,7 @@ int32_t qnlist::append_list(const qnlist* other) {
 qn_object* qnlist::clone() const { return new qnlist(*this); }
 
 void qnlist::reset() {
+  if (count > 0) watch.changed();
   delete_items_from(0);
   delete[] items;
   items = nullptr;

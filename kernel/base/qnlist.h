@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qn_object.h"
 #include "kernel/base/qn_sorted_string_vector.h"
 
@@ -62,6 +63,9 @@ class qnlist : public qn_object {
   uint8_t get_index_off() const { return index_off; }
   void set_index_off(uint8_t value) { index_off = value; }
   qn_sorted_string_vector& get_name_index() { return name_index; }
+  // An index read this list: from now on every change other than appending counts as an edit
+  // (qn_edit_count), so that the index knows its positions still hold what it read.
+  void watch_edits() const { watch.watch(); }
 
   uint8_t get_class_id() const override { return QN_CLASS_LIST; }
   qn_object* clone() const override;
@@ -88,6 +92,7 @@ class qnlist : public qn_object {
   qn_object** items = nullptr;
   uint8_t index_off = 0;
   qn_sorted_string_vector name_index;
+  qn_edit_watch watch;
 };
 
 }  // namespace qnlab

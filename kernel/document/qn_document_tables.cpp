@@ -38,9 +38,16 @@ qn_text_list::~qn_text_list() = default;
 
 qn_object* qn_text_list::find_by_value(const qnstring& text, int32_t* position) const {
   if (position != nullptr) *position = -1;
+  // Texts are open fields that callers change in place, so every lookup reads them all; it compares
+  // with the text as a C text once, each item then by its cached hash and length first.
+  const qn_wstring wanted(text.value.c_str());
   for (int32_t i = 0; i < get_count(); ++i) {
-    const auto* item = dynamic_cast<const qnstring*>(get_item(i));
-    if (item != nullptr && item->value.equals_text(text.value.c_str())) {
+    const qn_object* object = get_item(i);
+    if (object == nullptr) continue;
+    const qnstring* item = object->get_class_id() == QN_CLASS_TEXT || object->get_class_id() == QN_CLASS_STRING
+                               ? static_cast<const qnstring*>(object)
+                               : dynamic_cast<const qnstring*>(object);
+    if (item != nullptr && item->value.equals(wanted)) {
       if (position != nullptr) *position = i;
       return get_item(i);
     }

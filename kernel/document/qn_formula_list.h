@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "kernel/base/qnlist.h"
 
@@ -10,6 +13,7 @@ namespace qnlab {
 
 class qndocument;
 class qnformula;
+class qnlist;
 class qnstring;
 
 class qn_formula_list : public qnlist {
@@ -31,6 +35,30 @@ class qn_formula_list : public qnlist {
   int32_t add(qnformula& entry);
 
   qn_object* clone() const override;
+
+ private:
+  // The written text of every formula, kept for the lookup by text so that adding a formula does not
+  // write every other one. It is rebuilt when a watched object changed since (qn_edit_count): the
+  // formulas' nodes and the names, links and tables their texts read are watched. A text that reads
+  // the document's texts (text constants), which no watch covers, is written again at every lookup.
+  // A copy starts empty.
+  struct text_index {
+    std::unordered_map<std::u16string, int32_t> first;
+    std::vector<int32_t> written_each_time;
+    std::vector<const qnlist*> tables;
+    const qndocument* document = nullptr;
+    int32_t covered = 0;
+    uint64_t edits = 0;
+    text_index() = default;
+    text_index(const text_index&) {}
+    text_index& operator=(const text_index&) {
+      clear();
+      return *this;
+    }
+    void clear();
+  };
+  void update_texts(qndocument& document) const;
+  mutable text_index texts;
 };
 
 }  // namespace qnlab

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnvariant.h"
@@ -77,21 +78,68 @@ qn_object* qn_named_list::find_by_text(const qnlist& list, const char16_t* text,
   return nullptr;
 }
 
-int32_t qn_named_list::find_indexed(qnlist& list, const qn_wstring& text, bool use_index) {
+void qn_named_list::update_name_index(qnlist& list) {
+  qn_sorted_string_vector& index = list.get_name_index();
+  const int32_t count = list.get_count();
+  const uint64_t edits = qn_edit_count();
+  const bool fresh = index.edits() != edits || index.covered() > count || index.covered() == 0;
+  if (!fresh && index.covered() == count) return;
+  bool complete = fresh || index.complete();
+  list.watch_edits();
+  // Watches the name read at position i; false for a position without an item.
+  auto read_name = [&list, &complete](int32_t i, qn_wstring& key) {
+    const qn_object* item = list.get_item(i);
+    if (item == nullptr) return false;
+    const qn_named_object* name_object = qn_record_name(item);
+    if (name_object == nullptr) {
+      // A name object made later is no watched one: misses of this index are no longer certain.
+      complete = false;
+      key.clear();
+      return true;
+    }
+    name_object->watch_edits();
+    if (const qnvariant* record = as_record(item)) record->get_items().watch_edits();
+    key = name_object->get_text();
+    return true;
+  };
+  qn_wstring key;
+  if (!fresh) {
+    for (int32_t i = index.covered(); i < count; ++i) {
+      if (read_name(i, key)) index.insert(key, i);
+    }
+  } else {
+    std::vector<std::pair<qn_wstring, int32_t>> pairs;
+    pairs.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      if (read_name(i, key)) pairs.emplace_back(key, i);
+    }
+    index.assign(pairs);
+  }
+  index.set_covered(count);
+  index.set_state(edits, complete);
+}
+
+bool qn_named_list::vouches_for_absence(const qn_sorted_string_vector& index) {
+  return index.complete() && index.edits() == qn_edit_count();
+}
+
+int32_t qn_named_list::find_indexed(qnlist& list, const qn_wstring& text, bool use_index, bool first_of_equal) {
   if (text.empty()) return -1;
   const int32_t count = list.get_count();
   if (use_index && count > 10) {
-    qn_sorted_string_vector& index = list.get_name_index();
-    update_index(index, count, [&list](int32_t i, qn_wstring& key) {
-      if (list.get_item(i) == nullptr) return false;
-      key = qn_record_name_text(list.get_item(i));
-      return true;
-    });
+    update_name_index(list);
+    const qn_sorted_string_vector& index = list.get_name_index();
     int32_t position = -1;
-    if (index.find(text, position) >= 0 && position >= 0 && position < count && list.get_item(position) != nullptr &&
+    if (first_of_equal) {
+      position = index.find_smallest(text);
+    } else {
+      index.find(text, position);
+    }
+    if (position >= 0 && position < count && list.get_item(position) != nullptr &&
         qn_record_name_text(list.get_item(position)).equals(text)) {
       return position;
     }
+    if (position < 0 && vouches_for_absence(index)) return -1;
   }
   for (int32_t i = 0; i < count; ++i) {
     if (list.get_item(i) != nullptr && qn_record_name_text(list.get_item(i)).equals(text)) return i;

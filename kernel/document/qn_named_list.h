@@ -33,31 +33,20 @@ class qn_named_list {
   static qn_object* find_by_text(const qnlist& list, const char16_t* text, int32_t* position);
 
   // Position of the item named text: through the list's name index when it holds more than 10 items
-  // and use_index is set, else, or on a miss, a scan. A hit counts only when the item still has that
-  // name, so an index that missed a rename or a removal never gives a wrong item.
-  static int32_t find_indexed(qnlist& list, const qn_wstring& text, bool use_index);
+  // and use_index is set, else a scan. A hit counts only when the item still has that name, so an
+  // index that missed a rename or a removal never gives a wrong item. A name the index lacks is
+  // looked for by a scan only when the index cannot vouch for it (see update_name_index). Among
+  // items sharing a name the index gives the one indexed last, or with first_of_equal the first.
+  static int32_t find_indexed(qnlist& list, const qn_wstring& text, bool use_index, bool first_of_equal = false);
 
-  // Brings an index of count positions up to date: the positions appended since it was last brought
-  // up are inserted in place; a list that shrank is indexed afresh. key_of(position, key) gives a
-  // position's key, false for a position without one.
-  template <class KeyOf>
-  static void update_index(qn_sorted_string_vector& index, int32_t count, KeyOf key_of) {
-    if (index.covered() == count && (count > 0 || index.size() == 0)) return;
-    qn_wstring key;
-    if (index.covered() > 0 && index.covered() < count) {
-      for (int32_t i = index.covered(); i < count; ++i) {
-        if (key_of(i, key)) index.insert(key, i);
-      }
-    } else {
-      std::vector<std::pair<qn_wstring, int32_t>> pairs;
-      pairs.reserve(static_cast<size_t>(count));
-      for (int32_t i = 0; i < count; ++i) {
-        if (key_of(i, key)) pairs.emplace_back(key, i);
-      }
-      index.assign(pairs);
-    }
-    index.set_covered(count);
-  }
+  // Brings the list's name index up to date: positions appended since it was last brought up are
+  // inserted in place; after an edit of a watched name or of the list (qn_edit_count) it is built
+  // afresh with one sort. Every name it reads is watched from then on, so while no edit is counted
+  // the index holds every item's name (complete) unless some item has no name object at all.
+  static void update_name_index(qnlist& list);
+  // True when the index, brought up to date, holds every name of the list: a name it lacks is no
+  // item's name.
+  static bool vouches_for_absence(const qn_sorted_string_vector& index);
 
   // Default and unique names. taken answers whether some item has the candidate; store gives the
   // entry a name. Default names count from the item count + 1 below limit.

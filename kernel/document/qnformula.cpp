@@ -95,6 +95,7 @@ qnformula::qnformula(const qnformula& source) : qnvariant(source) { clear_flags(
 
 qnformula& qnformula::operator=(const qnformula& source) {
   if (&source == this) return *this;
+  watch.changed();
   qnvariant::assign(source);
   clear_flags();
   return *this;
@@ -147,25 +148,38 @@ qn_named_object* qnformula::get_name_object() {
 }
 // The accessors below may create an item or hand it out for changes: the kept items are forgotten.
 qnlong* qnformula::get_id() {
+  watch.changed();
   items_known = 0;
   return slot_of<qnlong>(*this, 2, "id", QN_CLASS_LONG);
 }
 qnlist* qnformula::get_fos() {
+  watch.changed();
   items_known = 0;
   return slot_of<qnlist>(*this, 3, "fos", QN_CLASS_LIST);
 }
 qnreference* qnformula::get_rx() {
+  watch.changed();
   items_known = 0;
   return slot_of<qnreference>(*this, 4, "rx", QN_CLASS_REFERENCE);
 }
-qnstring* qnformula::get_vnam() { return slot_of<qnstring>(*this, 5, "vnam", QN_CLASS_STRING); }
+qnstring* qnformula::get_vnam() {
+  watch.changed();
+  return slot_of<qnstring>(*this, 5, "vnam", QN_CLASS_STRING);
+}
 qnfloat* qnformula::get_dval() {
+  watch.changed();
   items_known = 0;
   return slot_of<qnfloat>(*this, 6, "dval", QN_CLASS_FLOAT);
 }
 qnstring* qnformula::get_dsc() { return slot_of<qnstring>(*this, 7, "dsc", QN_CLASS_STRING); }
-qnstring* qnformula::get_lead() { return slot_of<qnstring>(*this, 8, "lead", QN_CLASS_STRING); }
-qnstring* qnformula::get_tail() { return slot_of<qnstring>(*this, 9, "tail", QN_CLASS_STRING); }
+qnstring* qnformula::get_lead() {
+  watch.changed();
+  return slot_of<qnstring>(*this, 8, "lead", QN_CLASS_STRING);
+}
+qnstring* qnformula::get_tail() {
+  watch.changed();
+  return slot_of<qnstring>(*this, 9, "tail", QN_CLASS_STRING);
+}
 
 int32_t qnformula::get_code() { return code_for_evaluation(); }
 
@@ -253,6 +267,7 @@ void qnformula::clear_content() {
 qn_object* qnformula::clone() const { return new qnformula(*this); }
 
 void qnformula::reset() {
+  watch.changed();
   qnvariant::reset();
   set_code(0);
   clear_flags();
@@ -260,6 +275,7 @@ void qnformula::reset() {
 
 void qnformula::read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes, qn_astring& text,
                          int level) {
+  watch.changed();
   valid = 0;
   items_known = 0;
   failure.reset();
@@ -267,6 +283,7 @@ void qnformula::read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_li
 }
 
 bool qnformula::read_bin_data(qn_file& file) {
+  watch.changed();
   clear_flags();
   return qnvariant::read_bin_data(file);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qn_string_translation.h"
 #include "kernel/base/qnlong.h"
@@ -203,6 +204,10 @@ class qnformula : public qnvariant {
   void write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
                             qn_astring& text) override;
 
+  // An index of formula texts read this node: from now on its changes, and handing out its items,
+  // count as edits (qn_edit_count).
+  void watch_edits() const { watch.watch(); }
+
  private:
   friend struct qn_formula_evaluation;
   friend struct qnformula_parser;
@@ -251,6 +256,7 @@ class qnformula : public qnvariant {
   const qn_wstring& translated_form(qn_wstring& spare) const;
   double number_form() const;
 
+  qn_edit_watch watch;
   double result_number = 0.0;
   qnstring result_text;
   qn_string_translation result_translation;

@@ -40,6 +40,7 @@ class qn_name_lookup_job : public qn_thread {
       found_position = found != nullptr ? position : -1;
       return 1;
     }
+    if (position < 0 && qn_named_list::vouches_for_absence(index)) return 0;
     for (int32_t i = 0; !name.empty() && i < table.get_count(); ++i) {
       if (table.get_item(i) != nullptr && qn_record_name_text(table.get_item(i)).equals(name)) {
         found = table.get_variable(i);
@@ -103,11 +104,7 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
       const auto* record = qn_object_cast<qnvariant>(assignments->get_item(g), QN_CLASS_VARIANT);
       if (record == nullptr || cached_variable(record) != nullptr) continue;
       if (lookups.count() == 0) {
-        qn_named_list::update_index(names, get_count(), [this](int32_t i, qn_wstring& key) {
-          if (get_item(i) == nullptr) return false;
-          key = qn_record_name_text(get_item(i));
-          return true;
-        });
+        qn_named_list::update_name_index(*this);
       }
       job_of[static_cast<size_t>(g)] =
           lookups.add(new qn_name_lookup_job(names, *this, qn_record_name_text(assignments->get_item(g))));
