@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,13 @@
 
 class qn_sorted_string_vector {
  public:
+  qn_sorted_string_vector() = default;
+  qn_sorted_string_vector(const qn_sorted_string_vector& source);
+  qn_sorted_string_vector& operator=(const qn_sorted_string_vector& source);
+  qn_sorted_string_vector(qn_sorted_string_vector&&) noexcept = default;
+  qn_sorted_string_vector& operator=(qn_sorted_string_vector&&) noexcept = default;
+  ~qn_sorted_string_vector() = default;
+
   // Lower-bound search: when the first key not below the given one equals it, value receives its
   // value and the result is its index; otherwise value receives -1 and the result is -1.
   int find(const qn_wstring& key, std::int32_t& value) const;
@@ -43,7 +51,9 @@ class qn_sorted_string_vector {
   }
 
  private:
-  std::vector<qn_wstring> keys_;
+  // Keys are held by pointer: inserting into place then moves pointers, not strings, which copy their
+  // text and hash again whenever they move.
+  std::vector<std::unique_ptr<qn_wstring>> keys_;
   std::vector<std::int32_t> values_;
   std::int32_t covered_ = 0;
   std::uint64_t edits_ = 0;

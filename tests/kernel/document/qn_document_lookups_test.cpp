@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document_test_support.h"
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qnreference.h"
 #include "kernel/base/qntext.h"
 
@@ -134,6 +135,31 @@ TEST(DocumentLookups, UniqueNamesSeeRenamesMadeInPlace) {
   replacement.get_name_object()->set_value(u"height", true);
   variables->set_item(8, &replacement, false);
   EXPECT_EQ(utf8(qn_test::add_number_variable(built.document, u"height", 1)->get_name_text()), "height1");
+}
+
+// Building stays linear while the indexes only grow: every formula, name, link and text added reads what
+// was indexed before without any of it counting as changed (a counted edit rebuilds every index).
+TEST(DocumentLookups, BuildingADocumentRebuildsNoIndex) {
+  qndocument document;
+  qn_result result;
+  qn_test::add_number_variable(document, u"v0", 0);
+  document.add_formula(qn_wstring(u"v0+0"), true, result);
+  const uint64_t edits = qn_edit_count();
+  for (int i = 1; i < 200; ++i) {
+    qn_wstring data(numbered("v", i - 1));
+    data.append_string(numbered("+", i));
+    qnvariable* added = qn_test::add_formula_variable(document, numbered("v", i).c_str(), data.c_str());
+    qn_wstring question(numbered("v", i));
+    question.append(u"?");
+    added->get_quest()->link_index = document.add_text(question, true, result).link_index;
+  }
+  EXPECT_EQ(qn_edit_count(), edits);
+  EXPECT_EQ(document.get_variables()->get_count(), 200);
+  EXPECT_EQ(document.get_formulas()->get_count(), 200);
+  EXPECT_EQ(utf8(document.get_variable(199)->get_name_text()), "v199");
+  qn_wstring last(u"v198+199");
+  EXPECT_EQ(document.get_formulas()->find_by_text(document, qnstring(last.c_str()), nullptr),
+            document.get_formulas()->get_formula(199));
 }
 
 }  // namespace
