@@ -47,7 +47,8 @@ qn_object* qn_text_list::find_by_value(const qnstring& text, int32_t* position) 
     const qnstring* item = object->get_class_id() == QN_CLASS_TEXT || object->get_class_id() == QN_CLASS_STRING
                                ? static_cast<const qnstring*>(object)
                                : dynamic_cast<const qnstring*>(object);
-    if (item != nullptr && item->value.equals(wanted)) {
+    if (item != nullptr && item->value.hash() == wanted.hash() && item->value.length() == wanted.length() &&
+        item->value.equals(wanted)) {
       if (position != nullptr) *position = i;
       return get_item(i);
     }

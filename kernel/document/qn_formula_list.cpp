@@ -205,6 +205,11 @@ int32_t qn_formula_list::add(qnformula& entry) {
   return set_item(-1, &entry, false);
 }
 
+int32_t qn_formula_list::add_made(qnformula* entry) {
+  make_unique_name(*entry);
+  return set_item(-1, entry, true);
+}
+
 qn_object* qn_formula_list::clone() const { return new qn_formula_list(*this); }
 
 }  // namespace qnlab

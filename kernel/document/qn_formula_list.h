@@ -33,6 +33,9 @@ class qn_formula_list : public qnlist {
   void make_default_name(qnformula& entry) const;
   void make_unique_name(qnformula& entry) const;
   int32_t add(qnformula& entry);
+  // The same for an entry made only to be added: the list keeps the object itself instead of a clone.
+  // -1 when the list cannot grow; the caller then still owns it.
+  int32_t add_made(qnformula* entry);
 
   qn_object* clone() const override;
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cwctype>
+#include <memory>
 #include <type_traits>
 
 #include "kernel/base/qn_folders.h"
@@ -392,13 +393,20 @@ qnreference qndocument::add_formula(const qn_wstring& text, bool reuse, qn_resul
       return make_reference(qn_table_fors, position, result);
     }
   }
-  qnformula formula;
-  const qn_result set = formula.set_text(*this, formula_text, true);
+  // Made only to be added: the table keeps this formula instead of a clone of it.
+  auto formula = std::make_unique<qnformula>();
+  const qn_result set = formula->set_text(*this, formula_text, true);
   if (set.code != 1) {
     result = set;
     return qnreference();
   }
-  return add_formula_object(&formula, result);
+  const int32_t index = get_formulas()->add_made(formula.get());
+  if (index < 0) {
+    result.code = -39;
+    return qnreference();
+  }
+  formula.release();
+  return make_reference(qn_table_fors, index, result);
 }
 
 qn_result qndocument::invalidate_formulas() {
