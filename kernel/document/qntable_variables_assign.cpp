@@ -197,9 +197,11 @@ qn_result qntable_variables::assign_by_name(qndocument& document, qnlist& source
                                             qndocument& source_document) {
   bool found_any = false;
   for (int32_t i = 0; i < source_variables.get_count(); ++i) {
-    auto* source = dynamic_cast<qnvariable*>(source_variables.get_item(i));
-    if (source == nullptr || source->get_name_text().empty()) continue;
-    qnvariable* target = find_by_text(source->get_name_text());
+    auto* source = qn_object_cast<qnvariable>(source_variables.get_item(i), QN_CLASS_VARIABLE);
+    if (source == nullptr) continue;
+    const qn_wstring& name = source->get_name_text();
+    if (name.empty()) continue;
+    qnvariable* target = find_by_text(name);
     if (target == nullptr) continue;
     found_any = true;
     if (source->is_text(source_document, nullptr)) {

@@ -1,6 +1,8 @@
 // Variable of a kernel document.
 #include "kernel/document/qnvariable.h"
 
+#include <cstring>
+
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_number_text.h"
 #include "kernel/base/qn_object_cast.h"
@@ -58,7 +60,16 @@ qn_named_object* qnvariable::get_name_object() {
 
 const qn_named_object* qnvariable::find_name() const { return qn_record_name(this); }
 
-const qn_wstring& qnvariable::get_name_text() const { return qn_record_name_text(this); }
+const qn_wstring& qnvariable::get_name_text() const {
+  // The name is the first item of nearly every variable: taken from there without searching the record,
+  // the same item the search finds first.
+  const qn_object* first = items.get_count() > 0 ? items.get_item(0) : nullptr;
+  if (first != nullptr && first->get_class_id() == QN_CLASS_NAMED_OBJECT &&
+      std::strcmp(first->name.c_str(), "nam") == 0) {
+    return static_cast<const qn_named_object*>(first)->get_text();
+  }
+  return qn_record_name_text(this);
+}
 
 qnbool* qnvariable::get_pub() { return qn_object_cast<qnbool>(get_slot(1, "pub", QN_CLASS_BOOL), QN_CLASS_BOOL); }
 qndata* qnvariable::get_dat() { return qn_object_cast<qndata>(get_slot(2, "dat", QN_CLASS_DATA), QN_CLASS_DATA); }
@@ -100,11 +111,17 @@ qn_result qnvariable::set_answer_text(qndocument& document, const qn_wstring& te
 }
 
 qn_result qnvariable::set_answer_number(qndocument& document, const qnfloat& number) {
-  qn_string_translation translation;
-  qn_wstring text;
+  (void)document;
+  if (locked != 0) return qn_result();
+  // The answer as set_answer gives it (kind "0", the number's text, a translation of that text alone),
+  // built in place: every question and every assignment sets one, and temporaries cost more than the rest.
+  thread_local qn_wstring text;
   qn_format_number(number.value, text);
-  translation.text = text;
-  return set_answer(document, text, translation, false, nullptr);
+  if (answer_kind.length() != 1 || answer_kind.char_at(0) != u'0') answer_kind.assign(u"0");
+  if (!answer_text.equals(text)) answer_text = text;
+  if (!answer_translation.key.empty()) answer_translation.key.clear();
+  copy_kept(answer_translation.text, text);
+  return qn_result();
 }
 
 qn_result qnvariable::set_answer_from_text(qndocument& document, const qn_wstring& text, bool keep_as_text) {

@@ -33,6 +33,9 @@ class qnQuestAnswItem {
   // so copying and destruction go member by member instead of clearing first.
   qnQuestAnswItem() = default;
   qnQuestAnswItem(const qnQuestAnswItem& other) = default;
+  // A growing list moves its items: copying them copied every question, with all the answers of its
+  // choices, again at each growth.
+  qnQuestAnswItem(qnQuestAnswItem&& other) noexcept = default;
   qnQuestAnswItem& operator=(const qnQuestAnswItem& other) { return assign(other); }
   virtual ~qnQuestAnswItem();
 

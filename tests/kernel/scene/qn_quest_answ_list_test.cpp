@@ -1,4 +1,4 @@
-// The question list: copies in and out, index checks, truncation and whole-list copies.
+// The question list: copies in and out, index checks, truncation, whole-list copies and growth.
 #include "kernel/scene/qn_quest_answ_list.h"
 
 #include <gtest/gtest.h>
@@ -105,4 +105,44 @@ TEST(QuestAnswList, AssignCopiesEveryAnswerListOfEveryItem) {
   EXPECT_EQ(names_of(copy), "q0 q1 q2 ");
   qnQuestAnswList constructed(copy);
   EXPECT_EQ(names_of(constructed), "q0 q1 q2 ");
+}
+
+// Items move when the list grows: each keeps its name, its answers with their lists and its table.
+TEST(QuestAnswList, AGrowingListKeepsEveryItemWhole) {
+  qnQuestAnswList list;
+  for (int i = 0; i < 100; ++i) {
+    const std::u16string name = u"q" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                                std::u16string(1, static_cast<char16_t>(u'0' + i / 26));
+    qnQuestAnswItem item;
+    if (i % 2 == 0) {
+      qn_answer_vector answers;
+      answers.push_back(answer(u"A", u"Alpha", u"a.png"));
+      answers.push_back(answer(u"B", u"Beta", u"b.png"));
+      item.init_choice(name.c_str(), answers, 1, translation("", name.c_str()));
+    } else {
+      qn_answer_table table;
+      table.columns().push_back(answer(u"C", u"Column", u"c.png"));
+      qn_answer_vector row;
+      row.push_back(answer(u"R", u"Row", u"r.png"));
+      table.add_row(row);
+      item.init_table_choice(name.c_str(), table, 0, translation("", name.c_str()));
+    }
+    item.set_name(u"g", name.c_str());
+    list.add(item);
+  }
+  ASSERT_EQ(list.size(), 100);
+  for (int i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(i);
+    const qnQuestAnswItem& item = *list.item_at(i);
+    EXPECT_EQ(qn_test::ascii_of(item.get_name()).size(), 3u);
+    if (i % 2 == 0) {
+      EXPECT_EQ(value_of(item), "B");
+      qnQuestAnswer first;
+      ASSERT_TRUE(item.get_answer(0, first));
+      EXPECT_EQ(list_entry(first, 1, 0), "a.png");
+    } else {
+      ASSERT_EQ(item.get_kind(), qnQuestAnswItem::kind_table_choice);
+      EXPECT_EQ(value_of(item), "R");
+    }
+  }
 }
