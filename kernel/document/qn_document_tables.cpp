@@ -1,6 +1,7 @@
 // The table classes of a kernel document with lookups or members of their own.
 #include "kernel/document/qn_document_tables.h"
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qn_kernel_tools.h"
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qnstring.h"
@@ -36,19 +37,37 @@ qn_object* qn_document_list::clone() const { return new qn_document_list(*this);
 
 qn_text_list::~qn_text_list() = default;
 
+void qn_text_list::update_places() const {
+  const uint64_t edits = qn_edit_count();
+  if (places.edits != edits || places.covered > get_count()) {
+    places.values.clear();
+    places.covered = 0;
+  }
+  watch_edits();
+  for (int32_t i = places.covered; i < get_count(); ++i) {
+    const qn_object* object = get_item(i);
+    const qnstring* item = nullptr;
+    if (object != nullptr) {
+      item = object->get_class_id() == QN_CLASS_TEXT || object->get_class_id() == QN_CLASS_STRING
+                 ? static_cast<const qnstring*>(object)
+                 : dynamic_cast<const qnstring*>(object);
+    }
+    places.values.push_back(item != nullptr ? &item->value : nullptr);
+  }
+  places.covered = get_count();
+  places.edits = edits;
+}
+
 qn_object* qn_text_list::find_by_value(const qnstring& text, int32_t* position) const {
   if (position != nullptr) *position = -1;
   // Texts are open fields that callers change in place, so every lookup reads them all; it compares
-  // with the text as a C text once, each item then by its cached hash and length first.
+  // with the text as a C text once, each value then by its cached hash and length first.
+  update_places();
   const qn_wstring wanted(text.value.c_str());
-  for (int32_t i = 0; i < get_count(); ++i) {
-    const qn_object* object = get_item(i);
-    if (object == nullptr) continue;
-    const qnstring* item = object->get_class_id() == QN_CLASS_TEXT || object->get_class_id() == QN_CLASS_STRING
-                               ? static_cast<const qnstring*>(object)
-                               : dynamic_cast<const qnstring*>(object);
-    if (item != nullptr && item->value.hash() == wanted.hash() && item->value.length() == wanted.length() &&
-        item->value.equals(wanted)) {
+  for (int32_t i = 0; i < places.covered; ++i) {
+    const qn_wstring* value = places.values[static_cast<size_t>(i)];
+    if (value != nullptr && value->hash() == wanted.hash() && value->length() == wanted.length() &&
+        value->equals(wanted)) {
       if (position != nullptr) *position = i;
       return get_item(i);
     }

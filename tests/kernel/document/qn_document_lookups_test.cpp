@@ -137,6 +137,26 @@ TEST(DocumentLookups, UniqueNamesSeeRenamesMadeInPlace) {
   EXPECT_EQ(utf8(qn_test::add_number_variable(built.document, u"height", 1)->get_name_text()), "height1");
 }
 
+TEST(DocumentLookups, TextsAreReusedByTheirValuesAsTheyAreNow) {
+  built_document built;
+  qndocument& document = built.document;
+  qn_result result;
+  auto reused_text = [&](const char16_t* value) {
+    const int32_t count = document.get_texts()->get_count();
+    int32_t index = -1;
+    document.get_text_by_reference(document.add_text(qn_wstring(value), true, result), &index);
+    return document.get_texts()->get_count() == count ? index : -1;
+  };
+  for (int i = 0; i < 12; ++i) document.add_text(numbered("t", i), true, result);
+  EXPECT_EQ(reused_text(u"t5"), 5);
+  dynamic_cast<qnstring*>(document.get_texts()->get_item(3))->value = qn_wstring(u"changed");
+  EXPECT_EQ(reused_text(u"changed"), 3) << "a value changed in place";
+  qntext replacement(u"replaced");
+  document.get_texts()->set_item(7, &replacement, false);
+  EXPECT_EQ(reused_text(u"replaced"), 7) << "an item replaced at its position";
+  EXPECT_EQ(reused_text(u"t7"), -1);
+}
+
 // Building stays linear while the indexes only grow: every formula, name, link and text added reads what
 // was indexed before without any of it counting as changed (a counted edit rebuilds every index).
 TEST(DocumentLookups, BuildingADocumentRebuildsNoIndex) {
