@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -66,6 +67,42 @@ std::size_t format_number(double value, int decimals, char* out, std::size_t lim
   return n;
 }
 
+// Plain decimal text such as "-12.375", read without strtod: with at most 15 significant digits and 22
+// decimals both the digits and the power of ten are exact doubles, so their one division is rounded
+// exactly as strtod rounds the text. Other texts (leading blanks, exponents, hexadecimal, "inf", longer
+// numbers) are left to strtod: false. Answers and text results are read as numbers at every evaluation.
+template <typename C>
+bool read_plain_decimal(const C* text, double& out) {
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const C* p = text;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t digits = 0;
+  int significant = 0;
+  int decimals = 0;
+  int seen = 0;
+  bool point = false;
+  for (;; ++p) {
+    const C c = *p;
+    if (c >= '0' && c <= '9') {
+      ++seen;
+      if (point) ++decimals;
+      if (digits == 0 && c == '0') continue;
+      if (++significant > 15) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (seen == 0 || decimals > 22 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return false;
+  const double value = static_cast<double>(digits) / powers_of_ten[decimals];
+  out = negative ? -value : value;
+  return true;
+}
+
 // Wide text keeps only its leading ASCII part for reading: no character beyond it continues a number.
 std::string ascii_prefix(const char16_t* text) {
   std::string narrow;
@@ -91,12 +128,14 @@ const char16_t* qn_double_to_wtext(double value, int decimals, char16_t (&buffer
 
 double qn_text_to_double(const char* text) {
   if (text == nullptr || *text == '\0') return 0.0;
-  return read_double(text);
+  double value = 0.0;
+  return read_plain_decimal(text, value) ? value : read_double(text);
 }
 
 double qn_wtext_to_double(const char16_t* text) {
   if (text == nullptr || *text == 0) return 0.0;
-  return qn_text_to_double(ascii_prefix(text).c_str());
+  double value = 0.0;
+  return read_plain_decimal(text, value) ? value : qn_text_to_double(ascii_prefix(text).c_str());
 }
 
 std::int32_t qn_text_to_int(const char* text) {

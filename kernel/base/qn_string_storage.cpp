@@ -27,7 +27,8 @@ qn_string_storage<C>::qn_string_storage(const qn_string_storage& other) {
   const int n = other.length_;
   // set_string empties the string for an empty text; a text from 8 characters on takes a buffer of its
   // length plus 8, a shorter one the fresh buffer of capacity 8.
-  if (n < 1 || !reserve(n >= 8 ? std::int64_t{n} + 8 : 8, false)) {
+  if (n < 1) return;
+  if (!reserve(n >= empty_capacity ? std::int64_t{n} + 8 : empty_capacity, false)) {
     clear();
     return;
   }
@@ -39,12 +40,23 @@ qn_string_storage<C>::qn_string_storage(const qn_string_storage& other) {
 
 template <typename C>
 void qn_string_storage<C>::clear() {
+  length_ = 0;
+  hash_ = 0;
+  if (buffer_ != nullptr && capacity_ == empty_capacity) {
+    // The buffer is already the size a fresh one would have.
+    buffer_[0] = 0;
+    return;
+  }
   delete[] buffer_;
   buffer_ = nullptr;
-  length_ = 0;
-  capacity_ = 0;
-  hash_ = 0;
-  reserve(8, false);
+  capacity_ = empty_capacity;
+}
+
+template <typename C>
+bool qn_string_storage<C>::has_room(std::int64_t wanted, bool keep_text) {
+  if (wanted >= capacity_) return false;
+  // An empty string stands for its fresh buffer until something is stored.
+  return buffer_ != nullptr || reserve(capacity_, keep_text);
 }
 
 template <typename C>
@@ -71,7 +83,11 @@ void qn_string_storage<C>::rehash() {
 
 template <typename C>
 bool qn_string_storage<C>::copy_text(const C* text, int n, int growth) {
-  if (n >= capacity_ && !reserve(std::int64_t{growth} * n + 8, false)) {
+  if (n == 0 && buffer_ == nullptr && capacity_ > 0) {
+    length_ = 0;
+    return true;
+  }
+  if (!has_room(n, false) && (n < capacity_ || !reserve(std::int64_t{growth} * n + 8, false))) {
     clear();
     return false;
   }
@@ -108,7 +124,7 @@ void qn_string_storage<C>::append_text(const C* text, int n) {
   }
   const int old_length = length_;
   const std::int64_t wanted = std::int64_t{old_length} + n;
-  if (wanted >= capacity_ && !reserve(2 * wanted + 8, true)) {
+  if (!has_room(wanted, true) && (wanted < capacity_ || !reserve(2 * wanted + 8, true))) {
     clear();
     return;
   }

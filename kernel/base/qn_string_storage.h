@@ -20,11 +20,13 @@ class qn_string_storage {
   int capacity() const { return capacity_; }
   std::uint32_t hash() const { return hash_; }
 
-  // A fresh buffer of 13 characters with capacity 8; no buffer at all when memory runs out.
+  // Empty with capacity 8. The buffer of 13 characters that capacity stands for is allocated when the
+  // first character is stored (a string of capacity 8 keeps the one it has), so the many strings that
+  // stay empty (result messages, translation keys, scratch texts) cost no allocation.
   void clear();
 
  protected:
-  qn_string_storage() { clear(); }
+  qn_string_storage() = default;
   // The state a fresh string reaches by taking the other one's text with set_string, in one allocation:
   // copies are frequent (whole question lists), and a fresh buffer only to replace it costs as much again.
   qn_string_storage(const qn_string_storage& other);
@@ -44,15 +46,20 @@ class qn_string_storage {
   C* data() { return buffer_; }
 
   static constexpr C empty_text[1] = {0};
+  static constexpr std::int32_t empty_capacity = 8;
 
  private:
   // Copies n characters in, growing as set_text does; false (string cleared) when memory runs out.
   bool copy_text(const C* text, int n, int growth);
   bool reserve(std::int64_t new_capacity, bool keep_text);
+  // Whether wanted characters fit below the capacity, allocating the buffer an empty string stands for.
+  bool has_room(std::int64_t wanted, bool keep_text);
 
+  // Null while the string is empty and nothing was stored yet (capacity 8), or after an allocation failed
+  // (capacity 0).
   C* buffer_ = nullptr;
   std::int32_t length_ = 0;
-  std::int32_t capacity_ = 0;
+  std::int32_t capacity_ = empty_capacity;
   std::uint32_t hash_ = 0;
 };
 

@@ -50,8 +50,6 @@ int32_t qnlist::assign_ptr(const qnlist* source) {
   return count;
 }
 
-qn_object* qnlist::get_item(int32_t index) const { return index >= 0 && index < count ? items[index] : nullptr; }
-
 void qnlist::delete_items_from(int32_t first) {
   for (int32_t i = first; i < count; ++i) {
     delete items[i];

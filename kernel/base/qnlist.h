@@ -23,7 +23,8 @@ class qnlist : public qn_object {
 
   int32_t get_count() const { return count; }
   int32_t get_capacity() const { return capacity; }
-  qn_object* get_item(int32_t index) const;
+  // Inline: every walk over a document table and every formula node reads its items through it.
+  qn_object* get_item(int32_t index) const { return index >= 0 && index < count ? items[index] : nullptr; }
   // Last position's item, or null for an empty list.
   qn_object* last_item() const { return get_item(count - 1); }
 

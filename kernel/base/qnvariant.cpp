@@ -50,7 +50,7 @@ void qnvariant::ensure_slot(int32_t slot) {
   }
 }
 
-int32_t qnvariant::slot_index(int32_t slot) {
+int32_t qnvariant::new_slot_index(int32_t slot) {
   ensure_slot(slot);
   return slot >= 0 && slot < get_slot_count() ? slot_table[static_cast<size_t>(slot)] : -1;
 }
@@ -77,7 +77,7 @@ int32_t qnvariant::add_at_slot(int32_t slot, const char* item_name, qn_object* o
   return position;
 }
 
-qn_object* qnvariant::get_slot(int32_t slot, const char* item_name, int32_t class_id) {
+qn_object* qnvariant::find_slot(int32_t slot, const char* item_name, int32_t class_id) {
   int32_t position = slot_index(slot);
   if (position >= 0 && position < items.get_count() && items.get_item(position) != nullptr) {
     return items.get_item(position);

@@ -2,6 +2,7 @@
 // whose positions are cached. Formulas, variables, inserts and documents extend it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +26,12 @@ class qnvariant : public qn_object {
   int32_t find_by_name(const char* item_name) const;
 
   void ensure_slot(int32_t slot);
-  // Cached position of a slot (-1 while unknown).
-  int32_t slot_index(int32_t slot);
+  // Cached position of a slot (-1 while unknown). Inline, as get_slot: formulas and variables reach their
+  // fields through them at every evaluation step.
+  int32_t slot_index(int32_t slot) {
+    if (slot >= 0 && slot < get_slot_count()) return slot_table[static_cast<std::size_t>(slot)];
+    return new_slot_index(slot);
+  }
   int32_t get_slot_count() const { return static_cast<int32_t>(slot_table.size()); }
 
   // Names the object and appends it; returns its position (-1 when the list could not grow).
@@ -35,7 +40,12 @@ class qnvariant : public qn_object {
 
   // The field of a slot: through the cache, else by name, else a new empty object of class_id
   // named item_name. Null only when no object of class_id can be made.
-  qn_object* get_slot(int32_t slot, const char* item_name, int32_t class_id);
+  qn_object* get_slot(int32_t slot, const char* item_name, int32_t class_id) {
+    if (slot >= 0 && slot < get_slot_count()) {
+      if (qn_object* item = items.get_item(slot_table[static_cast<std::size_t>(slot)])) return item;
+    }
+    return find_slot(slot, item_name, class_id);
+  }
 
   // Position of the item that receives nested XML elements while the record is read; -1 otherwise.
   int32_t current_index = -1;
@@ -59,6 +69,13 @@ class qnvariant : public qn_object {
  protected:
   void set_slot_position(int32_t slot, int32_t position);
 
+ private:
+  // The slow paths of slot_index and get_slot: the slot table grown to the slot, the item found by name
+  // or created.
+  int32_t new_slot_index(int32_t slot);
+  qn_object* find_slot(int32_t slot, const char* item_name, int32_t class_id);
+
+ protected:
   qnlist items;
   // Per slot the position of its item, -1 = not yet known. Positions beyond 16 bits are not cached.
   std::vector<int16_t> slot_table;

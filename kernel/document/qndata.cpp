@@ -228,6 +228,28 @@ qn_result qndata::get_solved_value(qndocument& document, qnfloat& out, qnformula
   return qn_report_result(result, "qndata::get_solved_value(..float..)");
 }
 
+qn_result qndata::get_solved_answer(qndocument& document, bool keep_as_text, bool& as_text, qnstring& text,
+                                    qn_string_translation& translation, qnfloat& number) {
+  if (kind != kind_formula) {
+    as_text = keep_as_text || kind == kind_text_reference || kind == kind_text;
+    return as_text ? get_solved_value(document, text, translation, false, nullptr)
+                   : get_solved_value(document, number, nullptr);
+  }
+  qnformula* formula = get_formula(document);
+  qn_result result;
+  if (formula != nullptr) result = formula->evaluate(document, nullptr, nullptr);
+  as_text = keep_as_text || (formula != nullptr && formula->result_is_text());
+  if (as_text) {
+    text.reset();
+    translation.key.clear();
+    translation.text.clear();
+    if (formula != nullptr) formula->result_as_text(text, translation);
+    return qn_report_result(result, "qndata::get_solved_value(..string..)");
+  }
+  number.value = formula != nullptr ? formula->result_as_number() : 0.0;
+  return qn_report_result(result, "qndata::get_solved_value(..float..)");
+}
+
 double qndata::get_solved_number(qndocument& document, qnformula* root) {
   if (kind == kind_number) {
     if (const qnfloat* number = get_number_object()) return number->value;

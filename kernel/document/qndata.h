@@ -61,6 +61,12 @@ class qndata : public qn_object {
   // failures are still reported to the log as get_solved_value does.
   double get_solved_number(qndocument& document, qnformula* root);
   qn_result get_solved_text(qndocument& document, qnstring& out, bool as_number, qnformula* root);
+  // The solved value in the form a taken answer has: as text (into text and translation) when keep_as_text
+  // is set or the value is text, else as number; as_text tells which. A formula is evaluated once, and
+  // whether its result is text and the value both come from that evaluation. Failures are reported to
+  // the log as get_solved_value reports them.
+  qn_result get_solved_answer(qndocument& document, bool keep_as_text, bool& as_text, qnstring& text,
+                              qn_string_translation& translation, qnfloat& number);
   bool is_text(qndocument& document, qnformula* root);
   bool is_volatile(qndocument& document, qnformula* root);
   // Whether a formula value depends on the insert.

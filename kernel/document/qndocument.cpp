@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cwctype>
 #include <memory>
+#include <type_traits>
 
 #include "kernel/base/qn_folders.h"
 #include "kernel/base/qn_guid_text.h"
@@ -228,7 +229,12 @@ qn_object* qndocument::get_table_by_slot(int32_t slot) const {
 
 template <class T>
 T* qndocument::typed_slot(int32_t slot) const {
-  return dynamic_cast<T*>(get_table_by_slot(slot));
+  // Every class answering the list's class id is a list; other tables are told by their exact class.
+  if constexpr (std::is_same_v<T, qnlist>) {
+    return qn_object_cast<qnlist>(get_table_by_slot(slot), QN_CLASS_LIST);
+  } else {
+    return qn_exact_cast<T>(get_table_by_slot(slot));
+  }
 }
 
 qn_text_list* qndocument::get_texts() const { return typed_slot<qn_text_list>(qn_slot_txts); }
@@ -405,7 +411,11 @@ qnreference qndocument::add_formula(const qn_wstring& text, bool reuse, qn_resul
 
 qn_result qndocument::invalidate_formulas() {
   forget_formula_results();
-  if (auto* values = dynamic_cast<qnValuetable*>(get_values())) values->clear_validity();
+  // A document without a value table holds a plain list there: no need to ask dynamic_cast.
+  qnlist* values = get_values();
+  if (values != nullptr && !qn_is_exactly<qnlist>(*values)) {
+    if (auto* table = qn_exact_cast<qnValuetable>(values)) table->clear_validity();
+  }
   return qn_result();
 }
 

@@ -132,20 +132,15 @@ T* slot_of(qnvariant& record, int32_t slot, const char* item_name, int32_t class
 
 }  // namespace
 
-const qnformula::node_items& qnformula::items_for_evaluation() {
-  if (items_known == 0) {
-    items_.id = existing_slot<qnlong>(*this, 2, "id");
-    items_.operands = existing_slot<qnlist>(*this, 3, "fos");
-    items_.link = existing_slot<qnreference>(*this, 4, "rx");
-    items_.constant = existing_slot<qnfloat>(*this, 6, "dval");
-    items_known = 1;
-  }
+const qnformula::node_items& qnformula::find_items() {
+  items_.id = existing_slot<qnlong>(*this, 2, "id");
+  items_.operands = existing_slot<qnlist>(*this, 3, "fos");
+  items_.link = existing_slot<qnreference>(*this, 4, "rx");
+  items_.constant = existing_slot<qnfloat>(*this, 6, "dval");
+  items_.code = items_.id != nullptr ? items_.id->value : 0;
+  for (int32_t i = 0; i < 3; ++i) items_.first_operands[i] = operand_at(items_.operands, i);
+  items_known = 1;
   return items_;
-}
-
-int32_t qnformula::code_for_evaluation() {
-  const qnlong* id = items_for_evaluation().id;
-  return id != nullptr ? id->value : 0;
 }
 
 qn_named_object* qnformula::get_name_object() {
@@ -197,21 +192,11 @@ int32_t qnformula::get_operand_count() {
   return operands != nullptr ? operands->get_count() : 0;
 }
 
-qnformula* qnformula::get_operand(qndocument& document, int32_t index, const qnformula* parent, bool invalidate_it) {
-  qnlist* operands = items_for_evaluation().operands;
-  if (operands == nullptr || index < 0 || index >= operands->get_count()) return nullptr;
-  qn_object* item = operands->get_item(index);
-  if (item == nullptr || item->get_class_id() != QN_CLASS_FORMULA) return nullptr;
-  auto* operand = static_cast<qnformula*>(item);
-  if (operand == parent) {
-    qn_message message(24, u"");
-    message.set_document_path(document.get_file_path()->value.c_str());
-    message.set_caption(parent->get_name_text().c_str());
-    qn_call_message_hook(&message);
-    return nullptr;
-  }
-  if (invalidate_it) operand->valid = 0;
-  return operand;
+void qnformula::report_own_operand(qndocument& document) const {
+  qn_message message(24, u"");
+  message.set_document_path(document.get_file_path()->value.c_str());
+  message.set_caption(get_name_text().c_str());
+  qn_call_message_hook(&message);
 }
 
 void qnformula::invalidate() {

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "kernel/base/qn_edit_watch.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qn_string_translation.h"
+#include "kernel/base/qnlong.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/base/qnvariant.h"
 
@@ -144,7 +146,16 @@ class qnformula : public qnvariant {
 
   // Operand index, or null: past the end, and for an operand that is parent itself (the message
   // hook then receives kind 24). With invalidate the returned operand is evaluated afresh.
-  qnformula* get_operand(qndocument& document, int32_t index, const qnformula* parent, bool invalidate = false);
+  qnformula* get_operand(qndocument& document, int32_t index, const qnformula* parent, bool invalidate = false) {
+    qnformula* operand = operand_at(items_for_evaluation().operands, index);
+    if (operand == nullptr) return nullptr;
+    if (operand == parent) {
+      parent->report_own_operand(document);
+      return nullptr;
+    }
+    if (invalidate) operand->valid = 0;
+    return operand;
+  }
   // Clears the valid flag unless the node is being evaluated.
   void invalidate();
 
@@ -169,6 +180,10 @@ class qnformula : public qnvariant {
   qn_result evaluate_as_number(qndocument& document, qnfloat& out, uint8_t* volatile_flag, qnformula* root);
   bool is_text_result(qndocument& document, qnformula* root);
   bool is_volatile(qndocument& document, qnformula* root);
+
+  // The cached result as evaluate_as_text and evaluate_as_number give it, without evaluating.
+  void result_as_text(qnstring& out, qn_string_translation& translation) const;
+  double result_as_number() const { return number_form(); }
 
   // The cached result.
   double get_result_number() const { return result_number; }
@@ -199,14 +214,29 @@ class qnformula : public qnvariant {
 
   // The items evaluation reads, found once (without creating missing ones) and kept until the items
   // may have changed: every public accessor, reading, reset and assignment forget them.
+  // The node's code and its first three operands (null where no formula is) are kept as well: each
+  // evaluation step then reads the node itself, not the id item, the operand list and its array.
   struct node_items {
     qnlong* id = nullptr;
     qnlist* operands = nullptr;
     qnreference* link = nullptr;
     qnfloat* constant = nullptr;
+    int32_t code = 0;
+    qnformula* first_operands[3] = {nullptr, nullptr, nullptr};
   };
-  const node_items& items_for_evaluation();
-  int32_t code_for_evaluation();
+  // Inline, as get_operand: every node evaluation reads them.
+  const node_items& items_for_evaluation() { return items_known != 0 ? items_ : find_items(); }
+  const node_items& find_items();
+  int32_t code_for_evaluation() { return items_for_evaluation().code; }
+  // The operand at index of the list when it is a formula, else null.
+  static qnformula* operand_at(const qnlist* operands, int32_t index) {
+    qn_object* item = operands != nullptr ? operands->get_item(index) : nullptr;
+    if (item == nullptr) return nullptr;
+    if (!qn_is_exactly<qnformula>(*item) && item->get_class_id() != QN_CLASS_FORMULA) return nullptr;
+    return static_cast<qnformula*>(item);
+  }
+  // The message hook hears of a node that is its own operand.
+  void report_own_operand(qndocument& document) const;
 
   void clear_flags();
   // Every item reset and the code 0; the name stays.

@@ -68,14 +68,6 @@ void map_case(qn_wstring& text, bool upper) {
   text = mapped;
 }
 
-// qnfloat carries the language's arithmetic. A qnfloat is a named object whose construction
-// allocates its name, so one working number per thread serves every node.
-qnfloat& working_number(double value) {
-  thread_local qnfloat number;
-  number.value = value;
-  return number;
-}
-
 // The document's link table and tables, found once for each evaluation started from outside, so
 // that following a node's link costs a few indexed reads. The tables of a document stay the same
 // objects while it evaluates; links are read afresh, since a stored dotted pair adds links.
@@ -107,7 +99,7 @@ class document_tables {
     if (links == nullptr) links = document.get_link_table();
     if (links == nullptr) return nullptr;
     qn_object* item = links->get_item(reference.link_index);
-    if (item == nullptr || item->get_class_id() != QN_CLASS_LINK) return nullptr;
+    if (item == nullptr || (!qn_is_exactly<qnlink>(*item) && item->get_class_id() != QN_CLASS_LINK)) return nullptr;
     const auto* link = static_cast<const qnlink*>(item);
     if (link->table != table || table < 0 || table >= qn_table_count) return nullptr;
     qnlist*& list = lists[table];
@@ -349,21 +341,21 @@ void run_not_equal(evaluation& e) {
 
 template <void (qnfloat::*apply)()>
 void unary(evaluation& e) {
-  qnfloat& value = working_number(e.a());
+  qnfloat value(e.a());
   (value.*apply)();
   e.set_number(value.value);
 }
 
 template <void (qnfloat::*apply)(double)>
 void binary(evaluation& e) {
-  qnfloat& value = working_number(e.a());
+  qnfloat value(e.a());
   (value.*apply)(e.b());
   e.set_number(value.value);
 }
 
 template <qnfloat::checked operation>
 void checked_operation(evaluation& e) {
-  qnfloat& value = working_number(e.a());
+  qnfloat value(e.a());
   const int failure = value.apply(operation, e.b());
   e.set_number(value.value);
   e.check(operation, failure);
@@ -372,7 +364,7 @@ void checked_operation(evaluation& e) {
 // --- conditionals -----------------------------------------------------------------------------------
 
 void run_ifelse(evaluation& e) {
-  const bool condition = working_number(e.number_of(0)).is_true();
+  const bool condition = qnfloat(e.number_of(0)).is_true();
   qnformula* chosen = e.evaluated(condition ? 1 : 2);
   if (chosen != nullptr) {
     e.take_result_of(*chosen);
@@ -385,7 +377,7 @@ void run_ifelse(evaluation& e) {
 void run_switch(evaluation& e) {
   const int32_t count = e.node.get_operand_count();
   for (int32_t pair = 0; pair + 1 < count; pair += 2) {
-    if (!working_number(e.number_of(pair)).is_true()) continue;
+    if (!qnfloat(e.number_of(pair)).is_true()) continue;
     if (const qnformula* chosen = e.evaluated(pair + 1)) {
       e.take_result_of(*chosen);
       return;
@@ -644,7 +636,7 @@ constexpr operation_entry operation_list[] = {
     {qn_fo_root, binary<&qnfloat::root>},
     {qn_fo_round,
      [](evaluation& e) {
-       qnfloat& value = working_number(e.a());
+       qnfloat value(e.a());
        value.round(e.b(), e.c());
        e.set_number(value.value);
      }},
@@ -662,7 +654,7 @@ constexpr operation_entry operation_list[] = {
     {qn_fo_pi, [](evaluation& e) { e.set_number(pi_value); }},
     {qn_fo_rgbcolor,
      [](evaluation& e) {
-       qnfloat& value = working_number(0.0);
+       qnfloat value(0.0);
        value.rgb(e.a(), e.b(), e.c());
        e.set_number(value.value);
      }},
@@ -775,8 +767,13 @@ int32_t qnformula::run_operation(qndocument& document, uint8_t& volatile_flag, q
   const operation_entry& entry = operation_for(work.code);
   bool operand_volatile = false;
   if (entry.pre_evaluates) {
+    const node_items& items = items_for_evaluation();
     for (int32_t i = 0; i < 3; ++i) {
-      qnformula* operand = get_operand(document, i, this);
+      qnformula* operand = items.first_operands[i];
+      if (operand == this) {
+        report_own_operand(document);
+        operand = nullptr;
+      }
       work.operands[i] = operand;
       if (operand == nullptr) continue;
       operand->valid = 0;
@@ -815,6 +812,11 @@ qn_result qnformula::evaluate(qndocument& document, uint8_t* volatile_flag, qnfo
 qn_result qnformula::evaluate_as_text(qndocument& document, qnstring& out, qn_string_translation& translation,
                                       uint8_t* volatile_flag, qnformula* root) {
   const qn_result result = evaluate(document, volatile_flag, root);
+  result_as_text(out, translation);
+  return result;
+}
+
+void qnformula::result_as_text(qnstring& out, qn_string_translation& translation) const {
   if (is_text != 0) {
     out.name = result_text.name;
     out.value = result_text.value;
@@ -823,7 +825,6 @@ qn_result qnformula::evaluate_as_text(qndocument& document, qnstring& out, qn_st
     qn_format_number(result_number, out.value);
     translation.text = out.value;
   }
-  return result;
 }
 
 qn_result qnformula::evaluate_as_number(qndocument& document, qnfloat& out, uint8_t* volatile_flag, qnformula* root) {

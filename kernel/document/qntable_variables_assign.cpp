@@ -113,6 +113,10 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
     lookups.wait_all();
   }
   bool changed = false;
+  // The variable's text before and after its assignment; kept across the list, so their buffers are reused.
+  qnstring before;
+  qnstring after;
+  qn_string_translation translation;
   for (int32_t g = 0; g < count; ++g) {
     auto* record = qn_object_cast<qnvariant>(assignments->get_item(g), QN_CLASS_VARIANT);
     if (record == nullptr) continue;
@@ -146,11 +150,8 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
         continue;
       }
     }
-    qnstring before;
-    qn_string_translation translation;
     variable->get_text(document, before, translation, nullptr);
     variable->assign_from(document, *record, value_document, false);
-    qnstring after;
     variable->get_text(document, after, translation, nullptr);
     if (!before.value.equals(after.value)) changed = true;
   }

@@ -151,26 +151,21 @@ qn_result qnvariable::assign_from(qndocument& document, qnvariant& source, qndoc
   assigned = 1;
   qndata* data = get_dat_slot(source);
   if (data == nullptr) return qn_result();
-  const bool as_text = keep_as_text || data->is_text(source_document, nullptr);
-  qn_result result;
-  if (as_text) {
-    qnstring text;
-    qn_string_translation translation;
-    result = data->get_solved_value(source_document, text, translation, false, nullptr);
-    if (result.code == 1) {
-      locked = 0;
-      set_answer(document, text.value, translation, true, nullptr);
-      locked = 1;
-    }
-  } else {
-    qnfloat number;
-    result = data->get_solved_value(source_document, number, nullptr);
-    if (result.code == 1) {
-      locked = 0;
-      set_answer_number(document, number);
-      locked = 1;
-    }
+  // One evaluation tells whether the value is text and gives it.
+  bool as_text = false;
+  qnstring text;
+  qn_string_translation translation;
+  qnfloat number;
+  if (data->get_solved_answer(source_document, keep_as_text, as_text, text, translation, number).code != 1) {
+    return qn_result();
   }
+  locked = 0;
+  if (as_text) {
+    set_answer(document, text.value, translation, true, nullptr);
+  } else {
+    set_answer_number(document, number);
+  }
+  locked = 1;
   return qn_result();
 }
 

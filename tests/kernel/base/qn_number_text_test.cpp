@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -172,6 +173,66 @@ TEST(QnNumberText, ConvertsOnEightThreadsAtOnce) {
   }
   for (auto& thread : threads) thread.join();
   for (int t = 0; t < 8; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+}
+
+// Plain decimal texts are read without strtod; the value must be strtod's to the last bit, for texts at
+// the edges of that path (15 and 16 significant digits, 22 and 23 decimals, leading zeros, signs, what
+// ends the number) and for many answers as the kernel formats them.
+TEST(QnNumberText, PlainDecimalsReadToTheBitAsStrtod) {
+  const auto check = [](const std::string& narrow) {
+    const double expected = std::strtod(narrow.c_str(), nullptr);
+    const std::u16string wide(narrow.begin(), narrow.end());
+    const double read = qn_text_to_double(narrow.c_str());
+    const double wide_read = qn_wtext_to_double(wide.c_str());
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << narrow << ": " << read;
+    EXPECT_EQ(std::memcmp(&wide_read, &expected, sizeof read), 0) << narrow << ": " << wide_read;
+  };
+  for (const char* text : {"0.1",
+                           "-0",
+                           "-0.0",
+                           "+0.5",
+                           ".5",
+                           "5.",
+                           "007.250",
+                           "123456789012345",
+                           "1234567890123456",
+                           "9007199254740993",
+                           "0.30000000000000004",
+                           "0.1234567890123456789012",
+                           "0.12345678901234567890123",
+                           "0.0000000000000000000001",
+                           "0.00000000000000000000001",
+                           "999999999999999.9",
+                           "99999999999999.9",
+                           "4503599627370497.5",
+                           "1.5e3",
+                           "1.5E3",
+                           "0x1A",
+                           "12x",
+                           "3.25abc",
+                           "1.2.3",
+                           "--1",
+                           "+-1",
+                           "-.",
+                           "."}) {
+    check(text);
+  }
+  std::mt19937_64 random(42);
+  std::uniform_int_distribution<int> digits_of(1, 17);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 2 == 0 ? "-" : "";
+    const int digits = digits_of(random);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + digit(random));
+    }
+    check(text);
+    char buffer[qn_number_text_size];
+    check(qn_double_to_text(std::ldexp(static_cast<double>(random() % 100000000), -static_cast<int>(random() % 40)),
+                            qn_default_decimals, buffer));
+  }
 }
 
 }  // namespace

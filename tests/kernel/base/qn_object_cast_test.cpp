@@ -8,8 +8,8 @@
 
 using namespace qnlab;
 
-// The class id only shortens the common case: an item of a derived class with an id of its own is still
-// found as its base, and an unrelated item is not taken for one.
+// The class id and the exact class only shorten the common case: an item of a derived class with an id of its own is
+// still found as its base, and an unrelated item is not taken for one.
 TEST(QnObjectCast, AnswersWhatDynamicCastAnswers) {
   qnstring plain;
   qntext derived;
@@ -21,5 +21,6 @@ TEST(QnObjectCast, AnswersWhatDynamicCastAnswers) {
   for (const row& r : rows) {
     EXPECT_EQ(qn_object_cast<qnstring>(r.item, QN_CLASS_STRING), r.expected);
     EXPECT_EQ(qn_object_cast<qnstring>(static_cast<const qn_object*>(r.item), QN_CLASS_STRING), r.expected);
+    EXPECT_EQ(qn_exact_cast<qnstring>(r.item), r.expected);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -238,6 +239,95 @@ TEST(QnWstring, CopiesAreIndependentValues) {
   EXPECT_TRUE(many.back().equals_text(u"onetwo"));
   a = qn_wstring();
   EXPECT_TRUE(a.empty());
+}
+
+// Strings that are empty hold no buffer until a character is stored, and hashes follow every change;
+// each case leaves a string whose capacity, hash and comparisons must be those of its text.
+TEST(QnWstring, EmptiedAndRefilledStringsKeepCapacityHashAndEquality) {
+  const std::u16string long_text(40, u'L');
+  const qn_wstring empty;
+  const qn_wstring short_text(u"abc");
+  struct Case {
+    const char* what;
+    std::function<void(qn_wstring&)> steps;
+    std::u16string text;
+    int capacity;
+  } cases[] = {
+      {"fresh", [](qn_wstring&) {}, u"", 8},
+      {"empty text assigned", [](qn_wstring& s) { s.assign(u""); }, u"", 8},
+      {"null assigned", [](qn_wstring& s) { s.assign(nullptr); }, u"", 8},
+      {"appended to fresh", [](qn_wstring& s) { s.append(u"abc"); }, u"abc", 8},
+      {"character appended to fresh", [](qn_wstring& s) { s.append_char(u'x'); }, u"x", 8},
+      {"seven characters", [](qn_wstring& s) { s.assign(u"abcdefg"); }, u"abcdefg", 8},
+      {"eight characters", [](qn_wstring& s) { s.assign(u"abcdefgh"); }, u"abcdefgh", 24},
+      {"long text cleared",
+       [&](qn_wstring& s) {
+         s.assign(long_text.c_str());
+         s.clear();
+       },
+       u"", 8},
+      {"cleared, then appended",
+       [&](qn_wstring& s) {
+         s.assign(long_text.c_str());
+         s.clear();
+         s.append(u"ab");
+       },
+       u"ab", 8},
+      {"short text cleared, then assigned",
+       [](qn_wstring& s) {
+         s.assign(u"abc");
+         s.clear();
+         s.assign(u"xyz");
+       },
+       u"xyz", 8},
+      {"emptied by null, buffer kept, then appended",
+       [&](qn_wstring& s) {
+         s.assign(long_text.c_str());
+         s.assign(nullptr);
+         s.append(u"q");
+       },
+       u"q", 88},
+      {"empty string assigned over text",
+       [&](qn_wstring& s) {
+         s.assign(u"abc");
+         s = empty;
+       },
+       u"", 8},
+      {"copy of a short string", [&](qn_wstring& s) { s = qn_wstring(short_text); }, u"abc", 8},
+      {"copy of an empty string, then assigned",
+       [&](qn_wstring& s) {
+         qn_wstring copy(empty);
+         copy.assign(u"xy");
+         s = copy;
+       },
+       u"xy", 8},
+      {"emptied by substr", [](qn_wstring& s) { qn_wstring(u"abc").substr(s, 5, 1); }, u"", 8},
+      {"empty text, then upper case",
+       [](qn_wstring& s) {
+         s.make_upper();
+         s.append(u"k");
+       },
+       u"k", 8},
+  };
+  for (auto& c : cases) {
+    qn_wstring s;
+    c.steps(s);
+    EXPECT_EQ(text(s), c.text) << c.what;
+    EXPECT_EQ(s.length(), static_cast<int>(c.text.size())) << c.what;
+    EXPECT_EQ(s.capacity(), c.capacity) << c.what;
+    std::vector<unsigned char> bytes;
+    for (char16_t unit : c.text) {
+      bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
+      bytes.push_back(static_cast<unsigned char>(unit >> 8));
+    }
+    EXPECT_EQ(s.hash(), c.text.empty() ? 0u : qn_crc32(bytes.data(), bytes.size())) << c.what;
+    const qn_wstring same(c.text.c_str());
+    EXPECT_TRUE(s.equals(same) && same.equals(s)) << c.what;
+    EXPECT_TRUE(s.equals_text(c.text.c_str())) << c.what;
+    EXPECT_EQ(s.compare(same), 0) << c.what;
+    EXPECT_EQ(s.empty(), empty.equals(s)) << c.what;
+    EXPECT_FALSE(s.equals_text(u"abd")) << c.what;
+  }
 }
 
 }  // namespace

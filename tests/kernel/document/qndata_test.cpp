@@ -183,6 +183,42 @@ TEST_F(QnVariable, AssignsFromAnyRecordWithData) {
   EXPECT_TRUE(target->is_text(document, nullptr));
 }
 
+// An assignment evaluates the record's data once: whether the value is text and the value itself come
+// from that one evaluation, so a volatile formula is not run again for each question asked of it.
+TEST_F(QnVariable, AssignmentEvaluatesItsDataOnceAndTakesItsForm) {
+  qndocument source_document;
+  qn_test::add_number_variable(source_document, u"w", 21);
+  source_document.set_cur_pos(5, 0, 0);
+  struct assignment_case {
+    const char16_t* formula;
+    bool keep_as_text;
+    bool text;
+    const char* value;
+  } cases[] = {
+      {u"w*2", false, false, "42"},
+      {u"curposx()+w", false, false, "26"},
+      {u"\"re\"+\"d\"", false, true, "red"},
+      {u"w*2", true, true, "42"},
+      {u"curposx()+w", true, true, "26"},
+      {u"1/0", false, false, "7"},  // a failed evaluation leaves the answer as it was
+  };
+  for (const auto& c : cases) {
+    qnvariable* target = qn_test::add_number_variable(document, u"target", 7);
+    qnvariant assignment;
+    ASSERT_EQ(get_dat_slot(assignment)->set_formula(source_document, qn_wstring(c.formula)).code, 1);
+    source_document.invalidate_formulas();
+    const uint64_t before = qn_formula_evaluation_count();
+    target->assign_from(document, assignment, source_document, c.keep_as_text);
+    EXPECT_EQ(qn_formula_evaluation_count() - before, 3u) << utf8(qn_wstring(c.formula));
+    EXPECT_TRUE(target->is_assigned());
+    EXPECT_EQ(target->is_text(document, nullptr), c.text) << utf8(qn_wstring(c.formula));
+    qnstring text;
+    qn_string_translation translation;
+    target->get_text(document, text, translation, nullptr);
+    EXPECT_EQ(utf8(text.value), c.value) << utf8(qn_wstring(c.formula));
+  }
+}
+
 TEST_F(QnVariable, AsksItsQuestionFromQuestWhenQueryIsEmpty) {
   qnvariable* v = qn_test::add_number_variable(document, u"q", 0);
   qn_result result;
