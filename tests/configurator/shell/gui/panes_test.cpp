@@ -154,8 +154,11 @@ TEST_F(PanesTest, ArticleRowsFollowPricesUnitsAndReferences) {
     pane->m_articleNumber = article;
     pane->ShowArticle();
     const auto shown = rows();
-    EXPECT_NE(std::find_if(shown.begin(), shown.end(), [&](const std::wstring& text) { return text.starts_with(row); }),
-              shown.end())
+    // A structured binding is named again for the lambda: clang refuses to capture one.
+    const std::wstring& prefix = row;
+    EXPECT_NE(
+        std::find_if(shown.begin(), shown.end(), [&](const std::wstring& text) { return text.starts_with(prefix); }),
+        shown.end())
         << ToNarrow(article);
   }
   pane->m_articleNumber = L"no such article";

@@ -253,9 +253,11 @@ TEST_F(ShellWindowsTest, TheStatusBarShowsTheIdleTextAndTheLockKeys) {
   };
   EXPECT_TRUE(matches());
   wxUIActionSimulator keyboard;
-  for (const auto& [key, field] :
+  for (const auto& [lockKey, field] :
        {std::pair{WXK_CAPITAL, int(CVepStatusBar::FieldCaps)}, std::pair{WXK_NUMLOCK, int(CVepStatusBar::FieldNum)}}) {
     SCOPED_TRACE(field);
+    // A structured binding is named again for the lambdas: clang refuses to capture one.
+    const wxKeyCode key = lockKey;
     const bool before = wxGetKeyState(key);
     keyboard.Char(key);
     ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) != before; }, 3)) << "the key did not toggle";
