@@ -1,9 +1,11 @@
 // Kernel record with slot-cached named fields.
 #include "kernel/base/qnvariant.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kernel/base/qn_class_factory.h"
+#include "kernel/base/qn_crc32.h"
 
 namespace qnlab {
 
@@ -35,9 +37,17 @@ int32_t qnvariant::find_by_name(const char* item_name) const {
   if (item_name == nullptr || item_name[0] == '\0') {
     return -1;
   }
+  // Names hold no zero character (every way to set one takes a C text), so a name equals the key when
+  // length and text are the same. Records are searched at every evaluation step and the text of each
+  // item's name lies in a block of its own, so the cached hash and length are compared first; for keys of
+  // up to four bytes they decide alone, as CRC-32 gives texts of one length up to 32 bits distinct values.
+  const std::size_t length = std::strlen(item_name);
+  const std::uint32_t hash = qn_crc32(item_name, std::min<std::size_t>(length, qn_astring::hash_limit));
+  const bool hash_decides = length <= 4;
   for (int32_t i = 0; i < items.get_count(); ++i) {
     const qn_object* item = items.get_item(i);
-    if (item != nullptr && !item->name.empty() && std::strcmp(item->name.c_str(), item_name) == 0) {
+    if (item != nullptr && item->name.hash() == hash && static_cast<std::size_t>(item->name.length()) == length &&
+        (hash_decides || std::memcmp(item->name.c_str(), item_name, length) == 0)) {
       return i;
     }
   }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/document/qn_formula_list.h"
@@ -24,11 +25,12 @@ namespace {
 constexpr uint8_t unknown = 0xFF;
 
 qnlist* row_values(qnvariant* row) {
-  return row != nullptr ? dynamic_cast<qnlist*>(row->get_slot(1, "vlva", QN_CLASS_LIST)) : nullptr;
+  return row != nullptr ? qn_object_cast<qnlist>(row->get_slot(1, "vlva", QN_CLASS_LIST), QN_CLASS_LIST) : nullptr;
 }
 
 qndata* row_condition(qnvariant* row) {
-  auto* condition = row != nullptr ? dynamic_cast<qndata*>(row->get_slot(0, "vlco", QN_CLASS_DATA)) : nullptr;
+  auto* condition =
+      row != nullptr ? qn_object_cast<qndata>(row->get_slot(0, "vlco", QN_CLASS_DATA), QN_CLASS_DATA) : nullptr;
   if (condition != nullptr && condition->is_empty()) condition->set_number(1.0);
   return condition;
 }
@@ -72,12 +74,12 @@ qnValuetable& qnValuetable::operator=(const qnValuetable& source) {
 
 qnValuetable::~qnValuetable() = default;
 
-qnvariant* qnValuetable::get_row(int32_t position) const { return dynamic_cast<qnvariant*>(get_item(position)); }
+qnvariant* qnValuetable::get_row(int32_t position) const { return qn_record_cast(get_item(position)); }
 qnlist* qnValuetable::get_row_values(int32_t position) const { return row_values(get_row(position)); }
 
 qnvariant* qnValuetable::get_row_key(int32_t position) const {
   qnlist* values = get_row_values(position);
-  return values != nullptr ? dynamic_cast<qnvariant*>(values->get_item(0)) : nullptr;
+  return values != nullptr ? qn_record_cast(values->get_item(0)) : nullptr;
 }
 
 qndata* qnValuetable::get_condition(int32_t position) const { return row_condition(get_row(position)); }
@@ -208,7 +210,9 @@ int32_t qnValuetable::build_choice_answers(qndocument& document, qn_answer_vecto
     }
     qnQuestAnswer answer;
     answer.set(text.value, translation);
-    if (auto* definition = dynamic_cast<qnvariabledefinition*>(key)) definition->read_aux_values(document, answer);
+    if (auto* definition = qn_object_cast<qnvariabledefinition>(key, QN_CLASS_VARIABLE_DEFINITION)) {
+      definition->read_aux_values(document, answer);
+    }
     answers.push_back(answer);
     ++next;
   }
@@ -245,7 +249,7 @@ int32_t qnValuetable::build_table_answers(qndocument& document, qn_answer_table&
     qnlist* values = get_row_values(i);
     for (int32_t v = 0; values != nullptr && v < values->get_count(); ++v) {
       qnQuestAnswer cell;
-      auto* value = dynamic_cast<qnvariant*>(values->get_item(v));
+      qnvariant* value = qn_record_cast(values->get_item(v));
       if (value != nullptr) {
         value_texts(document, value, text, translation);
         cell.set(text.value, translation);

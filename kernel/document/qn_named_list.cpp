@@ -7,6 +7,7 @@
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnvariant.h"
+#include "kernel/document/qn_record_slots.h"
 
 namespace qnlab {
 
@@ -23,27 +24,10 @@ qn_wstring numbered(const qn_wstring& base, int32_t number) {
   return candidate;
 }
 
-// The item as a record. Names are read for every lookup, so the record classes are told by their class id
-// (each of these ids is answered only by a class derived from qnvariant); any other item is asked through
-// dynamic_cast.
-const qnvariant* as_record(const qn_object* item) {
-  if (item == nullptr) return nullptr;
-  switch (item->get_class_id()) {
-    case QN_CLASS_VARIANT:
-    case QN_CLASS_VARIABLE:
-    case QN_CLASS_FORMULA:
-    case QN_CLASS_VARIABLE_DEFINITION:
-    case QN_CLASS_EXTERNAL_DOC:
-      return static_cast<const qnvariant*>(item);
-    default:
-      return dynamic_cast<const qnvariant*>(item);
-  }
-}
-
 }  // namespace
 
 const qn_named_object* qn_record_name(const qn_object* item) {
-  const qnvariant* record = as_record(item);
+  const qnvariant* record = qn_record_cast(item);
   if (record == nullptr) return nullptr;
   const int32_t position = record->find_by_name("nam");
   if (position < 0) return nullptr;
@@ -98,7 +82,7 @@ void qn_named_list::update_name_index(qnlist& list) {
       return true;
     }
     name_object->watch_edits();
-    if (const qnvariant* record = as_record(item)) record->get_items().watch_edits();
+    if (const qnvariant* record = qn_record_cast(item)) record->get_items().watch_edits();
     key = name_object->get_text();
     return true;
   };

@@ -122,7 +122,7 @@ qnvariant* qn_question_recorder::find_assignment(const qn_wstring& name_text) {
   if (assignments == nullptr || document == nullptr) return nullptr;
   const qn_named_object name_object(name_text.c_str());
   const int32_t found = assignments->find_position(*document, name_object);
-  return found >= 0 ? dynamic_cast<qnvariant*>(assignments->get_item(found)) : nullptr;
+  return found >= 0 ? qn_record_cast(assignments->get_item(found)) : nullptr;
 }
 
 void qn_question_recorder::read_assignment_text(qnvariant* assignment, qnstring& out) {

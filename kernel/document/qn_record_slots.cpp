@@ -8,6 +8,7 @@
 #include "kernel/document/qndata.h"
 #include "kernel/document/qnformula.h"
 #include "kernel/document/qnvariable.h"
+#include "kernel/document/qnvariabledefinition.h"
 
 namespace qnlab {
 
@@ -24,6 +25,24 @@ T* item_or_slot(qnvariant& record, const char* key, int32_t slot, uint8_t class_
 
 }  // namespace
 
+const qnvariant* qn_record_cast(const qn_object* item) {
+  if (item == nullptr) return nullptr;
+  switch (item->get_class_id()) {
+    case QN_CLASS_VARIANT:
+    case QN_CLASS_VARIABLE:
+    case QN_CLASS_FORMULA:
+    case QN_CLASS_VARIABLE_DEFINITION:
+    case QN_CLASS_EXTERNAL_DOC:
+      return static_cast<const qnvariant*>(item);
+    default:
+      return dynamic_cast<const qnvariant*>(item);
+  }
+}
+
+qnvariant* qn_record_cast(qn_object* item) {
+  return const_cast<qnvariant*>(qn_record_cast(static_cast<const qn_object*>(item)));
+}
+
 qnlong* get_id_slot(qnvariant& record) {
   if (auto* formula = qn_object_cast<qnformula>(&record, QN_CLASS_FORMULA)) return formula->get_id();
   return item_or_slot<qnlong>(record, "id", 1, QN_CLASS_LONG);
@@ -34,7 +53,11 @@ qn_named_object* get_name_slot(qnvariant& record) {
 }
 
 qndata* get_dat_slot(qnvariant& record) {
-  if (auto* variable = qn_object_cast<qnvariable>(&record, QN_CLASS_VARIABLE)) return variable->get_dat();
+  // Value-table cells and plain records are no variables: told by their exact class, not by a failing
+  // dynamic_cast (every cell of every line assigned asks for its value).
+  if (!qn_is_exactly<qnvariabledefinition>(record) && !qn_is_exactly<qnvariant>(record)) {
+    if (auto* variable = qn_object_cast<qnvariable>(&record, QN_CLASS_VARIABLE)) return variable->get_dat();
+  }
   return item_or_slot<qndata>(record, "dat", 1, QN_CLASS_DATA);
 }
 

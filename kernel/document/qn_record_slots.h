@@ -9,7 +9,14 @@ class qndata;
 class qnlist;
 class qnlong;
 class qn_named_object;
+class qn_object;
 class qnvariant;
+
+// The item as a record, as dynamic_cast gives it. Records are asked for at every evaluation step, so the
+// record classes are told by their class id (each of these ids is answered only by a class derived from
+// qnvariant); any other item is asked through dynamic_cast.
+qnvariant* qn_record_cast(qn_object* item);
+const qnvariant* qn_record_cast(const qn_object* item);
 
 qnlong* get_id_slot(qnvariant& record);
 qn_named_object* get_name_slot(qnvariant& record);

@@ -10,6 +10,7 @@
 #include "kernel/base/qn_math.h"
 #include "kernel/base/qn_message.h"
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnpran.h"
@@ -303,7 +304,7 @@ qn_result qndocument::do_trace_valuetable(qn_question_recorder& recorder, const 
 qn_result qndocument::trace_value_table_questions(qn_question_recorder& recorder, const qn_wstring& prefix,
                                                   bool table_form) {
   qn_result result;
-  auto* table = dynamic_cast<qnValuetable*>(get_values());
+  auto* table = qn_exact_cast<qnValuetable>(get_values());
   qnvariable* selector = get_variable(0);
   if (table == nullptr || selector == nullptr) return result;
   table->current_row = 0;
@@ -339,7 +340,7 @@ qn_result qndocument::trace_value_table_questions(qn_question_recorder& recorder
 
 qn_result qndocument::build_variable_questions(qn_question_recorder& recorder, const qn_wstring& prefix) {
   qn_result result;
-  auto* table = dynamic_cast<qnValuetable*>(get_values());
+  auto* table = qn_exact_cast<qnValuetable>(get_values());
   qnlist* values = table != nullptr ? table->get_row_values(table->current_row) : nullptr;
   for (int32_t i = 1; i < get_variables()->get_count(); ++i) {
     qnvariable* variable = get_variable(i);
@@ -362,7 +363,7 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
   // The default definition is made only for a variable its line has no definition for: making one for
   // every question cost more than the rest of the question.
   std::optional<qnvariabledefinition> default_definition;
-  auto* definition = dynamic_cast<qnvariabledefinition*>(values->get_item(index));
+  auto* definition = qn_object_cast<qnvariabledefinition>(values->get_item(index), QN_CLASS_VARIABLE_DEFINITION);
   if (definition == nullptr) {
     default_definition.emplace();
     default_definition->set_type(definition_value);
@@ -516,12 +517,12 @@ qn_result qndocument::trace_entities(qn_question_recorder& recorder, const qn_ws
   qn_result result;
   qnlist* entities = get_entities();
   for (int32_t i = 0; i < entities->get_count(); ++i) {
-    auto* entity = dynamic_cast<qnvariant*>(entities->get_item(i));
+    qnvariant* entity = qn_record_cast(entities->get_item(i));
     if (entity == nullptr) continue;
     qnreference* rxd = get_rxd(*entity);
     qn_object* target = rxd != nullptr && !rxd->is_empty() ? rxd->get_target(this) : nullptr;
     if (target == nullptr || !evaluate_condition(*entity, *this)) continue;
-    auto* insert = dynamic_cast<qnexternaldoc*>(target);
+    auto* insert = qn_object_cast<qnexternaldoc>(target, QN_CLASS_EXTERNAL_DOC);
     if (insert == nullptr || insert->get_id()->value == insert_not_traced) continue;
     keep_first_failure(result, do_trace_insert(recorder, insert, prefix, qn_record_name_text(entity)));
     insert->traced = 1;

@@ -2,6 +2,7 @@
 #include "kernel/document/qnexternaldoc.h"
 
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
@@ -21,24 +22,34 @@ qnexternaldoc::qnexternaldoc(const qnexternaldoc& source)
 qnexternaldoc::~qnexternaldoc() = default;
 
 qn_named_object* qnexternaldoc::get_name_object() {
-  return dynamic_cast<qn_named_object*>(get_slot(0, "nam", QN_CLASS_NAMED_OBJECT));
+  return qn_object_cast<qn_named_object>(get_slot(0, "nam", QN_CLASS_NAMED_OBJECT), QN_CLASS_NAMED_OBJECT);
 }
 const qn_wstring& qnexternaldoc::get_name_text() const { return qn_record_name_text(this); }
-qnlong* qnexternaldoc::get_id() { return dynamic_cast<qnlong*>(get_slot(1, "id", QN_CLASS_LONG)); }
-qnlist* qnexternaldoc::get_sel() { return dynamic_cast<qnlist*>(get_slot(3, "sel", QN_CLASS_LIST)); }
-qnreference* qnexternaldoc::get_asss() { return dynamic_cast<qnreference*>(get_slot(4, "asss", QN_CLASS_REFERENCE)); }
-qn_named_object* qnexternaldoc::get_cnam() {
-  return dynamic_cast<qn_named_object*>(get_slot(5, "cnam", QN_CLASS_NAMED_OBJECT));
+qnlong* qnexternaldoc::get_id() { return qn_object_cast<qnlong>(get_slot(1, "id", QN_CLASS_LONG), QN_CLASS_LONG); }
+qnlist* qnexternaldoc::get_sel() { return qn_object_cast<qnlist>(get_slot(3, "sel", QN_CLASS_LIST), QN_CLASS_LIST); }
+qnreference* qnexternaldoc::get_asss() {
+  return qn_object_cast<qnreference>(get_slot(4, "asss", QN_CLASS_REFERENCE), QN_CLASS_REFERENCE);
 }
-qnbool* qnexternaldoc::get_reu() { return dynamic_cast<qnbool*>(get_slot(6, "reu", QN_CLASS_BOOL)); }
-qnstring* qnexternaldoc::get_dsc() { return dynamic_cast<qnstring*>(get_slot(7, "dsc", QN_CLASS_STRING)); }
-qnreference* qnexternaldoc::get_matr() { return dynamic_cast<qnreference*>(get_slot(9, "matr", QN_CLASS_REFERENCE)); }
-qnstring* qnexternaldoc::get_fpn() { return dynamic_cast<qnstring*>(get_slot(10, "fpn", QN_CLASS_STRING)); }
-qnreference* qnexternaldoc::get_fpf() { return dynamic_cast<qnreference*>(get_slot(11, "fpf", QN_CLASS_REFERENCE)); }
+qn_named_object* qnexternaldoc::get_cnam() {
+  return qn_object_cast<qn_named_object>(get_slot(5, "cnam", QN_CLASS_NAMED_OBJECT), QN_CLASS_NAMED_OBJECT);
+}
+qnbool* qnexternaldoc::get_reu() { return qn_object_cast<qnbool>(get_slot(6, "reu", QN_CLASS_BOOL), QN_CLASS_BOOL); }
+qnstring* qnexternaldoc::get_dsc() {
+  return qn_object_cast<qnstring>(get_slot(7, "dsc", QN_CLASS_STRING), QN_CLASS_STRING);
+}
+qnreference* qnexternaldoc::get_matr() {
+  return qn_object_cast<qnreference>(get_slot(9, "matr", QN_CLASS_REFERENCE), QN_CLASS_REFERENCE);
+}
+qnstring* qnexternaldoc::get_fpn() {
+  return qn_object_cast<qnstring>(get_slot(10, "fpn", QN_CLASS_STRING), QN_CLASS_STRING);
+}
+qnreference* qnexternaldoc::get_fpf() {
+  return qn_object_cast<qnreference>(get_slot(11, "fpf", QN_CLASS_REFERENCE), QN_CLASS_REFERENCE);
+}
 
 qndata* qnexternaldoc::get_fp(qndocument& parent) {
   (void)parent;
-  auto* fp = dynamic_cast<qndata*>(get_slot(14, "fp", QN_CLASS_DATA));
+  auto* fp = qn_object_cast<qndata>(get_slot(14, "fp", QN_CLASS_DATA), QN_CLASS_DATA);
   if (fp == nullptr) return nullptr;
   qnstring* fpn = get_fpn();
   qnreference* fpf = get_fpf();
@@ -53,7 +64,7 @@ qndata* qnexternaldoc::get_fp(qndocument& parent) {
 }
 
 bool qnexternaldoc::set_file_path(const qn_wstring& text) {
-  auto* fp = dynamic_cast<qndata*>(get_slot(14, "fp", QN_CLASS_DATA));
+  auto* fp = qn_object_cast<qndata>(get_slot(14, "fp", QN_CLASS_DATA), QN_CLASS_DATA);
   return fp != nullptr && fp->set_string(text).code == 1;
 }
 
@@ -63,7 +74,7 @@ void qnexternaldoc::refresh_legacy_attributes(qndocument& parent) {
   if (fpn == nullptr || fpf == nullptr) return;
   fpn->reset();
   fpf->reset();
-  auto* fp = dynamic_cast<qndata*>(get_slot(14, "fp", QN_CLASS_DATA));
+  auto* fp = qn_object_cast<qndata>(get_slot(14, "fp", QN_CLASS_DATA), QN_CLASS_DATA);
   if (fp == nullptr) return;
   switch (fp->get_type()) {
     case qndata::kind_text_reference: {

@@ -11,6 +11,7 @@
 #include "kernel/base/qn_library_file.h"
 #include "kernel/base/qn_list_cursor.h"
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qn_string_list.h"
 #include "kernel/base/qn_trace_timer.h"
 #include "kernel/base/qnbool.h"
@@ -302,9 +303,9 @@ qnlistVariableAssignments* qnexternaldoc::get_assignment_list(qndocument& parent
   qnvariant* set = parent.get_assignment_by_reference(*asss);
   if (set == nullptr) return nullptr;
   list_name = qn_record_name_text(set);
-  auto* list = dynamic_cast<qnlist*>(set->get_slot(1, "dat", QN_CLASS_LIST));
+  auto* list = qn_object_cast<qnlist>(set->get_slot(1, "dat", QN_CLASS_LIST), QN_CLASS_LIST);
   if (list == nullptr) return nullptr;
-  auto* assignments = dynamic_cast<qnlistVariableAssignments*>(list);
+  auto* assignments = qn_exact_cast<qnlistVariableAssignments>(list);
   if (assignments != nullptr) return assignments;
   // Lists read from a file are plain lists with the same items: the record takes a typed copy in their
   // place once, rather than treating a plain list as the derived class.
@@ -375,7 +376,7 @@ qn_result qnexternaldoc::assign_values_from(qndocument& value_document, qnlistVa
   if (selector == nullptr) return qn_result();
   const qn_named_object name_object(selector->get_name_text().c_str());
   const int32_t position = assignments.find_position(value_document, name_object);
-  auto* assignment = position >= 0 ? dynamic_cast<qnvariant*>(assignments.get_item(position)) : nullptr;
+  qnvariant* assignment = position >= 0 ? qn_record_cast(assignments.get_item(position)) : nullptr;
   qndata* data = assignment != nullptr ? get_dat_slot(*assignment) : nullptr;
   qnstring text;
   if (data != nullptr) data->get_solved_text(value_document, text, false, nullptr);
@@ -384,7 +385,7 @@ qn_result qnexternaldoc::assign_values_from(qndocument& value_document, qnlistVa
   qn_string_translation translation;
   translation.text = text.value;
   selector->set_answer_text(*child, text.value, translation);
-  auto* table = dynamic_cast<qnValuetable*>(child->get_values());
+  auto* table = qn_exact_cast<qnValuetable>(child->get_values());
   const int32_t row = table != nullptr ? table->find_row_by_key(*child, text.value) : -1;
   if (row < 0) return qn_result();
   variables->assign_line(*child, table->get_row(row));

@@ -63,7 +63,8 @@ constexpr int32_t parallel_threshold = 25;
 // The type of a value-table value ("dtp").
 int32_t value_type(const qnvariant& value) {
   const int32_t position = value.find_by_name("dtp");
-  const auto* type = position >= 0 ? dynamic_cast<const qnlong*>(value.get_items().get_item(position)) : nullptr;
+  const auto* type =
+      position >= 0 ? qn_object_cast<qnlong>(value.get_items().get_item(position), QN_CLASS_LONG) : nullptr;
   return type != nullptr ? type->value : 0;
 }
 
@@ -164,7 +165,7 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlist* line) 
   bool changed = false;
   const int32_t count = get_count() < line->get_count() ? get_count() : line->get_count();
   for (int32_t i = 0; i < count; ++i) {
-    auto* value = dynamic_cast<qnvariant*>(line->get_item(i));
+    qnvariant* value = qn_record_cast(line->get_item(i));
     qnvariable* variable = get_variable(i);
     if (value == nullptr || variable == nullptr || variable->is_assigned()) continue;
     const int32_t type = value_type(*value);
@@ -189,7 +190,7 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlist* line) 
 
 qn_result qntable_variables::assign_line(qndocument& document, qnvariant* line_record) {
   if (line_record == nullptr) return qn_result();
-  auto* values = dynamic_cast<qnlist*>(line_record->get_slot(1, "vlva", QN_CLASS_LIST));
+  auto* values = qn_object_cast<qnlist>(line_record->get_slot(1, "vlva", QN_CLASS_LIST), QN_CLASS_LIST);
   return set_cur_values(document, values);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kernel/base/qn_crc32.h"
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_number_text.h"
 #include "kernel/base/qn_object_cast.h"
@@ -52,6 +53,8 @@ void qnvariable::copy_answer_from(const qnvariable& source) {
   answer_translation = source.answer_translation;
   locked = source.locked;
   assigned = source.assigned;
+  number_answered = source.number_answered;
+  answered_number = source.answered_number;
 }
 
 qn_named_object* qnvariable::get_name_object() {
@@ -63,9 +66,11 @@ const qn_named_object* qnvariable::find_name() const { return qn_record_name(thi
 const qn_wstring& qnvariable::get_name_text() const {
   // The name is the first item of nearly every variable: taken from there without searching the record,
   // the same item the search finds first.
+  // The item's name is told by its cached hash and length, without its text (see qnvariant::find_by_name).
+  static const std::uint32_t name_hash = qn_crc32("nam", 3);
   const qn_object* first = items.get_count() > 0 ? items.get_item(0) : nullptr;
-  if (first != nullptr && first->get_class_id() == QN_CLASS_NAMED_OBJECT &&
-      std::strcmp(first->name.c_str(), "nam") == 0) {
+  if (first != nullptr && first->name.hash() == name_hash && first->name.length() == 3 &&
+      first->get_class_id() == QN_CLASS_NAMED_OBJECT) {
     return static_cast<const qn_named_object*>(first)->get_text();
   }
   return qn_record_name_text(this);
@@ -96,6 +101,7 @@ qn_result qnvariable::set_answer(qndocument& document, const qn_wstring& text, c
   (void)document;
   qn_result result;
   if (locked != 0) return result;
+  number_answered = false;
   answer_kind.assign(as_text ? u"1" : u"0");
   if (!answer_text.equals(text)) {
     answer_text = text;
@@ -113,6 +119,10 @@ qn_result qnvariable::set_answer_text(qndocument& document, const qn_wstring& te
 qn_result qnvariable::set_answer_number(qndocument& document, const qnfloat& number) {
   (void)document;
   if (locked != 0) return qn_result();
+  // Compared bit for bit: the text is made from the bits (-0 and 0 count as different numbers).
+  if (number_answered && std::memcmp(&answered_number, &number.value, sizeof answered_number) == 0) {
+    return qn_result();
+  }
   // The answer as set_answer gives it (kind "0", the number's text, a translation of that text alone),
   // built in place: every question and every assignment sets one, and temporaries cost more than the rest.
   thread_local qn_wstring text;
@@ -121,6 +131,8 @@ qn_result qnvariable::set_answer_number(qndocument& document, const qnfloat& num
   if (!answer_text.equals(text)) answer_text = text;
   if (!answer_translation.key.empty()) answer_translation.key.clear();
   copy_kept(answer_translation.text, text);
+  number_answered = true;
+  answered_number = number.value;
   return qn_result();
 }
 
@@ -129,6 +141,7 @@ qn_result qnvariable::set_answer_from_text(qndocument& document, const qn_wstrin
     // set_answer_text with a translation made of the text itself, built in place: answers change at
     // every question, so no temporary translation is made.
     if (locked == 0) {
+      number_answered = false;
       if (!answered_as_text()) answer_kind.assign(u"1");
       if (!answer_text.equals(text)) copy_kept(answer_text, text);
       if (!answer_translation.key.empty()) answer_translation.key.clear();
@@ -170,6 +183,7 @@ qn_result qnvariable::assign_from(qndocument& document, qnvariant& source, qndoc
 }
 
 void qnvariable::clear_answer() {
+  number_answered = false;
   answer_kind.clear();
   answer_text.clear();
   answer_translation = qn_string_translation();

@@ -70,6 +70,7 @@ class qnvariable : public qnvariant {
     answer_kind = state.kind;
     answer_text = state.text;
     answer_translation = state.translation;
+    number_answered = false;
   }
   const qn_wstring& get_answer_kind() const { return answer_kind; }
   const qn_wstring& get_answer_text() const { return answer_text; }
@@ -103,6 +104,11 @@ class qnvariable : public qnvariant {
   qn_string_translation answer_translation;
   uint8_t locked = 0;
   uint8_t assigned = 0;
+  // Set while the answer is the one set_answer_number gave for answered_number: the same number again
+  // leaves it as it is without formatting it again (lines and assignments set the same numbers at every
+  // evaluation). Every other change of the answer clears it.
+  bool number_answered = false;
+  double answered_number = 0.0;
 };
 
 // Copies a translation. Emptying a kernel string gives it a fresh buffer, so a part that is empty on

@@ -5,6 +5,7 @@
 
 #include "kernel/base/qn_message.h"
 #include "kernel/base/qn_named_object.h"
+#include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qn_rgb_color.h"
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlong.h"
@@ -26,7 +27,7 @@ namespace {
 
 template <class T>
 T* field(qnvariant& record, int32_t slot, const char* key, int32_t class_id) {
-  return dynamic_cast<T*>(record.get_slot(slot, key, class_id));
+  return qn_object_cast<T>(record.get_slot(slot, key, class_id), static_cast<uint8_t>(class_id));
 }
 
 }  // namespace

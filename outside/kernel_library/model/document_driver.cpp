@@ -123,29 +123,40 @@ void rebuild(assembly& target) {
   document_model* first = target.products.empty() ? nullptr : model_of(target.products.front());
   const qn_wstring dim_sketch(first == nullptr ? u"0" : first->variable_text(u"DimSketch").c_str());
   const qn_wstring save_config(first == nullptr ? u"0" : first->variable_text(u"SaveConfig").c_str());
-  qnQuestAnswList list;
-  list.add(block_value(u"DrawingMode", drawing_mode, 0, 0, 1));
-  list.add(block_text(u"DimSketch", dim_sketch));
-  list.add(block_text(u"SaveConfig", save_config));
-  list.add(block_value(u"Details", details, 1, 1, 3));
-  list.add(heading(qn_wstring(u"InternalParameters"), qn_wstring(u"InternalParameters")));
+  // Written over the list as it stands (its answers were read above): an answer change rebuilds a list of
+  // the same questions, whose texts then fit the buffers they had, instead of allocating every text again.
+  qnQuestAnswList& list = target.questions;
+  std::int32_t next = 0;
+  const auto put = [&list, &next](const qnQuestAnswItem& item) {
+    if (next < list.size()) {
+      list.set_item(next, item);
+    } else {
+      list.add(item);
+    }
+    ++next;
+  };
+  put(block_value(u"DrawingMode", drawing_mode, 0, 0, 1));
+  put(block_text(u"DimSketch", dim_sketch));
+  put(block_text(u"SaveConfig", save_config));
+  put(block_value(u"Details", details, 1, 1, 3));
+  put(heading(qn_wstring(u"InternalParameters"), qn_wstring(u"InternalParameters")));
   const bool headed = target.products.size() > 1;
   for (std::size_t k = 0; k < target.products.size(); ++k) {
     document_model* model = model_of(target.products[k]);
     if (headed) {
       qn_wstring name(prefix_of(k));
       if (name.empty()) name.assign(u"p1");
-      list.add(heading(name, qn_wstring(target.products[k].model_file.c_str())));
+      put(heading(name, qn_wstring(target.products[k].model_file.c_str())));
     }
     if (model == nullptr) continue;
-    for (std::int32_t i = 0; i < model->questions().size(); ++i) list.add(*model->questions().item_at(i));
+    for (std::int32_t i = 0; i < model->questions().size(); ++i) put(*model->questions().item_at(i));
   }
   for (auto& p : target.products) {
     document_model* model = model_of(p);
     if (model == nullptr) continue;
-    for (std::int32_t i = 0; i < model->errors().size(); ++i) list.add(*model->errors().item_at(i));
+    for (std::int32_t i = 0; i < model->errors().size(); ++i) put(*model->errors().item_at(i));
   }
-  target.questions.swap(list);
+  list.truncate(next);
 }
 
 void evaluate_all(assembly& target) {

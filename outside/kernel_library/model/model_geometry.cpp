@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kernel/base/qn_folders.h"
@@ -51,8 +52,8 @@ double number_of(qnvariant& record, const char* name, qndocument& document, doub
   return std::isfinite(number.value) ? number.value : fallback;
 }
 
-double variable_number(qndocument& document, const char16_t* name) {
-  qnvariable* variable = document.get_variables()->find_by_text(qn_wstring(name));
+double variable_number(qndocument& document, const qn_wstring& name) {
+  qnvariable* variable = document.get_variables()->find_by_text(name);
   qnfloat number;
   if (variable == nullptr || variable->get_number(document, number, nullptr).code != 1) return 0;
   return std::isfinite(number.value) ? number.value : 0;
@@ -110,30 +111,27 @@ colour insert_colour(qnexternaldoc& insert, qndocument& document, const colour& 
   return {rgb.red() + 256 * rgb.green() + 65536 * rgb.blue(), rgb.transparency()};
 }
 
-bool is_feature_file(const qnexternaldoc& insert) {
-  qn_wstring features;
-  return qn_get_features_3d_file(features) && insert.resolved_path.equals(features);
-}
-
 qnGeomFeature feature_of(qndocument& child) {
+  // The parameter names, made once: every feature of every scene looks them up.
+  static const qn_wstring d(u"d"), di(u"di"), dx(u"dx"), dy(u"dy"), h(u"h"), r(u"r"), s(u"s"), n(u"n"), x(u"x"),
+      y(u"y"), px(u"px"), py(u"py"), a(u"a");
   qnGeomFeature feature;
-  qn_astring narrow;
   feature.kind = feature_kind_from_name(to_utf8(variable_text(child, u"Feature")));
   qnGeomFeatureParams& p = feature.params;
-  p.d = variable_number(child, u"d");
-  p.di = variable_number(child, u"di");
-  p.dx = variable_number(child, u"dx");
-  p.dy = variable_number(child, u"dy");
-  p.h = variable_number(child, u"h");
-  p.r = variable_number(child, u"r");
-  p.s = variable_number(child, u"s");
-  const double n = variable_number(child, u"n");
-  p.n = n >= 0 && n <= kMaxFeatureCount ? static_cast<std::int32_t>(std::lround(n)) : 0;
-  p.x = variable_number(child, u"x");
-  p.y = variable_number(child, u"y");
-  p.px = variable_number(child, u"px");
-  p.py = variable_number(child, u"py");
-  p.a = variable_number(child, u"a");
+  p.d = variable_number(child, d);
+  p.di = variable_number(child, di);
+  p.dx = variable_number(child, dx);
+  p.dy = variable_number(child, dy);
+  p.h = variable_number(child, h);
+  p.r = variable_number(child, r);
+  p.s = variable_number(child, s);
+  const double count = variable_number(child, n);
+  p.n = count >= 0 && count <= kMaxFeatureCount ? static_cast<std::int32_t>(std::lround(count)) : 0;
+  p.x = variable_number(child, x);
+  p.y = variable_number(child, y);
+  p.px = variable_number(child, px);
+  p.py = variable_number(child, py);
+  p.a = variable_number(child, a);
   return feature;
 }
 
@@ -289,7 +287,18 @@ class document_walk {
     }
   }
 
+  // Whether the insert opened the kernel's feature file; its path is found once per walk.
+  bool is_feature_file(const qnexternaldoc& insert) {
+    if (!feature_file_) {
+      qn_wstring path;
+      if (!qn_get_features_3d_file(path)) path.clear();
+      feature_file_ = path;
+    }
+    return !feature_file_->empty() && insert.resolved_path.equals(*feature_file_);
+  }
+
   int features_ = 0;
+  std::optional<qn_wstring> feature_file_;
 };
 
 qnGeomMaterial* scene_material(qnGeomScene& scene, const qnGeomFeature& feature) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnstring.h"
@@ -51,6 +54,46 @@ TEST(QnVariant, FindByNameIsExact) {
   EXPECT_EQ(record.find_by_name("ID"), -1);
   EXPECT_EQ(record.find_by_name(""), -1);
   EXPECT_EQ(record.find_by_name(nullptr), -1);
+}
+
+// The search tells names apart by their cached hash and length before (and for keys of up to four bytes
+// instead of) their text: every key must still find exactly the first item strcmp finds, including names
+// that share a hash with the key but differ in length, names that extend the key, and renamed items.
+TEST(QnVariant, FindByNameFindsWhatAComparisonOfTheTextsFinds) {
+  std::vector<std::string> names;
+  const std::string alphabet = "adnm\x7f\xc3";
+  for (char a : alphabet) {
+    names.emplace_back(1, a);
+    for (char b : alphabet) {
+      names.push_back(std::string{a, b});
+      for (char c : alphabet) {
+        names.push_back(std::string{a, b, c});
+        for (char d : alphabet) names.push_back(std::string{a, b, c, d});
+      }
+    }
+  }
+  for (const char* longer : {"datum", "nam.x", "vlva1", "incv", "quest", "query", "a_much_longer_item_name"}) {
+    names.emplace_back(longer);
+  }
+  qnvariant record;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // Every name twice, so the first of equal names must be the one found; unnamed items in between.
+    record.add_named(names[i].c_str(), new qnlong(), true);
+    if (i % 7 == 0) record.add_named("", new qnlong(), true);
+  }
+  for (std::size_t i = 0; i < names.size(); i += 3) record.add_named(names[i].c_str(), new qnlong(), true);
+  // A renamed item answers to its new name only.
+  record.get_items().get_item(0)->name.assign("renamed");
+  std::vector<std::string> keys = names;
+  keys.insert(keys.end(), {"renamed", "dat\x01", "datu", "a_much_longer_item_nam", "x", "dddd"});
+  const auto by_text = [&record](const char* key) {
+    for (int32_t i = 0; i < record.get_items().get_count(); ++i) {
+      const qn_object* item = record.get_items().get_item(i);
+      if (item != nullptr && !item->name.empty() && std::strcmp(item->name.c_str(), key) == 0) return i;
+    }
+    return -1;
+  };
+  for (const std::string& key : keys) EXPECT_EQ(record.find_by_name(key.c_str()), by_text(key.c_str())) << key;
 }
 
 TEST(QnVariant, AssignCopiesItemsAndSlotsAndResetKeepsItems) {

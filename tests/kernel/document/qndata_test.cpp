@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "document_test_support.h"
 #include "kernel/base/qn_crypter.h"
 #include "kernel/base/qn_xml_attribute_list.h"
@@ -216,6 +219,71 @@ TEST_F(QnVariable, AssignmentEvaluatesItsDataOnceAndTakesItsForm) {
     qn_string_translation translation;
     target->get_text(document, text, translation, nullptr);
     EXPECT_EQ(utf8(text.value), c.value) << utf8(qn_wstring(c.formula));
+  }
+}
+
+// A number set again as the answer is not formatted again when the answer still is that number's: every
+// other way the answer changes in between must make the number count as new. After each sequence the
+// answer must be the one a fresh variable gets from the number alone.
+TEST_F(QnVariable, ANumberAnsweredAgainGivesItsAnswerWhateverChangedInBetween) {
+  using step = std::function<void(qnvariable&)>;
+  const auto number = [this](double value) {
+    return step([this, value](qnvariable& v) { v.set_answer_number(document, qnfloat(value)); });
+  };
+  const step text = [this](qnvariable& v) {
+    qn_string_translation translation;
+    translation.key.assign("key");
+    translation.text.assign(u"Text");
+    v.set_answer_text(document, qn_wstring(u"text"), translation);
+  };
+  const step from_text = [this](qnvariable& v) { v.set_answer_from_text(document, qn_wstring(u"12"), true); };
+  const step cleared = [](qnvariable& v) { v.clear_answer(); };
+  const step solved = [this](qnvariable& v) { v.solve(document, qn_wstring(u"8"), true); };
+  const step restored = [this](qnvariable& v) {
+    qnvariable other;
+    other.set_answer_from_text(document, qn_wstring(u"abc"), true);
+    qnvariable::answer_state state;
+    other.save_answer(state);
+    v.restore_answer(state);
+  };
+  const step copied = [](qnvariable& v) {
+    qnvariable other(v);
+    other.clear_answer();
+    v = other;
+  };
+  struct sequence_case {
+    const char* name;
+    std::vector<step> steps;
+    double last;
+  } cases[] = {
+      {"same number twice", {number(2.5), number(2.5)}, 2.5},
+      {"another number", {number(2.5), number(3)}, 3},
+      {"text in between", {number(2.5), text, number(2.5)}, 2.5},
+      {"text from a text in between", {number(2), from_text, number(2)}, 2},
+      {"cleared in between", {number(2), cleared, number(2)}, 2},
+      {"restored in between", {number(2), restored, number(2)}, 2},
+      {"copied over in between", {number(2), copied, number(2)}, 2},
+      {"the number of a copy", {number(4), copied, number(4), copied, number(4)}, 4},
+      {"minus zero after zero", {number(0), number(-0.0)}, -0.0},
+      {"zero after minus zero", {number(-0.0), number(0)}, 0},
+      {"locked by a solve, then unlocked", {number(2), solved, cleared, number(2)}, 2},
+      {"a number too long for decimals", {number(1e300), text, number(1e300)}, 1e300},
+  };
+  for (const sequence_case& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    qnvariable variable;
+    for (const step& apply : entry.steps) apply(variable);
+    qnvariable fresh;
+    fresh.set_answer_number(document, qnfloat(entry.last));
+    EXPECT_EQ(utf8(variable.get_answer_kind()), utf8(fresh.get_answer_kind()));
+    EXPECT_EQ(utf8(variable.get_answer_text()), utf8(fresh.get_answer_text()));
+    qn_string_translation translation;
+    qn_string_translation fresh_translation;
+    qnstring value;
+    variable.get_text(document, value, translation, nullptr);
+    fresh.get_text(document, value, fresh_translation, nullptr);
+    EXPECT_EQ(std::string(translation.key.c_str()), fresh_translation.key.c_str());
+    EXPECT_EQ(utf8(translation.text), utf8(fresh_translation.text));
   }
 }
 

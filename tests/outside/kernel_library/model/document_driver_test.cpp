@@ -133,6 +133,53 @@ TEST_F(DocumentDriver, TheListHasTheInternalBlockThenTheModelsQuestions) {
   EXPECT_EQ(add(target, cad_ / "shaft.qnv"), -1) << "only parts and assemblies load";
 }
 
+// The list is rebuilt over the one it replaces: when an answer asks fewer or more questions, or other kinds of
+// them, every item must be what a fresh assembly with the same answers lists, nothing left over.
+TEST_F(DocumentDriver, AnAnswerThatChangesTheQuestionsGivesTheListOfAFreshAssembly) {
+  // Line 1 asks L and W, line 2 asks L only, line 3 nothing.
+  qn_model::save_value_table(cad_ / "shape.qnv", {"V", "L", "W"},
+                             {{value(1), asked(5, 1, 10), asked(7, 1, 10)},
+                              {value(2), asked(6, 1, 10), value(3)},
+                              {value(3), value(4), value(4)}});
+  part_builder shape("shape.qnv");
+  shape.variable("V", 0).variable("L", 0).variable("W", 0);
+  shape.feature("body", "cylinder", {formula("d", "L"), formula("h", "W")});
+  shape.save(cad_ / "shape.qn3");
+  const auto describe = [](const qnQuestAnswList& list) {
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < list.size(); ++i) {
+      const qnQuestAnswItem& item = *list.item_at(i);
+      qn_wstring name;
+      item.get_full_name(name, true);
+      double minimum = 0, fallback = 0, maximum = 0;
+      const bool ranged = item.get_range(minimum, fallback, maximum);
+      lines.push_back(to_utf8(name.c_str()) + " kind " + std::to_string(item.get_kind()) + " '" +
+                      to_utf8(item.get_question_text(true).c_str()) + "' = '" +
+                      to_utf8(item.get_answer_text(false).c_str()) + "' / '" +
+                      to_utf8(item.get_answer_text(true).c_str()) + "' answers " +
+                      std::to_string(item.get_answer_count()) + " range " +
+                      (ranged ? std::to_string(minimum) + ".." + std::to_string(maximum) : "none") + " state " +
+                      std::to_string(item.get_state_flag()));
+    }
+    return lines;
+  };
+  assembly& target = fresh();
+  ASSERT_GE(add(target, cad_ / "shape.qn3"), 1);
+  for (const char16_t* selection : {u"V=2|", u"V=3|", u"V=1|", u"V=1|W=9|", u"V=3|", u"V=2|L=8|", u"V=1|"}) {
+    SCOPED_TRACE(to_utf8(selection));
+    set_document_answers(target, nullptr, selection);
+    assembly& other = fresh();
+    ASSERT_GE(add(other, cad_ / "shape.qn3"), 1);
+    // The model's answers by position; the block's fields are left empty.
+    const std::string all = answers(target);
+    std::size_t model_fields = 0;
+    for (std::int32_t field = 0; field < block_size; ++field) model_fields = all.find('|', model_fields) + 1;
+    set_document_answers(other, nullptr, to_utf16(std::string(block_size, '|') + all.substr(model_fields)));
+    EXPECT_EQ(describe(target.questions), describe(other.questions));
+    EXPECT_EQ(features(scene(target)).size(), features(scene(other)).size());
+  }
+}
+
 TEST_F(DocumentDriver, AnswerTextsInEveryFormGiveTheirResults) {
   struct answer_case {
     const char16_t* text;
