@@ -14,6 +14,21 @@ namespace {
 // Slot numbers are small constants of the record classes; this bounds the cache for bad callers.
 constexpr int32_t max_slot = INT16_MAX - 1;
 
+// The hash of a key of up to four bytes, packed into one number with its length. Records are searched by
+// a few such keys at every evaluation step: their hashes are kept in a small table per thread, so the key is
+// not hashed at every search.
+std::uint32_t short_key_hash(std::uint32_t packed, std::size_t length, const char* key) {
+  struct entry {
+    std::uint32_t packed = 0;
+    std::size_t length = 0;
+    std::uint32_t hash = 0;
+  };
+  thread_local entry recent[16];
+  entry& slot = recent[((packed ^ static_cast<std::uint32_t>(length)) * 0x9E3779B1u) >> 28];
+  if (slot.length != length || slot.packed != packed) slot = {packed, length, qn_crc32(key, length)};
+  return slot.hash;
+}
+
 }  // namespace
 
 qnvariant::qnvariant() : slot_table(1, -1) {}
@@ -41,9 +56,15 @@ int32_t qnvariant::find_by_name(const char* item_name) const {
   // length and text are the same. Records are searched at every evaluation step and the text of each
   // item's name lies in a block of its own, so the cached hash and length are compared first; for keys of
   // up to four bytes they decide alone, as CRC-32 gives texts of one length up to 32 bits distinct values.
-  const std::size_t length = std::strlen(item_name);
-  const std::uint32_t hash = qn_crc32(item_name, std::min<std::size_t>(length, qn_astring::hash_limit));
+  std::uint32_t packed = 0;
+  std::size_t length = 0;
+  for (; length < 5 && item_name[length] != '\0'; ++length) {
+    if (length < 4) packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(item_name[length])) << (8 * length);
+  }
   const bool hash_decides = length <= 4;
+  if (!hash_decides) length += std::strlen(item_name + length);
+  const std::uint32_t hash = hash_decides ? short_key_hash(packed, length, item_name)
+                                          : qn_crc32(item_name, std::min<std::size_t>(length, qn_astring::hash_limit));
   for (int32_t i = 0; i < items.get_count(); ++i) {
     const qn_object* item = items.get_item(i);
     if (item != nullptr && item->name.hash() == hash && static_cast<std::size_t>(item->name.length()) == length &&

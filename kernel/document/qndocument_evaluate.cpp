@@ -137,11 +137,11 @@ class assignment_scope {
 // Sets the variable from text, as text with its translation or as a number.
 void take_value(qndocument& document, qnvariable& variable, const qn_wstring& value,
                 const qn_string_translation& translation, bool as_text) {
-  variable.clear_answer();
   if (as_text) {
+    variable.clear_answer();
     variable.set_answer_text(document, value, translation);
   } else {
-    variable.set_answer_number(document, qnfloat(qn_wtext_to_double(value.c_str())));
+    variable.replace_answer_number(document, qnfloat(qn_wtext_to_double(value.c_str())));
   }
 }
 
@@ -286,8 +286,7 @@ qn_result qndocument::do_trace_valuetable(qn_question_recorder& recorder, const 
     } else {
       qnfloat number;
       column->get_number(*child, number, nullptr);
-      variable->clear_answer();
-      variable->set_answer_number(*this, number);
+      variable->replace_answer_number(*this, number);
     }
     invalidate_formulas();
   } else if (child != nullptr) {
@@ -496,8 +495,7 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
       } else {
         qnfloat number;
         definition->get_solved_value(*this, number);
-        variable.clear_answer();
-        variable.set_answer_number(*this, number);
+        variable.replace_answer_number(*this, number);
       }
       return result;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/base/qn_string_list.h"
 #include "kernel/base/qnlist.h"
@@ -53,6 +54,10 @@ class qntable_variables : public qnlist {
  private:
   // The document's refresh after variable changes.
   static void refresh(qndocument& document);
+  // Per variable of source_variables the position of the variable of the same name here (-1: none), as
+  // find_by_text gives it: kept from an earlier call while no edit was counted, else looked up into
+  // looked_up.
+  const std::vector<int32_t>& namesakes_of(qnlist& source_variables, std::vector<int32_t>& looked_up);
 };
 
 }  // namespace qnlab

@@ -1,8 +1,12 @@
 // Values into the variables table: from a list of assignments (names looked up in parallel for long
 // lists), from a value-table line by position, and by name from another document's variables.
+#include <functional>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qn_message.h"
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_object_cast.h"
@@ -67,6 +71,56 @@ int32_t value_type(const qnvariant& value) {
       position >= 0 ? qn_object_cast<qnlong>(value.get_items().get_item(position), QN_CLASS_LONG) : nullptr;
   return type != nullptr ? type->value : 0;
 }
+
+// Where assign_by_name found the namesake of each variable of a source table, per pair of tables, while no
+// edit is counted: an inserted document takes the values of its table's variables by name at every
+// evaluation, and looking every name up again reads the text of each name through several objects. The
+// positions are those the lookups gave; they are kept only when the target's name index held every name
+// (so every name it found by is watched) and the source's names were watched while they were read, so any
+// change of a name or of either list moves the count of edits, which forgets everything (as does a watched
+// list that goes away, so no kept address can name a newer list). Per thread, as tables may be assigned
+// on several.
+class namesake_positions {
+ public:
+  // Position in target per position in source (-1: none), or null when not kept.
+  const std::vector<int32_t>* find(const qnlist& target, const qnlist& source) {
+    if (edits_ != qn_edit_count()) return nullptr;
+    const auto found = kept_.find(key(target, source));
+    if (found == kept_.end() || found->second.target_count != target.get_count() ||
+        static_cast<size_t>(source.get_count()) != found->second.positions.size()) {
+      return nullptr;
+    }
+    return &found->second.positions;
+  }
+
+  void keep(const qnlist& target, const qnlist& source, uint64_t edits, std::vector<int32_t> positions) {
+    if (edits != qn_edit_count()) return;
+    if (edits_ != edits) {
+      kept_.clear();
+      edits_ = edits;
+    }
+    kept_[key(target, source)] = {target.get_count(), std::move(positions)};
+  }
+
+ private:
+  struct pair_hash {
+    size_t operator()(const std::pair<const qnlist*, const qnlist*>& pair) const {
+      return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
+    }
+  };
+  struct entry {
+    int32_t target_count = 0;
+    std::vector<int32_t> positions;
+  };
+  static std::pair<const qnlist*, const qnlist*> key(const qnlist& target, const qnlist& source) {
+    return {&target, &source};
+  }
+
+  uint64_t edits_ = 0;
+  std::unordered_map<std::pair<const qnlist*, const qnlist*>, entry, pair_hash> kept_;
+};
+
+thread_local namesake_positions namesakes;
 
 }  // namespace
 
@@ -194,16 +248,41 @@ qn_result qntable_variables::assign_line(qndocument& document, qnvariant* line_r
   return set_cur_values(document, values);
 }
 
+const std::vector<int32_t>& qntable_variables::namesakes_of(qnlist& source_variables, std::vector<int32_t>& looked_up) {
+  if (const std::vector<int32_t>* kept = namesakes.find(*this, source_variables)) return *kept;
+  const uint64_t edits = qn_edit_count();
+  const int32_t count = source_variables.get_count();
+  looked_up.assign(static_cast<size_t>(count), -1);
+  source_variables.watch_edits();
+  for (int32_t i = 0; i < count; ++i) {
+    auto* source = qn_object_cast<qnvariable>(source_variables.get_item(i), QN_CLASS_VARIABLE);
+    if (source == nullptr) continue;
+    // From now on a change of this name, or of the items that hold it, counts as an edit.
+    source->get_items().watch_edits();
+    if (const qn_named_object* name_object = source->find_name()) name_object->watch_edits();
+    const qn_wstring& name = source->get_name_text();
+    if (name.empty()) continue;
+    int32_t position = -1;
+    if (find_by_text(name, &position) != nullptr) looked_up[static_cast<size_t>(i)] = position;
+  }
+  // Kept only when every name of this table was found through its complete index.
+  if (get_index_off() == 0 && get_count() > 10 && get_name_index().complete() && get_name_index().edits() == edits) {
+    namesakes.keep(*this, source_variables, edits, looked_up);
+  }
+  return looked_up;
+}
+
 qn_result qntable_variables::assign_by_name(qndocument& document, qnlist& source_variables,
                                             qndocument& source_document) {
   bool found_any = false;
-  for (int32_t i = 0; i < source_variables.get_count(); ++i) {
+  std::vector<int32_t> looked_up;
+  const std::vector<int32_t>& targets = namesakes_of(source_variables, looked_up);
+  for (int32_t i = 0; i < source_variables.get_count() && static_cast<size_t>(i) < targets.size(); ++i) {
+    const int32_t position = targets[static_cast<size_t>(i)];
+    if (position < 0) continue;
     auto* source = qn_object_cast<qnvariable>(source_variables.get_item(i), QN_CLASS_VARIABLE);
-    if (source == nullptr) continue;
-    const qn_wstring& name = source->get_name_text();
-    if (name.empty()) continue;
-    qnvariable* target = find_by_text(name);
-    if (target == nullptr) continue;
+    qnvariable* target = get_variable(position);
+    if (source == nullptr || target == nullptr) continue;
     found_any = true;
     if (source->is_text(source_document, nullptr)) {
       qnstring text;

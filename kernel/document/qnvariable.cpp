@@ -136,6 +136,14 @@ qn_result qnvariable::set_answer_number(qndocument& document, const qnfloat& num
   return qn_result();
 }
 
+qn_result qnvariable::replace_answer_number(qndocument& document, const qnfloat& number) {
+  // set_answer_number writes every part of the answer, so what clear_answer would empty first makes no
+  // difference, and a number the answer already holds is not formatted again.
+  locked = 0;
+  assigned = 0;
+  return set_answer_number(document, number);
+}
+
 qn_result qnvariable::set_answer_from_text(qndocument& document, const qn_wstring& text, bool keep_as_text) {
   if (keep_as_text || qnfloat::is_number_text(text.c_str(), true)) {
     // set_answer_text with a translation made of the text itself, built in place: answers change at

@@ -43,6 +43,8 @@ class qnvariable : public qnvariant {
                        bool as_text, bool* changed);
   qn_result set_answer_text(qndocument& document, const qn_wstring& text, const qn_string_translation& translation);
   qn_result set_answer_number(qndocument& document, const qnfloat& number);
+  // clear_answer, then set_answer_number: unlocked and unassigned, the number as the answer.
+  qn_result replace_answer_number(qndocument& document, const qnfloat& number);
   // Kept as text when asked or when it is a strict number ("12" stays the text 12), else read as a number.
   qn_result set_answer_from_text(qndocument& document, const qn_wstring& text, bool keep_as_text);
   // Unlocks, sets the answer from text, locks.

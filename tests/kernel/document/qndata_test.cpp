@@ -222,13 +222,16 @@ TEST_F(QnVariable, AssignmentEvaluatesItsDataOnceAndTakesItsForm) {
   }
 }
 
-// A number set again as the answer is not formatted again when the answer still is that number's: every
-// other way the answer changes in between must make the number count as new. After each sequence the
+// A number set again as the answer (or replacing it) is not formatted again when the answer still is that
+// number's: every other way the answer changes in between must make the number count as new. After each sequence the
 // answer must be the one a fresh variable gets from the number alone.
 TEST_F(QnVariable, ANumberAnsweredAgainGivesItsAnswerWhateverChangedInBetween) {
   using step = std::function<void(qnvariable&)>;
   const auto number = [this](double value) {
     return step([this, value](qnvariable& v) { v.set_answer_number(document, qnfloat(value)); });
+  };
+  const auto replaced = [this](double value) {
+    return step([this, value](qnvariable& v) { v.replace_answer_number(document, qnfloat(value)); });
   };
   const step text = [this](qnvariable& v) {
     qn_string_translation translation;
@@ -268,6 +271,9 @@ TEST_F(QnVariable, ANumberAnsweredAgainGivesItsAnswerWhateverChangedInBetween) {
       {"zero after minus zero", {number(-0.0), number(0)}, 0},
       {"locked by a solve, then unlocked", {number(2), solved, cleared, number(2)}, 2},
       {"a number too long for decimals", {number(1e300), text, number(1e300)}, 1e300},
+      {"replaced while locked by a solve", {number(2), solved, replaced(2)}, 2},
+      {"replaced by the same number", {number(2), replaced(2)}, 2},
+      {"replaced after a text", {replaced(6), text, replaced(6)}, 6},
   };
   for (const sequence_case& entry : cases) {
     SCOPED_TRACE(entry.name);
@@ -275,6 +281,7 @@ TEST_F(QnVariable, ANumberAnsweredAgainGivesItsAnswerWhateverChangedInBetween) {
     for (const step& apply : entry.steps) apply(variable);
     qnvariable fresh;
     fresh.set_answer_number(document, qnfloat(entry.last));
+    EXPECT_EQ(variable.is_locked(), fresh.is_locked());
     EXPECT_EQ(utf8(variable.get_answer_kind()), utf8(fresh.get_answer_kind()));
     EXPECT_EQ(utf8(variable.get_answer_text()), utf8(fresh.get_answer_text()));
     qn_string_translation translation;

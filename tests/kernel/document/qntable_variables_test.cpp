@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "document_test_support.h"
@@ -146,6 +147,72 @@ TEST_F(TableAssignment, CopiesValuesByName) {
   document.get_variables()->assign_by_name(document, *other.get_variables(), other);
   EXPECT_EQ(number_of(3), 33);
   EXPECT_TRUE(document.get_variable(4)->is_text(document, nullptr));
+}
+
+// Where the names were found is kept from one assignment by name to the next: whatever changes in between
+// (names on either side, variables added, replaced or removed) must give what a first assignment gives.
+TEST_F(TableAssignment, CopiesValuesByNameAsTheNamesAreNow) {
+  struct change_case {
+    const char* what;
+    std::function<void(qndocument& target, qndocument& from)> change;
+  } cases[] = {
+      {"nothing", [](qndocument&, qndocument&) {}},
+      {"a source variable renamed",
+       [](qndocument&, qndocument& from) { from.get_variable(0)->get_name_object()->set_value(u"v9", true); }},
+      {"a source variable renamed through its narrow text",
+       [](qndocument&, qndocument& from) { from.get_variable(1)->get_name_object()->set_narrow("v8"); }},
+      {"a target variable renamed",
+       [](qndocument& target, qndocument&) { target.get_variable(2)->get_name_object()->set_value(u"gone", true); }},
+      {"a target variable takes a source name",
+       [](qndocument& target, qndocument&) { target.get_variable(20)->get_name_object()->set_value(u"w", true); }},
+      {"a source variable added", [](qndocument&, qndocument& from) { qn_test::add_number_variable(from, u"v30", 7); }},
+      {"a target variable added",
+       [](qndocument& target, qndocument&) { qn_test::add_number_variable(target, u"elsewhere", 0); }},
+      {"a source variable replaced",
+       [](qndocument&, qndocument& from) {
+         qnvariable other;
+         other.get_name_object()->set_value(u"v31", true);
+         other.get_dat()->set_number(8);
+         from.get_variables()->set_item(2, &other, false);
+       }},
+      {"a target variable removed",
+       [](qndocument& target, qndocument&) {
+         qn_result result;
+         target.get_variables()->remove_at(result, 3);
+       }},
+      {"a source variable removed",
+       [](qndocument&, qndocument& from) {
+         qn_result result;
+         from.get_variables()->remove_at(result, 0);
+       }},
+  };
+  for (const change_case& entry : cases) {
+    SCOPED_TRACE(entry.what);
+    // The target and its source as a first assignment meets them, then changed, then assigned again.
+    const auto make = [](qndocument& target, qndocument& from) {
+      for (int i = 0; i < 40; ++i) qn_test::add_number_variable(target, name(i).c_str(), 0);
+      const char16_t* names[] = {u"v3", u"v4", u"elsewhere", u"v10", u"w"};
+      for (int i = 0; i < 5; ++i) qn_test::add_number_variable(from, names[i], 100 + i);
+    };
+    qndocument target;
+    qndocument from;
+    make(target, from);
+    target.get_variables()->assign_by_name(target, *from.get_variables(), from);
+    entry.change(target, from);
+    for (int32_t i = 0; i < target.get_variables()->get_count(); ++i) target.get_variable(i)->clear_answer();
+    target.get_variables()->assign_by_name(target, *from.get_variables(), from);
+    // The same tables made afresh, changed the same way, assigned once.
+    qndocument fresh_target;
+    qndocument fresh_from;
+    make(fresh_target, fresh_from);
+    entry.change(fresh_target, fresh_from);
+    fresh_target.get_variables()->assign_by_name(fresh_target, *fresh_from.get_variables(), fresh_from);
+    ASSERT_EQ(target.get_variables()->get_count(), fresh_target.get_variables()->get_count());
+    for (int32_t i = 0; i < target.get_variables()->get_count(); ++i) {
+      EXPECT_EQ(utf8(target.get_variable(i)->get_answer_text()), utf8(fresh_target.get_variable(i)->get_answer_text()))
+          << utf8(target.get_variable(i)->get_name_text());
+    }
+  }
 }
 
 TEST(QnThreadList, RunsShortListsInlineAndLongOnesOnThreads) {
