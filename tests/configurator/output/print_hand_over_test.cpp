@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/recording_program.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {
@@ -56,8 +57,7 @@ TEST(PrintHandOver, TwoPrintsLeaveOneLineAndStartTheProgramWithTheList) {
   // A recording program in the print program's place: one line per argument.
   const fs::path program = tmp.path() / "vubra";
   const fs::path seen = tmp.path() / "arguments.txt";
-  std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << seen.string() << "\n";
-  fs::permissions(program, fs::perms::owner_all);
+  qn_test::WriteRecordingProgram(program, seen);
   const auto writer = [](const fs::path& drawing) {
     std::ofstream(drawing) << "0\nEOF\n";
     return true;
@@ -65,9 +65,7 @@ TEST(PrintHandOver, TwoPrintsLeaveOneLineAndStartTheProgramWithTheList) {
   for (int print = 0; print < 2; ++print) {
     fs::remove(seen);
     ASSERT_TRUE(CPrintHandOver::Print(writer, program.string(), L"Maier & Co"));
-    for (int wait = 0; wait < 200 && Read(seen).empty(); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(Read(seen), "-p\n" + (folder / "DXFFiles.txt").string() + "\n");
+    EXPECT_EQ(qn_test::WaitForRecord(seen), "-p\n" + (folder / "DXFFiles.txt").string() + "\n");
   }
   EXPECT_EQ(Read(folder / "DXFFiles.txt"),
             (folder / "MaszBild.dxf").string() + ";Maier  Co\\n" + CPrintHandOver::Today() + "\n");

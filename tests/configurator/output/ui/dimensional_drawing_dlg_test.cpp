@@ -11,6 +11,7 @@
 #include "configurator/services/vep_settings.h"
 #include "platform/text_codec.h"
 #include "support/private_cupsd.h"
+#include "support/recording_program.h"
 #include "support/scoped_env.h"
 #include "tests/configurator/views/preview_fixture.h"
 
@@ -63,8 +64,7 @@ TEST_F(DimensionalDrawing, PrintsThroughTheProgramUnlessTheDrawingFails) {
   setenv("CUPS_SERVER", cupsd.Socket().c_str(), 1);
   const fs::path program = tmp.path() / "vubra";
   const fs::path seen = tmp.path() / "arguments.txt";
-  std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << seen.string() << "\n";
-  fs::permissions(program, fs::perms::owner_all);
+  qn_test::WriteRecordingProgram(program, seen);
   host.printProgram = program.string();
   CDimensionalDrawingDlg* dialog = Open();
 
@@ -75,10 +75,8 @@ TEST_F(DimensionalDrawing, PrintsThroughTheProgramUnlessTheDrawingFails) {
 
   unsetenv("QNLAB_API_FAULTS");
   dialog->OnPrint();
-  for (int wait = 0; wait < 200 && Read(seen).empty(); ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const fs::path list = CPrintHandOver::Folder() / "DXFFiles.txt";
-  EXPECT_EQ(Read(seen), "-p\n" + list.string() + "\n");
+  EXPECT_EQ(qn_test::WaitForRecord(seen), "-p\n" + list.string() + "\n");
   EXPECT_TRUE(fs::exists(CPrintHandOver::Folder() / "MaszBild.dxf"));
   const std::string line = Read(list);
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
