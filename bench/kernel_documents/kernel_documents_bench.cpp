@@ -1,7 +1,8 @@
 // Kernel document evaluation on generated documents at three sizes: a part whose value table has N
 // variables with formula data and R lines with conditions, and K inserted part documents with small
-// value tables of their own. Printed: the cost per question, its ratio between the sizes and its ratio
-// to evaluating the same N formulas bare. The largest value table alone, and a document of 4,000 variables
+// value tables of their own. Printed: the cost per question of evaluating a loaded part again, its ratio
+// between the sizes and its ratio to evaluating the same N formulas bare; the first evaluation, which
+// opens the inserted documents, on its own. The largest value table alone, and a document of 4,000 variables
 // built, saved, opened and evaluated. Then assignments into a table of variables by list (workers above
 // 25 names) against the same lookups and assignments made serially.
 #include <benchmark/benchmark.h>
@@ -151,6 +152,10 @@ std::filesystem::path write_documents(const size_case& size) {
 
 int questions_of(const size_case& size) { return size.variables + 2 * size.inserts; }
 
+// The part is opened outside the timed loop, and its first evaluation completes that load: it opens the
+// documents the part inserts (the value table of N variables and R lines among them), which later
+// evaluations keep. The loop times the evaluations after it, the cost of answering the questions again;
+// the first evaluation's CPU time is shown beside it (first_ms), so the load stays measured, on its own.
 void BM_Evaluate(benchmark::State& state) {
   const size_case& size = sizes[state.range(0)];
   qndocument part;
@@ -158,10 +163,19 @@ void BM_Evaluate(benchmark::State& state) {
     state.SkipWithError("open failed");
     return;
   }
-  for (auto _ : state) {
+  auto evaluate = [&] {
     qn_question_recorder recorder;
     part.evaluate(recorder, qn_wstring(), true);
-    if (recorder.recorded.size() != questions_of(size) || recorder.errors.size() != 0) {
+    return recorder.recorded.size() == questions_of(size) && recorder.errors.size() == 0;
+  };
+  const double start = thread_cpu_ns();
+  if (!evaluate()) {
+    state.SkipWithError("unexpected questions");
+    return;
+  }
+  state.counters["first_ms"] = (thread_cpu_ns() - start) / 1e6;
+  for (auto _ : state) {
+    if (!evaluate()) {
       state.SkipWithError("unexpected questions");
       break;
     }
@@ -315,8 +329,36 @@ int main(int argc, char** argv) {
     if (i == 2) largest = per_question;
   }
   if (smallest > 0 && largest > 0) {
-    report_goal("kernel documents: cost per question, largest / smallest size", ratio_text(largest / smallest),
-                "<= 1.5x", largest / smallest <= 1.5);
+    std::printf("cost per question, largest / smallest size (real time, sizes timed one after the other): %.2f\n",
+                largest / smallest);
+    // The goal row times the two sizes in the same moments, by CPU time, as the list assignment rows below do:
+    // timed one after the other, a change of the machine's load between the two runs moved the ratio between
+    // 0.97x and 1.9x. Each side evaluates its loaded part (its first evaluation, which opens the inserted
+    // documents, is the untimed call measure_paired makes first); the smallest part is evaluated in batches
+    // about as long as one evaluation of the largest, and each side runs several calls in a row, as answers
+    // to one part follow each other.
+    qndocument small_part;
+    qndocument large_part;
+    const bool opened = small_part.open(qn_wstring(write_documents(sizes[0]).c_str()).c_str()).code == 1 &&
+                        large_part.open(qn_wstring(write_documents(sizes[2]).c_str()).c_str()).code == 1;
+    if (opened) {
+      constexpr int small_batch = 100;
+      auto evaluate = [](qndocument& part) {
+        qn_question_recorder recorder;
+        part.evaluate(recorder, qn_wstring(), true);
+      };
+      const paired_times times = measure_paired([&] { evaluate(large_part); },
+                                                [&] {
+                                                  for (int i = 0; i < small_batch; ++i) evaluate(small_part);
+                                                },
+                                                9, 16);
+      const double large_ns = times.ours_ns / questions_of(sizes[2]);
+      const double small_ns = times.baseline_ns / (small_batch * questions_of(sizes[0]));
+      const double ratio = times.ratio * (small_batch * questions_of(sizes[0])) / questions_of(sizes[2]);
+      std::printf("cost per question: largest %.0f ns, smallest %.0f ns (CPU, paired)\n", large_ns, small_ns);
+      report_goal("kernel documents: cost per question, largest / smallest size", ratio_text(ratio), "<= 1.5x",
+                  ratio <= 1.5);
+    }
   }
   auto report_milliseconds = [&](const std::string& name, const std::string& row, double limit) {
     const double ms = reporter.cpu_time(name);

@@ -66,16 +66,16 @@ void CCustomizeDlg::SelectCategory(int index) {
   m_commandList->Clear();
   for (const auto& [id, text] : m_categories[index].commands) {
     const unsigned item = m_commandList->Append(text);
-    m_commandList->Check(item, IsShown(id));
+    m_commandList->Check(item, IsOnToolbar(id));
   }
 }
 
-bool CCustomizeDlg::IsShown(int command) const {
+bool CCustomizeDlg::IsOnToolbar(int command) const {
   return std::find(m_layout.begin(), m_layout.end(), command) != m_layout.end();
 }
 
 void CCustomizeDlg::SetCommandShown(int command, bool shown) {
-  if (command <= 0 || shown == IsShown(command)) return;
+  if (command <= 0 || shown == IsOnToolbar(command)) return;
   if (shown)
     m_layout.push_back(command);
   else

@@ -35,7 +35,7 @@ class CCustomizeDlg : public wxDialog {
   wxCheckListBox* GetCommandList() const { return m_commandList; }
 
  private:
-  bool IsShown(int command) const;
+  bool IsOnToolbar(int command) const;
   std::vector<Category> m_categories;
   std::vector<int> m_layout;
   wxListBox* m_categoryList = nullptr;

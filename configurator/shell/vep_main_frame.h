@@ -80,7 +80,7 @@ class CVepMainFrame : public wxDocParentFrame,
   void ToggleArticleList();
   bool IsArticleListShown() const { return m_articleListShown; }
   void SelectProductgroup(int group, int notify) override;
-  void SelectArticle(const std::wstring& article, int notify);
+  void SelectArticle(const std::wstring& article, int notify) override;
   void ShowHelpPicture(const std::wstring& file) override;
   void SetCaption(const std::wstring& caption) override { SetTitle(caption); }
   void RefreshDocument(int level) override;

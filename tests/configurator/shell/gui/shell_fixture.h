@@ -126,7 +126,12 @@ class ShellWindowsTest : public testing::Test {
     static int argc = 1;
     static char name[] = "configurator_shell_windows_test";
     static char* argv[] = {name, nullptr};
-    if (!wxEntryStart(argc, argv)) return false;
+    if (!wxEntryStart(argc, argv)) {
+      app_ = nullptr;  // wxWidgets deleted the application object it could not start
+      ADD_FAILURE() << "wxWidgets did not start (no display at DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
+                    << "?)";
+      return false;
+    }
     delete wxRendererNative::Set(new HeadersOfThisRun);
     qn_test::fail_on_wx_asserts();
     dialogs_.Register();

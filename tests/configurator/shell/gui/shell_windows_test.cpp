@@ -85,11 +85,21 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
     EXPECT_TRUE(XTPResourceManager()->LoadString(customize, CXTPResourceManager::IdsCustomize));
     EXPECT_EQ(customize, "Customize...");
     qn_test::pump_a_little(150);
-    const wxImage shot = qn_test::save_shot(frame, "shell", "main_frame_" + std::to_string(language) + ".png");
-    // What the screen shows follows the re-captioning: the strip above the 3D preview's window.
+    // What the screen shows follows the re-captioning: the strip above the 3D preview's window. On a busy
+    // machine the repaint can trail the change, so the German strip is awaited.
     const wxRect pane = frame->FindPane(PANE_PREVIEW3D)->window->GetRect();
     ASSERT_GT(pane.y, 16);
-    captionStrips.push_back(shot.GetSubImage(wxRect(pane.x, pane.y - 16, pane.width, 16)));
+    const auto strip = [&] {
+      const wxImage shot = qn_test::save_shot(frame, "shell", "main_frame_" + std::to_string(language) + ".png");
+      return shot.GetSubImage(wxRect(pane.x, pane.y - 16, pane.width, 16));
+    };
+    const auto sameAsFirst = [&](const wxImage& shown) {
+      return shown.GetSize() == captionStrips[0].GetSize() &&
+             memcmp(shown.GetData(), captionStrips[0].GetData(), size_t(shown.GetWidth()) * shown.GetHeight() * 3) == 0;
+    };
+    wxImage shown = strip();
+    if (!captionStrips.empty()) qn_test::pump_until([&] { return !sameAsFirst(shown = strip()); });
+    captionStrips.push_back(shown);
   }
   ASSERT_EQ(captionStrips.size(), 2u);
   EXPECT_NE(0, memcmp(captionStrips[0].GetData(), captionStrips[1].GetData(),
