@@ -1,7 +1,8 @@
 // Kernel document evaluation on generated documents at three sizes: a part whose value table has N
 // variables with formula data and R lines with conditions, and K inserted part documents with small
-// value tables of their own. Printed: the cost per question, its ratio between the sizes and its ratio
-// to evaluating the same N formulas bare. The largest value table alone, and a document of 4,000 variables
+// value tables of their own. Printed: the cost per question of evaluating a loaded part again, its ratio
+// between the sizes and its ratio to evaluating the same N formulas bare; the first evaluation, which
+// opens the inserted documents, on its own. The largest value table alone, and a document of 4,000 variables
 // built, saved, opened and evaluated. Then assignments into a table of variables by list (workers above
 // 25 names) against the same lookups and assignments made serially.
 #include <benchmark/benchmark.h>
@@ -151,6 +152,10 @@ std::filesystem::path write_documents(const size_case& size) {
 
 int questions_of(const size_case& size) { return size.variables + 2 * size.inserts; }
 
+// The part is opened outside the timed loop, and its first evaluation completes that load: it opens the
+// documents the part inserts (the value table of N variables and R lines among them), which later
+// evaluations keep. The loop times the evaluations after it, the cost of answering the questions again;
+// the first evaluation's CPU time is shown beside it (first_ms), so the load stays measured, on its own.
 void BM_Evaluate(benchmark::State& state) {
   const size_case& size = sizes[state.range(0)];
   qndocument part;
@@ -158,10 +163,19 @@ void BM_Evaluate(benchmark::State& state) {
     state.SkipWithError("open failed");
     return;
   }
-  for (auto _ : state) {
+  auto evaluate = [&] {
     qn_question_recorder recorder;
     part.evaluate(recorder, qn_wstring(), true);
-    if (recorder.recorded.size() != questions_of(size) || recorder.errors.size() != 0) {
+    return recorder.recorded.size() == questions_of(size) && recorder.errors.size() == 0;
+  };
+  const double start = thread_cpu_ns();
+  if (!evaluate()) {
+    state.SkipWithError("unexpected questions");
+    return;
+  }
+  state.counters["first_ms"] = (thread_cpu_ns() - start) / 1e6;
+  for (auto _ : state) {
+    if (!evaluate()) {
       state.SkipWithError("unexpected questions");
       break;
     }

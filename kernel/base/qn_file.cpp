@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -54,8 +55,11 @@ qn_file::~qn_file() { close(); }
 
 void qn_file::set_read_timing(int64_t* total_ms) { read_timing.store(total_ms); }
 
+void qn_file::free_bytes::operator()(unsigned char* bytes) const { std::free(bytes); }
+
 void qn_file::free_buffers() {
-  std::vector<unsigned char>().swap(write_buffer);
+  write_buffer.reset();
+  write_capacity = 0;
   std::vector<unsigned char>().swap(read_buffer);
   write_length = 0;
   read_length = 0;
@@ -73,7 +77,7 @@ void qn_file::set_path_message(qn_result& result, int32_t for_mode) const {
 
 bool qn_file::is_open() const {
   if (mode == mode_xml_read || mode == mode_bin_read) return !read_buffer.empty();
-  if (mode == mode_xml_write || mode == mode_bin_write) return !write_buffer.empty();
+  if (mode == mode_xml_write || mode == mode_bin_write) return write_capacity > 0;
   return false;
 }
 
@@ -108,9 +112,12 @@ qn_result qn_file::open_write(const char16_t* file_path, int32_t write_mode) {
   }
   mode = write_mode;
   path.value.assign(file_path);
-  try {
-    write_buffer.assign(growth, 0);
-  } catch (const std::bad_alloc&) {
+  write_buffer.reset(static_cast<unsigned char*>(std::malloc(growth)));
+  write_capacity = write_buffer ? growth : 0;
+  write_length = 0;
+  if (write_buffer) {
+    write_buffer.get()[0] = 0;
+  } else {
     result.code = -4;
   }
   if (result.code == 1 && mode == mode_xml_write) result = write_line(prolog, true);
@@ -130,14 +137,14 @@ qn_result qn_file::close() {
     if (path.value.empty()) {
       result.code = -8;
     } else if (mode == mode_xml_write && write_length > 0) {
-      qn_crypt_file::encode_file(result, write_buffer.data(), write_length, path.value.c_str());
+      qn_crypt_file::encode_file(result, write_buffer.get(), write_length, path.value.c_str());
     } else if (!narrow) {
       result.code = -4;
     } else {
       qn_atomic_file file;
       if (!file.open(std::filesystem::path(narrow.get())))
         result.code = -13;
-      else if (!file.write(write_buffer.data(), write_length) || !file.commit())
+      else if (!file.write(write_buffer.get(), write_length) || !file.commit())
         result.code = -15;
     }
     if (result.code != 1) result.set_message(path.value);
@@ -149,22 +156,43 @@ qn_result qn_file::close() {
 }
 
 bool qn_file::write_bytes(const void* bytes, size_t n) {
-  if (write_buffer.empty() || (n > 0 && bytes == nullptr)) return false;
-  if (n > max_content - write_length) return false;
-  if (write_length + n >= write_buffer.size()) {
-    try {
-      // Doubling keeps writing a large document linear; a fixed step copied the whole content again
-      // every few kilobytes.
-      std::vector<unsigned char> larger(std::max(write_length + n + growth + 1, 2 * write_buffer.size()));
-      std::memcpy(larger.data(), write_buffer.data(), write_length);
-      write_buffer.swap(larger);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
-  if (n > 0) std::memcpy(write_buffer.data() + write_length, bytes, n);
+  if (n > 0 && bytes == nullptr) return false;
+  if (!make_room(n)) return false;
+  unsigned char* content = write_buffer.get();
+  if (n > 0) std::memcpy(content + write_length, bytes, n);
   write_length += n;
-  write_buffer[write_length] = 0;
+  content[write_length] = 0;
+  return true;
+}
+
+bool qn_file::write_pieces(std::initializer_list<std::string_view> pieces) {
+  size_t n = 0;
+  for (const std::string_view piece : pieces) {
+    if (piece.size() > max_content - n) return false;
+    n += piece.size();
+  }
+  if (!make_room(n)) return false;
+  unsigned char* content = write_buffer.get();
+  for (const std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    std::memcpy(content + write_length, piece.data(), piece.size());
+    write_length += piece.size();
+  }
+  content[write_length] = 0;
+  return true;
+}
+
+bool qn_file::make_room(size_t n) {
+  if (write_capacity == 0 || n > max_content - write_length) return false;
+  if (write_length + n < write_capacity) return true;
+  // Doubling keeps writing a large document linear; a fixed step copied the whole content again
+  // every few kilobytes.
+  const size_t larger = std::max(write_length + n + growth + 1, 2 * write_capacity);
+  auto* grown = static_cast<unsigned char*>(std::realloc(write_buffer.get(), larger));
+  if (grown == nullptr) return false;
+  (void)write_buffer.release();
+  write_buffer.reset(grown);
+  write_capacity = larger;
   return true;
 }
 
@@ -247,20 +275,21 @@ qn_result qn_file::write_text(const char* text) {
   qn_result result;
   if (!is_open())
     result.code = -14;
-  else if (text != nullptr && !write_bytes(text, std::strlen(text)))
+  else if (text != nullptr && !write_pieces({text}))
     result.code = -4;
   return result;
 }
 
-qn_result qn_file::write_line(const char* text, bool line_feed) {
-  qn_result result = write_text(text);
-  if (result.code == 1 && line_feed) result = write_text("\n");
-  return result;
-}
+qn_result qn_file::write_line(const char* text, bool line_feed) { return write_line(text, nullptr, line_feed); }
 
 qn_result qn_file::write_line(const char* a, const char* b, bool line_feed) {
-  qn_result result = write_text(a);
-  return result.code == 1 ? write_line(b, line_feed) : result;
+  qn_result result;
+  if (!is_open()) {
+    result.code = -14;
+  } else if (!write_pieces({a != nullptr ? a : "", b != nullptr ? b : "", line_feed ? "\n" : ""})) {
+    result.code = -4;
+  }
+  return result;
 }
 
 qn_result qn_file::write_line(const char* a, const char* b, const char* c, bool line_feed) {
@@ -278,10 +307,18 @@ namespace {
 
 qn_result write_attributes(qn_file& file, const qn_xml_attribute_list& attributes) {
   qn_result result;
-  for (size_t i = 0; i < attributes.size() && result.code == 1; ++i) {
+  if (!file.is_open()) {
+    result.code = -14;
+    return result;
+  }
+  for (size_t i = 0; i < attributes.size(); ++i) {
     const qn_xml_attribute& attribute = attributes.at(i);
-    if (!attribute.name.empty())
-      result = file.write_line(" ", attribute.name.c_str(), "=\"", attribute.value.c_str(), "\"", false);
+    if (attribute.name.empty()) continue;
+    // Names and values are written up to their first NUL, as C texts are.
+    if (!file.write_pieces({" ", attribute.name.c_str(), "=\"", attribute.value.c_str(), "\""})) {
+      result.code = -4;
+      break;
+    }
   }
   return result;
 }
@@ -291,7 +328,8 @@ qn_result write_attributes(qn_file& file, const qn_xml_attribute_list& attribute
 qn_result qn_file::write_start_tag(const char* tag, const qn_xml_attribute_list& attributes) {
   qn_result result = write_line("<", tag, false);
   if (result.code == 1) result = write_attributes(*this, attributes);
-  return result.code == 1 ? write_line(">", true) : result;
+  if (result.code == 1 && !write_pieces({">\n"})) result.code = -4;
+  return result;
 }
 
 qn_result qn_file::write_end_tag(const char* tag) { return write_line("</", tag, ">", true); }
@@ -304,7 +342,8 @@ qn_result qn_file::write_element(const char* tag, qn_xml_attribute_list* attribu
   if (value != nullptr && value[0] != 0) list.add("v", value);
   result = write_line("<", tag, false);
   if (result.code == 1) result = write_attributes(*this, list);
-  return result.code == 1 ? write_line(" />", true) : result;
+  if (result.code == 1 && !write_pieces({" />\n"})) result.code = -4;
+  return result;
 }
 
 void qn_file::parse_or_read(qn_result& result, qn_document_interface* document) {
@@ -337,7 +376,15 @@ void qn_file::read_from_library(qn_result& result, qn_document_interface* docume
   parse_or_read(result, document);
 }
 
-void qn_file::read_file_data(qn_result& result, const char16_t* file_path, qn_document_interface* document) {
+std::vector<unsigned char> qn_file::take_read_content() {
+  std::vector<unsigned char> content;
+  if (mode == mode_xml_read || mode == mode_bin_read) content.swap(read_buffer);
+  close();
+  return content;
+}
+
+void qn_file::read_file_data(qn_result& result, const char16_t* file_path, qn_document_interface* document,
+                             const std::vector<unsigned char>* content) {
   result.set_ok();
   if (document == nullptr) {
     result.code = -2;
@@ -350,6 +397,20 @@ void qn_file::read_file_data(qn_result& result, const char16_t* file_path, qn_do
   qn_stop_watch watch;
   if (document->get_library() != nullptr) {
     read_from_library(result, document);
+  } else if (content != nullptr) {
+    close();
+    result = check_path(file_path);
+    if (result.code == 1 && (content->empty() || content->back() != 0)) result.code = -10;
+    if (result.code == 1) {
+      path.value.assign(file_path);
+      read_buffer = *content;
+      read_length = content->size() - 1;
+      read_position = 0;
+      mode = qn_document_interface::is_binary_data(read_buffer.data(), read_length + 1) ? mode_bin_read : mode_xml_read;
+      parse_or_read(result, document);
+    } else {
+      qn_report_result(result, "qn_file::do_read_file_data_again");
+    }
   } else {
     result = open_read(file_path);
     if (result.code != 1)

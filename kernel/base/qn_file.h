@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "kernel/base/qn_astring.h"
@@ -44,6 +46,8 @@ class qn_file {
 
   // Byte level: all or nothing.
   bool write_bytes(const void* bytes, size_t n);
+  // The pieces one after the other, as write_bytes of each would, with room made once for all.
+  bool write_pieces(std::initializer_list<std::string_view> pieces);
   bool read_bytes(void* destination, size_t n);
   // 0 to 255, or -1 at the end.
   int read_byte();
@@ -76,8 +80,13 @@ class qn_file {
   // Reads a whole kernel document: from the document's library container item when it belongs to
   // one (the path is then not used), else from the file at path. -2 no document, -33 no XML data
   // reader, -12 no readable library item, -20 binary document read failed. Failures are reported
-  // to the kernel log.
-  void read_file_data(qn_result& result, const char16_t* file_path, qn_document_interface* document);
+  // to the kernel log. With content (what an earlier read of the same file handed out with
+  // take_read_content, its NUL behind it) the file is not read again: the document is read from that.
+  void read_file_data(qn_result& result, const char16_t* file_path, qn_document_interface* document,
+                      const std::vector<unsigned char>* content = nullptr);
+  // The decoded content of the file read last, with its NUL behind it, handed over (the file object
+  // closes); empty when nothing was read.
+  std::vector<unsigned char> take_read_content();
 
   // Running total of read milliseconds that the document code may set up (null: not timed).
   static void set_read_timing(int64_t* total_ms);
@@ -85,7 +94,7 @@ class qn_file {
   const unsigned char* get_read_buffer() const { return read_buffer.data(); }
   size_t get_read_length() const { return read_length; }
   size_t get_read_position() const { return read_position; }
-  const unsigned char* get_write_buffer() const { return write_buffer.data(); }
+  const unsigned char* get_write_buffer() const { return write_buffer.get(); }
   size_t get_write_length() const { return write_length; }
 
   // Value: the path of the open file; empty when closed.
@@ -97,10 +106,18 @@ class qn_file {
   void set_path_message(qn_result& result, int32_t for_mode) const;
   void read_from_library(qn_result& result, qn_document_interface* document);
   void parse_or_read(qn_result& result, qn_document_interface* document);
+  // Room for n more bytes and the NUL behind them; false when the content cannot grow.
+  bool make_room(size_t n);
+
+  struct free_bytes {
+    void operator()(unsigned char* bytes) const;
+  };
 
   std::unique_ptr<qn_xml_data_reader> reader;
-  // The content always has one NUL byte behind it.
-  std::vector<unsigned char> write_buffer;
+  // The content always has one NUL byte behind it. Held by malloc, not by a vector: growing neither
+  // zeroes the new room nor, for a large buffer, copies the content (realloc moves the pages).
+  std::unique_ptr<unsigned char, free_bytes> write_buffer;
+  size_t write_capacity = 0;
   size_t write_length = 0;
   std::vector<unsigned char> read_buffer;
   size_t read_length = 0;

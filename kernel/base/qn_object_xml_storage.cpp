@@ -226,7 +226,7 @@ void qnlong::read_xml(qn_result& result, qn_astring& tag, qn_xml_attribute_list&
 void qnreference::write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_attribute_list& attributes,
                                        qn_astring& text) {
   tag.append_dotted(qn_class_tag(QN_CLASS_REFERENCE));
-  if (link_index >= 0) attributes.add(qn_xml_attribute("l", link_index));
+  if (link_index >= 0) attributes.add_number("l", link_index);
   qn_object::write_xml_attributes(result, tag, attributes, text);
 }
 
@@ -303,7 +303,7 @@ void qntext::write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_att
     qn_escape_xml_text(ui.c_str(), escaped);
     attributes.add("ui", escaped.c_str());
   }
-  if (tidx >= 0) attributes.add(qn_xml_attribute("tidx", tidx));
+  if (tidx >= 0) attributes.add_number("tidx", tidx);
   qnstring::write_xml_attributes(result, tag, attributes, text);
   if (result.code == 1 && name.empty()) tag.assign(qn_class_tag(QN_CLASS_TEXT));
 }

@@ -11,11 +11,30 @@ qn_xml_attribute::qn_xml_attribute(const char* attribute_name, int32_t number) :
   value.assign_int(number);
 }
 
-bool qn_xml_attribute_list::add(const qn_xml_attribute& attribute) {
+bool qn_xml_attribute_list::has_room() {
   if (attributes.size() >= max_attributes) {
     return false;
   }
+  // Elements carry a few attributes: room for them at once saves copying them as the list grows.
+  if (attributes.capacity() == 0) attributes.reserve(4);
+  return true;
+}
+
+bool qn_xml_attribute_list::add(const qn_xml_attribute& attribute) {
+  if (!has_room()) return false;
   attributes.push_back(attribute);
+  return true;
+}
+
+bool qn_xml_attribute_list::add(const char* attribute_name, const char* text) {
+  if (!has_room()) return false;
+  attributes.emplace_back(attribute_name, text);
+  return true;
+}
+
+bool qn_xml_attribute_list::add_number(const char* attribute_name, int32_t number) {
+  if (!has_room()) return false;
+  attributes.emplace_back(attribute_name, number);
   return true;
 }
 

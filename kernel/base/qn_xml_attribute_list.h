@@ -31,7 +31,9 @@ class qn_xml_attribute_list {
   // them as added and gives them out in that order, so adding stays constant time. False, with
   // the list unchanged, once it holds max_attributes.
   bool add(const qn_xml_attribute& attribute);
-  bool add(const char* attribute_name, const char* text) { return add(qn_xml_attribute(attribute_name, text)); }
+  // The same, the attribute made in its place (no copy of its name and value).
+  bool add(const char* attribute_name, const char* text);
+  bool add_number(const char* attribute_name, int32_t number);
 
   // The first attribute with exactly this name, or null.
   qn_xml_attribute* find(const char* attribute_name);
@@ -42,6 +44,8 @@ class qn_xml_attribute_list {
   void clear() { attributes.clear(); }
 
  private:
+  // False when the list is full; otherwise makes sure the next attribute fits.
+  bool has_room();
   // Where the attribute at a position of the order above lies among those added.
   size_t stored_index(size_t position) const { return position == 0 ? 0 : attributes.size() - position; }
 

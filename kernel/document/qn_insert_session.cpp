@@ -71,6 +71,20 @@ int32_t qn_insert_session::coding_of(const qn_wstring& path) const {
   return found != files.end() ? found->second.coding : qn_get_string_coding_mode();
 }
 
+const std::vector<unsigned char>* qn_insert_session::find_content(const qn_wstring& path) const {
+  const auto found = files.find(std::u16string(path.c_str()));
+  if (found == files.end() || found->second.document || found->second.content.empty()) return nullptr;
+  return &found->second.content;
+}
+
+void qn_insert_session::keep_content(const qn_wstring& path, std::vector<unsigned char>&& content) {
+  if (!active) return;
+  entry kept;
+  kept.content = std::move(content);
+  kept.coding = qn_get_string_coding_mode();
+  files[std::u16string(path.c_str())] = std::move(kept);
+}
+
 void qn_insert_session::keep(const qn_wstring& path, const qndocument& document) {
   if (!active) return;
   entry kept;

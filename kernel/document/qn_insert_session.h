@@ -1,13 +1,18 @@
 // What one evaluation of a top document spends on its inserts: the documents it opens and the inserts it
 // traces are counted against fixed bounds, and each inserted file is read once, later inserts of the same
-// file taking a copy of what was read. The depth bound alone does not bound breadth: a document that
-// inserts itself twice would otherwise open 2^32 documents.
+// file taking what was read. The depth bound alone does not bound breadth: a document that inserts itself
+// twice would otherwise open 2^32 documents.
+//
+// What was read is kept as the file's decoded content, which costs a move: most files are inserted once,
+// and copying every document read cost more than reading it. The second insert of a file reads the
+// document from that content and keeps a copy of it, which the further inserts take.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/base/qn_wstring.h"
 
@@ -45,13 +50,20 @@ class qn_insert_session {
 
   // The document read from path during this evaluation, as it was right after reading, or null.
   const qndocument* find(const qn_wstring& path) const;
-  // Keeps a copy of a document just read from path (nothing outside an evaluation).
+  // The decoded content of the file at path read during this evaluation while no document of it is
+  // kept, or null.
+  const std::vector<unsigned char>* find_content(const qn_wstring& path) const;
+  // Keeps the decoded content of the file just read from path (nothing outside an evaluation).
+  void keep_content(const qn_wstring& path, std::vector<unsigned char>&& content);
+  // Keeps a copy of a document just read from path, in place of its content (nothing outside an
+  // evaluation).
   void keep(const qn_wstring& path, const qndocument& document);
   // Text coding the file's header set when it was read; reading a copy sets it the same way.
   int32_t coding_of(const qn_wstring& path) const;
 
  private:
   struct entry {
+    std::vector<unsigned char> content;
     std::unique_ptr<qndocument> document;
     int32_t coding = 0;
   };

@@ -344,10 +344,10 @@ void qndata::write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml_att
       break;
     }
     case kind_text_reference:
-      attributes.add(qn_xml_attribute("s", get_reference()->link_index));
+      attributes.add_number("s", get_reference()->link_index);
       break;
     case kind_formula:
-      attributes.add(qn_xml_attribute("f", get_reference()->link_index));
+      attributes.add_number("f", get_reference()->link_index);
       break;
     case kind_text:
       add_coded("tx", get_string_object()->value);

@@ -225,8 +225,12 @@ class qndocument : public qn_document_interface {
   void set_unit(int32_t value) { unit = value; }
 
   // Reads the file at path (XML or binary, directly or from the document's library container);
-  // an empty file of a known type opens as an empty document.
-  qn_result open(const char16_t* path);
+  // an empty file of a known type opens as an empty document. With content (what an earlier open of
+  // the same file handed out into read_content) the file is not read again: the document is read from
+  // that, as opening the file gave it then. With read_content, a file read hands out its decoded
+  // content (nothing when the document comes from a library container).
+  qn_result open(const char16_t* path, const std::vector<unsigned char>* content = nullptr,
+                 std::vector<unsigned char>* read_content = nullptr);
   // Writes the document to its file path as XML; with check_inserts every insert's path must be
   // at least 5 characters long.
   qn_result save(bool check_inserts);

@@ -197,7 +197,7 @@ void qndocument::write_xml_attributes(qn_result& result, qn_astring& tag, qn_xml
     if (result.code != 1) return;
     attributes.add("pwd", coded.c_str());
   }
-  if (unit != 0) attributes.add(qn_xml_attribute("unit", unit));
+  if (unit != 0) attributes.add_number("unit", unit);
   qn_wstring today;
   today.set_today();
   qn_astring today_narrow;
@@ -320,8 +320,11 @@ bool qndocument::write_bin_data(qn_file& file) {
   return written;
 }
 
-qn_result qndocument::open(const char16_t* path) {
-  qn_wstring timer_name(u"qndocument::open(\"");
+qn_result qndocument::open(const char16_t* path, const std::vector<unsigned char>* content,
+                           std::vector<unsigned char>* read_content) {
+  if (read_content != nullptr) read_content->clear();
+  // The trace names a read from content apart: it reads no file.
+  qn_wstring timer_name(content != nullptr ? u"qndocument::open_again(\"" : u"qndocument::open(\"");
   timer_name.append(path != nullptr ? path : u"");
   timer_name.append(u"\")");
   qn_trace_timer timer(timer_name.c_str());
@@ -339,7 +342,9 @@ qn_result qndocument::open(const char16_t* path) {
     if (nesting_depth == 0) set_top_roots(given);
     qn_locale_switch numeric(5, 0);
     qn_file file;
-    file.read_file_data(result, path, this);
+    file.read_file_data(result, path, this, get_library() == nullptr ? content : nullptr);
+    if (read_content != nullptr && result.code == 1 && get_library() == nullptr)
+      *read_content = file.take_read_content();
     if (!tables_complete()) {
       // Refused here, before anything reads a table that is not there; a failed read may have left
       // the record half replaced too. The document keeps a full set of empty tables either way.

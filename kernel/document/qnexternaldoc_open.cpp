@@ -238,8 +238,9 @@ qn_result qnexternaldoc::do_open_document(qndocument& parent, bool evaluate, boo
 }
 
 void qnexternaldoc::open_once(qn_insert_session& session, const qn_wstring& path, qn_result& result) {
-  // A file inserted again in the same evaluation is not read again: the copy of what was read is what
-  // reading it gives, the text coding its header sets included.
+  // A file inserted again in the same evaluation is not read again: the document is read from the
+  // content the first read kept, and from the third insert on a copy of what that gave is what reading
+  // the file gives, the text coding its header sets included.
   const bool cached = session.is_active() && child->get_library() == nullptr;
   if (const qndocument* read = cached ? session.find(path) : nullptr) {
     child->take_opened(*read);
@@ -247,8 +248,20 @@ void qnexternaldoc::open_once(qn_insert_session& session, const qn_wstring& path
     result.set_ok();
     return;
   }
-  result = child->open(path.c_str());
-  if (cached && result.code == 1) session.keep(path, *child);
+  if (const std::vector<unsigned char>* content = cached ? session.find_content(path) : nullptr) {
+    result = child->open(path.c_str(), content);
+    if (result.code == 1) session.keep(path, *child);
+    return;
+  }
+  std::vector<unsigned char> content;
+  result = child->open(path.c_str(), nullptr, cached ? &content : nullptr);
+  if (!cached || result.code != 1) return;
+  // An empty file gives no content: its document is kept instead.
+  if (content.empty()) {
+    session.keep(path, *child);
+  } else {
+    session.keep_content(path, std::move(content));
+  }
 }
 
 qndocument* qnexternaldoc::after_open(qndocument& parent, bool evaluate, bool assign) {

@@ -229,15 +229,18 @@ struct qnformula_parser {
     for (size_t i = n; i-- > 0;) {
       next_delimiter[i] = is_delimiter(text, i) ? static_cast<int32_t>(i) : next_delimiter[i + 1];
     }
-    for (size_t k = 0; k < operator_count; ++k) {
-      const text_view symbol(operators[k].symbol);
-      for (size_t i = 0; i < n; ++i) {
-        if (quoted[i] == 0 && text.substr(i, symbol.size()) == symbol) {
+    // One pass over the text: a position is compared only with the operators that start with its
+    // character.
+    for (size_t i = 0; i < n; ++i) {
+      if (quoted[i] != 0) continue;
+      for (size_t k = 0; k < operator_count; ++k) {
+        const text_view symbol(operators[k].symbol);
+        if (symbol[0] == text[i] && text.substr(i, symbol.size()) == symbol) {
           occurrences[k].emplace_back(level[i], static_cast<int32_t>(i));
         }
       }
-      std::sort(occurrences[k].begin(), occurrences[k].end());
     }
+    for (auto& list : occurrences) std::sort(list.begin(), list.end());
   }
 
   // A bracket group: "(" first, ")" last, and the first bracket closed by the last one (counting

@@ -108,6 +108,76 @@ TEST(qn_file, WritesBinaryContentUnchanged) {
   EXPECT_EQ(file.read_byte(), -1);
 }
 
+TEST(qn_file, GrowingContentKeepsEveryByteInOrder) {
+  // Pieces of many sizes around the buffer's growth steps: every byte written is in the file, in
+  // order, whether a piece fits, fills the buffer exactly or makes it grow several times over.
+  const std::filesystem::path path = test_folder() / "grown.bin";
+  const size_t piece_sizes[] = {1, 7, 4095, 4096, 4097, 1, 65536, 3, 250000, 12};
+  std::string expected;
+  qn_file file;
+  ASSERT_EQ(file.open_write(wide(path).c_str(), qn_file::mode_bin_write).code, 1);
+  for (int round = 0; round < 3; ++round) {
+    for (const size_t size : piece_sizes) {
+      std::string piece(size, '\0');
+      for (size_t i = 0; i < size; ++i) piece[i] = static_cast<char>((expected.size() + i) * 131 % 251);
+      ASSERT_TRUE(file.write_bytes(piece.data(), piece.size()));
+      expected += piece;
+      // The content always has its NUL behind it.
+      ASSERT_EQ(file.get_write_length(), expected.size());
+      ASSERT_EQ(file.get_write_buffer()[expected.size()], 0);
+    }
+  }
+  ASSERT_EQ(file.close().code, 1);
+  EXPECT_TRUE(file_bytes(path) == expected);
+}
+
+TEST(qn_file, ReadsADocumentAgainFromTheContentItsReadHandedOut) {
+  // The content a read hands out reads the same document again, with the file gone, in both forms.
+  const std::filesystem::path xml_path = test_folder() / "again.xml";
+  write_bytes(xml_path, "<?xml version=\"1.0\"?>\n<do>\n<st v=\"a\" />\n<li>\n<st />\n</li>\n</do>\n");
+  const std::filesystem::path bin_path = test_folder() / "again.bin";
+  write_bytes(bin_path, binary_signature + std::string("\x2A\0\0\0", 4));
+
+  qn_result result;
+  qn_file file;
+  recording_document xml_document;
+  file.read_file_data(result, wide(xml_path).c_str(), &xml_document);
+  ASSERT_EQ(result.code, 1);
+  const std::vector<unsigned char> xml_content = file.take_read_content();
+  EXPECT_FALSE(file.is_open());
+  recording_document bin_document;
+  file.read_file_data(result, wide(bin_path).c_str(), &bin_document);
+  ASSERT_EQ(result.code, 1);
+  const std::vector<unsigned char> bin_content = file.take_read_content();
+  ASSERT_FALSE(xml_content.empty());
+  EXPECT_EQ(xml_content.back(), 0) << "the content keeps its NUL";
+  EXPECT_EQ(xml_content.size(), std::filesystem::file_size(xml_path) + 1);
+  std::filesystem::remove(xml_path);
+  std::filesystem::remove(bin_path);
+
+  recording_document xml_again;
+  file.read_file_data(result, wide(xml_path).c_str(), &xml_again, &xml_content);
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(xml_again.elements, xml_document.elements);
+  EXPECT_EQ(xml_again.elements, (std::vector<std::string>{"0:do", "1:st", "1:li", "2:st"}));
+  recording_document bin_again;
+  file.read_file_data(result, wide(bin_path).c_str(), &bin_again, &bin_content);
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(bin_again.number, 42);
+
+  // Content that is not what a read hands out is refused, not read past its end.
+  const std::vector<unsigned char> without_nul(xml_content.begin(), xml_content.end() - 1);
+  const std::vector<unsigned char> refused[] = {{}, without_nul};
+  for (const auto& content : refused) {
+    recording_document none;
+    file.read_file_data(result, wide(xml_path).c_str(), &none, &content);
+    EXPECT_EQ(result.code, -10);
+    EXPECT_TRUE(none.elements.empty());
+  }
+  // Nothing read, nothing handed out.
+  EXPECT_TRUE(file.take_read_content().empty());
+}
+
 TEST(qn_file, ReadsAllOrNothing) {
   const std::filesystem::path path = test_folder() / "short.txt";
   qn_file file;

@@ -180,4 +180,40 @@ TEST_F(HostileDocuments, AFileInsertedManyTimesWithinTheBoundIsReadOnce) {
   }
 }
 
+TEST_F(HostileDocuments, AFileInsertedAgainIsReadFromWhatItsFirstReadKept) {
+  // Three inserts of one file in one evaluation: the file is read once, the second insert reads the
+  // document from the content that read kept, the third takes a copy; all three hold the whole document.
+  const auto folder = scratch("inserted_again");
+  save_inserting(folder / "leaf.qns", {});
+  save_inserting(folder / "top.qns", {"leaf.qns", "leaf.qns", "leaf.qns"});
+  qndocument top;
+  ASSERT_EQ(top.open(wide(folder / "top.qns").c_str()).code, 1);
+  qn_question_recorder recorder;
+  int reads = 0;
+  int reads_from_content = 0;
+  {
+    qn_test::log_capture log("reads_again.log");
+    EXPECT_EQ(top.evaluate(recorder, qn_wstring(), true).code, 1);
+    for (const std::string& entry : log.entries()) {
+      if (entry.find("inserted_again") == std::string::npos || entry.find("leaf.qns") == std::string::npos ||
+          entry.find("done") != std::string::npos) {
+        continue;
+      }
+      if (entry.rfind("qndocument::open(", 0) == 0) ++reads;
+      if (entry.rfind("qndocument::open_again(", 0) == 0) ++reads_from_content;
+    }
+  }
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(reads_from_content, 1);
+  EXPECT_EQ(recorder.errors.size(), 0);
+  ASSERT_EQ(top.get_inserts()->get_count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    qndocument* leaf = top.get_inserts()->get_insert(i)->get_child();
+    ASSERT_NE(leaf, nullptr) << "insert " << i;
+    ASSERT_EQ(leaf->get_variables()->get_count(), 1) << "insert " << i;
+    EXPECT_TRUE(leaf->get_variable(0)->get_name_text().equals_text(u"X")) << "insert " << i;
+    EXPECT_EQ(leaf->get_type(), top.get_inserts()->get_insert(0)->get_child()->get_type());
+  }
+}
+
 }  // namespace
