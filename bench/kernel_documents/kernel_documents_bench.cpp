@@ -329,8 +329,36 @@ int main(int argc, char** argv) {
     if (i == 2) largest = per_question;
   }
   if (smallest > 0 && largest > 0) {
-    report_goal("kernel documents: cost per question, largest / smallest size", ratio_text(largest / smallest),
-                "<= 1.5x", largest / smallest <= 1.5);
+    std::printf("cost per question, largest / smallest size (real time, sizes timed one after the other): %.2f\n",
+                largest / smallest);
+    // The goal row times the two sizes in the same moments, by CPU time, as the list assignment rows below do:
+    // timed one after the other, a change of the machine's load between the two runs moved the ratio between
+    // 0.97x and 1.9x. Each side evaluates its loaded part (its first evaluation, which opens the inserted
+    // documents, is the untimed call measure_paired makes first); the smallest part is evaluated in batches
+    // about as long as one evaluation of the largest, and each side runs several calls in a row, as answers
+    // to one part follow each other.
+    qndocument small_part;
+    qndocument large_part;
+    const bool opened = small_part.open(qn_wstring(write_documents(sizes[0]).c_str()).c_str()).code == 1 &&
+                        large_part.open(qn_wstring(write_documents(sizes[2]).c_str()).c_str()).code == 1;
+    if (opened) {
+      constexpr int small_batch = 100;
+      auto evaluate = [](qndocument& part) {
+        qn_question_recorder recorder;
+        part.evaluate(recorder, qn_wstring(), true);
+      };
+      const paired_times times = measure_paired([&] { evaluate(large_part); },
+                                                [&] {
+                                                  for (int i = 0; i < small_batch; ++i) evaluate(small_part);
+                                                },
+                                                9, 16);
+      const double large_ns = times.ours_ns / questions_of(sizes[2]);
+      const double small_ns = times.baseline_ns / (small_batch * questions_of(sizes[0]));
+      const double ratio = times.ratio * (small_batch * questions_of(sizes[0])) / questions_of(sizes[2]);
+      std::printf("cost per question: largest %.0f ns, smallest %.0f ns (CPU, paired)\n", large_ns, small_ns);
+      report_goal("kernel documents: cost per question, largest / smallest size", ratio_text(ratio), "<= 1.5x",
+                  ratio <= 1.5);
+    }
   }
   auto report_milliseconds = [&](const std::string& name, const std::string& row, double limit) {
     const double ms = reporter.cpu_time(name);
