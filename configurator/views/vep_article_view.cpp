@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
@@ -53,7 +54,10 @@ class CArticleListHeader : public wxWindow {
         dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
         dc.DrawLine(cell.GetRight(), cell.GetTop() + 2, cell.GetRight(), cell.GetBottom() - 2);
         dc.DrawLine(cell.GetLeft(), cell.GetBottom(), cell.GetRight() + 1, cell.GetBottom());
-        dc.DrawLabel(column->caption, cell.Deflate(4, 0), wxALIGN_LEFT | wxALIGN_CENTRE_VERTICAL);
+        // A caption wider than its column is cut with "...", as the cells below it are.
+        const wxRect text = cell.Deflate(4, 0);
+        dc.DrawLabel(wxControl::Ellipsize(column->caption, dc, wxELLIPSIZE_END, text.width), text,
+                     wxALIGN_LEFT | wxALIGN_CENTRE_VERTICAL);
         x += widths[index];
       }
     });

@@ -396,7 +396,9 @@ wxCoord CVepReportControl::OnGetRowHeight(size_t row) const {
 }
 
 std::vector<int> CVepReportControl::ColumnPositions() const {
-  // Auto-sized columns share the width the fixed ones leave, in the ratio of their own widths.
+  // Auto-sized columns share the width the fixed ones leave, in the ratio of their own widths, shrinking
+  // below their widths where the report is narrower: the report has no horizontal scrolling, so a column
+  // pushed past the right edge could not be seen at all.
   const int client = std::max(1, GetClientSize().x);
   int fixed = 0;
   int automatic = 0;
@@ -409,7 +411,7 @@ std::vector<int> CVepReportControl::ColumnPositions() const {
     if (!column->visible) {
       widths.push_back(0);
     } else if (column->autoSize && automatic > 0) {
-      widths.push_back(std::max(column->width * std::max(client - fixed, automatic) / automatic, 4));
+      widths.push_back(std::max(column->width * std::max(client - fixed, 0) / automatic, 4));
     } else {
       widths.push_back(column->width);
     }

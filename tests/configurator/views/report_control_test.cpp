@@ -99,6 +99,21 @@ TEST_F(Report, OutOfOrderRecordsAreGreyOnlyUnderOurPaintManager) {
   report->SetPaintManager(nullptr);
 }
 
+// The report has no horizontal scrolling: auto-sized columns fill what the fixed ones leave, growing and
+// shrinking in the ratio of their widths, so that the last column ends inside the report.
+TEST_F(Report, AutoSizedColumnsFillTheWidthTheFixedOnesLeave) {
+  report->AddColumn({2, "", 100, true, -1, true, false});
+  struct Case {
+    int client;
+    std::vector<int> widths;
+  };
+  for (const Case& c :
+       {Case{420, {120, 200, 100}}, Case{720, {120, 400, 200}}, Case{270, {120, 100, 50}}, Case{100, {120, 4, 4}}}) {
+    report->SetClientSize(c.client, 200);
+    EXPECT_EQ(report->GetColumnWidths(), c.widths) << c.client;
+  }
+}
+
 TEST_F(Report, FocusAndEditsReachTheParent) {
   CVepReportRecord* first = report->AddRecord(Texts("first", "one"));
   CVepReportRecord* second = report->AddRecord(Texts("second", "two"));
