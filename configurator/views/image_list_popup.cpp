@@ -49,13 +49,13 @@ qnImageListPopUp::qnImageListPopUp(wxWindow* parent, int x, int y, int cellWidth
   Bind(wxEVT_LEFT_UP, &qnImageListPopUp::OnLeftUp, this);
   Bind(wxEVT_KEY_DOWN, &qnImageListPopUp::OnKey, this);
   Bind(wxEVT_CHAR_HOOK, &qnImageListPopUp::OnKey, this);
-  Layout(x, y);
+  PlaceCells(x, y);
   Popup();
 }
 
 qnImageListPopUp::~qnImageListPopUp() { NotifyOwner(); }
 
-void qnImageListPopUp::Layout(int x, int y) {
+void qnImageListPopUp::PlaceCells(int x, int y) {
   const int count = static_cast<int>(Pictures.size());
   if (count > 0) Columns = std::min(Columns, count);
   Rows = count > 0 ? (count + Columns - 1) / Columns : Columns;

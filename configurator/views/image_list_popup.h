@@ -40,7 +40,7 @@ class qnImageListPopUp : public wxPopupTransientWindow {
   const wxArrayString& GetCaptions() const { return Captions; }
 
  private:
-  void Layout(int x, int y);
+  void PlaceCells(int x, int y);
   int CellAt(const wxPoint& point, int grow) const;
   void Choose(int index);
   void NotifyOwner();

@@ -89,8 +89,9 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
     // machine the repaint can trail the change, so the German strip is awaited.
     const wxRect pane = frame->FindPane(PANE_PREVIEW3D)->window->GetRect();
     ASSERT_GT(pane.y, 16);
+    const std::string shotName = "main_frame_" + std::to_string(language) + ".png";
     const auto strip = [&] {
-      const wxImage shot = qn_test::save_shot(frame, "shell", "main_frame_" + std::to_string(language) + ".png");
+      const wxImage shot = qn_test::save_shot(frame, "shell", shotName);
       return shot.GetSubImage(wxRect(pane.x, pane.y - 16, pane.width, 16));
     };
     const auto sameAsFirst = [&](const wxImage& shown) {
