@@ -66,7 +66,12 @@ int32_t qn_eval_context::find_named_value(const qn_wstring& value_name) const {
 int32_t qn_eval_context::lookup_value(const qn_named_object& name_object, qnstring& out) const {
   out.reset();
   const qn_eval_context* top = root();
-  const int32_t position = top->find_named_value(name_object.get_text());
+  const qn_wstring& name = name_object.get_text();
+  bool candidate = false;
+  for (const auto& [hash, length] : top->value_name_keys)
+    candidate = candidate || (hash == name.hash() && length == name.length());
+  if (!candidate) return -1;
+  const int32_t position = top->find_named_value(name);
   if (position >= 0) {
     const qn_wstring* text = top->value_texts.at(position);
     if (text != nullptr && !text->empty()) out.value = *text;
@@ -107,6 +112,7 @@ void qn_eval_context::set_named_value(const qn_wstring& value_name, const qn_wst
     return;
   }
   value_names.insert(value_name, value_texts.add(value));
+  value_name_keys.emplace_back(value_name.hash(), value_name.length());
 }
 
 void qn_eval_context::set_view(int16_t view) { view_number = view; }

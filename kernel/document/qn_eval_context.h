@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "kernel/base/qn_sorted_string_vector.h"
 #include "kernel/base/qn_string_list.h"
@@ -77,6 +79,9 @@ class qn_eval_context {
   int32_t fallback_country_id = 0;
   qn_sorted_string_vector value_names;
   qn_string_list value_texts;
+  // Hash and length of every name in value_names: a variable's name none of them has is told apart
+  // without reading its text, as every read of a variable asks for a named value first.
+  std::vector<std::pair<std::uint32_t, int>> value_name_keys;
   int16_t view_number = -1;
   int16_t hidden_switch = -1;
   uint8_t active = 0;

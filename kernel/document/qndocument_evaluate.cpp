@@ -354,7 +354,8 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
                                               qnvariable& variable, qnlist* values) {
   qn_result result;
   if (values == nullptr) return result;
-  const qn_wstring name(variable.get_name_text());
+  // Read in place: nothing below renames the variable.
+  const qn_wstring& name = variable.get_name_text();
   qnstring question_text;
   qn_string_translation question_translation;
   variable.get_question_text(*this, question_text, question_translation);
@@ -411,18 +412,20 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
       bool state = false;
       bool recorded = false;
       if (const qnQuestAnswItem* previous = recorder.current()) {
-        // Read in place: taking the recorded question and replaying it copied it twice.
-        value = previous->get_current_answer().get_value();
-        value_translation = previous->get_current_answer().get_translation();
+        // Read in place: taking the recorded question and replaying it copied it twice. A range gives a
+        // new text and translation, so the recorded ones are only read then.
+        const qnQuestAnswer& answer = previous->get_current_answer();
         state = previous->get_state_flag();
         recorded = true;
         if (has_range) {
-          double number = state ? default_value : qn_wtext_to_double(value.c_str());
+          double number = state ? default_value : qn_wtext_to_double(answer.get_value().c_str());
           if (snaps) number = qn_snap_to_step(minimum, number, increment);
           number = qn_clamp_to_range(number, minimum, default_value, maximum);
           qn_format_number(number, value);
-          value_translation = qn_string_translation();
           value_translation.text = value;
+        } else {
+          value = answer.get_value();
+          value_translation = answer.get_translation();
         }
       } else if (has_range) {
         double number = default_value;

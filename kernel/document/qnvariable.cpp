@@ -61,18 +61,26 @@ qn_named_object* qnvariable::get_name_object() {
   return qn_object_cast<qn_named_object>(get_slot(0, "nam", QN_CLASS_NAMED_OBJECT), QN_CLASS_NAMED_OBJECT);
 }
 
-const qn_named_object* qnvariable::find_name() const { return qn_record_name(this); }
+const qn_named_object* qnvariable::find_name() const {
+  if (const qn_named_object* first = first_name_item()) return first;
+  return qn_record_name(this);
+}
 
-const qn_wstring& qnvariable::get_name_text() const {
-  // The name is the first item of nearly every variable: taken from there without searching the record,
-  // the same item the search finds first.
+const qn_named_object* qnvariable::first_name_item() const {
   // The item's name is told by its cached hash and length, without its text (see qnvariant::find_by_name).
   static const std::uint32_t name_hash = qn_crc32("nam", 3);
   const qn_object* first = items.get_count() > 0 ? items.get_item(0) : nullptr;
   if (first != nullptr && first->name.hash() == name_hash && first->name.length() == 3 &&
       first->get_class_id() == QN_CLASS_NAMED_OBJECT) {
-    return static_cast<const qn_named_object*>(first)->get_text();
+    return static_cast<const qn_named_object*>(first);
   }
+  return nullptr;
+}
+
+const qn_wstring& qnvariable::get_name_text() const {
+  // The name is the first item of nearly every variable: taken from there without searching the record,
+  // the same item the search finds first.
+  if (const qn_named_object* first = first_name_item()) return first->get_text();
   return qn_record_name_text(this);
 }
 

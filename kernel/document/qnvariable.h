@@ -98,6 +98,9 @@ class qnvariable : public qnvariant {
  private:
   void copy_answer_from(const qnvariable& source);
   bool answered_as_text() const { return answer_kind.length() == 1 && answer_kind.char_at(0) == u'1'; }
+  // The first item when it is the name item: the one a search of the record by name finds first, told
+  // without the search.
+  const qn_named_object* first_name_item() const;
   // The name's text through the slot table when it is known (no search of the items by name).
   const qn_wstring& name_for_evaluation();
 

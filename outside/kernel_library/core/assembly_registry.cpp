@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "kernel/scene/qn_geom_scene.h"
 #include "outside/kernel_library/core/model_driver.h"
@@ -164,10 +166,16 @@ std::intptr_t registry::scene(std::int32_t handle) {
   configuration.set_is_api_assembly(true);
   for (std::int32_t i = 0; i < target->questions.size(); ++i) {
     const qnQuestAnswItem* item = target->questions.item_at(i);
-    qn_wstring name;
-    item->get_full_name(name, true);
-    configuration.entries().emplace_back(i, std::u16string(name.c_str()),
-                                         std::u16string(item->get_answer_text(false).c_str()),
+    // The full name (group.name) made directly as the entry's text, ending where its first zero is as
+    // the kernel string's text would.
+    std::u16string name;
+    if (!item->get_group().empty()) {
+      name.assign(item->get_group().c_str(), static_cast<std::size_t>(item->get_group().length()));
+      name += u'.';
+    }
+    name.append(item->get_name().c_str(), static_cast<std::size_t>(item->get_name().length()));
+    name.resize(std::char_traits<char16_t>::length(name.c_str()));
+    configuration.entries().emplace_back(i, std::move(name), std::u16string(item->get_answer_text(false).c_str()),
                                          std::to_string(item->get_kind()));
   }
   target->scene_stale = false;

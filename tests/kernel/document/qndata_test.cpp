@@ -353,4 +353,35 @@ TEST(QnEvalContext, ReadsGoToTheRootOfTheChain) {
   EXPECT_EQ(bottom.get_eval_context().root(), &bottom.get_eval_context());
 }
 
+// Names are told apart from the named values by hash and length before their texts: every variable must
+// still get exactly the value named like it, names of one length and names set after earlier reads included.
+TEST(QnEvalContext, AVariableReadsTheValueNamedExactlyLikeIt) {
+  qndocument document;
+  qn_eval_context& context = document.get_eval_context();
+  context.set_named_value(qn_wstring(u"len"), qn_wstring(u"1"));
+  context.set_named_value(qn_wstring(u"Len"), qn_wstring(u"2"));
+  context.set_named_value(qn_wstring(u"lens"), qn_wstring(u"3"));
+  struct read_case {
+    const char16_t* name;
+    const char* value;  // empty: no named value
+  } cases[] = {{u"len", "1"}, {u"Len", "2"}, {u"lens", "3"}, {u"le", ""}, {u"lem", ""}, {u"nel", ""}, {u"late", ""}};
+  const auto check = [&document](const read_case& entry) {
+    SCOPED_TRACE(utf8(qn_wstring(entry.name)));
+    qnvariable variable;
+    variable.get_name_object()->set_value(entry.name, true);
+    qnstring out;
+    const bool found = document.get_eval_context().resolve_variable(variable, out);
+    EXPECT_EQ(found, entry.value[0] != '\0');
+    if (found) {
+      EXPECT_EQ(utf8(out.value), entry.value);
+    }
+  };
+  for (const read_case& entry : cases) check(entry);
+  context.set_named_value(qn_wstring(u"late"), qn_wstring(u"4"));
+  context.set_named_value(qn_wstring(u"len"), qn_wstring(u"5"));
+  check({u"late", "4"});
+  check({u"len", "5"});
+  check({u"lem", ""});
+}
+
 }  // namespace
