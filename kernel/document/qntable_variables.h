@@ -48,6 +48,10 @@ class qntable_variables : public qnlist {
   qn_result assign_line(qndocument& document, qnvariant* line_record);
   // The values of the variables of another document with the same names.
   qn_result assign_by_name(qndocument& document, qnlist& source_variables, qndocument& source_document);
+  // Per text of names the position find_by_text gives (-1: none). names must keep its texts for as long as
+  // the program runs (a table made once): the positions are then kept for it from one call to the next
+  // while no edit is counted, as assign_by_name keeps those of a source table.
+  const std::vector<int32_t>& positions_of(const std::vector<qn_wstring>& names, std::vector<int32_t>& looked_up);
 
   qn_object* clone() const override;
 
@@ -58,6 +62,8 @@ class qntable_variables : public qnlist {
   // find_by_text gives it: kept from an earlier call while no edit was counted, else looked up into
   // looked_up.
   const std::vector<int32_t>& namesakes_of(qnlist& source_variables, std::vector<int32_t>& looked_up);
+  // Keeps positions looked up for source when this table's complete, current index gave them.
+  void keep_if_indexed(const void* source, uint64_t edits, const std::vector<int32_t>& positions);
 };
 
 }  // namespace qnlab

@@ -78,22 +78,23 @@ int32_t value_type(const qnvariant& value) {
 // positions are those the lookups gave; they are kept only when the target's name index held every name
 // (so every name it found by is watched) and the source's names were watched while they were read, so any
 // change of a name or of either list moves the count of edits, which forgets everything (as does a watched
-// list that goes away, so no kept address can name a newer list). Per thread, as tables may be assigned
-// on several.
+// list that goes away, so no kept address can name a newer list). A fixed table of names made once is kept
+// the same way. Per thread, as tables may be assigned on several.
 class namesake_positions {
  public:
-  // Position in target per position in source (-1: none), or null when not kept.
-  const std::vector<int32_t>* find(const qnlist& target, const qnlist& source) {
+  // Position in target per position in source (-1: none), or null when not kept. source is a list of
+  // source_count variables or a fixed table of that many names.
+  const std::vector<int32_t>* find(const qnlist& target, const void* source, int32_t source_count) {
     if (edits_ != qn_edit_count()) return nullptr;
     const auto found = kept_.find(key(target, source));
     if (found == kept_.end() || found->second.target_count != target.get_count() ||
-        static_cast<size_t>(source.get_count()) != found->second.positions.size()) {
+        static_cast<size_t>(source_count) != found->second.positions.size()) {
       return nullptr;
     }
     return &found->second.positions;
   }
 
-  void keep(const qnlist& target, const qnlist& source, uint64_t edits, std::vector<int32_t> positions) {
+  void keep(const qnlist& target, const void* source, uint64_t edits, std::vector<int32_t> positions) {
     if (edits != qn_edit_count()) return;
     if (edits_ != edits) {
       kept_.clear();
@@ -104,7 +105,7 @@ class namesake_positions {
 
  private:
   struct pair_hash {
-    size_t operator()(const std::pair<const qnlist*, const qnlist*>& pair) const {
+    size_t operator()(const std::pair<const qnlist*, const void*>& pair) const {
       return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
     }
   };
@@ -112,12 +113,12 @@ class namesake_positions {
     int32_t target_count = 0;
     std::vector<int32_t> positions;
   };
-  static std::pair<const qnlist*, const qnlist*> key(const qnlist& target, const qnlist& source) {
-    return {&target, &source};
+  static std::pair<const qnlist*, const void*> key(const qnlist& target, const void* source) {
+    return {&target, source};
   }
 
   uint64_t edits_ = 0;
-  std::unordered_map<std::pair<const qnlist*, const qnlist*>, entry, pair_hash> kept_;
+  std::unordered_map<std::pair<const qnlist*, const void*>, entry, pair_hash> kept_;
 };
 
 thread_local namesake_positions namesakes;
@@ -249,7 +250,9 @@ qn_result qntable_variables::assign_line(qndocument& document, qnvariant* line_r
 }
 
 const std::vector<int32_t>& qntable_variables::namesakes_of(qnlist& source_variables, std::vector<int32_t>& looked_up) {
-  if (const std::vector<int32_t>* kept = namesakes.find(*this, source_variables)) return *kept;
+  if (const std::vector<int32_t>* kept = namesakes.find(*this, &source_variables, source_variables.get_count())) {
+    return *kept;
+  }
   const uint64_t edits = qn_edit_count();
   const int32_t count = source_variables.get_count();
   looked_up.assign(static_cast<size_t>(count), -1);
@@ -265,10 +268,28 @@ const std::vector<int32_t>& qntable_variables::namesakes_of(qnlist& source_varia
     int32_t position = -1;
     if (find_by_text(name, &position) != nullptr) looked_up[static_cast<size_t>(i)] = position;
   }
+  keep_if_indexed(&source_variables, edits, looked_up);
+  return looked_up;
+}
+
+void qntable_variables::keep_if_indexed(const void* source, uint64_t edits, const std::vector<int32_t>& positions) {
   // Kept only when every name of this table was found through its complete index.
   if (get_index_off() == 0 && get_count() > 10 && get_name_index().complete() && get_name_index().edits() == edits) {
-    namesakes.keep(*this, source_variables, edits, looked_up);
+    namesakes.keep(*this, source, edits, positions);
   }
+}
+
+const std::vector<int32_t>& qntable_variables::positions_of(const std::vector<qn_wstring>& names,
+                                                            std::vector<int32_t>& looked_up) {
+  const auto count = static_cast<int32_t>(names.size());
+  if (const std::vector<int32_t>* kept = namesakes.find(*this, &names, count)) return *kept;
+  const uint64_t edits = qn_edit_count();
+  looked_up.assign(names.size(), -1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    int32_t position = -1;
+    if (find_by_text(names[i], &position) != nullptr) looked_up[i] = position;
+  }
+  keep_if_indexed(&names, edits, looked_up);
   return looked_up;
 }
 

@@ -52,15 +52,13 @@ double number_of(qnvariant& record, const char* name, qndocument& document, doub
   return std::isfinite(number.value) ? number.value : fallback;
 }
 
-double variable_number(qndocument& document, const qn_wstring& name) {
-  qnvariable* variable = document.get_variables()->find_by_text(name);
+double variable_number(qndocument& document, qnvariable* variable) {
   qnfloat number;
   if (variable == nullptr || variable->get_number(document, number, nullptr).code != 1) return 0;
   return std::isfinite(number.value) ? number.value : 0;
 }
 
-std::u16string variable_text(qndocument& document, const char16_t* name) {
-  qnvariable* variable = document.get_variables()->find_by_text(qn_wstring(name));
+std::u16string variable_text(qndocument& document, qnvariable* variable) {
   if (variable == nullptr) return {};
   qnstring text;
   qn_string_translation translation;
@@ -112,26 +110,39 @@ colour insert_colour(qnexternaldoc& insert, qndocument& document, const colour& 
 }
 
 qnGeomFeature feature_of(qndocument& child) {
-  // The parameter names, made once: every feature of every scene looks them up.
-  static const qn_wstring d(u"d"), di(u"di"), dx(u"dx"), dy(u"dy"), h(u"h"), r(u"r"), s(u"s"), n(u"n"), x(u"x"),
-      y(u"y"), px(u"px"), py(u"py"), a(u"a");
+  // The feature's variables by name, the names made once: every feature of every scene looks them up, and
+  // the table keeps where it found them.
+  enum parameter { feature_name, d, di, dx, dy, h, r, s, n, x, y, px, py, a, parameter_count };
+  static const std::vector<qn_wstring> names = {
+      qn_wstring(u"Feature"), qn_wstring(u"d"),  qn_wstring(u"di"), qn_wstring(u"dx"), qn_wstring(u"dy"),
+      qn_wstring(u"h"),       qn_wstring(u"r"),  qn_wstring(u"s"),  qn_wstring(u"n"),  qn_wstring(u"x"),
+      qn_wstring(u"y"),       qn_wstring(u"px"), qn_wstring(u"py"), qn_wstring(u"a")};
+  static_assert(parameter_count == 14);
+  qntable_variables* variables = child.get_variables();
+  std::vector<std::int32_t> looked_up;
+  const std::vector<std::int32_t>& positions = variables->positions_of(names, looked_up);
+  const auto variable = [&](parameter which) {
+    const std::int32_t position = positions[static_cast<std::size_t>(which)];
+    return position >= 0 ? variables->get_variable(position) : nullptr;
+  };
+  const auto number = [&](parameter which) { return variable_number(child, variable(which)); };
   qnGeomFeature feature;
-  feature.kind = feature_kind_from_name(to_utf8(variable_text(child, u"Feature")));
+  feature.kind = feature_kind_from_name(to_utf8(variable_text(child, variable(feature_name))));
   qnGeomFeatureParams& p = feature.params;
-  p.d = variable_number(child, d);
-  p.di = variable_number(child, di);
-  p.dx = variable_number(child, dx);
-  p.dy = variable_number(child, dy);
-  p.h = variable_number(child, h);
-  p.r = variable_number(child, r);
-  p.s = variable_number(child, s);
-  const double count = variable_number(child, n);
+  p.d = number(d);
+  p.di = number(di);
+  p.dx = number(dx);
+  p.dy = number(dy);
+  p.h = number(h);
+  p.r = number(r);
+  p.s = number(s);
+  const double count = number(n);
   p.n = count >= 0 && count <= kMaxFeatureCount ? static_cast<std::int32_t>(std::lround(count)) : 0;
-  p.x = variable_number(child, x);
-  p.y = variable_number(child, y);
-  p.px = variable_number(child, px);
-  p.py = variable_number(child, py);
-  p.a = variable_number(child, a);
+  p.x = number(x);
+  p.y = number(y);
+  p.px = number(px);
+  p.py = number(py);
+  p.a = number(a);
   return feature;
 }
 

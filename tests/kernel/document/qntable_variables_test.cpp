@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document_test_support.h"
 #include "kernel/base/qnbool.h"
@@ -211,6 +212,45 @@ TEST_F(TableAssignment, CopiesValuesByNameAsTheNamesAreNow) {
     for (int32_t i = 0; i < target.get_variables()->get_count(); ++i) {
       EXPECT_EQ(utf8(target.get_variable(i)->get_answer_text()), utf8(fresh_target.get_variable(i)->get_answer_text()))
           << utf8(target.get_variable(i)->get_name_text());
+    }
+  }
+}
+
+// A fixed table of names keeps where they were found from one call to the next: after every change of the
+// variables the positions must be those find_by_text gives now.
+TEST_F(TableAssignment, PositionsOfFixedNamesFollowTheVariablesAsTheyAreNow) {
+  static const std::vector<qn_wstring> names = {qn_wstring(u"v1"), qn_wstring(u"v7"), qn_wstring(u"late"),
+                                                qn_wstring(u"v39"), qn_wstring(u"none")};
+  qntable_variables& variables = *document.get_variables();
+  const std::function<void()> changes[] = {
+      [] {},
+      [&] { document.get_variable(1)->get_name_object()->set_value(u"renamed", true); },
+      [&] { document.get_variable(2)->get_name_object()->set_value(u"v1", true); },
+      [&] { qn_test::add_number_variable(document, u"late", 1); },
+      [&] {
+        qn_result result;
+        variables.remove_at(result, 0);
+      },
+      [&] {
+        qnvariable other;
+        other.get_name_object()->set_value(u"v7", true);
+        variables.set_item(3, &other, false);
+      },
+      [&] { document.get_variable(6)->get_name_object()->set_narrow("none"); },
+  };
+  int step = 0;
+  for (const auto& change : changes) {
+    SCOPED_TRACE(step++);
+    change();
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<int32_t> looked_up;
+      const std::vector<int32_t>& positions = variables.positions_of(names, looked_up);
+      ASSERT_EQ(positions.size(), names.size());
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        int32_t expected = -1;
+        variables.find_by_text(names[i], &expected);
+        EXPECT_EQ(positions[i], expected) << utf8(names[i]) << " pass " << pass;
+      }
     }
   }
 }
