@@ -46,4 +46,37 @@ class qn_edit_watch {
   mutable bool watched_ = false;
 };
 
+// What an index kept beside one list holds: its entries for the list's first `covered` items, read at
+// edit count `edits`. Appended items extend it; a change of something it read, or a list that shrank
+// below it, makes it start again. It belongs to its list, so a copy starts empty.
+template <typename Entries>
+struct qn_list_index {
+  Entries entries;
+  int32_t covered = 0;
+  uint64_t edits = 0;
+
+  qn_list_index() = default;
+  qn_list_index(const qn_list_index&) {}
+  qn_list_index& operator=(const qn_list_index&) {
+    restart();
+    return *this;
+  }
+
+  // Before reading the items up to `count`; answers the edit count that `read_up_to` then records (the
+  // count before the reading, so a change made meanwhile still shows at the next use).
+  uint64_t prepare(int32_t count) {
+    const uint64_t now = qn_edit_count();
+    if (edits != now || covered > count) restart();
+    return now;
+  }
+  void read_up_to(int32_t count, uint64_t at) {
+    covered = count;
+    edits = at;
+  }
+  void restart() {
+    entries.clear();
+    covered = 0;
+  }
+};
+
 }  // namespace qnlab

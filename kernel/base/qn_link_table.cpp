@@ -22,21 +22,16 @@ uint64_t route_key(int32_t table, int32_t index) {
 }  // namespace
 
 void qn_link_table::update_positions() const {
-  const uint64_t edits = qn_edit_count();
-  if (positions.edits != edits || positions.covered > get_count()) {
-    positions.first.clear();
-    positions.covered = 0;
-  }
+  const uint64_t edits = positions.prepare(get_count());
   watch_edits();
   for (int32_t position = positions.covered; position < get_count(); ++position) {
     const qnlink* link = get_link(position);
     if (link == nullptr) continue;
     link->watch_edits();
     if (link->table >= 0 && link->index >= 0)
-      positions.first.try_emplace(route_key(link->table, link->index), position);
+      positions.entries.try_emplace(route_key(link->table, link->index), position);
   }
-  positions.covered = get_count();
-  positions.edits = edits;
+  positions.read_up_to(get_count(), edits);
 }
 
 int32_t qn_link_table::find(int32_t table, int32_t index) const {
@@ -44,8 +39,8 @@ int32_t qn_link_table::find(int32_t table, int32_t index) const {
     return -1;
   }
   update_positions();
-  const auto found = positions.first.find(route_key(table, index));
-  return found != positions.first.end() ? found->second : -1;
+  const auto found = positions.entries.find(route_key(table, index));
+  return found != positions.entries.end() ? found->second : -1;
 }
 
 int32_t qn_link_table::add_unique(qnlink* link, bool take_ownership) {

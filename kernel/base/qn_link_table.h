@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qnlist.h"
 
 namespace qnlab {
@@ -44,22 +45,10 @@ class qn_link_table : public qnlist {
 
  private:
   // First position of every (table, index), kept beside the list so that adding a link does not scan
-  // the table. It covers the positions below covered and is rebuilt when a watched link or the list
-  // itself changed since (qn_edit_count); appended links are added to it. A copy starts empty.
-  struct position_index {
-    std::unordered_map<uint64_t, int32_t> first;
-    int32_t covered = 0;
-    uint64_t edits = 0;
-    position_index() = default;
-    position_index(const position_index&) {}
-    position_index& operator=(const position_index&) {
-      first.clear();
-      covered = 0;
-      return *this;
-    }
-  };
+  // the table. It is rebuilt when a watched link or the list itself changed since (qn_edit_count);
+  // appended links are added to it.
   void update_positions() const;
-  mutable position_index positions;
+  mutable qn_list_index<std::unordered_map<uint64_t, int32_t>> positions;
 };
 
 }  // namespace qnlab

@@ -38,11 +38,7 @@ qn_object* qn_document_list::clone() const { return new qn_document_list(*this);
 qn_text_list::~qn_text_list() = default;
 
 void qn_text_list::update_places() const {
-  const uint64_t edits = qn_edit_count();
-  if (places.edits != edits || places.covered > get_count()) {
-    places.values.clear();
-    places.covered = 0;
-  }
+  const uint64_t edits = places.prepare(get_count());
   watch_edits();
   for (int32_t i = places.covered; i < get_count(); ++i) {
     const qn_object* object = get_item(i);
@@ -52,10 +48,9 @@ void qn_text_list::update_places() const {
                  ? static_cast<const qnstring*>(object)
                  : dynamic_cast<const qnstring*>(object);
     }
-    places.values.push_back(item != nullptr ? &item->value : nullptr);
+    places.entries.push_back(item != nullptr ? &item->value : nullptr);
   }
-  places.covered = get_count();
-  places.edits = edits;
+  places.read_up_to(get_count(), edits);
 }
 
 qn_object* qn_text_list::find_by_value(const qnstring& text, int32_t* position) const {
@@ -65,7 +60,7 @@ qn_object* qn_text_list::find_by_value(const qnstring& text, int32_t* position) 
   update_places();
   const qn_wstring wanted(text.value.c_str());
   for (int32_t i = 0; i < places.covered; ++i) {
-    const qn_wstring* value = places.values[static_cast<size_t>(i)];
+    const qn_wstring* value = places.entries[static_cast<size_t>(i)];
     if (value != nullptr && value->hash() == wanted.hash() && value->length() == wanted.length() &&
         value->equals(wanted)) {
       if (position != nullptr) *position = i;

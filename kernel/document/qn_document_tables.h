@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qnlist.h"
 #include "kernel/base/qnvariant.h"
 
@@ -52,21 +53,9 @@ class qn_text_list : public qnlist {
   // Where each item keeps its value, so that a lookup reads the values without asking the list for
   // every item. A value may change in place, which the lookup sees; the items stay where they are
   // until the list changes otherwise than by appending, which counts as an edit (qn_edit_count) once
-  // the list is watched. A copy starts empty.
-  struct value_places {
-    std::vector<const qn_wstring*> values;
-    int32_t covered = 0;
-    uint64_t edits = 0;
-    value_places() = default;
-    value_places(const value_places&) {}
-    value_places& operator=(const value_places&) {
-      values.clear();
-      covered = 0;
-      return *this;
-    }
-  };
+  // the list is watched.
   void update_places() const;
-  mutable value_places places;
+  mutable qn_list_index<std::vector<const qn_wstring*>> places;
 };
 
 // One language of "ttrs": the locale tag "cla" and the translated texts "tt", addressed by a text's
