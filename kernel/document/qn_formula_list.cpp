@@ -93,12 +93,11 @@ void tables_of(const qndocument& document, std::vector<const qnlist*>& tables) {
 
 }  // namespace
 
-void qn_formula_list::text_index::clear() {
+void qn_formula_list::text_entries::clear() {
   first.clear();
   written_each_time.clear();
   tables.clear();
   document = nullptr;
-  covered = 0;
 }
 
 qn_formula_list::~qn_formula_list() = default;
@@ -120,13 +119,13 @@ qnformula* qn_formula_list::find_by_name(const qn_wstring& name_text, int32_t* p
 
 void qn_formula_list::update_texts(qndocument& document) const {
   qn_edit_reading_scope reading;
-  const uint64_t edits = qn_edit_count();
+  const uint64_t edits = texts.prepare(get_count());
   std::vector<const qnlist*> tables;
   tables_of(document, tables);
-  if (texts.document != &document || texts.edits != edits || texts.covered > get_count() || texts.tables != tables) {
-    texts.clear();
-    texts.document = &document;
-    texts.tables = tables;
+  if (texts.entries.document != &document || texts.entries.tables != tables) {
+    texts.restart();
+    texts.entries.document = &document;
+    texts.entries.tables = tables;
   }
   watch_edits();
   qnstring written;
@@ -134,13 +133,12 @@ void qn_formula_list::update_texts(qndocument& document) const {
     qnformula* formula = get_formula(i);
     if (formula == nullptr) continue;
     if (!watch_text_inputs(document, *formula) || formula->get_text(document, written).code != 1) {
-      texts.written_each_time.push_back(i);
+      texts.entries.written_each_time.push_back(i);
     } else if (!written.value.empty()) {
-      texts.first.try_emplace(text_key(written.value), i);
+      texts.entries.first.try_emplace(text_key(written.value), i);
     }
   }
-  texts.covered = get_count();
-  texts.edits = edits;
+  texts.read_up_to(get_count(), edits);
 }
 
 qnformula* qn_formula_list::find_by_text(qndocument& document, const qnstring& text, int32_t* position) const {
@@ -156,9 +154,9 @@ qnformula* qn_formula_list::find_by_text(qndocument& document, const qnstring& t
     formula->get_text(document, formula_text);
     return !formula_text.value.empty() && formula_text.value.equals(text.value);
   };
-  const auto hit = texts.first.find(text_key(text.value));
-  int32_t found = hit != texts.first.end() ? hit->second : -1;
-  for (const int32_t i : texts.written_each_time) {
+  const auto hit = texts.entries.first.find(text_key(text.value));
+  int32_t found = hit != texts.entries.first.end() ? hit->second : -1;
+  for (const int32_t i : texts.entries.written_each_time) {
     if (found >= 0 && i > found) break;
     if (written_equal(i)) {
       found = i;
@@ -168,7 +166,7 @@ qnformula* qn_formula_list::find_by_text(qndocument& document, const qnstring& t
   if (found >= 0 && !written_equal(found)) {
     // The index no longer agrees with the formula (changed in a way no watch sees): every text is
     // written again.
-    texts.clear();
+    texts.restart();
     found = -1;
     for (int32_t i = 0; i < get_count() && found < 0; ++i) {
       if (written_equal(i)) found = i;

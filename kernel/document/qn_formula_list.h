@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/base/qn_edit_watch.h"
 #include "kernel/base/qnlist.h"
 
 namespace qnlab {
@@ -44,24 +45,15 @@ class qn_formula_list : public qnlist {
   // write every other one. It is rebuilt when a watched object changed since (qn_edit_count): the
   // formulas' nodes and the names, links and tables their texts read are watched. A text that reads
   // the document's texts (text constants), which no watch covers, is written again at every lookup.
-  // A copy starts empty.
-  struct text_index {
+  struct text_entries {
     std::unordered_map<std::u16string, int32_t> first;
     std::vector<int32_t> written_each_time;
     std::vector<const qnlist*> tables;
     const qndocument* document = nullptr;
-    int32_t covered = 0;
-    uint64_t edits = 0;
-    text_index() = default;
-    text_index(const text_index&) {}
-    text_index& operator=(const text_index&) {
-      clear();
-      return *this;
-    }
     void clear();
   };
   void update_texts(qndocument& document) const;
-  mutable text_index texts;
+  mutable qn_list_index<text_entries> texts;
 };
 
 }  // namespace qnlab
