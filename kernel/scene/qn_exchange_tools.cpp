@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "kernel/base/qn_number_text.h"
 #include "kernel/scene/qn_code_page.h"
@@ -155,12 +157,39 @@ std::u16string qnExchangeTools::unescape_xml(std::string_view text, int encoding
   return encoding_to_wide(plain, encoding);
 }
 
+namespace {
+
+bool is_fit_byte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u < 0x7F && c != '<' && c != '"' && c != '&';
+}
+
+// Eight bytes at a time: the high bit of a byte of the result is set when that byte is zero; the other
+// bytes' bits may be wrong, but the whole is non-zero exactly when some byte is zero.
+constexpr std::uint64_t byte_ones = 0x0101010101010101ull;
+constexpr std::uint64_t byte_highs = 0x8080808080808080ull;
+constexpr std::uint64_t any_zero_byte(std::uint64_t w) { return (w - byte_ones) & ~w & byte_highs; }
+
+// Non-zero exactly when some byte of w is not fit for an attribute value.
+constexpr std::uint64_t any_unfit_byte(std::uint64_t w) {
+  // Bytes below 0x20 or from 0x80 on.
+  const std::uint64_t below_space = (w - byte_ones * 0x20) & ~w & byte_highs;
+  const std::uint64_t high = w & byte_highs;
+  return below_space | high | any_zero_byte(w ^ (byte_ones * 0x7F)) | any_zero_byte(w ^ (byte_ones * '<')) |
+         any_zero_byte(w ^ (byte_ones * '"')) | any_zero_byte(w ^ (byte_ones * '&'));
+}
+
+}  // namespace
+
 bool qnExchangeTools::is_fit_for_attribute(std::string_view text) {
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F || c == '<' || c == '"' || c == '&') return false;
+  // Attribute texts such as file names run to tens of bytes and are checked on every document write.
+  std::size_t pos = 0;
+  for (; pos + sizeof(std::uint64_t) <= text.size(); pos += sizeof(std::uint64_t)) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + pos, sizeof w);
+    if (any_unfit_byte(w) != 0) return false;
   }
-  return true;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), is_fit_byte);
 }
 
 std::string qnExchangeTools::guard_attribute_text(std::string_view text) {

@@ -2,8 +2,9 @@
 #include "kernel/scene/qn_geom_material.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "kernel/scene/qn_exchange_tools.h"
 #include "kernel/scene/qn_exchange_xml_tool.h"
@@ -54,29 +55,77 @@ bool qnGeomMaterial::equals(const qnGeomMaterial* other) const {
 }
 
 // Finds the first material of the list equal by value; keys compare exactly as qnGeomMaterial::equals.
+// Open addressing over one array: a copy notes and looks up every material once, and a table of nodes
+// would cost an allocation and a pointer walk each time.
 struct qnGeomMaterialList::value_index {
-  struct key_hash {
-    std::size_t operator()(const qnGeomMaterial* m) const {
-      std::size_t h = 1469598103934665603ull;
-      const auto mix = [&h](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
-      for (const qnGeomColor* c : {&m->get_ambient(), &m->get_diffuse(), &m->get_specular(), &m->get_emissive()}) {
-        mix(static_cast<std::uint16_t>(c->get_red()) |
-            static_cast<std::uint32_t>(static_cast<std::uint16_t>(c->get_green())) << 16);
-        mix(static_cast<std::uint16_t>(c->get_blue()));
-      }
-      // +0 and -0 compare equal, so they must hash alike.
-      const auto bits = [](float f) { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); };
-      mix(bits(m->get_shininess()));
-      mix(bits(m->get_transparency()));
-      return h;
+  static std::size_t hash(const qnGeomMaterial* m) {
+    std::size_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const qnGeomColor* c : {&m->get_ambient(), &m->get_diffuse(), &m->get_specular(), &m->get_emissive()}) {
+      mix(static_cast<std::uint16_t>(c->get_red()) |
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(c->get_green())) << 16);
+      mix(static_cast<std::uint16_t>(c->get_blue()));
     }
-  };
-  struct key_equal {
-    bool operator()(const qnGeomMaterial* a, const qnGeomMaterial* b) const { return a->equals(b); }
-  };
-  std::unordered_map<const qnGeomMaterial*, std::int32_t, key_hash, key_equal> first_position;
+    // +0 and -0 compare equal, so they must hash alike.
+    const auto bits = [](float f) { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); };
+    mix(bits(m->get_shininess()));
+    mix(bits(m->get_transparency()));
+    // The low bits pick the slot, and those of the mix above depend on the low bits of the values only:
+    // spread every bit over them.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
 
-  void note(const qnGeomMaterial* material, std::int32_t position) { first_position.emplace(material, position); }
+  struct slot {
+    const qnGeomMaterial* material = nullptr;
+    std::size_t hash = 0;
+    std::int32_t position = -1;
+  };
+  std::vector<slot> slots = std::vector<slot>(16);
+  std::size_t used = 0;
+
+  // The slot holding an equal material, or the empty slot where it would go.
+  slot& find_slot(const qnGeomMaterial* material, std::size_t h) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      slot& s = slots[i];
+      if (s.material == nullptr || (s.hash == h && s.material->equals(material))) return s;
+    }
+  }
+
+  void reserve(std::size_t count) {
+    std::size_t size = slots.size();
+    // At most half full, which keeps the runs of taken slots short.
+    while (size < count * 2) size *= 2;
+    if (size == slots.size()) return;
+    std::vector<slot> old(size);
+    old.swap(slots);
+    // Every noted value goes to a free slot as it is, without comparing it with the others again.
+    const std::size_t mask = slots.size() - 1;
+    for (const slot& s : old) {
+      if (s.material == nullptr) continue;
+      std::size_t i = s.hash & mask;
+      while (slots[i].material != nullptr) i = (i + 1) & mask;
+      slots[i] = s;
+    }
+  }
+
+  // The first position noted for a value stays.
+  void note(const qnGeomMaterial* material, std::int32_t position) {
+    if (material == nullptr) return;
+    const std::size_t h = hash(material);
+    slot& s = find_slot(material, h);
+    if (s.material != nullptr) return;
+    s = {material, h, position};
+    if (++used * 2 > slots.size()) reserve(used);
+  }
+
+  std::int32_t find(const qnGeomMaterial* material) {
+    const slot& s = find_slot(material, hash(material));
+    return s.material != nullptr ? s.position : -1;
+  }
 };
 
 qnGeomMaterialList::qnGeomMaterialList(qnGeomScene* scene) : qnGeomSceneEntriesList(scene) {}
@@ -100,8 +149,7 @@ std::int32_t qnGeomMaterialList::add(qnGeomBase* item) {
 std::int32_t qnGeomMaterialList::find_equal(const qnGeomMaterial* material) const {
   if (material == nullptr || size() == 0) return -1;
   if (index_ != nullptr) {
-    const auto it = index_->first_position.find(material);
-    return it != index_->first_position.end() ? it->second : -1;
+    return index_->find(material);
   }
   for (std::int32_t i = 0; i < size(); ++i) {
     if (const qnGeomMaterial* present = get_material(i); present != nullptr && present->equals(material)) return i;
@@ -140,7 +188,7 @@ void qnGeomMaterialList::assign(const qnGeomMaterialList& other) {
 qnGeomMaterialList::merge_pass::merge_pass(qnGeomMaterialList* list) : list_(list) {
   if (list_ == nullptr || list_->pass_depth_++ > 0) return;
   list_->index_ = std::make_unique<value_index>();
-  list_->index_->first_position.reserve(static_cast<std::size_t>(list_->size()));
+  list_->index_->reserve(static_cast<std::size_t>(list_->size()));
   for (std::int32_t i = 0; i < list_->size(); ++i) {
     if (const qnGeomMaterial* material = list_->get_material(i)) list_->index_->note(material, i);
   }

@@ -70,6 +70,24 @@ TEST(ExchangeTools, GuardsAttributeTextWithoutTouchingWellFormedText) {
   for (const auto& [text, guarded] : cases) EXPECT_EQ(tools::guard_attribute_text(text), guarded) << text;
 }
 
+// The check goes eight bytes at a time with a byte-wise tail: every byte value is tried at every place of
+// texts that end inside, at the edge of and past a word, against the byte-wise rule.
+TEST(ExchangeTools, FindsEveryByteUnfitForAnAttributeWherever) {
+  const auto fit = [](unsigned char u) { return u >= 0x20 && u < 0x7F && u != '<' && u != '"' && u != '&'; };
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text(length, 'a');
+        text[place] = static_cast<char>(value);
+        EXPECT_EQ(tools::is_fit_for_attribute(text), fit(static_cast<unsigned char>(value)))
+            << "byte " << value << " at " << place << " of " << length;
+      }
+    }
+  }
+  EXPECT_TRUE(tools::is_fit_for_attribute(""));
+  EXPECT_TRUE(tools::is_fit_for_attribute("parts/part_12 ~>'=.step!"));
+}
+
 TEST(ExchangeTools, WritesNumberTexts) {
   EXPECT_EQ(tools::int_to_text(-2147483647 - 1), "-2147483648");
   EXPECT_EQ(tools::int_to_wtext(42), u"42");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "kernel/scene/qn_geom_scene.h"
@@ -89,6 +90,25 @@ TEST(GeomMaterialList, MergePassFindsTheSameMaterialsAsTheSearch) {
   list.get_material(6)->set_shininess(0.75f);
   EXPECT_EQ(list.add_unique(material(&scene, 5, 0.75f), true), 6);
   EXPECT_EQ(list.size(), 7);
+}
+
+// The index grows while the pass adds: every value keeps the first position it was added at, both for those
+// noted when the pass began and for those added during it.
+TEST(GeomMaterialList, MergePassKeepsFirstPositionsWhileItsIndexGrows) {
+  qnGeomScene scene;
+  qnGeomMaterialList list(&scene);
+  constexpr int before = 20;
+  constexpr int during = 300;
+  for (int i = 0; i < before; ++i) list.add(material(&scene, i % 10));
+  qnGeomMaterialList::merge_pass merging(&list);
+  const auto value = [&scene](int i) { return material(&scene, i % 256, 0.5f + static_cast<float>(i / 256)); };
+  const auto first_position = [](int i) { return i < 10 ? i : before + i - 10; };
+  for (int i = 0; i < during; ++i) EXPECT_EQ(list.add_unique(value(i), true), first_position(i)) << i;
+  for (int i = 0; i < during; ++i) {
+    const std::unique_ptr<qnGeomMaterial> probe(value(i));
+    EXPECT_EQ(list.find_equal(probe.get()), first_position(i)) << i;
+  }
+  EXPECT_EQ(list.size(), before + during - 10);
 }
 
 TEST(GeomMaterialList, CopyAddsEveryMaterialForTheNewScene) {
