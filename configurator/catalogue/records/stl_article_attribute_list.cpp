@@ -21,10 +21,9 @@ bool CSTLArticleAttributeList::Remove(const CArticleAttribute* record) {
 
 bool CSTLArticleAttributeList::Add(CArticleAttribute* record) {
   if (record == nullptr) return false;
-  const CSTLArticleAttributeListPK key(record->GetTypId(), record->GetSharedArtikelNr());
-  if (Records.Find(key) != nullptr) return false;
+  if (Records.Find(*record) != nullptr) return false;
   ApplyAttributeUnitRule(*record, FindByKey(record->GetArtikelNr(), UnitSourceType));
-  return Records.Add(key, *record);
+  return Records.Add(*record);
 }
 
 CArticleAttribute* CSTLArticleAttributeList::FindByKey(const std::wstring& artikelNr, int typId) {
@@ -59,11 +58,9 @@ bool CSTLArticleLanguageAttributeList::Update(std::wstring artikelNr, int typId,
 
 bool CSTLArticleLanguageAttributeList::Add(CArticleLanguageAttribute* record) {
   if (record == nullptr) return false;
-  const CSTLArticleLanguageAttributeListPK key(record->GetSharedArtikelNr(), record->GetTypId(),
-                                               record->GetSpracheId());
-  if (Records.Find(key) != nullptr) return false;
+  if (Records.Find(*record) != nullptr) return false;
   ApplyAttributeUnitRule(*record, FindByKey(record->GetArtikelNr(), UnitSourceType, record->GetSpracheId()));
-  return Records.Add(key, *record);
+  return Records.Add(*record);
 }
 
 std::unique_ptr<CArticleLanguageAttributeList> CSTLArticleLanguageAttributeList::Clone() const {

@@ -30,7 +30,8 @@ class CSTLArticleAttributeList : public CArticleAttributeList {
     CSharedText ArtikelNr;
   };
 
-  // Article number first, then type id; lookups compare without copying the article number.
+  // Article number first, then type id; lookups compare without copying the article number. A stored record
+  // is compared by its own fields.
   struct Probe {
     std::wstring_view ArtikelNr;
     int TypId;
@@ -38,10 +39,17 @@ class CSTLArticleAttributeList : public CArticleAttributeList {
   struct KeyLess {
     static std::wstring_view Number(const CSTLArticleAttributeListPK& key) { return key.ArtikelNr.Get(); }
     static std::wstring_view Number(const Probe& probe) { return probe.ArtikelNr; }
+    static std::wstring_view Number(const CArticleAttribute& record) { return record.GetArtikelNr(); }
+    static int Type(const CSTLArticleAttributeListPK& key) { return key.TypId; }
+    static int Type(const Probe& probe) { return probe.TypId; }
+    static int Type(const CArticleAttribute& record) { return record.GetTypId(); }
+    static CSTLArticleAttributeListPK KeyOf(const CArticleAttribute& record) {
+      return CSTLArticleAttributeListPK(record.GetTypId(), record.GetSharedArtikelNr());
+    }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
       const int order = CompareArticleNumbers(Number(a), Number(b));
-      return order != 0 ? order < 0 : a.TypId < b.TypId;
+      return order != 0 ? order < 0 : Type(a) < Type(b);
     }
   };
 
@@ -78,7 +86,8 @@ class CSTLArticleLanguageAttributeListPK {
 
 class CSTLArticleLanguageAttributeList : public CArticleLanguageAttributeList {
  public:
-  // Article number, then type id, then language; lookups compare without copying the article number.
+  // Article number, then type id, then language; lookups compare without copying the article number. A stored
+  // record is compared by its own fields.
   struct Probe {
     std::wstring_view ArtikelNr;
     int TypId;
@@ -87,10 +96,21 @@ class CSTLArticleLanguageAttributeList : public CArticleLanguageAttributeList {
   struct KeyLess {
     static std::wstring_view Number(const CSTLArticleLanguageAttributeListPK& key) { return key.ArtikelNr.Get(); }
     static std::wstring_view Number(const Probe& probe) { return probe.ArtikelNr; }
+    static std::wstring_view Number(const CArticleLanguageAttribute& record) { return record.GetArtikelNr(); }
+    static std::tuple<int, int> Rest(const CSTLArticleLanguageAttributeListPK& key) {
+      return {key.TypId, key.SpracheId};
+    }
+    static std::tuple<int, int> Rest(const Probe& probe) { return {probe.TypId, probe.SpracheId}; }
+    static std::tuple<int, int> Rest(const CArticleLanguageAttribute& record) {
+      return {record.GetTypId(), record.GetSpracheId()};
+    }
+    static CSTLArticleLanguageAttributeListPK KeyOf(const CArticleLanguageAttribute& record) {
+      return CSTLArticleLanguageAttributeListPK(record.GetSharedArtikelNr(), record.GetTypId(), record.GetSpracheId());
+    }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
       const int order = CompareArticleNumbers(Number(a), Number(b));
-      return order != 0 ? order < 0 : std::tie(a.TypId, a.SpracheId) < std::tie(b.TypId, b.SpracheId);
+      return order != 0 ? order < 0 : Rest(a) < Rest(b);
     }
   };
 

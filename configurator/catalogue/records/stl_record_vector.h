@@ -1,15 +1,18 @@
-// A keyed store for the small lists of one article (its attributes): the keys in one sorted vector, each
-// record in a place that never moves, so pointers handed out stay valid until that record is removed. Compared
-// with CSTLRecordMap it needs no tree node per record and finds and indexes with a binary search or a
-// plain index, in the same key order.
+// A keyed store for the small lists of one article (its attributes): pointers to the records in one vector
+// sorted by key, each record in a place that never moves, so pointers handed out stay valid until that record is
+// removed. Compared with CSTLRecordMap it needs no tree node per record and finds and indexes with a binary
+// search or a plain index, in the same key order. A record is filed under the key its own fields give (`Less`
+// reads the key fields of a record, of a `Key` and of a probe alike, and `Less::KeyOf` makes the key of a
+// record), so the vector holds a pointer per record and no copy of its key; only a record an update gave other
+// key fields keeps its old key beside it, since it stays filed under that key.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,10 +27,10 @@ class CSTLRecordVector {
   }
   ~CSTLRecordVector() { Release(); }
 
-  // Stores a copy unless the key is present; the first record under a key stays.
-  bool Add(const Key& key, const Record& record) {
-    auto it = Lower(key);
-    if (it != Slots.end() && !Less()(key, it->key)) return false;
+  // Stores a copy under the record's own key unless that key is present; the first record under a key stays.
+  bool Add(const Record& record) {
+    auto it = Lower(record);
+    if (it != Slots.end() && !Before(record, *it)) return false;
     if (Slots.size() == Slots.capacity()) {
       // An article's lists hold a handful of records: start with a few, not with 1, 2 and 4, and grow by half,
       // so little room stays unused.
@@ -36,8 +39,8 @@ class CSTLRecordVector {
       it = Slots.begin() + at;
     }
     Record* stored = Make(record);
-    // The room is reserved and a slot moves without throwing, so the insertion cannot fail.
-    Slots.insert(it, Slot{key, stored});
+    // The room is reserved and a pointer moves without throwing, so the insertion cannot fail.
+    Slots.insert(it, stored);
     return true;
   }
 
@@ -53,14 +56,15 @@ class CSTLRecordVector {
   template <class Probe>
   Record* Find(const Probe& probe) {
     const auto it = Lower(probe);
-    return it != Slots.end() && !Less()(probe, it->key) ? it->record : nullptr;
+    return it != Slots.end() && !Before(probe, *it) ? *it : nullptr;
   }
 
   template <class Probe>
   bool Remove(const Probe& probe) {
     const auto it = Lower(probe);
-    if (it == Slots.end() || Less()(probe, it->key)) return false;
-    Record* record = it->record;
+    if (it == Slots.end() || Before(probe, *it)) return false;
+    Record* record = *it;
+    Forget(record);
     Slots.erase(it);
     Destroy(record);
     return true;
@@ -71,12 +75,20 @@ class CSTLRecordVector {
   bool Update(const Probe& probe, const Record& source) {
     Record* stored = Find(probe);
     if (stored == nullptr) return false;
-    if (stored != &source) *stored = source;
+    if (stored == &source) return true;
+    if (FiledKey(stored) == nullptr) {
+      Key key = Less::KeyOf(*stored);
+      if (Less()(key, source) || Less()(source, key)) {
+        if (Filed == nullptr) Filed = std::make_unique<FiledKeys>();
+        Filed->emplace_back(stored, std::move(key));
+      }
+    }
+    *stored = source;
     return true;
   }
 
   Record* At(int index) {
-    return index < 0 || static_cast<std::size_t>(index) >= Slots.size() ? nullptr : Slots[index].record;
+    return index < 0 || static_cast<std::size_t>(index) >= Slots.size() ? nullptr : Slots[index];
   }
 
   int Count() const { return static_cast<int>(Slots.size()); }
@@ -85,11 +97,33 @@ class CSTLRecordVector {
  private:
   static constexpr std::size_t MinimumCapacity = 6;
 
-  struct Slot {
-    Key key;
-    Record* record;
-  };
-  static_assert(std::is_nothrow_move_constructible_v<Slot> && std::is_nothrow_move_assignable_v<Slot>);
+  // The key a record is filed under: the one kept for it after an update changed its key fields, else null
+  // (its own fields give the key). Updates that change key fields are rare, so the list is mostly empty.
+  const Key* FiledKey(const Record* record) const {
+    if (Filed == nullptr) return nullptr;
+    for (const auto& [filed, key] : *Filed) {
+      if (filed == record) return &key;
+    }
+    return nullptr;
+  }
+
+  void Forget(const Record* record) {
+    if (Filed == nullptr) return;
+    std::erase_if(*Filed, [record](const auto& entry) { return entry.first == record; });
+    if (Filed->empty()) Filed.reset();
+  }
+
+  // Whether the probe comes before the stored record, and the other way round, in the order of their keys.
+  template <class Probe>
+  bool Before(const Probe& probe, const Record* record) const {
+    if (const Key* key = FiledKey(record)) return Less()(probe, *key);
+    return Less()(probe, *record);
+  }
+  template <class Probe>
+  bool After(const Record* record, const Probe& probe) const {
+    if (const Key* key = FiledKey(record)) return Less()(*key, probe);
+    return Less()(*record, probe);
+  }
 
   // The records live in one block made with room for the first few (the capacity the slots start with), so a
   // typical list costs two allocations instead of one per record; records beyond the block are made one by one.
@@ -126,36 +160,48 @@ class CSTLRecordVector {
   }
 
   void Release() {
-    for (Slot& slot : Slots) Destroy(slot.record);
+    for (Record* record : Slots) Destroy(record);
     Slots.clear();
+    Filed.reset();
     ::operator delete(Block);
     Block = nullptr;
     BlockCapacity = BlockUsed = 0;
   }
 
   template <class Probe>
-  typename std::vector<Slot>::iterator Lower(const Probe& probe) {
+  typename std::vector<Record*>::iterator Lower(const Probe& probe) {
     // Records mostly arrive in key order, so the end is tried first.
-    if (Slots.empty() || Less()(Slots.back().key, probe)) return Slots.end();
+    if (Slots.empty() || After(Slots.back(), probe)) return Slots.end();
     return std::lower_bound(Slots.begin(), Slots.end(), probe,
-                            [](const Slot& slot, const Probe& p) { return Less()(slot.key, p); });
+                            [this](const Record* record, const Probe& p) { return After(record, p); });
   }
 
   void CopyFrom(const CSTLRecordVector& other) {
     CSTLRecordVector copy;
     copy.Slots.reserve(std::max(MinimumCapacity, other.Slots.size()));
-    for (const Slot& slot : other.Slots) copy.Slots.push_back(Slot{slot.key, copy.Make(*slot.record)});
+    for (const Record* record : other.Slots) copy.Slots.push_back(copy.Make(*record));
+    if (other.Filed != nullptr) {
+      copy.Filed = std::make_unique<FiledKeys>();
+      for (const auto& [filed, key] : *other.Filed) {
+        const auto at = std::find(other.Slots.begin(), other.Slots.end(), filed) - other.Slots.begin();
+        copy.Filed->emplace_back(copy.Slots[at], key);
+      }
+    }
     Swap(copy);
   }
 
   void Swap(CSTLRecordVector& other) noexcept {
     std::swap(Slots, other.Slots);
+    std::swap(Filed, other.Filed);
     std::swap(Block, other.Block);
     std::swap(BlockCapacity, other.BlockCapacity);
     std::swap(BlockUsed, other.BlockUsed);
   }
 
-  std::vector<Slot> Slots;
+  std::vector<Record*> Slots;
+  // The records filed under a key other than their own, with that key; null while there are none.
+  using FiledKeys = std::vector<std::pair<const Record*, Key>>;
+  std::unique_ptr<FiledKeys> Filed;
   Place* Block = nullptr;
   std::uint32_t BlockCapacity = 0;
   std::uint32_t BlockUsed = 0;

@@ -123,6 +123,42 @@ TEST(ArticleAttributeListTest, UpdateOverwritesFieldsButTheRecordStaysUnderItsOl
   EXPECT_EQ(list.GetCount(), 0);
 }
 
+// A record an update gave other key fields stays filed under its old key among the others: lookups, inserts
+// around it, removal and copies keep finding each record under its key, and its new key stays free.
+TEST(ArticleAttributeListTest, RecordUpdatedToOtherKeyFieldsKeepsItsPlaceInTheOrder) {
+  CSTLArticleLanguageAttributeList list;
+  for (int typId : {2, 5, 8}) {
+    CArticleLanguageAttribute attribute = LanguageAttribute(typId, L"v" + std::to_wstring(typId), 106);
+    ASSERT_TRUE(list.Add(&attribute));
+  }
+  CArticleLanguageAttribute source = LanguageAttribute(9, L"moved", 109);
+  source.SetArtikelNr(L"A0");
+  ASSERT_TRUE(list.Update(L"A1", 5, 106, &source));
+  for (int typId : {1, 4, 6, 9}) {
+    CArticleLanguageAttribute attribute = LanguageAttribute(typId, L"n" + std::to_wstring(typId), 106);
+    ASSERT_TRUE(list.Add(&attribute)) << typId;
+  }
+  EXPECT_TRUE(list.Add(&source)) << "the new key of the updated record is still free";
+
+  const std::unique_ptr<CArticleLanguageAttributeList> copy = list.Clone();
+  for (CArticleLanguageAttributeList* each : {static_cast<CArticleLanguageAttributeList*>(&list), copy.get()}) {
+    ASSERT_EQ(each->GetCount(), 8);
+    EXPECT_EQ(each->GetAt(0)->GetArtikelNr(), L"A0") << "the record added under the updated record's new key";
+    EXPECT_EQ(each->GetAt(3)->GetWert(), L"n4");
+    EXPECT_EQ(each->GetAt(4)->GetWert(), L"moved") << "still between types 4 and 6 of A1";
+    EXPECT_EQ(each->GetAt(5)->GetWert(), L"n6");
+    ASSERT_NE(each->FindByKey(L"A1", 5, 106), nullptr);
+    EXPECT_EQ(each->FindByKey(L"A1", 5, 106)->GetWert(), L"moved");
+    for (int typId : {1, 2, 4, 6, 8, 9}) EXPECT_NE(each->FindByKey(L"A1", typId, 106), nullptr) << typId;
+  }
+  EXPECT_TRUE(list.RemoveByKey(L"A1", 5, 106));
+  EXPECT_EQ(list.FindByKey(L"A1", 5, 106), nullptr);
+  CArticleLanguageAttribute again = LanguageAttribute(5, L"again", 106);
+  EXPECT_TRUE(list.Add(&again));
+  EXPECT_EQ(list.GetAt(4)->GetWert(), L"again");
+  EXPECT_EQ(copy->FindByKey(L"A1", 5, 106)->GetWert(), L"moved") << "the copy keeps its own records";
+}
+
 // The first records share one block and later ones are made one by one: records handed out stay in place while
 // others come and go, removals free what they must, and a copy owns its own records; with room reserved
 // beforehand (none, less than the records, all of them) as without.
