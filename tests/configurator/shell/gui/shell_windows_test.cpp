@@ -63,6 +63,10 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
   EXPECT_FALSE(app_->IsStarting());
   wxMenuBar* menu = frame->GetMenuBar();
   std::vector<wxImage> captionStrips;
+  const auto sameImage = [](const wxImage& a, const wxImage& b) {
+    return a.GetSize() == b.GetSize() &&
+           memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+  };
   for (const auto& [language, file, view, preview, search, close] :
        {std::tuple{100, "File", "Offline view", "3D preview", "Search", "Close"},
         std::tuple{106, "Datei", "Offline-Ansicht", "3D-Vorschau", "Suchen", "Schlie\u00dfen"}}) {
@@ -94,18 +98,12 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
       const wxImage shot = qn_test::save_shot(frame, "shell", shotName);
       return shot.GetSubImage(wxRect(pane.x, pane.y - 16, pane.width, 16));
     };
-    const auto sameAsFirst = [&](const wxImage& shown) {
-      return shown.GetSize() == captionStrips[0].GetSize() &&
-             memcmp(shown.GetData(), captionStrips[0].GetData(), size_t(shown.GetWidth()) * shown.GetHeight() * 3) == 0;
-    };
     wxImage shown = strip();
-    if (!captionStrips.empty()) qn_test::pump_until([&] { return !sameAsFirst(shown = strip()); });
+    if (!captionStrips.empty()) qn_test::pump_until([&] { return !sameImage(shown = strip(), captionStrips[0]); });
     captionStrips.push_back(shown);
   }
   ASSERT_EQ(captionStrips.size(), 2u);
-  EXPECT_NE(0, memcmp(captionStrips[0].GetData(), captionStrips[1].GetData(),
-                      size_t(captionStrips[0].GetWidth()) * captionStrips[0].GetHeight() * 3))
-      << "the German frame shows the English pane captions";
+  EXPECT_FALSE(sameImage(captionStrips[0], captionStrips[1])) << "the German frame shows the English pane captions";
   // The demo catalogue shows product groups, the 3D and 2D previews and the help picture.
   for (int pane : {PANE_PRODUCTS, PANE_PREVIEW3D, PANE_HELP_PICTURE, PANE_PREVIEW2D}) {
     EXPECT_TRUE(frame->IsPaneShown(pane)) << pane;
