@@ -1,12 +1,14 @@
 // Elements of the kernel library's 2D curves and geometry entries.
 #include "kernel/scene/qn_geom_curves.h"
 
+#include <memory>
 #include <utility>
 
 #include "kernel/base/qn_astring.h"
 #include "kernel/base/qn_crypter.h"
 #include "kernel/scene/qn_exchange_tools.h"
 #include "kernel/scene/qn_exchange_xml_tool.h"
+#include "kernel/scene/qn_geom_mesh_cache.h"
 
 namespace qnlab {
 
@@ -146,10 +148,11 @@ qnGeomSceneEntry* qnGeomEntry3D::clone(qnGeomScene* scene) const {
 
 void qnGeomEntry3D::set_feature(qnGeomFeature record) {
   feature_ = std::move(record);
-  qnGeomMesh mesh = tessellate_feature(feature_);
-  vertices = std::move(mesh.vertices);
-  triangles = std::move(mesh.triangles);
-  curves_ = feature_curves(feature_);
+  // A rebuilt scene mostly repeats the features of the one before it.
+  const std::shared_ptr<const qnGeomFeatureShape> shape = qnGeomMeshCache::shared().shape(feature_);
+  vertices = shape->mesh.vertices;
+  triangles = shape->mesh.triangles;
+  curves_ = shape->curves;
 }
 
 }  // namespace qnlab
