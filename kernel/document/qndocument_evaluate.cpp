@@ -4,6 +4,7 @@
 // same question recorder.
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "kernel/base/qn_list_cursor.h"
 #include "kernel/base/qn_logger.h"
@@ -342,12 +343,23 @@ qn_result qndocument::build_variable_questions(qn_question_recorder& recorder, c
   qn_result result;
   auto* table = qn_exact_cast<qnValuetable>(get_values());
   qnlist* values = table != nullptr ? table->get_row_values(table->current_row) : nullptr;
+  // The line's values whose type the line assignment below passes over, read while each question has
+  // them at hand.
+  std::vector<bool> asked;
   for (int32_t i = 1; i < get_variables()->get_count(); ++i) {
     qnvariable* variable = get_variable(i);
     if (variable == nullptr) continue;
     keep_first_failure(result, build_variable_question(recorder, prefix, i, *variable, values));
+    auto* definition = values != nullptr
+                           ? qn_object_cast<qnvariabledefinition>(values->get_item(i), QN_CLASS_VARIABLE_DEFINITION)
+                           : nullptr;
+    const int32_t type = definition != nullptr ? definition->get_type()->value : 0;
+    if (type == definition_value || type == definition_value_table || type == definition_table_of_table) {
+      asked.resize(static_cast<size_t>(i) + 1);
+      asked[static_cast<size_t>(i)] = true;
+    }
   }
-  get_variables()->set_cur_values(*this, values);
+  get_variables()->set_cur_values(*this, values, asked);
   return result;
 }
 

@@ -237,10 +237,15 @@ qn_result qntable_variables::assign_list(qndocument& document, qnlistVariableAss
 }
 
 qn_result qntable_variables::set_cur_values(qndocument& document, qnlist* line) {
+  return set_cur_values(document, line, std::vector<bool>());
+}
+
+qn_result qntable_variables::set_cur_values(qndocument& document, qnlist* line, const std::vector<bool>& asked) {
   if (line == nullptr) return qn_result();
   bool changed = false;
   const int32_t count = get_count() < line->get_count() ? get_count() : line->get_count();
   for (int32_t i = 0; i < count; ++i) {
+    if (static_cast<size_t>(i) < asked.size() && asked[static_cast<size_t>(i)]) continue;
     qnvariant* value = qn_record_cast(line->get_item(i));
     qnvariable* variable = get_variable(i);
     if (value == nullptr || variable == nullptr || variable->is_assigned()) continue;
