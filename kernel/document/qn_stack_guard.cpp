@@ -8,7 +8,7 @@
 
 namespace qnlab {
 
-thread_local qn_thread_stack_bounds qn_stack_bounds __attribute__((tls_model("initial-exec")));
+thread_local constinit qn_thread_stack_bounds qn_stack_bounds __attribute__((tls_model("initial-exec"))) = {0, 0};
 
 void qn_read_stack_bounds() {
   qn_stack_bounds.state = 2;

@@ -18,8 +18,8 @@ struct qn_thread_stack_bounds {
   uint8_t state;
 };
 // Initial-exec: the probe runs for every node evaluated, and the library is linked into its programs,
-// not loaded later.
-extern thread_local qn_thread_stack_bounds qn_stack_bounds __attribute__((tls_model("initial-exec")));
+// not loaded later. Constant-initialised, so that reading it needs no check for a first use.
+extern thread_local constinit qn_thread_stack_bounds qn_stack_bounds __attribute__((tls_model("initial-exec")));
 void qn_read_stack_bounds();
 
 // True when at least bytes (raised to 1024 and to a multiple of 4) lie between the current frame

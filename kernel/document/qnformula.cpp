@@ -107,6 +107,7 @@ void qnformula::clear_flags() {
   evaluating = 0;
   valid = 0;
   is_text = 0;
+  text_number_known = 0;
   items_known = 0;
   failure.reset();
 }
@@ -137,7 +138,7 @@ const qnformula::node_items& qnformula::find_items() {
   items_.operands = existing_slot<qnlist>(*this, 3, "fos");
   items_.link = existing_slot<qnreference>(*this, 4, "rx");
   items_.constant = existing_slot<qnfloat>(*this, 6, "dval");
-  items_.code = items_.id != nullptr ? items_.id->value : 0;
+  code_known = items_.id != nullptr ? items_.id->value : 0;
   for (int32_t i = 0; i < 3; ++i) items_.first_operands[i] = operand_at(items_.operands, i);
   items_known = 1;
   return items_;
@@ -180,8 +181,6 @@ qnstring* qnformula::get_tail() {
   watch.changed();
   return slot_of<qnstring>(*this, 9, "tail", QN_CLASS_STRING);
 }
-
-int32_t qnformula::get_code() { return code_for_evaluation(); }
 
 void qnformula::set_code(int32_t code) {
   if (qnlong* id = get_id()) id->value = code;

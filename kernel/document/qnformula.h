@@ -140,7 +140,7 @@ class qnformula : public qnvariant {
   qnstring* get_lead();
   qnstring* get_tail();
 
-  int32_t get_code();
+  int32_t get_code() { return code_for_evaluation(); }
   void set_code(int32_t code);
   int32_t get_operand_count();
 
@@ -214,20 +214,23 @@ class qnformula : public qnvariant {
 
   // The items evaluation reads, found once (without creating missing ones) and kept until the items
   // may have changed: every public accessor, reading, reset and assignment forget them.
-  // The node's code and its first three operands (null where no formula is) are kept as well: each
-  // evaluation step then reads the node itself, not the id item, the operand list and its array.
+  // The node's first three operands (null where no formula is) are kept as well, and its code beside
+  // the flags (code_known): each evaluation step then reads the node itself, not the id item, the
+  // operand list and its array.
   struct node_items {
-    qnlong* id = nullptr;
-    qnlist* operands = nullptr;
+    qnformula* first_operands[3] = {nullptr, nullptr, nullptr};
     qnreference* link = nullptr;
     qnfloat* constant = nullptr;
-    int32_t code = 0;
-    qnformula* first_operands[3] = {nullptr, nullptr, nullptr};
+    qnlong* id = nullptr;
+    qnlist* operands = nullptr;
   };
   // Inline, as get_operand: every node evaluation reads them.
   const node_items& items_for_evaluation() { return items_known != 0 ? items_ : find_items(); }
   const node_items& find_items();
-  int32_t code_for_evaluation() { return items_for_evaluation().code; }
+  int32_t code_for_evaluation() {
+    if (items_known == 0) find_items();
+    return code_known;
+  }
   // The operand at index of the list when it is a formula, else null.
   static qnformula* operand_at(const qnlist* operands, int32_t index) {
     qn_object* item = operands != nullptr ? operands->get_item(index) : nullptr;
@@ -250,25 +253,37 @@ class qnformula : public qnvariant {
   // own result code; the detail of a failure stays with the node (failure).
   int32_t run(qndocument& document, uint8_t& volatile_flag, qnformula* root);
   int32_t run_operation(qndocument& document, uint8_t& volatile_flag, qnformula* root);
+  // The evaluation came back to its root through a reference: reported once, out of the hot path.
+  int32_t report_loop(qndocument& document);
   qn_result result_of(int32_t code) const;
   // The node's result as text: its text, or its number formatted into spare.
   const qn_wstring& text_form(qn_wstring& spare) const;
   const qn_wstring& translated_form(qn_wstring& spare) const;
   double number_form() const;
 
-  qn_edit_watch watch;
+  // What every evaluation step reads or writes comes first, on one cache line: a tree evaluated
+  // afresh touches each of its nodes once, and nodes spread over many lines cost a miss per line.
+  alignas(64) uint8_t items_known = 0;
+  uint8_t evaluating = 0;
+  uint8_t valid = 0;
+  uint8_t is_text = 0;
+  // The node's code, kept with items_.
+  int32_t code_known = 0;
+  // The document's formula epoch the result was cached in: valid only while it is still current.
+  uint64_t valid_epoch = 0;
   double result_number = 0.0;
-  qnstring result_text;
-  qn_string_translation result_translation;
   // The failure of the node's own operation in its cached result; null after success.
   std::unique_ptr<qn_result> failure;
   node_items items_;
-  uint8_t items_known = 0;
-  uint8_t evaluating = 0;
-  uint8_t valid = 0;
-  // The document's formula epoch the result was cached in: valid only while it is still current.
-  uint64_t valid_epoch = 0;
-  uint8_t is_text = 0;
+  // A text result whose reading as a number is known (a variable's answer, which keeps it): set by the
+  // operation that made the text, cleared when the node runs again, so "+" and number_form need not
+  // scan and parse the text once more.
+  uint8_t text_number_known = 0;
+  uint8_t text_number_strict = 0;
+  double text_number_value = 0.0;
+  qn_edit_watch watch;
+  qnstring result_text;
+  qn_string_translation result_translation;
 };
 
 }  // namespace qnlab

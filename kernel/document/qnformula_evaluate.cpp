@@ -125,6 +125,12 @@ T* linked(qndocument& document, const qnreference* reference, int32_t table, uin
   return qn_object_cast<T>(item, class_id);
 }
 
+__attribute__((cold, noinline)) int32_t report_stack_exhausted() {
+  std::fputs("! stack exploded !\n", stdout);
+  std::fflush(stdout);
+  return -4;
+}
+
 }  // namespace
 
 uint64_t qn_formula_evaluation_count() { return node_evaluations.load(std::memory_order_relaxed); }
@@ -156,6 +162,12 @@ struct qn_formula_evaluation {
     }
     return numbers[index];
   }
+  // Whether the text result of an operand is a strict number text; its source may have told already.
+  bool strict_number_text(int index) const {
+    const qnformula& operand = *operands[index];
+    if (operand.text_number_known != 0) return operand.text_number_strict != 0;
+    return qnfloat::is_number_text(operand.result_text.value.c_str(), true);
+  }
   double a() { return number(0); }
   double b() { return number(1); }
   double c() { return number(2); }
@@ -180,6 +192,9 @@ struct qn_formula_evaluation {
   void take_result_of(const qnformula& source) {
     if (source.is_text != 0) {
       set_text(source.result_text.value, source.result_translation);
+      node.text_number_known = source.text_number_known;
+      node.text_number_strict = source.text_number_strict;
+      node.text_number_value = source.text_number_value;
     } else {
       set_number(source.result_number);
     }
@@ -197,6 +212,12 @@ struct qn_formula_evaluation {
   qnstring& own_text() { return node.result_text; }
   qn_string_translation& own_translation() { return node.result_translation; }
   void mark_text() { node.is_text = 1; }
+  // The text result's reading as a number, known from where the text came from.
+  void know_text_number(bool strict, double value) {
+    node.text_number_known = 1;
+    node.text_number_strict = strict ? 1 : 0;
+    node.text_number_value = value;
+  }
   const qnreference* link() { return node.items_for_evaluation().link; }
   // The constant of a number node (code 38).
   static double constant_of(qnformula& number_node) {
@@ -308,11 +329,8 @@ void run_add(evaluation& e) {
   const bool reference0 = e.operands[0] != nullptr && is_reference_code(e.operands[0]->get_code());
   const bool reference1 = e.operands[1] != nullptr && is_reference_code(e.operands[1]->get_code());
   // Here the tested operand is the text one, so its text is its text result.
-  const auto number_text = [](const qnformula* operand) {
-    return qnfloat::is_number_text(operand->get_result_text().c_str(), true);
-  };
-  if ((reference0 && text1 == 0 && number_text(e.operands[0])) ||
-      (!reference0 && reference1 && text0 == 0 && number_text(e.operands[1]))) {
+  if ((reference0 && text1 == 0 && e.strict_number_text(0)) ||
+      (!reference0 && reference1 && text0 == 0 && e.strict_number_text(1))) {
     e.set_number(e.a() + e.b());
     return;
   }
@@ -471,8 +489,11 @@ void run_variable(evaluation& e) {
   if (variable == nullptr) return;
   uint8_t volatile_value = 0;
   double number = 0.0;
-  if (variable->read_for_formula(e.document, e.root, volatile_value, number, e.own_text(), e.own_translation())) {
+  const qnvariable::text_number* reading = nullptr;
+  if (variable->read_for_formula(e.document, e.root, volatile_value, number, e.own_text(), e.own_translation(),
+                                 reading)) {
     e.mark_text();
+    if (reading != nullptr) e.know_text_number(reading->strict, reading->value);
   } else {
     e.set_number(number);
   }
@@ -727,30 +748,14 @@ int32_t qnformula::run(qndocument& document, uint8_t& volatile_flag, qnformula* 
     volatile_flag = 0;
     return failure != nullptr ? failure->code : 1;
   }
-  if (!qn_stack_has_room()) {
-    std::fputs("! stack exploded !\n", stdout);
-    std::fflush(stdout);
-    return -4;
-  }
+  if (!qn_stack_has_room()) return report_stack_exhausted();
   // Re-entered through a reference chain: the caller sees the current result.
   if (evaluating != 0) return 1;
   node_evaluations.store(node_evaluations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   evaluating = 1;
   volatile_flag = 0;
   failure.reset();
-  if (root == this) {
-    qnstring text;
-    get_text(document, text);
-    qn_message message(24, text.value.c_str());
-    message.set_document_path(document.get_file_path()->value.c_str());
-    message.set_caption(get_name_text().c_str());
-    qn_call_message_hook(&message);
-    // Reported once: the node keeps its old result, valid, until it is invalidated.
-    evaluating = 0;
-    valid = 1;
-    valid_epoch = document.get_formula_epoch();
-    return -43;
-  }
+  if (root == this) return report_loop(document);
   const int32_t code = run_operation(document, volatile_flag, root != nullptr ? root : this);
   evaluating = 0;
   if (volatile_flag == 0) {
@@ -760,10 +765,25 @@ int32_t qnformula::run(qndocument& document, uint8_t& volatile_flag, qnformula* 
   return code;
 }
 
+__attribute__((cold, noinline)) int32_t qnformula::report_loop(qndocument& document) {
+  qnstring text;
+  get_text(document, text);
+  qn_message message(24, text.value.c_str());
+  message.set_document_path(document.get_file_path()->value.c_str());
+  message.set_caption(get_name_text().c_str());
+  qn_call_message_hook(&message);
+  // Reported once: the node keeps its old result, valid, until it is invalidated.
+  evaluating = 0;
+  valid = 1;
+  valid_epoch = document.get_formula_epoch();
+  return -43;
+}
+
 int32_t qnformula::run_operation(qndocument& document, uint8_t& volatile_flag, qnformula* root) {
   qn_formula_evaluation work(*this, document, volatile_flag, root);
   work.code = code_for_evaluation();
   is_text = 0;
+  text_number_known = 0;
   const operation_entry& entry = operation_for(work.code);
   bool operand_volatile = false;
   if (entry.pre_evaluates) {
@@ -793,7 +813,8 @@ int32_t qnformula::run_operation(qndocument& document, uint8_t& volatile_flag, q
 }
 
 double qnformula::number_form() const {
-  return is_text != 0 ? qn_wtext_to_double(result_text.value.c_str()) : result_number;
+  if (is_text == 0) return result_number;
+  return text_number_known != 0 ? text_number_value : qn_wtext_to_double(result_text.value.c_str());
 }
 
 qn_result qnformula::result_of(int32_t code) const {

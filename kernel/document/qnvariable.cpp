@@ -55,6 +55,7 @@ void qnvariable::copy_answer_from(const qnvariable& source) {
   assigned = source.assigned;
   number_answered = source.number_answered;
   answered_number = source.answered_number;
+  answer_read = false;
 }
 
 qn_named_object* qnvariable::get_name_object() {
@@ -110,6 +111,7 @@ qn_result qnvariable::set_answer(qndocument& document, const qn_wstring& text, c
   qn_result result;
   if (locked != 0) return result;
   number_answered = false;
+  answer_read = false;
   answer_kind.assign(as_text ? u"1" : u"0");
   if (!answer_text.equals(text)) {
     answer_text = text;
@@ -136,7 +138,10 @@ qn_result qnvariable::set_answer_number(qndocument& document, const qnfloat& num
   thread_local qn_wstring text;
   qn_format_number(number.value, text);
   if (answer_kind.length() != 1 || answer_kind.char_at(0) != u'0') answer_kind.assign(u"0");
-  if (!answer_text.equals(text)) answer_text = text;
+  if (!answer_text.equals(text)) {
+    answer_text = text;
+    answer_read = false;
+  }
   if (!answer_translation.key.empty()) answer_translation.key.clear();
   copy_kept(answer_translation.text, text);
   number_answered = true;
@@ -159,7 +164,10 @@ qn_result qnvariable::set_answer_from_text(qndocument& document, const qn_wstrin
     if (locked == 0) {
       number_answered = false;
       if (!answered_as_text()) answer_kind.assign(u"1");
-      if (!answer_text.equals(text)) copy_kept(answer_text, text);
+      if (!answer_text.equals(text)) {
+        copy_kept(answer_text, text);
+        answer_read = false;
+      }
       if (!answer_translation.key.empty()) answer_translation.key.clear();
       copy_kept(answer_translation.text, text);
     }
@@ -200,6 +208,7 @@ qn_result qnvariable::assign_from(qndocument& document, qnvariant& source, qndoc
 
 void qnvariable::clear_answer() {
   number_answered = false;
+  answer_read = false;
   answer_kind.clear();
   answer_text.clear();
   answer_translation = qn_string_translation();
@@ -246,25 +255,42 @@ qn_result qnvariable::get_number(qndocument& document, qnfloat& out, qnformula* 
   return data != nullptr ? data->get_solved_value(document, out, root) : qn_result();
 }
 
+const qnvariable::text_number& qnvariable::read_answer_text() {
+  if (!answer_read) {
+    answer_reading.strict = qnfloat::is_number_text(answer_text.c_str(), true);
+    answer_reading.value = qn_wtext_to_double(answer_text.c_str());
+    answer_read = true;
+  }
+  return answer_reading;
+}
+
 bool qnvariable::read_for_formula(qndocument& document, qnformula* root, uint8_t& volatile_value, double& number,
-                                  qnstring& text, qn_string_translation& translation) {
+                                  qnstring& text, qn_string_translation& translation, const text_number*& reading) {
+  reading = nullptr;
   const bool resolvable = document.get_eval_context().may_resolve();
   if (has_answer() && !resolvable) {
     volatile_value = 0;
+    const text_number& answer_number = read_answer_text();
     if (answered_as_text()) {
       copy_kept(text.value, answer_text);
       qn_copy_translation(translation, answer_translation);
+      reading = &answer_number;
       return true;
     }
-    number = qn_wtext_to_double(answer_text.c_str());
+    number = answer_number.value;
     return false;
   }
   if (!resolvable && !has_answer()) {
     // The data's value, its item looked up once.
     qndata* data = get_dat();
-    volatile_value =
-        qn_is_extent_name(name_for_evaluation().c_str()) || (data != nullptr && data->is_volatile(document, root)) ? 1
-                                                                                                                   : 0;
+    const bool extent = qn_is_extent_name(name_for_evaluation().c_str());
+    if (data != nullptr && data->get_type() == qndata::kind_number) {
+      // A number is neither volatile nor text: the two questions below answer so without asking.
+      volatile_value = extent ? 1 : 0;
+      number = document.get_type() != 4 ? data->get_solved_number(document, root) : 0.0;
+      return false;
+    }
+    volatile_value = extent || (data != nullptr && data->is_volatile(document, root)) ? 1 : 0;
     if (data != nullptr && data->is_text(document, root)) {
       get_text(document, text, translation, root);
       return true;

@@ -73,6 +73,7 @@ class qnvariable : public qnvariant {
     answer_text = state.text;
     answer_translation = state.translation;
     number_answered = false;
+    answer_read = false;
   }
   const qn_wstring& get_answer_kind() const { return answer_kind; }
   const qn_wstring& get_answer_text() const { return answer_text; }
@@ -80,11 +81,18 @@ class qnvariable : public qnvariant {
   // The value: a context value, the answer, nothing in a type 4 document, else the data's value.
   qn_result get_text(qndocument& document, qnstring& out, qn_string_translation& translation, qnformula* root);
   qn_result get_number(qndocument& document, qnfloat& out, qnformula* root);
+  // A text value read as a number: whether it is a strict number text (qnfloat::is_number_text) and
+  // the number qn_wtext_to_double reads from it.
+  struct text_number {
+    bool strict = false;
+    double value = 0.0;
+  };
   // The value as a formula node reads it, in one pass with the rules of is_volatile, is_text, get_text
   // and get_number (whose result codes a formula does not pass on): true when it is text, with text
   // and translation filled, else number is set; volatile_value tells is_volatile's answer.
+  // When the text is the answer's, reading points to its reading as a number, else it is null.
   bool read_for_formula(qndocument& document, qnformula* root, uint8_t& volatile_value, double& number, qnstring& text,
-                        qn_string_translation& translation);
+                        qn_string_translation& translation, const text_number*& reading);
   bool is_text(qndocument& document, qnformula* root);
   bool is_volatile(qndocument& document, qnformula* root);
   bool get_question_text(qndocument& document, qnstring& out, qn_string_translation& translation);
@@ -114,6 +122,12 @@ class qnvariable : public qnvariant {
   // evaluation). Every other change of the answer clears it.
   bool number_answered = false;
   double answered_number = 0.0;
+  // The answer text read as a number, made at the first formula read after a change: a formula reads a
+  // text answer at every reference to the variable, and would scan and parse it each time. Every change
+  // of answer_text clears answer_read.
+  bool answer_read = false;
+  text_number answer_reading;
+  const text_number& read_answer_text();
 };
 
 // Copies a translation. Emptying a kernel string gives it a fresh buffer, so a part that is empty on

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "document_test_support.h"
 #include "kernel/base/qn_kernel_tools.h"
@@ -391,3 +393,116 @@ TEST_F(FormulaEvaluation, ADeepReferenceChainEndsWhenTheStackRunsOut) {
 }
 
 }  // namespace
+
+// Formulas reading a variable keep what they can of its value between evaluations (the reading of a text
+// answer as a number, which "+" and the number form use). Each change below is made after the formulas
+// were evaluated once; the next evaluation must give what a document that never saw the old value gives.
+TEST(FormulaReadings, EveryChangeOfAVariableShowsInTheNextEvaluation) {
+  const char16_t* const texts[] = {u"a+b", u"b+a", u"a*2", u"(a)+b", u"ifelse(1,a,b)+1", u"a", u"a+a"};
+  struct change_case {
+    const char* label;
+    std::function<void(qndocument&, qnvariable&)> change;
+  };
+  const auto answered = [](const char16_t* text, bool keep_as_text) {
+    return [=](qndocument& document, qnvariable& a) { a.solve(document, qn_wstring(text), keep_as_text); };
+  };
+  const change_case cases[] = {
+      {"another strict number text", answered(u"7.5", false)},
+      {"a text that is no strict number", answered(u"7.5x", true)},
+      {"a number text kept as text", answered(u"12", true)},
+      {"a non-strict number text read as number", answered(u" 8", false)},
+      {"set_answer_text",
+       [](qndocument& document, qnvariable& a) {
+         qn_string_translation translation;
+         translation.text.assign(u"drei");
+         a.set_answer_text(document, qn_wstring(u"3"), translation);
+       }},
+      {"set_answer as number",
+       [](qndocument& document, qnvariable& a) { a.set_answer(document, qn_wstring(u"4.25"), {}, false, nullptr); }},
+      {"set_answer_number",
+       [](qndocument& document, qnvariable& a) { a.replace_answer_number(document, qnfloat(-6.5)); }},
+      {"clear_answer", [](qndocument&, qnvariable& a) { a.clear_answer(); }},
+      {"restore_answer",
+       [](qndocument& document, qnvariable& a) {
+         qnvariable other;
+         other.solve(document, qn_wstring(u"9"), false);
+         qnvariable::answer_state saved;
+         other.save_answer(saved);
+         a.restore_answer(saved);
+       }},
+      {"assignment from another variable",
+       [](qndocument& document, qnvariable& a) {
+         qnvariable other(a);
+         other.solve(document, qn_wstring(u"31"), false);
+         a = other;
+       }},
+      {"assign_from another variable",
+       [](qndocument& document, qnvariable& a) {
+         qnvariable source;
+         source.get_dat()->set_number(17);
+         a.assign_from(document, source, document, true);
+       }},
+      {"data changed to text",
+       [](qndocument&, qnvariable& a) {
+         a.clear_answer();
+         a.get_dat()->set_string(qn_wstring(u"5"));
+       }},
+      {"data number changed",
+       [](qndocument&, qnvariable& a) {
+         a.clear_answer();
+         a.get_dat()->set_number(0.125);
+       }},
+      {"renamed to an extent name",
+       [](qndocument&, qnvariable& a) {
+         a.clear_answer();
+         a.get_name_object()->set_value(u"QNPHL3DEXTMAXX", true);
+       }},
+  };
+  struct outcome {
+    bool text;
+    std::string value;
+    double number;
+    uint8_t volatile_flag;
+  };
+  // The document: a (answered with a strict number text, so kept as text) and b; warm, the formulas are
+  // evaluated once before the change.
+  const auto run = [&](const change_case& entry, bool warm) {
+    qndocument document;
+    qnvariable* a = qn_test::add_number_variable(document, u"a", 1.5);
+    qn_test::add_number_variable(document, u"b", 2);
+    a->solve(document, qn_wstring(u"1.25"), false);
+    std::vector<qnformula*> formulas;
+    for (const char16_t* text : texts) formulas.push_back(qn_test::add_formula(document, text));
+    for (qnformula* formula : formulas) {
+      qnfloat number;
+      if (warm) formula->evaluate_as_number(document, number, nullptr, nullptr);
+    }
+    entry.change(document, *a);
+    document.invalidate_formulas();
+    std::vector<outcome> outcomes;
+    for (qnformula* formula : formulas) {
+      outcome seen{};
+      qnfloat number;
+      formula->evaluate_as_number(document, number, &seen.volatile_flag, nullptr);
+      seen.number = number.value;
+      seen.text = formula->result_is_text();
+      seen.value = utf8(formula->get_result_text());
+      outcomes.push_back(seen);
+    }
+    return outcomes;
+  };
+  for (const change_case& entry : cases) {
+    SCOPED_TRACE(entry.label);
+    const std::vector<outcome> fresh = run(entry, false);
+    const std::vector<outcome> seen = run(entry, true);
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      SCOPED_TRACE(utf8(qn_wstring(texts[i])));
+      EXPECT_EQ(seen[i].text, fresh[i].text);
+      if (fresh[i].text) {
+        EXPECT_EQ(seen[i].value, fresh[i].value);
+      }
+      EXPECT_EQ(seen[i].number, fresh[i].number);
+      EXPECT_EQ(seen[i].volatile_flag, fresh[i].volatile_flag);
+    }
+  }
+}
