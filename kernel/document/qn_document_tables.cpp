@@ -133,6 +133,31 @@ int32_t qnlistVariableAssignments::find_position(const qndocument& document, con
   return qn_named_list::find_indexed(*this, name_object.get_text(), document.get_list_flag() == 0);
 }
 
+namespace {
+
+// Whether making the text an identifier leaves it as it is: a letter or '_' first, then letters, digits
+// and '_'.
+bool is_identifier(const qn_wstring& text) {
+  const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+  const char16_t* characters = text.c_str();
+  if (text.empty() || !letter(characters[0])) return false;
+  for (int i = 1; i < text.length(); ++i) {
+    if (!letter(characters[i]) && !(characters[i] >= u'0' && characters[i] <= u'9')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t qnlistVariableAssignments::find_position(const qndocument& document, const qn_wstring& name_text) {
+  // Every question of an inserted document looks its name up here: a name that is already an
+  // identifier (nearly all are) is looked up as it stands, without making a name object of it.
+  if (is_identifier(name_text)) {
+    return qn_named_list::find_indexed(*this, name_text, document.get_list_flag() == 0);
+  }
+  return find_position(document, qn_named_object(name_text.c_str()));
+}
+
 qn_object* qnlistVariableAssignments::clone() const { return new qnlistVariableAssignments(*this); }
 
 qn_hats_list::qn_hats_list(const qn_hats_list& source) : qnlist(source) {

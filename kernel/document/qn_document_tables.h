@@ -109,6 +109,9 @@ class qnlistVariableAssignments : public qnlist {
   ~qnlistVariableAssignments() override;
 
   int32_t find_position(const qndocument& document, const qn_named_object& name_object);
+  // The same lookup for a name given as text, which names the record it would name as a name object
+  // (made an identifier).
+  int32_t find_position(const qndocument& document, const qn_wstring& name_text);
 
   qn_object* clone() const override;
 };

@@ -29,9 +29,8 @@ qn_wstring numbered(const qn_wstring& base, int32_t number) {
 const qn_named_object* qn_record_name(const qn_object* item) {
   const qnvariant* record = qn_record_cast(item);
   if (record == nullptr) return nullptr;
-  const int32_t position = record->find_by_name("nam");
-  if (position < 0) return nullptr;
-  return qn_object_cast<qn_named_object>(record->get_items().get_item(position), QN_CLASS_NAMED_OBJECT);
+  static const qn_field_name nam("nam");
+  return qn_object_cast<qn_named_object>(qn_named_item(*record, nam), QN_CLASS_NAMED_OBJECT);
 }
 
 const qn_wstring& qn_record_name_text(const qn_object* item) {

@@ -2,7 +2,6 @@
 #include "kernel/document/qn_question_recorder.h"
 
 #include "kernel/base/qn_list_cursor.h"
-#include "kernel/base/qn_named_object.h"
 #include "kernel/base/qnpran.h"
 #include "kernel/document/qn_document_tables.h"
 #include "kernel/document/qn_record_slots.h"
@@ -98,6 +97,14 @@ void qn_question_recorder::record(const qnQuestAnswItem& question) {
   position = recorded.size();
 }
 
+qnQuestAnswItem& qn_question_recorder::begin_record() {
+  if (!has_recorded()) {
+    recorded.add(qnQuestAnswItem());
+    position = recorded.size() - 1;
+  }
+  return *recorded.edit_item(position);
+}
+
 void qn_question_recorder::record_error(const qn_result& result) {
   if (result.code == 1) return;
   qn_wstring table_text;
@@ -120,8 +127,7 @@ void qn_question_recorder::record_error(const qn_result& result) {
 
 qnvariant* qn_question_recorder::find_assignment(const qn_wstring& name_text) {
   if (assignments == nullptr || document == nullptr) return nullptr;
-  const qn_named_object name_object(name_text.c_str());
-  const int32_t found = assignments->find_position(*document, name_object);
+  const int32_t found = assignments->find_position(*document, name_text);
   return found >= 0 ? qn_record_cast(assignments->get_item(found)) : nullptr;
 }
 

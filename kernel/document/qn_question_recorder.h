@@ -57,6 +57,11 @@ class qn_question_recorder {
   const qnQuestAnswItem* current() const { return has_recorded() ? recorded.item_at(position) : nullptr; }
   // Overwrites at the position and moves on, or appends.
   void record(const qnQuestAnswItem& question);
+  // The same in two steps, for a question made in place: the item to make (the recorded one at the
+  // position, or a new one at the end), which the caller initialises completely (an init_... call resets
+  // every field), then end_record, which moves on. Nothing may be recorded in between.
+  qnQuestAnswItem& begin_record();
+  void end_record() { ++position; }
   // A failed result becomes a read-only "ERROR" question in the error list.
   void record_error(const qn_result& result);
 

@@ -1,6 +1,9 @@
 // Typed access to the common items of kernel records.
 #include "kernel/document/qn_record_slots.h"
 
+#include <cstring>
+
+#include "kernel/base/qn_astring.h"
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qnlist.h"
@@ -17,13 +20,42 @@ namespace {
 // The item named key when the record has one, else a new one in the slot records of that layout
 // keep it in.
 template <class T>
-T* item_or_slot(qnvariant& record, const char* key, int32_t slot, uint8_t class_id) {
-  const int32_t position = record.find_by_name(key);
-  if (position >= 0) return qn_object_cast<T>(record.get_items().get_item(position), class_id);
-  return qn_object_cast<T>(record.get_slot(slot, key, class_id), class_id);
+T* item_or_slot(qnvariant& record, const qn_field_name& key, int32_t slot, uint8_t class_id) {
+  if (const qn_object* item = qn_named_item(record, key)) {
+    return qn_object_cast<T>(const_cast<qn_object*>(item), class_id);
+  }
+  return qn_object_cast<T>(record.get_slot(slot, key.text, class_id), class_id);
 }
 
 }  // namespace
+
+qn_field_name::qn_field_name(const char* name_text) : text(name_text) {
+  const qn_astring name(name_text);
+  length = name.length();
+  hash = name.hash();
+}
+
+const qn_object* qn_named_item(const qnvariant& record, const qn_field_name& key, int slot) {
+  // Names of up to four bytes are told apart by hash and length alone: CRC-32 gives texts of one length
+  // up to 32 bits distinct values.
+  const auto named = [&key](const qn_object* item) {
+    return item != nullptr && item->name.hash() == key.hash && item->name.length() == key.length &&
+           (key.length <= 4 || std::memcmp(item->name.c_str(), key.text, static_cast<size_t>(key.length)) == 0);
+  };
+  const qnlist& items = record.get_items();
+  // A slot below the table's size is read without growing it. Its position was that of the first item
+  // of the name when it was found (or the field was added), so an item there that still has the name is
+  // the one the slot's getter gives.
+  if (slot >= 0 && slot < record.get_slot_count()) {
+    const qn_object* cached = items.get_item(const_cast<qnvariant&>(record).slot_index(slot));
+    if (named(cached)) return cached;
+  }
+  if (key.length == 0) return nullptr;
+  for (int32_t i = 0; i < items.get_count(); ++i) {
+    if (named(items.get_item(i))) return items.get_item(i);
+  }
+  return nullptr;
+}
 
 const qnvariant* qn_record_cast(const qn_object* item) {
   if (item == nullptr) return nullptr;
@@ -45,11 +77,13 @@ qnvariant* qn_record_cast(qn_object* item) {
 
 qnlong* get_id_slot(qnvariant& record) {
   if (auto* formula = qn_object_cast<qnformula>(&record, QN_CLASS_FORMULA)) return formula->get_id();
-  return item_or_slot<qnlong>(record, "id", 1, QN_CLASS_LONG);
+  static const qn_field_name id("id");
+  return item_or_slot<qnlong>(record, id, 1, QN_CLASS_LONG);
 }
 
 qn_named_object* get_name_slot(qnvariant& record) {
-  return item_or_slot<qn_named_object>(record, "nam", 0, QN_CLASS_NAMED_OBJECT);
+  static const qn_field_name nam("nam");
+  return item_or_slot<qn_named_object>(record, nam, 0, QN_CLASS_NAMED_OBJECT);
 }
 
 qndata* get_dat_slot(qnvariant& record) {
@@ -58,9 +92,13 @@ qndata* get_dat_slot(qnvariant& record) {
   if (!qn_is_exactly<qnvariabledefinition>(record) && !qn_is_exactly<qnvariant>(record)) {
     if (auto* variable = qn_object_cast<qnvariable>(&record, QN_CLASS_VARIABLE)) return variable->get_dat();
   }
-  return item_or_slot<qndata>(record, "dat", 1, QN_CLASS_DATA);
+  static const qn_field_name dat("dat");
+  return item_or_slot<qndata>(record, dat, 1, QN_CLASS_DATA);
 }
 
-qnlist* get_dat_list_slot(qnvariant& record) { return item_or_slot<qnlist>(record, "dat", 1, QN_CLASS_LIST); }
+qnlist* get_dat_list_slot(qnvariant& record) {
+  static const qn_field_name dat("dat");
+  return item_or_slot<qnlist>(record, dat, 1, QN_CLASS_LIST);
+}
 
 }  // namespace qnlab

@@ -441,7 +441,9 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
       const bool is_number = value.empty() || qnfloat::is_number_text(value.c_str(), false);
       const bool as_text = recorded ? holds_text || !is_number : holds_text;
       take_value(*this, variable, value, value_translation, as_text);
-      qnQuestAnswItem question;
+      // Made in the list's own item rather than copied into it: the recorded question (read above)
+      // is no longer needed, and its texts' buffers take the new ones.
+      qnQuestAnswItem& question = recorder.begin_record();
       question.init_value(question_text.value.c_str(), value, lists, question_translation, value_translation, state);
       if (has_range) {
         question.set_range(minimum, default_value, maximum);
@@ -449,7 +451,7 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
         question.clear_range();
       }
       question.set_name(prefix.c_str(), name.c_str());
-      recorder.record(question);
+      recorder.end_record();
       return result;
     }
     case definition_read_only:

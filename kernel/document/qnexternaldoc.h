@@ -77,9 +77,11 @@ class qnexternaldoc : public qnvariant {
   void get_selections(std::vector<std::unique_ptr<qndata>>& out, bool with_path_parts);
   void build_presets(qndocument& parent, const std::vector<std::unique_ptr<qndata>>& selections, qn_list_cursor& out);
   qn_result do_assign_variable_values(qndocument& parent);
-  // The assignments into the child; a value-table child selects its line by its first variable.
+  // The assignments into the child; a value-table child selects its line by its first variable. With a
+  // grandparent (the document inserting this value table) a variable of the table that is not public
+  // is assigned only when the grandparent has a public variable of its name.
   qn_result assign_values_from(qndocument& value_document, qnlistVariableAssignments& assignments,
-                               const qn_string_list& public_names, qndocument* grandparent);
+                               qndocument* grandparent);
   qnvariable* get_child_variable(qndocument& parent, const qn_wstring& name_text, qn_result& result, bool keep_traced);
   // The value of the inserted document's variable named name_text: the text or the number.
   qn_result get_child_variable_value(qndocument& parent, const qn_wstring& name_text, bool keep_traced, bool& is_text,

@@ -10,7 +10,6 @@
 #include "kernel/base/qn_folders.h"
 #include "kernel/base/qn_library_file.h"
 #include "kernel/base/qn_list_cursor.h"
-#include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_object_cast.h"
 #include "kernel/base/qn_string_list.h"
 #include "kernel/base/qn_trace_timer.h"
@@ -362,15 +361,19 @@ qn_result qnexternaldoc::do_assign_variable_values(qndocument& parent) {
   qn_wstring list_name;
   qnlistVariableAssignments* assignments = get_assignment_list(parent, list_name);
   if (!child || assignments == nullptr) return qn_result();
-  return qn_report_result(assign_values_from(parent, *assignments, qn_string_list(), nullptr),
+  return qn_report_result(assign_values_from(parent, *assignments, nullptr),
                           "qnexternaldoc::do_assign_variable_values");
 }
 
 qn_result qnexternaldoc::assign_values_from(qndocument& value_document, qnlistVariableAssignments& assignments,
-                                            const qn_string_list& public_names, qndocument* grandparent) {
+                                            qndocument* grandparent) {
   if (!child) return qn_result();
   qntable_variables* variables = child->get_variables();
-  variables->set_cur_values(*child, &assignments, value_document, public_names, nullptr, nullptr);
+  if (grandparent != nullptr) {
+    variables->set_cur_values(*child, &assignments, value_document, *grandparent->get_variables());
+  } else {
+    variables->set_cur_values(*child, &assignments, value_document);
+  }
   if (get_id()->value != 3) {
     // The values a parent assigns also select the line of the child's own value table.
     qnreference* vtab = child->get_properties()->get_vtab();
@@ -378,17 +381,11 @@ qn_result qnexternaldoc::assign_values_from(qndocument& value_document, qnlistVa
     if (table_insert == nullptr || table_insert->get_id()->value != 3) return qn_result();
     qn_result opened;
     table_insert->get_opened_document(*child, opened, false, false);
-    qn_string_list names;
-    for (int32_t i = 0; i < variables->get_count(); ++i) {
-      qnvariable* variable = variables->get_variable(i);
-      if (variable != nullptr && variable->get_pub()->value != 0) names.add(variable->get_name_text());
-    }
-    return table_insert->assign_values_from(value_document, assignments, names, child.get());
+    return table_insert->assign_values_from(value_document, assignments, child.get());
   }
   qnvariable* selector = child->get_variable(0);
   if (selector == nullptr) return qn_result();
-  const qn_named_object name_object(selector->get_name_text().c_str());
-  const int32_t position = assignments.find_position(value_document, name_object);
+  const int32_t position = assignments.find_position(value_document, selector->get_name_text());
   qnvariant* assignment = position >= 0 ? qn_record_cast(assignments.get_item(position)) : nullptr;
   qndata* data = assignment != nullptr ? get_dat_slot(*assignment) : nullptr;
   qnstring text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kernel/base/qn_string_list.h"
@@ -42,6 +43,10 @@ class qntable_variables : public qnlist {
                            const qn_string_list& public_names, uint8_t* dependency_hit,
                            const qnexternaldoc* dependency_insert);
   qn_result set_cur_values(qndocument& document, qnlistVariableAssignments* assignments, qndocument& value_document);
+  // As above, with the names of the public variables of public_source as public_names: read only when an
+  // assigned variable is not public, which is rare, rather than gathered for every assignment.
+  qn_result set_cur_values(qndocument& document, qnlistVariableAssignments* assignments, qndocument& value_document,
+                           const qntable_variables& public_source);
   // A value-table line by position, to the variables no assignment list set.
   qn_result set_cur_values(qndocument& document, qnlist* line);
   // The line of a "vlli" record.
@@ -56,6 +61,11 @@ class qntable_variables : public qnlist {
   qn_object* clone() const override;
 
  private:
+  // The assignment of the set_cur_values above; public_elsewhere says whether a name is among the public
+  // names.
+  qn_result assign_list(qndocument& document, qnlistVariableAssignments* assignments, qndocument& value_document,
+                        const std::function<bool(const qn_wstring&)>& public_elsewhere, uint8_t* dependency_hit,
+                        const qnexternaldoc* dependency_insert);
   // The document's refresh after variable changes.
   static void refresh(qndocument& document);
   // Per variable of source_variables the position of the variable of the same name here (-1: none), as

@@ -66,9 +66,8 @@ constexpr int32_t parallel_threshold = 25;
 
 // The type of a value-table value ("dtp").
 int32_t value_type(const qnvariant& value) {
-  const int32_t position = value.find_by_name("dtp");
-  const auto* type =
-      position >= 0 ? qn_object_cast<qnlong>(value.get_items().get_item(position), QN_CLASS_LONG) : nullptr;
+  static const qn_field_name dtp("dtp");
+  const auto* type = qn_object_cast<qnlong>(qn_named_item(value, dtp), QN_CLASS_LONG);
   return type != nullptr ? type->value : 0;
 }
 
@@ -135,6 +134,28 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
 qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariableAssignments* assignments,
                                             qndocument& value_document, const qn_string_list& public_names,
                                             uint8_t* dependency_hit, const qnexternaldoc* dependency_insert) {
+  return assign_list(
+      document, assignments, value_document,
+      [&public_names](const qn_wstring& name) { return public_names.find(name) >= 0; }, dependency_hit,
+      dependency_insert);
+}
+
+qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariableAssignments* assignments,
+                                            qndocument& value_document, const qntable_variables& public_source) {
+  const auto public_elsewhere = [&public_source](const qn_wstring& name) {
+    for (int32_t i = 0; i < public_source.get_count(); ++i) {
+      qnvariable* variable = public_source.get_variable(i);
+      if (variable != nullptr && variable->get_pub()->value != 0 && variable->get_name_text().equals(name)) return true;
+    }
+    return false;
+  };
+  return assign_list(document, assignments, value_document, public_elsewhere, nullptr, nullptr);
+}
+
+qn_result qntable_variables::assign_list(qndocument& document, qnlistVariableAssignments* assignments,
+                                         qndocument& value_document,
+                                         const std::function<bool(const qn_wstring&)>& public_elsewhere,
+                                         uint8_t* dependency_hit, const qnexternaldoc* dependency_insert) {
   if (assignments == nullptr || assignments->get_count() == 0) return qn_result();
   for (int32_t i = 0; i < get_count(); ++i) {
     if (qnvariable* variable = get_variable(i)) variable->set_assigned(false);
@@ -191,7 +212,7 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlistVariable
     }
     if (variable == nullptr) continue;
     if (variable->get_pub()->value == 0) {
-      if (public_names.find(variable->get_name_text()) < 0) continue;
+      if (!public_elsewhere(variable->get_name_text())) continue;
       qn_wstring warning(u"Warning: public variable \"");
       warning.append_string(variable->get_name_text());
       warning.append(u"\" (in document) is not public in the assigned value table \"");

@@ -60,17 +60,26 @@ qnreference* qnvariabledefinition::get_value_table_ref() {
 }
 qnbool* qnvariabledefinition::get_so() { return field<qnbool>(*this, 8, "so", QN_CLASS_BOOL); }
 
-bool qnvariabledefinition::has_field(const char* key) const {
-  const int32_t position = find_by_name(key);
-  const qn_object* item = position >= 0 ? items.get_item(position) : nullptr;
+bool qnvariabledefinition::has_field(int32_t slot, const qn_field_name& key) const {
+  const qn_object* item = qn_named_item(*this, key, slot);
   return item != nullptr && !item->is_empty();
 }
 
-bool qnvariabledefinition::has_minimum() const { return has_field("mi"); }
-bool qnvariabledefinition::has_nominal() const { return has_field("no"); }
-bool qnvariabledefinition::has_maximum() const { return has_field("ma"); }
+bool qnvariabledefinition::has_minimum() const {
+  static const qn_field_name name("mi");
+  return has_field(2, name);
+}
+bool qnvariabledefinition::has_nominal() const {
+  static const qn_field_name name("no");
+  return has_field(3, name);
+}
+bool qnvariabledefinition::has_maximum() const {
+  static const qn_field_name name("ma");
+  return has_field(4, name);
+}
 bool qnvariabledefinition::has_increment() const {
-  return (has_minimum() || has_nominal() || has_maximum()) && has_field("incv");
+  static const qn_field_name name("incv");
+  return (has_minimum() || has_nominal() || has_maximum()) && has_field(5, name);
 }
 
 void qnvariabledefinition::set_type(int32_t type) {

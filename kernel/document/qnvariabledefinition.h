@@ -15,6 +15,7 @@ class qnQuestAnswer;
 namespace qnlab {
 
 class qnbool;
+struct qn_field_name;
 class qndata;
 class qndocument;
 class qnexternaldoc;
@@ -62,7 +63,8 @@ class qnvariabledefinition : public qnvariant {
                             qn_astring& text) override;
 
  private:
-  bool has_field(const char* key) const;
+  // Whether the record has a non-empty field named key, the field of the slot.
+  bool has_field(int32_t slot, const qn_field_name& key) const;
 };
 
 // Typed fields of document records (entities, materials).

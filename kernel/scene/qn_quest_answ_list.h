@@ -31,6 +31,11 @@ class qnQuestAnswList {
   // Copies the item over item index; false, changing nothing, for an invalid index.
   bool set_item(int32_t index, const qnQuestAnswItem& item);
   bool add(const qnQuestAnswItem& item);
+  // The item at index to be written over in place (its texts keep their buffers); null for an invalid
+  // index. Valid until the list grows or shrinks.
+  qnQuestAnswItem* edit_item(int32_t index) {
+    return is_index_valid(index) ? &m_items[static_cast<std::size_t>(index)] : nullptr;
+  }
   // The item's set_answer; false for an invalid index.
   bool set_answer(int32_t index, const char16_t* text, bool display);
   // Keeps the first count items: 0 or less clears, at or above the size keeps everything.

@@ -8,8 +8,14 @@
 
 #include "document_test_support.h"
 #include "kernel/base/qn_edit_watch.h"
+#include "kernel/base/qn_named_object.h"
 #include "kernel/base/qnreference.h"
+#include "kernel/base/qnstring.h"
 #include "kernel/base/qntext.h"
+#include "kernel/document/qn_named_list.h"
+#include "kernel/document/qn_record_slots.h"
+#include "kernel/document/qndata.h"
+#include "kernel/document/qnvariabledefinition.h"
 
 namespace {
 
@@ -180,6 +186,63 @@ TEST(DocumentLookups, BuildingADocumentRebuildsNoIndex) {
   qn_wstring last(u"v198+199");
   EXPECT_EQ(document.get_formulas()->find_by_text(document, qnstring(last.c_str()), nullptr),
             document.get_formulas()->get_formula(199));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qnlab;
+using qn_test::utf8;
+
+// A record's fields are reached through the positions its slots cache; the item found must be the one
+// named as asked, also when the cached position now holds an item of another name.
+TEST(DocumentLookups, RecordFieldsAreTheItemsOfTheirNameWhateverTheSlotsCache) {
+  struct field_case {
+    const char* what;
+    // Changes the definition after its slots were cached; whether it then has a minimum.
+    std::function<void(qnvariabledefinition&)> change;
+    bool has_minimum;
+  };
+  const auto rename_cached = [](qnvariabledefinition& definition) {
+    definition.get_items().get_item(definition.slot_index(2))->name.assign("zz");
+  };
+  const field_case cases[] = {
+      {"set in place", [](qnvariabledefinition& d) { d.get_minimum()->set_number(1); }, true},
+      {"left empty", [](qnvariabledefinition&) {}, false},
+      {"the cached item renamed, none of the name left",
+       [&](qnvariabledefinition& d) {
+         d.get_minimum()->set_number(1);
+         rename_cached(d);
+       },
+       false},
+      {"the cached item renamed, another of the name added",
+       [&](qnvariabledefinition& d) {
+         rename_cached(d);
+         auto* other = new qndata();
+         other->set_number(2);
+         d.add_named("mi", other, true);
+       },
+       true},
+  };
+  for (const field_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qnvariabledefinition definition;
+    ASSERT_FALSE(definition.has_minimum());
+    c.change(definition);
+    EXPECT_EQ(definition.has_minimum(), c.has_minimum);
+    EXPECT_EQ(definition.has_increment(), false) << "no increment was set";
+  }
+
+  // A record's name: slot 0 caching an item of another name does not make that item the name.
+  qnvariant record;
+  record.add_at_slot(0, "other", new qnstring(), true);
+  EXPECT_EQ(qn_record_name(&record), nullptr);
+  auto* name = new qn_named_object();
+  name->set_value(u"late", true);
+  record.add_named("nam", name, true);
+  EXPECT_EQ(utf8(qn_record_name_text(&record)), "late");
+  EXPECT_EQ(get_name_slot(record), name) << "the slot's getter finds the named item too";
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "document_test_support.h"
 #include "kernel/base/qn_list_cursor.h"
+#include "kernel/base/qn_named_object.h"
 #include "kernel/base/qnpran.h"
+#include "kernel/document/qn_document_tables.h"
 #include "kernel/document/qn_record_slots.h"
 
 namespace {
@@ -149,6 +153,101 @@ TEST(QnQuestionRecorder, FindsNamedEntriesAndPresets) {
   qnpran* preset = recorder.find_preset(qn_wstring(u"g"), qn_wstring(u"n"));
   ASSERT_NE(preset, nullptr);
   EXPECT_EQ(utf8(preset->value.value), "7");
+}
+
+// A question's name finds the assignment whose name making it an identifier gives, in short lists
+// (scanned) and long ones (indexed), as a name object made of it finds.
+TEST(QnQuestionRecorder, FindsTheAssignmentTheNameAsAnIdentifierNames) {
+  qndocument source;
+  for (int filler : {0, 12}) {
+    SCOPED_TRACE(filler);
+    qnlistVariableAssignments assignments;
+    for (const char16_t* name : {u"len", u"x_y", u"u1st", u"_a9"}) {
+      qnvariant record;
+      get_name_slot(record)->set_value(name, true);
+      get_dat_slot(record)->set_number(1);
+      assignments.set_item(-1, &record, false);
+    }
+    for (int i = 0; i < filler; ++i) {
+      qnvariant record;
+      get_name_slot(record)->set_value(qn_wstring(("f" + std::to_string(i)).c_str()).c_str(), true);
+      assignments.set_item(-1, &record, false);
+    }
+    qn_question_recorder recorder(nullptr, &assignments, &source);
+    const struct {
+      const char16_t* name;
+      int32_t position;
+    } cases[] = {{u"len", 0}, {u"x y", 1}, {u"x_y", 1}, {u"1st", 2}, {u"_a9", 3}, {u"Len", -1}, {u"", -1}, {u"le", -1}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(utf8(qn_wstring(c.name)));
+      qnvariant* found = recorder.find_assignment(qn_wstring(c.name));
+      EXPECT_EQ(found, c.position >= 0 ? qn_record_cast(assignments.get_item(c.position)) : nullptr);
+      EXPECT_EQ(assignments.find_position(source, qn_wstring(c.name)),
+                assignments.find_position(source, qn_named_object(c.name)));
+    }
+  }
+}
+
+// A question made in the recorded item at the position is the question a fresh item recorded over it
+// gives: nothing of what the item held before (another kind, its answers, range or name) is left.
+TEST(QnQuestionRecorder, AQuestionMadeInPlaceEqualsOneRecordedOverIt) {
+  qn_answer_vector choices;
+  qn_string_translation translation;
+  for (const char16_t* text : {u"a", u"b"}) {
+    qnQuestAnswer answer;
+    answer.set(qn_wstring(text), translation);
+    choices.push_back(answer);
+  }
+  qnQuestAnswItem choice;
+  choice.init_choice(u"pick", choices, 1, translation);
+  choice.set_name(u"g", u"old");
+  choice.set_expanded(true);
+  qnQuestAnswItem ranged = question(1, u"ranged");
+  ranged.set_range(1, 2, 3);
+  ranged.set_state_flag(true);
+  const auto make = [](qnQuestAnswItem& item) {
+    qn_answer_lists lists;
+    lists[1].add(qn_wstring(u"pic"));
+    qn_string_translation none;
+    item.init_value(u"new", qn_wstring(u"5"), lists, none, none, false);
+    item.clear_range();
+    item.set_name(u"", u"n");
+  };
+  const qnQuestAnswItem* const befores[] = {&choice, &ranged, nullptr};
+  for (const qnQuestAnswItem* before : befores) {
+    SCOPED_TRACE(before == nullptr ? "appended" : utf8(before->get_question_text(false)));
+    qn_question_recorder in_place;
+    qn_question_recorder copied;
+    for (qn_question_recorder* recorder : {&in_place, &copied}) {
+      recorder->record(question(3, u"first"));
+      if (before != nullptr) recorder->record(*before);
+      recorder->position = 1;
+    }
+    make(in_place.begin_record());
+    in_place.end_record();
+    qnQuestAnswItem fresh;
+    make(fresh);
+    copied.record(fresh);
+    ASSERT_EQ(in_place.position, copied.position);
+    ASSERT_EQ(in_place.recorded.size(), copied.recorded.size());
+    const qnQuestAnswItem& a = *in_place.recorded.item_at(1);
+    const qnQuestAnswItem& b = *copied.recorded.item_at(1);
+    EXPECT_EQ(a.get_kind(), b.get_kind());
+    EXPECT_EQ(utf8(a.get_question_text(false)), utf8(b.get_question_text(false)));
+    EXPECT_EQ(utf8(a.get_answer_text(false)), utf8(b.get_answer_text(false)));
+    EXPECT_EQ(utf8(a.get_group()), utf8(b.get_group()));
+    EXPECT_EQ(utf8(a.get_name()), utf8(b.get_name()));
+    EXPECT_EQ(a.get_answer_count(), b.get_answer_count());
+    EXPECT_EQ(a.get_answer_index(), b.get_answer_index());
+    EXPECT_EQ(a.has_range(), b.has_range());
+    EXPECT_EQ(a.get_state_flag(), b.get_state_flag());
+    EXPECT_EQ(a.get_expanded(), b.get_expanded());
+    qn_answer_lists lists_a;
+    qn_answer_lists lists_b;
+    a.get_answer_lists(lists_a);
+    b.get_answer_lists(lists_b);
+    for (std::size_t i = 0; i < lists_a.size(); ++i) EXPECT_EQ(lists_a[i].size(), lists_b[i].size());
+  }
 }
 
 }  // namespace

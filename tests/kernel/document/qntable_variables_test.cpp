@@ -109,6 +109,48 @@ TEST_F(TableAssignment, CachesPositionsAndSkipsUnknownNonPublicAndDependentAssig
   EXPECT_EQ(number_of(2), 12) << "the dependent assignment was skipped";
 }
 
+// An inserted value table takes assignments to its variables that are not public when the document
+// inserting it has a public variable of that name: the names are read from that document's variables.
+TEST_F(TableAssignment, NonPublicVariablesTakeAssignmentsNamedPublicByTheInsertingDocument) {
+  struct source_variable {
+    const char16_t* name;
+    bool is_public;
+  };
+  const struct {
+    const char* what;
+    std::vector<source_variable> variables;
+    bool assigned;
+  } cases[] = {
+      {"public there", {{u"x", true}, {u"v1", true}}, true},
+      {"not public there", {{u"v1", false}}, false},
+      {"not there", {{u"x", true}}, false},
+      {"a namesake that is not public before one that is", {{u"v1", false}, {u"v1", true}}, true},
+      {"no variables", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qndocument inserting;
+    for (const source_variable& v : c.variables) {
+      qnvariable* variable = qn_test::add_number_variable(inserting, v.name, 0);
+      variable->get_pub()->value = v.is_public ? 1 : 0;
+    }
+    // add_number_variable makes names unique: a namesake is named in place.
+    for (int32_t i = 0; i < inserting.get_variables()->get_count(); ++i) {
+      inserting.get_variable(i)->get_name_object()->set_value(c.variables[static_cast<size_t>(i)].name, true);
+    }
+    qndocument table;
+    for (int i = 0; i < 2; ++i) qn_test::add_number_variable(table, name(i).c_str(), 0)->get_pub()->value = i == 0;
+    qnlistVariableAssignments list;
+    fill(list, 2);
+    table.get_variables()->set_cur_values(table, &list, source, *inserting.get_variables());
+    qnfloat number;
+    table.get_variable(0)->get_number(table, number, nullptr);
+    EXPECT_EQ(number.value, 10) << "a public variable is assigned in any case";
+    table.get_variable(1)->get_number(table, number, nullptr);
+    EXPECT_EQ(number.value, c.assigned ? 11 : 0);
+  }
+}
+
 TEST_F(TableAssignment, LinesFillOnlyWhatNoListAssignedAndEqualValuesDoNotRefresh) {
   qnlistVariableAssignments list;
   fill(list, 1);
