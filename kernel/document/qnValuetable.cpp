@@ -150,8 +150,15 @@ bool qnValuetable::key_texts(qndocument& document, int32_t position, qn_wstring&
 int32_t qnValuetable::find_row(qndocument& document, const qn_wstring& key, int mode) {
   qn_wstring value;
   qn_wstring translated;
+  // A row's key is compared where it was solved, not copied first: a short table is searched row by row
+  // at every line choice.
+  qnstring text;
+  qn_string_translation translation;
   auto matches = [&](int32_t position) {
-    return key_texts(document, position, value, translated) && (mode == 0 ? value.equals(key) : translated.equals(key));
+    qnvariant* row_key = get_row_key(position);
+    if (row_key == nullptr) return false;
+    value_texts(document, row_key, text, translation);
+    return mode == 0 ? text.value.equals(key) : translation.text.equals(key);
   };
   if (get_index_off() == 0 && get_count() > 10) {
     qn_sorted_string_vector& value_index = get_name_index();

@@ -20,6 +20,7 @@
 #include "kernel/document/qn_document_tables.h"
 #include "kernel/document/qn_insert_session.h"
 #include "kernel/document/qn_named_list.h"
+#include "kernel/document/qn_number_texts.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qn_record_slots.h"
 #include "kernel/document/qndata.h"
@@ -421,7 +422,7 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
           double number = state ? default_value : qn_wtext_to_double(answer.get_value().c_str());
           if (snaps) number = qn_snap_to_step(minimum, number, increment);
           number = qn_clamp_to_range(number, minimum, default_value, maximum);
-          qn_format_number(number, value);
+          qn_kept_number_text(number, value);
           value_translation.text = value;
         } else {
           value = answer.get_value();
@@ -430,7 +431,7 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
       } else if (has_range) {
         double number = default_value;
         if (snaps) number = qn_snap_to_step(minimum, number, increment);
-        qn_format_number(number, value);
+        qn_kept_number_text(number, value);
         value_translation.text = value;
         state = true;
       } else {
