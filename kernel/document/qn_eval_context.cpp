@@ -90,11 +90,6 @@ bool qn_eval_context::resolve_variable(const qnvariable& variable, qnstring& out
   return true;
 }
 
-bool qn_eval_context::may_resolve() const {
-  const qn_eval_context* top = root();
-  return top->active == 1 || top->value_names.size() > 0;
-}
-
 void qn_eval_context::set_language(int32_t language, int32_t country) {
   language_id = language;
   country_id = country;

@@ -24,7 +24,10 @@ inline constexpr const char16_t* qn_extent_names[6] = {u"QNPHL3DEXTMINX", u"QNPH
 
 // Position of text among the six extent names, or -1.
 int qn_extent_index(const char16_t* text);
-inline bool qn_is_extent_name(const char16_t* text) { return qn_extent_index(text) >= 0; }
+// Inline: every read of a variable asks, and nearly every name fails at its first character.
+inline bool qn_is_extent_name(const char16_t* text) {
+  return text != nullptr && text[0] == u'Q' && qn_extent_index(text) >= 0;
+}
 
 class qn_eval_context {
  public:
@@ -54,8 +57,11 @@ class qn_eval_context {
   // A named value of the variable's name, or while active an extent: true with its text in out.
   bool resolve_variable(const qnvariable& variable, qnstring& out) const;
   // False when resolve_variable cannot succeed for any variable (no named values, not active), so
-  // that reading a variable need not ask.
-  bool may_resolve() const;
+  // that reading a variable need not ask. Inline: every read of a variable asks this first.
+  bool may_resolve() const {
+    const qn_eval_context* top = parent == this || parent == nullptr ? this : root();
+    return top->active == 1 || top->value_names.size() > 0;
+  }
 
   // Setters of this context's own state (reads go to the root): the kernel interface and the tests
   // fill the environment through them.

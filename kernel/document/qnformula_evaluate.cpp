@@ -150,7 +150,8 @@ struct qn_formula_evaluation {
   // text as a number costs in proportion to its length).
   qnformula* operands[3] = {nullptr, nullptr, nullptr};
   uint8_t operand_text[3] = {0, 0, 0};
-  double numbers[3] = {0.0, 0.0, 0.0};
+  // Set where number_read is (not cleared first: a number is read only after it was set).
+  double numbers[3];
   uint8_t number_read[3] = {0, 0, 0};
   // The node's own result code.
   int32_t outcome = 1;
@@ -743,6 +744,41 @@ bool qnformula::is_valid(const qndocument& document) const {
   return valid != 0 && valid_epoch == document.get_formula_epoch();
 }
 
+// Inline into run: one call per node evaluated, not two.
+__attribute__((always_inline)) inline int32_t qnformula::run_operation(qndocument& document, uint8_t& volatile_flag,
+                                                                       qnformula* root) {
+  qn_formula_evaluation work(*this, document, volatile_flag, root);
+  work.code = code_for_evaluation();
+  is_text = 0;
+  text_number_known = 0;
+  const operation_entry& entry = operation_for(work.code);
+  bool operand_volatile = false;
+  if (entry.pre_evaluates) {
+    const node_items& items = items_for_evaluation();
+    for (int32_t i = 0; i < 3; ++i) {
+      qnformula* operand = items.first_operands[i];
+      if (operand == this) {
+        report_own_operand(document);
+        operand = nullptr;
+      }
+      work.operands[i] = operand;
+      if (operand == nullptr) continue;
+      operand->valid = 0;
+      uint8_t flag = 0;
+      operand->run(document, flag, root);
+      work.operand_text[i] = operand->is_text;
+      if (operand->is_text == 0) {
+        work.numbers[i] = operand->result_number;
+        work.number_read[i] = 1;
+      }
+      operand_volatile = operand_volatile || flag != 0;
+    }
+  }
+  entry.run(work);
+  if (operand_volatile) volatile_flag = 1;
+  return work.outcome;
+}
+
 int32_t qnformula::run(qndocument& document, uint8_t& volatile_flag, qnformula* root) {
   if (is_valid(document)) {
     volatile_flag = 0;
@@ -777,39 +813,6 @@ __attribute__((cold, noinline)) int32_t qnformula::report_loop(qndocument& docum
   valid = 1;
   valid_epoch = document.get_formula_epoch();
   return -43;
-}
-
-int32_t qnformula::run_operation(qndocument& document, uint8_t& volatile_flag, qnformula* root) {
-  qn_formula_evaluation work(*this, document, volatile_flag, root);
-  work.code = code_for_evaluation();
-  is_text = 0;
-  text_number_known = 0;
-  const operation_entry& entry = operation_for(work.code);
-  bool operand_volatile = false;
-  if (entry.pre_evaluates) {
-    const node_items& items = items_for_evaluation();
-    for (int32_t i = 0; i < 3; ++i) {
-      qnformula* operand = items.first_operands[i];
-      if (operand == this) {
-        report_own_operand(document);
-        operand = nullptr;
-      }
-      work.operands[i] = operand;
-      if (operand == nullptr) continue;
-      operand->valid = 0;
-      uint8_t flag = 0;
-      operand->run(document, flag, root);
-      work.operand_text[i] = operand->is_text;
-      if (operand->is_text == 0) {
-        work.numbers[i] = operand->result_number;
-        work.number_read[i] = 1;
-      }
-      operand_volatile = operand_volatile || flag != 0;
-    }
-  }
-  entry.run(work);
-  if (operand_volatile) volatile_flag = 1;
-  return work.outcome;
 }
 
 double qnformula::number_form() const {

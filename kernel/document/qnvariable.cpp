@@ -55,7 +55,7 @@ void qnvariable::copy_answer_from(const qnvariable& source) {
   assigned = source.assigned;
   number_answered = source.number_answered;
   answered_number = source.answered_number;
-  answer_read = false;
+  answer_read = 0;
 }
 
 qn_named_object* qnvariable::get_name_object() {
@@ -111,7 +111,7 @@ qn_result qnvariable::set_answer(qndocument& document, const qn_wstring& text, c
   qn_result result;
   if (locked != 0) return result;
   number_answered = false;
-  answer_read = false;
+  answer_read = 0;
   answer_kind.assign(as_text ? u"1" : u"0");
   if (!answer_text.equals(text)) {
     answer_text = text;
@@ -140,7 +140,7 @@ qn_result qnvariable::set_answer_number(qndocument& document, const qnfloat& num
   if (answer_kind.length() != 1 || answer_kind.char_at(0) != u'0') answer_kind.assign(u"0");
   if (!answer_text.equals(text)) {
     answer_text = text;
-    answer_read = false;
+    answer_read = 0;
   }
   if (!answer_translation.key.empty()) answer_translation.key.clear();
   copy_kept(answer_translation.text, text);
@@ -158,7 +158,8 @@ qn_result qnvariable::replace_answer_number(qndocument& document, const qnfloat&
 }
 
 qn_result qnvariable::set_answer_from_text(qndocument& document, const qn_wstring& text, bool keep_as_text) {
-  if (keep_as_text || qnfloat::is_number_text(text.c_str(), true)) {
+  bool strict = false;
+  if (keep_as_text || (strict = qnfloat::is_number_text(text.c_str(), true))) {
     // set_answer_text with a translation made of the text itself, built in place: answers change at
     // every question, so no temporary translation is made.
     if (locked == 0) {
@@ -166,7 +167,9 @@ qn_result qnvariable::set_answer_from_text(qndocument& document, const qn_wstrin
       if (!answered_as_text()) answer_kind.assign(u"1");
       if (!answer_text.equals(text)) {
         copy_kept(answer_text, text);
-        answer_read = false;
+        // The strict test just made need not be made again when a formula reads the answer.
+        answer_read = strict ? 1 : 0;
+        answer_reading.strict = strict;
       }
       if (!answer_translation.key.empty()) answer_translation.key.clear();
       copy_kept(answer_translation.text, text);
@@ -208,7 +211,7 @@ qn_result qnvariable::assign_from(qndocument& document, qnvariant& source, qndoc
 
 void qnvariable::clear_answer() {
   number_answered = false;
-  answer_read = false;
+  answer_read = 0;
   answer_kind.clear();
   answer_text.clear();
   answer_translation = qn_string_translation();
@@ -256,10 +259,10 @@ qn_result qnvariable::get_number(qndocument& document, qnfloat& out, qnformula* 
 }
 
 const qnvariable::text_number& qnvariable::read_answer_text() {
-  if (!answer_read) {
-    answer_reading.strict = qnfloat::is_number_text(answer_text.c_str(), true);
+  if (answer_read < 2) {
+    if (answer_read == 0) answer_reading.strict = qnfloat::is_number_text(answer_text.c_str(), true);
     answer_reading.value = qn_wtext_to_double(answer_text.c_str());
-    answer_read = true;
+    answer_read = 2;
   }
   return answer_reading;
 }
@@ -312,7 +315,7 @@ bool qnvariable::read_for_formula(qndocument& document, qnformula* root, uint8_t
 const qn_wstring& qnvariable::name_for_evaluation() {
   const int32_t position = slot_index(0);
   const qn_object* item = position >= 0 ? items.get_item(position) : nullptr;
-  if (item != nullptr && item->get_class_id() == QN_CLASS_NAMED_OBJECT) {
+  if (item != nullptr && (qn_is_exactly<qn_named_object>(*item) || item->get_class_id() == QN_CLASS_NAMED_OBJECT)) {
     return static_cast<const qn_named_object*>(item)->get_text();
   }
   return get_name_text();

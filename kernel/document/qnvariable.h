@@ -73,7 +73,7 @@ class qnvariable : public qnvariant {
     answer_text = state.text;
     answer_translation = state.translation;
     number_answered = false;
-    answer_read = false;
+    answer_read = 0;
   }
   const qn_wstring& get_answer_kind() const { return answer_kind; }
   const qn_wstring& get_answer_text() const { return answer_text; }
@@ -105,7 +105,7 @@ class qnvariable : public qnvariant {
 
  private:
   void copy_answer_from(const qnvariable& source);
-  bool answered_as_text() const { return answer_kind.length() == 1 && answer_kind.char_at(0) == u'1'; }
+  bool answered_as_text() const { return answer_kind.length() == 1 && answer_kind.char_at_unchecked(0) == u'1'; }
   // The first item when it is the name item: the one a search of the record by name finds first, told
   // without the search.
   const qn_named_object* first_name_item() const;
@@ -123,9 +123,10 @@ class qnvariable : public qnvariant {
   bool number_answered = false;
   double answered_number = 0.0;
   // The answer text read as a number, made at the first formula read after a change: a formula reads a
-  // text answer at every reference to the variable, and would scan and parse it each time. Every change
-  // of answer_text clears answer_read.
-  bool answer_read = false;
+  // text answer at every reference to the variable, and would scan and parse it each time. answer_read:
+  // 0 nothing known, 1 the strict flag (found while answering), 2 the flag and the value. Every change
+  // of answer_text sets it back.
+  uint8_t answer_read = 0;
   text_number answer_reading;
   const text_number& read_answer_text();
 };

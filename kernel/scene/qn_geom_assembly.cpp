@@ -88,10 +88,19 @@ void qnGeomAssemblyChildList::assign(const qnGeomAssemblyChildList& other) {
   if (&other == this) return;
   clear(true);
   // Every entry merges its material into the scene's material list; one index serves the whole copy.
-  qnGeomMaterialList::merge_pass merging(get_scene() != nullptr ? get_scene()->get_material_list() : nullptr);
+  qnGeomMaterialList* materials = get_scene() != nullptr ? get_scene()->get_material_list() : nullptr;
+  qnGeomMaterialList::merge_pass merging(materials);
   const bool same_scene = other.get_scene() == get_scene();
   reserve(other.size());
+  // A large copy's index lies beyond the caches: the slot of an entry a few places ahead is fetched while
+  // this one is copied.
+  constexpr std::int32_t ahead = 8;
   for (std::int32_t i = 0; i < other.size(); ++i) {
+    if (materials != nullptr && i + ahead < other.size()) {
+      if (const qnGeomAssemblyEntry* next = other.get_assembly_entry(i + ahead)) {
+        materials->prefetch_equal(next->get_material());
+      }
+    }
     const qnGeomAssemblyEntry* entry = other.get_assembly_entry(i);
     if (entry == nullptr) continue;
     add_entry(same_scene ? new qnGeomAssemblyEntry(*entry) : new qnGeomAssemblyEntry(*entry, get_scene()));

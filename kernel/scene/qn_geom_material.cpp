@@ -1,6 +1,8 @@
 // Materials: value equality, copies, the material element and the merge index of the material list.
 #include "kernel/scene/qn_geom_material.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -56,7 +58,9 @@ bool qnGeomMaterial::equals(const qnGeomMaterial* other) const {
 
 // Finds the first material of the list equal by value; keys compare exactly as qnGeomMaterial::equals.
 // Open addressing over one array: a copy notes and looks up every material once, and a table of nodes
-// would cost an allocation and a pointer walk each time.
+// would cost an allocation and a pointer walk each time. Once the table outgrows the processor's caches
+// nearly every look-up waits for memory, so callers that know their next materials ask for their slots
+// early (prefetch).
 struct qnGeomMaterialList::value_index {
   static std::size_t hash(const qnGeomMaterial* m) {
     std::size_t h = 1469598103934665603ull;
@@ -95,6 +99,8 @@ struct qnGeomMaterialList::value_index {
     }
   }
 
+  void prefetch(std::size_t h) const { __builtin_prefetch(&slots[h & (slots.size() - 1)]); }
+
   void reserve(std::size_t count) {
     std::size_t size = slots.size();
     // At most half full, which keeps the runs of taken slots short.
@@ -113,13 +119,14 @@ struct qnGeomMaterialList::value_index {
   }
 
   // The first position noted for a value stays.
-  void note(const qnGeomMaterial* material, std::int32_t position) {
-    if (material == nullptr) return;
-    const std::size_t h = hash(material);
+  void note(const qnGeomMaterial* material, std::int32_t position, std::size_t h) {
     slot& s = find_slot(material, h);
     if (s.material != nullptr) return;
     s = {material, h, position};
     if (++used * 2 > slots.size()) reserve(used);
+  }
+  void note(const qnGeomMaterial* material, std::int32_t position) {
+    if (material != nullptr) note(material, position, hash(material));
   }
 
   std::int32_t find(const qnGeomMaterial* material) {
@@ -167,6 +174,10 @@ std::int32_t qnGeomMaterialList::add_unique(qnGeomMaterial* material, bool check
   return add(material);
 }
 
+void qnGeomMaterialList::prefetch_equal(const qnGeomMaterial* material) const {
+  if (material != nullptr && index_ != nullptr) index_->prefetch(value_index::hash(material));
+}
+
 qnGeomMaterial* qnGeomMaterialList::get_material(std::int32_t index) const {
   return geom_cast<qnGeomMaterial>(get_item(index));
 }
@@ -188,9 +199,26 @@ void qnGeomMaterialList::assign(const qnGeomMaterialList& other) {
 qnGeomMaterialList::merge_pass::merge_pass(qnGeomMaterialList* list) : list_(list) {
   if (list_ == nullptr || list_->pass_depth_++ > 0) return;
   list_->index_ = std::make_unique<value_index>();
-  list_->index_->reserve(static_cast<std::size_t>(list_->size()));
-  for (std::int32_t i = 0; i < list_->size(); ++i) {
-    if (const qnGeomMaterial* material = list_->get_material(i)) list_->index_->note(material, i);
+  value_index& index = *list_->index_;
+  const auto count = static_cast<std::size_t>(list_->size());
+  index.reserve(count);
+  // Each slot is asked for a few materials ahead of its use; the hashes wait in a ring until then.
+  constexpr std::size_t ahead = 8;
+  std::array<std::size_t, ahead> hashes{};
+  const auto hash_at = [&](std::size_t i) {
+    const qnGeomMaterial* material = list_->get_material(static_cast<std::int32_t>(i));
+    return material != nullptr ? value_index::hash(material) : std::size_t{0};
+  };
+  for (std::size_t i = 0; i < std::min(ahead, count); ++i) hashes[i] = hash_at(i);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t h = hashes[i % ahead];
+    if (i + ahead < count) {
+      hashes[i % ahead] = hash_at(i + ahead);
+      index.prefetch(hashes[i % ahead]);
+    }
+    if (const qnGeomMaterial* material = list_->get_material(static_cast<std::int32_t>(i))) {
+      index.note(material, static_cast<std::int32_t>(i), h);
+    }
   }
 }
 

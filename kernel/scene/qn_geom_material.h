@@ -71,6 +71,8 @@ class qnGeomMaterialList : public qnGeomSceneEntriesList {
 
   // The position of the first material equal by value, or -1; the index of an open merge pass serves.
   std::int32_t find_equal(const qnGeomMaterial* material) const;
+  // Tells an open merge pass that find_equal will soon be asked for this material; a hint only.
+  void prefetch_equal(const qnGeomMaterial* material) const;
   qnGeomMaterial* get_material(std::int32_t index) const;
   void assign(const qnGeomMaterialList& other);
 
