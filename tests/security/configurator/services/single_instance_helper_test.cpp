@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -68,11 +69,15 @@ TEST_F(SingleInstancePeers, ASlowPeerDoesNotHoldUpTheNextAndIsCutOff) {
   }
   EXPECT_EQ(received.WaitFor(3, 4s).size(), 3u);
 
-  // The listener ends the slow connection at its deadline, long before the peer is done.
+  // The listener ends the slow connection at its deadline, long before the peer is done. The end
+  // shows as an orderly close, or as a reset when a trickled byte was still unread in the
+  // listener's queue at that moment; a timeout here means it was never cut off.
   char byte = 0;
   timeval wait{10, 0};
   setsockopt(slow, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-  EXPECT_EQ(recv(slow, &byte, 1, 0), 0);
+  const ssize_t got = recv(slow, &byte, 1, 0);
+  const int error = got < 0 ? errno : 0;
+  EXPECT_TRUE(got == 0 || (got < 0 && error == ECONNRESET)) << got << " " << std::strerror(error);
   EXPECT_LT(std::chrono::steady_clock::now() - connected, 8s);
   shutdown(slow, SHUT_RDWR);
   trickle.join();
