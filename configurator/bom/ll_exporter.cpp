@@ -286,7 +286,7 @@ bool CLLExporterVep::DefineVariables(CBOM* bom, CDataContainer* container) {
         {L"BOMCommentLabel", text(L"Text_CustomerRemark")},
         {L"CustomerShippingCompany", bom->GetShipmentName()},
         {L"CustomerTitle", bom->GetResponsibleTitle()},
-        {L"AppVersion", std::wstring(QN_PROGRAM_VERSION, QN_PROGRAM_VERSION + sizeof(QN_PROGRAM_VERSION) - 1)},
+        {L"AppVersion", std::wstring(L"" QN_PROGRAM_VERSION)},
         {L"CommunicationAll", text(L"Text_Tel_Fax_Email")},
         {L"PageLabel", text(L"Text_Seite")},
         {L"BOMType", text(bom->GetKind() == 1 ? L"Text_BOMTypeInquiry" : L"Text_BOMTypeOrder")},

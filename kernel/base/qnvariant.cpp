@@ -52,10 +52,8 @@ int32_t qnvariant::find_by_name(const char* item_name) const {
   if (item_name == nullptr || item_name[0] == '\0') {
     return -1;
   }
-  // Names hold no zero character (every way to set one takes a C text), so a name equals the key when
-  // length and text are the same. Records are searched at every evaluation step and the text of each
-  // item's name lies in a block of its own, so the cached hash and length are compared first; for keys of
-  // up to four bytes they decide alone, as CRC-32 gives texts of one length up to 32 bits distinct values.
+  // Keys of up to four bytes are told apart by hash and length alone (see has_hashed_name), and their
+  // hashes come from a small table.
   std::uint32_t packed = 0;
   std::size_t length = 0;
   for (; length < 5 && item_name[length] != '\0'; ++length) {
@@ -65,12 +63,13 @@ int32_t qnvariant::find_by_name(const char* item_name) const {
   if (!hash_decides) length += std::strlen(item_name + length);
   const std::uint32_t hash = hash_decides ? short_key_hash(packed, length, item_name)
                                           : qn_crc32(item_name, std::min<std::size_t>(length, qn_astring::hash_limit));
+  return find_by_hashed_name(item_name, length, hash);
+}
+
+int32_t qnvariant::find_by_hashed_name(const char* item_name, std::size_t length, std::uint32_t hash) const {
+  if (length == 0) return -1;
   for (int32_t i = 0; i < items.get_count(); ++i) {
-    const qn_object* item = items.get_item(i);
-    if (item != nullptr && item->name.hash() == hash && static_cast<std::size_t>(item->name.length()) == length &&
-        (hash_decides || std::memcmp(item->name.c_str(), item_name, length) == 0)) {
-      return i;
-    }
+    if (has_hashed_name(items.get_item(i), item_name, length, hash)) return i;
   }
   return -1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "kernel/base/qnlist.h"
@@ -24,6 +25,17 @@ class qnvariant : public qn_object {
 
   // Position of the first item with exactly this (non-empty) name, or -1.
   int32_t find_by_name(const char* item_name) const;
+  // The same search for a key whose length and hash (as its name would cache them) are already known:
+  // for keys searched again and again, hashed once.
+  int32_t find_by_hashed_name(const char* item_name, std::size_t length, std::uint32_t hash) const;
+  // Whether the item has that name. Names hold no zero character (every way to set one takes a C text),
+  // so a name equals the key when length and text are the same. The cached hash and length are compared
+  // first, as each name's text lies in a block of its own; for keys of up to four bytes they decide alone,
+  // as CRC-32 gives texts of one length up to 32 bits distinct values.
+  static bool has_hashed_name(const qn_object* item, const char* item_name, std::size_t length, std::uint32_t hash) {
+    return item != nullptr && item->name.hash() == hash && static_cast<std::size_t>(item->name.length()) == length &&
+           (length <= 4 || std::memcmp(item->name.c_str(), item_name, length) == 0);
+  }
 
   void ensure_slot(int32_t slot);
   // Cached position of a slot (-1 while unknown). Inline, as get_slot: formulas and variables reach their

@@ -1,8 +1,6 @@
 // Typed access to the common items of kernel records.
 #include "kernel/document/qn_record_slots.h"
 
-#include <cstring>
-
 #include "kernel/base/qn_astring.h"
 #include "kernel/base/qn_named_object.h"
 #include "kernel/base/qn_object_cast.h"
@@ -36,25 +34,17 @@ qn_field_name::qn_field_name(const char* name_text) : text(name_text) {
 }
 
 const qn_object* qn_named_item(const qnvariant& record, const qn_field_name& key, int slot) {
-  // Names of up to four bytes are told apart by hash and length alone: CRC-32 gives texts of one length
-  // up to 32 bits distinct values.
-  const auto named = [&key](const qn_object* item) {
-    return item != nullptr && item->name.hash() == key.hash && item->name.length() == key.length &&
-           (key.length <= 4 || std::memcmp(item->name.c_str(), key.text, static_cast<size_t>(key.length)) == 0);
-  };
+  const auto length = static_cast<std::size_t>(key.length);
   const qnlist& items = record.get_items();
   // A slot below the table's size is read without growing it. Its position was that of the first item
   // of the name when it was found (or the field was added), so an item there that still has the name is
   // the one the slot's getter gives.
   if (slot >= 0 && slot < record.get_slot_count()) {
     const qn_object* cached = items.get_item(const_cast<qnvariant&>(record).slot_index(slot));
-    if (named(cached)) return cached;
+    if (qnvariant::has_hashed_name(cached, key.text, length, key.hash)) return cached;
   }
-  if (key.length == 0) return nullptr;
-  for (int32_t i = 0; i < items.get_count(); ++i) {
-    if (named(items.get_item(i))) return items.get_item(i);
-  }
-  return nullptr;
+  const int32_t position = record.find_by_hashed_name(key.text, length, key.hash);
+  return position >= 0 ? items.get_item(position) : nullptr;
 }
 
 const qnvariant* qn_record_cast(const qn_object* item) {

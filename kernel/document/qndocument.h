@@ -245,8 +245,10 @@ class qndocument : public qn_document_interface {
                                 qnvariable* variable, qnlist* definitions, int32_t index);
   qn_result trace_value_table_questions(qn_question_recorder& recorder, const qn_wstring& prefix, bool table_form);
   qn_result build_variable_questions(qn_question_recorder& recorder, const qn_wstring& prefix);
+  // asked: whether the line's value at index is of a kind the question reads (a value or a value table),
+  // which the line assignment after the questions then passes over.
   qn_result build_variable_question(qn_question_recorder& recorder, const qn_wstring& prefix, int32_t index,
-                                    qnvariable& variable, qnlist* values);
+                                    qnvariable& variable, qnlist* values, bool& asked);
   qn_result trace_entities(qn_question_recorder& recorder, const qn_wstring& prefix);
   qn_result do_trace_insert(qn_question_recorder& recorder, qnexternaldoc* insert, const qn_wstring& prefix,
                             const qn_wstring& entity_name);

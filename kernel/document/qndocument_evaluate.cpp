@@ -343,18 +343,14 @@ qn_result qndocument::build_variable_questions(qn_question_recorder& recorder, c
   qn_result result;
   auto* table = qn_exact_cast<qnValuetable>(get_values());
   qnlist* values = table != nullptr ? table->get_row_values(table->current_row) : nullptr;
-  // The line's values whose type the line assignment below passes over, read while each question has
-  // them at hand.
+  // The line's values that the line assignment below passes over, as each question reports them.
   std::vector<bool> asked;
   for (int32_t i = 1; i < get_variables()->get_count(); ++i) {
     qnvariable* variable = get_variable(i);
     if (variable == nullptr) continue;
-    keep_first_failure(result, build_variable_question(recorder, prefix, i, *variable, values));
-    auto* definition = values != nullptr
-                           ? qn_object_cast<qnvariabledefinition>(values->get_item(i), QN_CLASS_VARIABLE_DEFINITION)
-                           : nullptr;
-    const int32_t type = definition != nullptr ? definition->get_type()->value : 0;
-    if (type == definition_value || type == definition_value_table || type == definition_table_of_table) {
+    bool value_asked = false;
+    keep_first_failure(result, build_variable_question(recorder, prefix, i, *variable, values, value_asked));
+    if (value_asked) {
       asked.resize(static_cast<size_t>(i) + 1);
       asked[static_cast<size_t>(i)] = true;
     }
@@ -364,8 +360,9 @@ qn_result qndocument::build_variable_questions(qn_question_recorder& recorder, c
 }
 
 qn_result qndocument::build_variable_question(qn_question_recorder& recorder, const qn_wstring& prefix, int32_t index,
-                                              qnvariable& variable, qnlist* values) {
+                                              qnvariable& variable, qnlist* values, bool& asked) {
   qn_result result;
+  asked = false;
   if (values == nullptr) return result;
   // Read in place: nothing below renames the variable.
   const qn_wstring& name = variable.get_name_text();
@@ -383,6 +380,9 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
     definition = &*default_definition;
   }
   const int32_t type = definition->get_type()->value;
+  // Only a definition the line holds: a variable without one has nothing there to pass over.
+  asked = !default_definition &&
+          (type == definition_value || type == definition_value_table || type == definition_table_of_table);
   variable.set_assigned(false);
 
   // Value questions and the read-only kinds take preset answers; the value-table kinds pass theirs on.

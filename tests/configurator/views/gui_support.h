@@ -48,6 +48,8 @@ inline void Pump() {
 inline int SaveShot(wxWindow* window, const std::string& name) {
   const auto folder = std::filesystem::path(QN_BINARY_DIR) / "test-output" / "views";
   std::filesystem::create_directories(folder);
+  // A window shown a moment ago may not be drawn yet on a busy machine: the shot waits for a paint.
+  repaint(window, 3);
   window->Update();
   const wxSize size = window->GetClientSize();
   wxBitmap bitmap(size);

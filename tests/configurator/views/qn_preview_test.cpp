@@ -384,7 +384,7 @@ TEST_F(Previews, StandInOptionsDialogStoresEditsOnlyOnOk) {
   unsetenv("QNLAB_API_NO_DIALOGS");
   app.api.qnApiExports_SetValue(L"PNG", L"WIDTH", L"512");
   for (const bool ok : {false, true}) {
-    wxTheApp->CallAfter([this, ok] {
+    wxTheApp->CallAfter([ok] {
       for (wxWindow* window : wxTopLevelWindows) {
         auto* dialog = dynamic_cast<wxDialog*>(window);
         if (!dialog || dialog->GetName() != "qnApiExportOptions") continue;

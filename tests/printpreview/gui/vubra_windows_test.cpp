@@ -57,6 +57,8 @@ bool PumpUntil(Done done) {
 // Saves what a window shows as a PNG; answers how many of its pixels are dark.
 int SaveShot(wxWindow* window, const std::string& name) {
   std::filesystem::create_directories(kShots);
+  // A window shown a moment ago may not be drawn yet on a busy machine: the shot waits for a paint.
+  qn_test::repaint(window, 3);
   const wxSize size = window->GetClientSize();
   wxBitmap bitmap(size);
   {

@@ -130,8 +130,9 @@ TEST_F(ExportFormats, OptionsFileRoundTripsAndRefusesBrokenFiles) {
       "<other/>",
       "<qnExportOptionsFile version=\"1\"><format name=\"DWG\"/></qnExportOptionsFile>",
       "<qnExportOptionsFile version=\"1\"/>",
-      "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><qnExportOptionsFile><format name=\"STL\">"
-      "<option key=\"TARGETFILE\" value=\"&e;\"/></format></qnExportOptionsFile>",
+      // One document, split over two lines.
+      ("<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><qnExportOptionsFile><format name=\"STL\">"
+       "<option key=\"TARGETFILE\" value=\"&e;\"/></format></qnExportOptionsFile>"),
   };
   for (const char* text : broken) {
     std::ofstream(file, std::ios::trunc) << text;
