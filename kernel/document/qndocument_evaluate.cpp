@@ -55,16 +55,6 @@ bool is_traced_part(int32_t kind) {
   return kind == insert_part || kind == insert_feature_part || kind == insert_part_6 || kind == insert_part_20;
 }
 
-// Types of a value-table line's definition ("dtp"): what question its variable becomes.
-enum definition_type : int32_t {
-  definition_value = 1,
-  definition_value_table = 2,
-  definition_read_only = 3,
-  definition_group = 4,
-  definition_info_heading = 5,
-  definition_table_of_table = 6,
-};
-
 // Kinds of the questions this evaluation asks.
 enum question_kind : int32_t { question_value = 1, question_choice = 2, question_table_choice = 6 };
 
@@ -381,8 +371,7 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
   }
   const int32_t type = definition->get_type()->value;
   // Only a definition the line holds: a variable without one has nothing there to pass over.
-  asked = !default_definition &&
-          (type == definition_value || type == definition_value_table || type == definition_table_of_table);
+  asked = !default_definition && qn_question_reads_line_value(type);
   variable.set_assigned(false);
 
   // Value questions and the read-only kinds take preset answers; the value-table kinds pass theirs on.

@@ -49,9 +49,10 @@ class qntable_variables : public qnlist {
                            const qntable_variables& public_source);
   // A value-table line by position, to the variables no assignment list set.
   qn_result set_cur_values(qndocument& document, qnlist* line);
-  // The same, for a caller that has just read the type of each value of the line (definition types 1, 2
-  // and 6 are not assigned): a position marked in asked is such a value and is passed over without
-  // reading the value again (a line of many questions is otherwise read through twice).
+  // The same, for a caller that has just read the type of each value of the line (values that
+  // qn_question_reads_line_value names are not assigned): a position marked in asked is such a value and
+  // is passed over without reading the value again (a line of many questions is otherwise read through
+  // twice).
   qn_result set_cur_values(qndocument& document, qnlist* line, const std::vector<bool>& asked);
   // The line of a "vlli" record.
   qn_result assign_line(qndocument& document, qnvariant* line_record);

@@ -250,7 +250,7 @@ qn_result qntable_variables::set_cur_values(qndocument& document, qnlist* line, 
     qnvariable* variable = get_variable(i);
     if (value == nullptr || variable == nullptr || variable->is_assigned()) continue;
     const int32_t type = value_type(*value);
-    if (type == 1 || type == 2 || type == 6) continue;
+    if (qn_question_reads_line_value(type)) continue;
     qndata* data = get_dat_slot(*value);
     if (data == nullptr) continue;
     if (data->is_text(document, nullptr)) {

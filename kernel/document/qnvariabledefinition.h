@@ -24,6 +24,22 @@ class qnlong;
 class qnreference;
 class qnstring;
 
+// Types of a value-table line's definition ("dtp"): what question its variable becomes.
+enum definition_type : int32_t {
+  definition_value = 1,
+  definition_value_table = 2,
+  definition_read_only = 3,
+  definition_group = 4,
+  definition_info_heading = 5,
+  definition_table_of_table = 6,
+};
+
+// Whether a line value of this definition type is read by its variable's question (a value or a
+// value-table choice), so that assigning the line passes over it.
+inline bool qn_question_reads_line_value(int32_t type) {
+  return type == definition_value || type == definition_value_table || type == definition_table_of_table;
+}
+
 class qnvariabledefinition : public qnvariant {
  public:
   qnvariabledefinition();
