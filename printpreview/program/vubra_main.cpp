@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
   vubra::CVubraCommandLineInfo info;
   vubra::ParseCommandLine(arguments, info);
   using S = vubra::CCommandLineInfo;
-  if (info.m_nShellCommand == S::FilePrint || info.m_nShellCommand == S::FilePrintTo) return RunPrintJob(info);
+  if (info.m_nShellCommand == S::FilePrint || info.m_nShellCommand == S::FilePrintTo) {
+    CVubraApp::RegisterShellFileTypes();
+    return RunPrintJob(info);
+  }
   wxApp::SetInstance(new CVubraApp);
   wxEntry(argc, argv);
   return CVubraApp::ExitCode();

@@ -177,7 +177,10 @@ fs::path WriteList(const fs::path& folder) {
 
 class VubraPrint : public testing::Test {
  protected:
-  void SetUp() override { setenv("XDG_CONFIG_HOME", tmp_.path().c_str(), 1); }
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", tmp_.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (tmp_.path() / "data").c_str(), 1);
+  }
   qn_test::scoped_tmpdir tmp_;
 };
 
