@@ -1,15 +1,31 @@
 // STEP reading and writing of the stand-in through OpenCASCADE. The header the converter hands over
 // replaces OpenCASCADE's own, its schema name included, so the file names exactly the chosen protocol.
 #include <APIHeaderSection_MakeHeader.hxx>
+#include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_HArray1OfHAsciiString.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
+#include <StepBasic_Product.hxx>
+#include <StepBasic_ProductDefinition.hxx>
+#include <StepBasic_ProductDefinitionFormation.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepRepr_CharacterizedDefinition.hxx>
+#include <StepRepr_ProductDefinitionShape.hxx>
+#include <StepRepr_PropertyDefinition.hxx>
+#include <StepRepr_RepresentedDefinition.hxx>
+#include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <TCollection_HAsciiString.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TransferBRep.hxx>
+#include <TransferBRep_ShapeMapper.hxx>
+#include <Transfer_FinderProcess.hxx>
+#include <XSControl_TransferWriter.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <memory>
+#include <unordered_map>
 
 #include "outside/solid_modeller/entity_shapes.h"
 #include "outside/solid_modeller/modeller_state.h"
@@ -57,6 +73,67 @@ bool write_step_file(const std::string& temporary, void* context) {
   return static_cast<step_write_job*>(context)->writer->Write(temporary.c_str()) == IFSelect_RetDone;
 }
 
+// Gives a translator setting its earlier text back at the end of the scope, also when the translator throws.
+class static_restore {
+ public:
+  explicit static_restore(const char* name) : name_(name), earlier_(Interface_Static::CVal(name)) {}
+  ~static_restore() { Interface_Static::SetCVal(name_, earlier_.c_str()); }
+  static_restore(const static_restore&) = delete;
+  static_restore& operator=(const static_restore&) = delete;
+
+ private:
+  const char* name_;
+  std::string earlier_;
+};
+
+// The shapes transferred for the bodies: a body whose geometry (its TShape) no other body holds is
+// transferred as it is; one that shares it goes in a compound of its own, as a placed instance.
+std::vector<TopoDS_Shape> shared_as_instances(const std::vector<TopoDS_Shape>& bodies) {
+  std::unordered_map<const TopoDS_TShape*, int> holders;
+  for (const TopoDS_Shape& body : bodies) ++holders[body.TShape().get()];
+  std::vector<TopoDS_Shape> result;
+  result.reserve(bodies.size());
+  BRep_Builder builder;
+  for (const TopoDS_Shape& body : bodies) {
+    if (holders[body.TShape().get()] < 2) {
+      result.push_back(body);
+      continue;
+    }
+    TopoDS_Compound instance;
+    builder.MakeCompound(instance);
+    builder.Add(instance, body);
+    result.push_back(instance);
+  }
+  return result;
+}
+
+// The STEP product that the translator made for a shape, or null.
+Handle(StepBasic_Product) product_of(const Handle(Transfer_FinderProcess) & process, const TopoDS_Shape& shape) {
+  Handle(StepShape_ShapeDefinitionRepresentation) representation;
+  const Handle(TransferBRep_ShapeMapper) mapper = TransferBRep::ShapeMapper(process, shape);
+  if (!process->FindTypedTransient(mapper, STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation), representation))
+    return nullptr;
+  const Handle(StepRepr_PropertyDefinition) property = representation->Definition().PropertyDefinition();
+  if (property.IsNull()) return nullptr;
+  const Handle(StepBasic_ProductDefinition) definition = property->Definition().ProductDefinition();
+  if (definition.IsNull() || definition->Formation().IsNull()) return nullptr;
+  return definition->Formation()->OfProduct();
+}
+
+void set_product_name(const Handle(StepBasic_Product) & product, const std::string& name) {
+  if (product.IsNull()) return;
+  product->SetId(text(name));
+  product->SetName(text(name));
+}
+
+// The products of the bodies take the given name, numbered when there are several.
+void name_bodies(STEPControl_Writer& writer, const std::vector<TopoDS_Shape>& written, const std::string& name) {
+  const Handle(Transfer_FinderProcess) process = writer.WS()->TransferWriter()->FinderProcess();
+  if (process.IsNull()) return;
+  for (std::size_t i = 0; i < written.size(); ++i)
+    set_product_name(product_of(process, written[i]), written.size() == 1 ? name : name + " " + std::to_string(i + 1));
+}
+
 }  // namespace
 
 outcome api_xstep_set_option(const std::string& name, int value) {
@@ -72,6 +149,12 @@ outcome api_xstep_set_header(const St_HeaderProxy& header) {
   return {};
 }
 
+outcome api_xstep_set_product_name(const std::string& name) {
+  if (outcome called = modeller_call("api_xstep_set_product_name"); !called.ok()) return called;
+  modeller().step_product_name = name;
+  return {};
+}
+
 outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) {
   if (outcome called = modeller_call("api_xstep_write"); !called.ok()) return called;
   if (list.count() == 0) return outcome(step_write_failed, "nothing to write");
@@ -81,12 +164,26 @@ outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) 
     quiet_geometry_messages();
     Interface_Static::SetCVal("write.step.schema", ap214 ? "AP214IS" : "AP203");
     STEPControl_Writer writer;
+    const std::vector<TopoDS_Shape>& bodies = list.content().bodies;
+    const std::vector<TopoDS_Shape> written = shared_as_instances(bodies);
+    // The translator names every product after itself ("Open CASCADE STEP translator 7.6 1"), which a CAD
+    // program shows as the part's name: the products are named after the input instead, the parts that a
+    // body holds numbered below it ("name 2.1").
+    const std::string name = m.step_product_name.empty() ? "body" : m.step_product_name;
+    const static_restore product_name("write.step.product.name"), assembly_setting("write.step.assembly");
+    Interface_Static::SetCVal("write.step.product.name", name.c_str());
+    const int assembly_mode = Interface_Static::IVal("write.step.assembly");
     // Each body stays a product of its own, but the model's entity graph is computed once, after the last
     // body: computed after every body, the whole model is walked again each time, the square of the bodies.
-    const std::vector<TopoDS_Shape>& bodies = list.content().bodies;
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-      if (writer.Transfer(bodies[i], STEPControl_AsIs, i + 1 == bodies.size()) != IFSelect_RetDone)
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      // A body whose geometry others share is an assembly of one placed instance: the translator writes
+      // the shared geometry once, as the instance's product, and refers to it from every body.
+      Interface_Static::SetIVal("write.step.assembly", written[i].IsSame(bodies[i]) ? assembly_mode : 1);
+      if (writer.Transfer(written[i], STEPControl_AsIs, i + 1 == written.size()) != IFSelect_RetDone)
         return outcome(step_write_failed, "a body cannot be written as STEP");
+    }
+    name_bodies(writer, written, name);
+    writer.WS()->TransferWriter()->Clear(-1);
     APIHeaderSection_MakeHeader header(writer.Model());
     if (m.step_header_set) {
       const St_HeaderFilePropProxy& p = m.step_header.getFileProperty();
