@@ -4,6 +4,7 @@
 // placement), not the geometry it shares.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,23 +80,14 @@ BENCHMARK(bare_step_read_write)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(step_to_sat)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(sat_to_step)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-long status_bytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::size_t length = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-      return std::atol(line.c_str() + length + 1) * 1024;
-  return -1;
-}
-
 // The child side: converts the SAT file to STEP once and prints the process's peak resident size in bytes.
 int convert_and_print_peak(const std::string& sat, const std::string& step) {
   acis_start();
   const int written = convert_sat_to_step(sat, step, "AP214", step);
   acis_stop();
-  std::printf("%ld\n", status_bytes("VmHWM"));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss * 1024L);
   return written == 1 ? 0 : 1;
 }
 

@@ -24,12 +24,12 @@ inline std::string bodies_sharing_one_lump(int count, const std::vector<std::str
   for (int line = 0; line < 4; ++line) at = one.find('\n', at) + 1;
   const std::string block = one.substr(at, one.find("End-of-ACIS-data") - at);
   const int block_records = static_cast<int>(std::count(block.begin(), block.end(), '\n'));
-  std::string text = "700 0 1 0\n4 demo 14 ACIS 7.0 Linux 24 Sun Dec 13 01:41:52 2026\n" + units +
-                     " 9.9999999999999995e-07 1e-10\n";
+  std::string text =
+      "700 0 1 0\n4 demo 14 ACIS 7.0 Linux 24 Sun Dec 13 01:41:52 2026\n" + units + " 9.9999999999999995e-07 1e-10\n";
   const int first_transform = count + block_records;
   for (int i = 0; i < count; ++i) {
-    const std::string transform = i < static_cast<int>(transforms.size()) ? "$" + std::to_string(first_transform + i)
-                                                                           : "$-1";
+    const std::string transform =
+        i < static_cast<int>(transforms.size()) ? "$" + std::to_string(first_transform + i) : "$-1";
     text += "body $-1 -1 $" + std::to_string(count) + " $-1 " + transform + " #\n";
   }
   text.reserve(text.size() + block.size() * 2);
