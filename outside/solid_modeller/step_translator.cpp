@@ -8,15 +8,22 @@
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
+#include <StepBasic_HArray1OfProductContext.hxx>
 #include <StepBasic_Product.hxx>
+#include <StepBasic_ProductContext.hxx>
 #include <StepBasic_ProductDefinition.hxx>
+#include <StepBasic_ProductDefinitionContext.hxx>
 #include <StepBasic_ProductDefinitionFormation.hxx>
+#include <StepBasic_UncertaintyMeasureWithUnit.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx.hxx>
 #include <StepRepr_CharacterizedDefinition.hxx>
 #include <StepRepr_ProductDefinitionShape.hxx>
 #include <StepRepr_PropertyDefinition.hxx>
 #include <StepRepr_RepresentedDefinition.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
+#include <StepShape_ShapeRepresentation.hxx>
+#include <TColStd_MapOfTransient.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TransferBRep.hxx>
@@ -24,6 +31,7 @@
 #include <Transfer_FinderProcess.hxx>
 #include <XSControl_TransferWriter.hxx>
 #include <XSControl_WorkSession.hxx>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -134,6 +142,62 @@ void name_bodies(STEPControl_Writer& writer, const std::vector<TopoDS_Shape>& wr
     set_product_name(product_of(process, written[i]), written.size() == 1 ? name : name + " " + std::to_string(i + 1));
 }
 
+// The translator gives every body's product, product definition and shape representation contexts of their
+// own, all alike: a product context, a definition context, and a 3D context with its three units and its
+// uncertainty, some 40 % of what a placed body adds to the file. Each kind is kept once (3D contexts once
+// per uncertainty) and the copies leave the model.
+void share_contexts(const Handle(StepData_StepModel) & model) {
+  Handle(StepBasic_ProductContext) product_context;
+  Handle(StepBasic_ProductDefinitionContext) definition_context;
+  std::map<double, Handle(StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx)> space_contexts;
+  TColStd_MapOfTransient dropped;
+  const int count = model->NbEntities();
+  for (int i = 1; i <= count; ++i) {
+    const Handle(Standard_Transient) entity = model->Value(i);
+    if (const auto product = Handle(StepBasic_Product)::DownCast(entity)) {
+      const Handle(StepBasic_HArray1OfProductContext) frames = product->FrameOfReference();
+      if (frames.IsNull() || frames->Length() != 1 || frames->First().IsNull()) continue;
+      if (product_context.IsNull()) {
+        product_context = frames->First();
+      } else if (frames->First() != product_context) {
+        dropped.Add(frames->First());
+        frames->ChangeFirst() = product_context;
+      }
+    } else if (const auto definition = Handle(StepBasic_ProductDefinition)::DownCast(entity)) {
+      const Handle(StepBasic_ProductDefinitionContext) frame = definition->FrameOfReference();
+      if (frame.IsNull()) continue;
+      if (definition_context.IsNull()) {
+        definition_context = frame;
+      } else if (frame != definition_context) {
+        dropped.Add(frame);
+        definition->SetFrameOfReference(definition_context);
+      }
+    } else if (const auto representation = Handle(StepShape_ShapeRepresentation)::DownCast(entity)) {
+      const auto space = Handle(StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx)::DownCast(
+          representation->ContextOfItems());
+      if (space.IsNull() || space->NbUncertainty() != 1 || space->UncertaintyValue(1).IsNull()) continue;
+      const auto [kept, added] = space_contexts.emplace(space->UncertaintyValue(1)->ValueComponent(), space);
+      if (added || kept->second == space) continue;
+      representation->SetContextOfItems(kept->second);
+      dropped.Add(space);
+      dropped.Add(space->UncertaintyValue(1));
+      for (int u = 1; u <= space->NbUnits(); ++u) {
+        bool shared = false;
+        for (int k = 1; k <= kept->second->NbUnits(); ++k)
+          shared = shared || kept->second->UnitsValue(k) == space->UnitsValue(u);
+        if (!shared) dropped.Add(space->UnitsValue(u));
+      }
+    }
+  }
+  if (dropped.IsEmpty()) return;
+  std::vector<Handle(Standard_Transient)> kept;
+  kept.reserve(static_cast<std::size_t>(count - dropped.Extent()));
+  for (int i = 1; i <= count; ++i)
+    if (!dropped.Contains(model->Value(i))) kept.push_back(model->Value(i));
+  model->ClearEntities();
+  for (const Handle(Standard_Transient) & entity : kept) model->AddEntity(entity);
+}
+
 }  // namespace
 
 outcome api_xstep_set_option(const std::string& name, int value) {
@@ -183,7 +247,10 @@ outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) 
         return outcome(step_write_failed, "a body cannot be written as STEP");
     }
     name_bodies(writer, written, name);
+    // What the transfer recorded is not written: it goes before the file is made, and so do the copies of
+    // the contexts.
     writer.WS()->TransferWriter()->Clear(-1);
+    share_contexts(writer.Model());
     APIHeaderSection_MakeHeader header(writer.Model());
     if (m.step_header_set) {
       const St_HeaderFilePropProxy& p = m.step_header.getFileProperty();

@@ -133,7 +133,7 @@ TEST(SatToStepManyBodies, SharedGeometryCostsOncePerFileNotPerBody) {
   const measured small = convert(few), large = convert(many);
   const double bytesPerBody = double(large.bytes - small.bytes) / (many - few);
   const double kilobytesPerBody = double(large.peakKilobytes - small.peakKilobytes) / (many - few);
-  EXPECT_LT(bytesPerBody, 3000.0);
+  EXPECT_LT(bytesPerBody, 1500.0);
   EXPECT_LT(kilobytesPerBody, 100.0);
 }
 
