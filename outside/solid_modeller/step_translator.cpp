@@ -237,13 +237,14 @@ outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) 
     const static_restore product_name("write.step.product.name"), assembly_setting("write.step.assembly");
     Interface_Static::SetCVal("write.step.product.name", name.c_str());
     const int assembly_mode = Interface_Static::IVal("write.step.assembly");
-    // Each body stays a product of its own, but the model's entity graph is computed once, after the last
-    // body: computed after every body, the whole model is walked again each time, the square of the bodies.
+    // Each body stays a product of its own. The model's entity graph, which the file writer needs, is
+    // computed once, for the finished model: computed after every body, the whole model is walked again
+    // each time, the square of the bodies.
     for (std::size_t i = 0; i < written.size(); ++i) {
       // A body whose geometry others share is an assembly of one placed instance: the translator writes
       // the shared geometry once, as the instance's product, and refers to it from every body.
       Interface_Static::SetIVal("write.step.assembly", written[i].IsSame(bodies[i]) ? assembly_mode : 1);
-      if (writer.Transfer(written[i], STEPControl_AsIs, i + 1 == written.size()) != IFSelect_RetDone)
+      if (writer.Transfer(written[i], STEPControl_AsIs, false) != IFSelect_RetDone)
         return outcome(step_write_failed, "a body cannot be written as STEP");
     }
     name_bodies(writer, written, name);
@@ -251,6 +252,7 @@ outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) 
     // the contexts.
     writer.WS()->TransferWriter()->Clear(-1);
     share_contexts(writer.Model());
+    writer.WS()->ComputeGraph(true);
     APIHeaderSection_MakeHeader header(writer.Model());
     if (m.step_header_set) {
       const St_HeaderFilePropProxy& p = m.step_header.getFileProperty();
