@@ -244,9 +244,13 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("write.step.schema", scheme == "AP203" ? "AP203" : "AP214IS");
   Interface_Static::SetCVal("write.step.unit", "MM");
+  // The solids of an article of several features are parts of its product; the writer names them after
+  // the setting, numbered below the product ("W-2030 Shaft 1.2").
+  const product_texts texts = article_texts(scene);
+  Interface_Static::SetCVal("write.step.product.name", texts.name.c_str());
   STEPControl_Writer writer;
   if (writer.Transfer(compound, STEPControl_AsIs) != IFSelect_RetDone) return false;
-  name_product(writer, compound, article_texts(scene));
+  name_product(writer, compound, texts);
 
   // A new name beside the target, written whole and then renamed over it.
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained operator+ in Release.

@@ -162,7 +162,12 @@ TEST(StepWriter, TheProductCarriesTheArticle) {
     SCOPED_TRACE(c.name);
     qnGeomScene scene;
     add_feature(scene, feature(qnGeomFeatureKind::cylinder, {.d = 20, .h = 500}));
-    auto* part = scene.get_product_list()->get_product(0);
+    auto* part = geom_cast<qnGeomPart>(scene.get_product_list()->get_product(0));
+    // A second feature of the same part: its solids become parts of the product, named below it.
+    auto* collar = new qnGeomEntry3D(&scene);
+    qnGeomFeature ring = feature(qnGeomFeatureKind::tube, {.d = 30, .di = 20, .h = 10});
+    collar->set_feature(std::move(ring));
+    part->add_geometry(collar);
     for (const auto& [name, value] : c.attributes) part->add_attribute(new qnGeomAttribute(name, value));
     qnGeomQuestAnswerConfiguration& configuration = scene.get_configuration();
     configuration.set_file(c.model_file);
