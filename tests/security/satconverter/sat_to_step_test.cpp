@@ -1,5 +1,5 @@
-// SAT files of many bodies converted to STEP: the time grows with the bodies, not with their square. The
-// bodies all share the lump of one block (6 faces), so the file stays small while the bodies are many.
+// SAT files of many bodies converted to STEP: the time grows with the bodies, not with their square, and the
+// lump they all share (one block, 6 faces) is written once, so memory and output grow with the placements.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
