@@ -50,8 +50,9 @@ PrintRun PrintList(const fs::path& folder, const std::string& list) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    // Cairo's and fontconfig's caches live until the process ends; they are not ours to free.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // Cairo's and fontconfig's caches live until the process ends; they are not ours to free. Freed
+    // memory is given back at once, so the peak counts what the job holds, not the sanitizer's quarantine.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0", 1);
     const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (errFd < 0 || chdir(folder.c_str()) != 0) _exit(126);
     dup2(errFd, 2);
