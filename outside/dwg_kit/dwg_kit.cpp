@@ -31,6 +31,7 @@ struct kit_state {
   double parameter = 2.0;
   std::uint8_t view_option = 0;
   int error = kNoError;
+  std::string error_detail;
   std::unique_ptr<qndxf::dxf_stroke_font> font;
   bool font_tried = false;
 };
@@ -150,6 +151,7 @@ bool default_find_file(const char* name, std::string& found) {
 }
 
 int error_number() { return state().error; }
+const std::string& error_detail() { return state().error_detail; }
 
 const char* error_message(int number) {
   switch (number) {
@@ -158,13 +160,15 @@ const char* error_message(int number) {
     case kCannotOpen:
       return "The file cannot be opened";
     case kDwgNotRead:
-      return "DWG drawings are not read by this kit";
+      return "DWG drawings are not read here";
     case kNotADrawing:
       return "The file is not a DXF drawing";
     case kNoMemory:
       return "Out of memory";
     case kNotInitialized:
       return "The kit is not initialised";
+    case kReadError:
+      return "The file cannot be read";
     default:
       return "Unknown error";
   }
@@ -216,6 +220,7 @@ void set_view_option(std::uint8_t option) { state().view_option = option; }
 
 drawing* open_drawing(const char* path, int, int) {
   kit_state& kit = state();
+  kit.error_detail.clear();
   if (!kit.initialized || kit.files.open == nullptr) {
     kit.error = kNotInitialized;
     return nullptr;
@@ -232,7 +237,6 @@ drawing* open_drawing(const char* path, int, int) {
   if (starts_like_dwg(head, head_size)) {
     kit.files.close(file);
     kit.error = kDwgNotRead;
-    std::cerr << "Vubra32: " << path << ": DWG drawings are not read here; the page stays blank\n";
     return nullptr;
   }
   auto result = std::make_unique<drawing>();
@@ -242,10 +246,16 @@ drawing* open_drawing(const char* path, int, int) {
   const std::int64_t length = kit.files.length(file);
   const qndxf::dxf_read_result read =
       qndxf::read_dxf_stream(in, static_cast<std::uintmax_t>(std::max<std::int64_t>(length, 0)), result->dxf);
+  // A drawing cut short by a failed read is not the file's drawing, whatever the reader made of it.
+  const bool read_failed = kit.files.error != nullptr && kit.files.error(file) != 0;
   kit.files.close(file);
+  if (read_failed) {
+    kit.error = kReadError;
+    return nullptr;
+  }
   if (!read.ok) {
     kit.error = kNotADrawing;
-    std::cerr << "Vubra32: " << path << ": " << read.error << "\n";
+    kit.error_detail = read.error;
     return nullptr;
   }
   if (!result->dxf.skipped.empty()) {

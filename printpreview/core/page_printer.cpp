@@ -1,8 +1,6 @@
 // Page layout and printing of one drawing page.
 #include "printpreview/core/page_printer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -74,8 +72,9 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
                       int page, const PageFlags& flags) {
   const int i = page - 1;
   if (i < 0 || i >= static_cast<int>(list.Count())) return;
-  const std::string& path = list.Paths()[i];
-  if (path.empty() || access(path.c_str(), R_OK) != 0) return;
+  // A drawing that is missing, unreadable or refused leaves its page blank (the cache names it).
+  dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
+  if (drawing == nullptr) return;
 
   int W = 0;
   int H = 0;
@@ -95,9 +94,6 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
     dc.GetClientSize(W, H);
   }
   const CDwgRect pageRect{0, 0, W, H};
-
-  dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
-  if (drawing == nullptr) return;
   if (!renderer.Load(drawing)) {
     dc.FillRect(pageRect, kWhite);
     return;
