@@ -18,8 +18,15 @@ dwg_kit::drawing* CDrawingCache::Get(const CDrawingList& list, std::size_t index
     entry.tried = true;
     entry.path = list.Paths()[index];
     entry.drawing = dwg_kit::open_drawing(entry.path.c_str(), 1, 0);
+    if (entry.drawing == nullptr && dwg_kit::error_number() == dwg_kit::kDwgNotRead)
+      entry.reason = dwg_kit::error_text();
   }
   return entry.drawing;
+}
+
+const std::string& CDrawingCache::Reason(std::size_t index) const {
+  static const std::string none;
+  return index < m_entries.size() ? m_entries[index].reason : none;
 }
 
 void CDrawingCache::Clear() {

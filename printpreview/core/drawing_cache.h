@@ -22,6 +22,9 @@ class CDrawingCache {
   // The drawing of entry `index` of the list, opened through the kit when first asked for; none when
   // the kit cannot open it (asked once: a failed entry stays blank without being read again).
   dwg_kit::drawing* Get(const CDrawingList& list, std::size_t index);
+  // Why entry `index` has no drawing when the kit gave a reason of its own (a DWG drawing refused or not
+  // read), for its page to say; empty otherwise.
+  const std::string& Reason(std::size_t index) const;
   // Closes every kept drawing; the next Get reads again (a new list, or the document closed).
   void Clear();
 
@@ -30,6 +33,7 @@ class CDrawingCache {
     std::string path;
     dwg_kit::drawing* drawing = nullptr;
     bool tried = false;
+    std::string reason;
   };
   std::vector<Entry> m_entries;
 };

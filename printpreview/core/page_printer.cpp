@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "outside/dwg_kit/dwg_kit.h"
+#include "platform/text_codec.h"
 
 namespace vubra {
 namespace {
@@ -97,7 +98,16 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
   const CDwgRect pageRect{0, 0, W, H};
 
   dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
-  if (drawing == nullptr) return;
+  if (drawing == nullptr) {
+    // A refused DWG drawing leaves its page blank but for the reason, so that the printout says why.
+    if (const std::string& reason = drawings.Reason(static_cast<std::size_t>(i)); !reason.empty()) {
+      const CDwgRect area = DrawingArea(W, H, flags);
+      dc.SelectCaptionFont();
+      dc.TextOut(area.left, area.top, platform::utf8_to_wide(reason));
+      dc.RestoreFont();
+    }
+    return;
+  }
   if (!renderer.Load(drawing)) {
     dc.FillRect(pageRect, kWhite);
     return;
