@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -211,6 +213,13 @@ TEST_F(DemoModels, EveryArticleLoadsAnswersWalksAndExports) {
     const fs::path step = tmp.path() / (std::string(item.number) + ".stp");
     ASSERT_EQ(export_scene(assembly, u"Step", step), 1);
     EXPECT_NEAR(step_volume(step), item.volume, item.volume * 1e-3);
+    // A CAD program shows the product's name as the part's: the article's number and name, never the
+    // translator's.
+    std::ifstream in(step);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string named = std::string("PRODUCT('") + item.number + "','" + item.number + " ";
+    EXPECT_NE(text.find(named), std::string::npos) << text.substr(text.find("PRODUCT("), 120);
+    EXPECT_EQ(text.find("STEP translator"), std::string::npos);
   }
 }
 
