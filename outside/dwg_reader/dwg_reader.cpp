@@ -1,6 +1,7 @@
 // DWG through GDAL's CAD driver into DXF records.
 #include "outside/dwg_reader/dwg_reader.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
@@ -31,15 +32,20 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-// GDAL's own messages (warnings about rings, unhandled features) stay out of the program's output while
-// a drawing is read; the last failure text is taken from GDAL where it has one.
+// While a drawing is read: GDAL's own messages (warnings about rings, unhandled features) stay out of the
+// program's output, the last failure text is taken from GDAL where it has one, and the curves the driver
+// flattens itself (ellipses, polyline bulges) get a chord every degree instead of every four.
 class quiet_gdal {
  public:
   quiet_gdal() {
     CPLPushErrorHandler(CPLQuietErrorHandler);
     CPLErrorReset();
+    CPLSetThreadLocalConfigOption("OGR_ARC_STEPSIZE", "1");
   }
-  ~quiet_gdal() { CPLPopErrorHandler(); }
+  ~quiet_gdal() {
+    CPLSetThreadLocalConfigOption("OGR_ARC_STEPSIZE", nullptr);
+    CPLPopErrorHandler();
+  }
   quiet_gdal(const quiet_gdal&) = delete;
   quiet_gdal& operator=(const quiet_gdal&) = delete;
 };
