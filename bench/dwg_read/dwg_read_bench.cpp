@@ -35,7 +35,8 @@ void bare_gdal_walk(benchmark::State& state) {
   for (auto _ : state) {
     VSIFCloseL(VSIFileFromMemBuffer("/vsimem/bench.dwg", const_cast<GByte*>(bytes.data()), bytes.size(), FALSE));
     const char* const drivers[] = {"CAD", nullptr};
-    GDALDatasetH dataset = GDALOpenEx("/vsimem/bench.dwg", GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+    GDALDatasetH dataset =
+        GDALOpenEx("/vsimem/bench.dwg", GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     for (int i = 0; dataset != nullptr && i < GDALDatasetGetLayerCount(dataset); ++i) {
       OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
       const GIntBig count = OGR_L_GetFeatureCount(layer, TRUE);

@@ -128,7 +128,8 @@ std::vector<double> grid_candidates(double angle, double tolerance) {
 
 class reader {
  public:
-  reader(qndxf::dxf_drawing& drawing, dwg_read_result& result) : drawing_(drawing), result_(result) {}
+  reader(qndxf::dxf_drawing& drawing, dwg_read_result& result, double text_height = 2.5)
+      : drawing_(drawing), result_(result), text_height_(text_height) {}
 
   bool read(GDALDatasetH dataset) {
     read_header(dataset);
@@ -148,19 +149,6 @@ class reader {
     return true;
   }
 
- private:
-  void read_header(GDALDatasetH dataset) {
-    if (const char* version = GDALGetMetadataItem(dataset, "$ACADVER", nullptr)) drawing_.version = version;
-    if (const char* size = GDALGetMetadataItem(dataset, "$TEXTSIZE", nullptr)) {
-      const double value = std::strtod(size, nullptr);
-      if (std::isfinite(value) && value > 0) text_height_ = value;
-    }
-    if (const char* scale = GDALGetMetadataItem(dataset, "$LTSCALE", nullptr)) {
-      const double value = std::strtod(scale, nullptr);
-      if (std::isfinite(value) && value > 0) drawing_.line_type_scale = value;
-    }
-  }
-
   bool read_layer(OGRLayerH layer) {
     const char* name = OGR_L_GetName(layer);
     qndxf::dxf_layer record;
@@ -178,6 +166,19 @@ class reader {
       if (!read_feature(feature.get())) return false;
     }
     return true;
+  }
+
+ private:
+  void read_header(GDALDatasetH dataset) {
+    if (const char* version = GDALGetMetadataItem(dataset, "$ACADVER", nullptr)) drawing_.version = version;
+    if (const char* size = GDALGetMetadataItem(dataset, "$TEXTSIZE", nullptr)) {
+      const double value = std::strtod(size, nullptr);
+      if (std::isfinite(value) && value > 0) text_height_ = value;
+    }
+    if (const char* scale = GDALGetMetadataItem(dataset, "$LTSCALE", nullptr)) {
+      const double value = std::strtod(scale, nullptr);
+      if (std::isfinite(value) && value > 0) drawing_.line_type_scale = value;
+    }
   }
 
   template <class Record>
@@ -251,9 +252,16 @@ class reader {
       auto face = common<qndxf::dxf_face>(feature);
       corners(face.corners);
       drawing_.entities.faces.push_back(std::move(face));
+    } else if (type == "CADSpline" && points_.size() >= 2) {
+      // The driver hands over the control points alone: drawn as a cubic curve clamped to its ends over
+      // uniform knots, as a DXF spline without usable knots is.
+      auto spline = common<qndxf::dxf_spline>(feature);
+      spline.degree = 3;
+      spline.control_points = points_;
+      drawing_.entities.splines.push_back(std::move(spline));
     } else {
-      // Lines, polylines (bulges already flattened by the driver), ellipses and splines (their control
-      // polygon) come as point strings; any other shape is drawn through its points as well.
+      // Lines, polylines (bulges already flattened by the driver) and ellipses (flattened likewise) come as
+      // point strings; any other shape is drawn through its points as well.
       auto polyline = common<qndxf::dxf_polyline>(feature);
       polyline.world = type != "CADLWPolyline";
       polyline.vertices.reserve(points_.size());
@@ -395,6 +403,11 @@ bool recover_arc(const double x[3], const double y[3], dwg_arc& arc) {
     }
   }
   return matches == 1;
+}
+
+bool read_cad_layer(void* layer, double text_height, qndxf::dxf_drawing& drawing, dwg_read_result& result) {
+  reader r(drawing, result, text_height);
+  return r.read_layer(static_cast<OGRLayerH>(layer));
 }
 
 dwg_read_result read_dwg(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing) {

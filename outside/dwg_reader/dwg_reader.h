@@ -1,7 +1,7 @@
 // Reads a DWG drawing of release R2000 through GDAL's vector API (its "CAD" driver) into the same records
 // the DXF reader fills, so that everything which draws a DXF drawing draws it too. What the driver hands
 // over as a feature becomes one entity: lines, arcs, circles, ellipses and polylines (as the driver
-// flattens them), solids, 3D faces, splines (their control polygon), points, texts and multi-line texts,
+// flattens them), solids, 3D faces, splines (from their control points), points, texts and multi-line texts,
 // each on its layer with its colour. Entities the driver hands over without geometry (rays and
 // construction lines among them) are counted and named as skipped.
 //
@@ -37,6 +37,11 @@ struct dwg_read_result {
 };
 
 dwg_read_result read_dwg(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing);
+
+// The features of one OGR layer (an OGRLayerH) with the CAD driver's fields ("cadgeom_type", "color",
+// "text") into `drawing`, texts `text_height` high; false with result.error when the point cap is passed.
+// read_dwg reads each layer of a drawing with it.
+bool read_cad_layer(void* layer, double text_height, qndxf::dxf_drawing& drawing, dwg_read_result& result);
 
 // The ACI number (1 to 255) of an RGB colour (0xRRGGBB): the lowest number of that exact colour, else the
 // nearest one.

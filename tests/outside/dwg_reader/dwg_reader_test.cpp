@@ -3,16 +3,23 @@
 // refused by name before GDAL sees them.
 #include "outside/dwg_reader/dwg_reader.h"
 
+#include <cpl_error.h>
+#include <gdal.h>
 #include <gtest/gtest.h>
+#include <ogr_api.h>
 
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <vector>
 
 #include "outside/dxf/dxf_render.h"
 #include "qn_test_paths.h"
+
+extern "C" void RegisterOGRMEM();
 
 namespace qndwg {
 namespace {
@@ -103,6 +110,90 @@ TEST(DwgReader, KeepsTheArcAndTheColoursOfItsEntities) {
   // A triangle repeats a corner; the corners stay in the file's order.
   EXPECT_NEAR(solids.entities.solids[0].corners[0].x, 11.1159254330097, 1e-12);
   EXPECT_NEAR(solids.entities.solids[0].corners[3].x, 21.3012299050493, 1e-12);
+}
+
+// The CAD driver's features of every kind (as its fields and geometries name them), in a layer of GDAL's
+// memory driver, become their records: what the sample drawings do not hold.
+TEST(DwgReader, TurnsEveryKindOfFeatureIntoItsRecord) {
+  RegisterOGRMEM();
+  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("Memory"), "", 0, 0, 0, GDT_Unknown, nullptr);
+  ASSERT_NE(dataset, nullptr);
+  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "Walls", nullptr, wkbUnknown, nullptr);
+  for (const char* name : {"cadgeom_type", "color", "text"}) {
+    OGRFieldDefnH field = OGR_Fld_Create(name, OFTString);
+    OGR_L_CreateField(layer, field, TRUE);
+    OGR_Fld_Destroy(field);
+  }
+  // An arc of radius 2 from 0 to 90 degrees, its points placed as the driver places them.
+  std::ostringstream arc;
+  arc << std::setprecision(17) << "LINESTRING (";
+  for (double degrees : {0.0, 45.0, 90.0})
+    arc << (degrees > 0 ? "," : "") << 2 * std::cos(degrees) << " " << 2 * std::sin(degrees);
+  arc << ")";
+  const struct {
+    const char* type;
+    const char* color;
+    const char* text;
+    std::string wkt;
+  } features[] = {
+      {"CADText", "#FF0000FF", "Hello", "POINT (1 2)"},
+      {"CADMText", "#00FF00FF", "Two\\Plines", "POINT (3 4)"},
+      {"CADPoint", "#0000FFFF", "", "POINT Z (5 6 7)"},
+      {"CADFace3D", "#FFFFFFFF", "", "POLYGON Z ((0 0 1,1 0 1,1 1 1,0 0 1))"},
+      {"CADSpline", "#FFFFFFFF", "", "LINESTRING (0 0,1 2,3 2,4 0)"},
+      {"CADEllipse", "#FFFFFFFF", "", "LINESTRING (1 0,0 0.5,-1 0,0 -0.5,1 0)"},
+      {"CADLWPolyline", "#FFFFFFFF", "", "POINT (8 9)"},
+      {"CADArc", "#FFFFFFFF", "", arc.str()},
+      {"CADUnknown", "#FFFFFFFF", "", ""},
+  };
+  for (const auto& f : features) {
+    OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    OGR_F_SetFieldString(feature, 0, f.type);
+    OGR_F_SetFieldString(feature, 1, f.color);
+    OGR_F_SetFieldString(feature, 2, f.text);
+    if (!f.wkt.empty()) {
+      char* wkt = const_cast<char*>(f.wkt.c_str());
+      OGRGeometryH geometry = nullptr;
+      ASSERT_EQ(OGR_G_CreateFromWkt(&wkt, nullptr, &geometry), OGRERR_NONE) << f.wkt;
+      OGR_F_SetGeometryDirectly(feature, geometry);
+    }
+    ASSERT_EQ(OGR_L_CreateFeature(layer, feature), OGRERR_NONE);
+    OGR_F_Destroy(feature);
+  }
+  qndxf::dxf_drawing drawing;
+  dwg_read_result result;
+  ASSERT_TRUE(read_cad_layer(layer, 3.5, drawing, result)) << result.error;
+  GDALClose(dataset);
+
+  const qndxf::dxf_entities& e = drawing.entities;
+  ASSERT_EQ(e.texts.size(), 1u);
+  EXPECT_EQ(e.texts[0].text, "Hello");
+  EXPECT_EQ(e.texts[0].position.x, 1);
+  EXPECT_EQ(e.texts[0].height, 3.5);
+  EXPECT_EQ(e.texts[0].color, 1);
+  EXPECT_EQ(e.texts[0].layer, "Walls");
+  ASSERT_EQ(e.mtexts.size(), 1u);
+  EXPECT_EQ(e.mtexts[0].text, "Two\\Plines");
+  EXPECT_EQ(e.mtexts[0].color, 3);
+  ASSERT_EQ(e.points.size(), 2u);  // the point and the polyline of one vertex
+  EXPECT_EQ(e.points[0].position.z, 7);
+  EXPECT_EQ(e.points[0].color, 5);
+  EXPECT_EQ(e.points[1].position.x, 8);
+  ASSERT_EQ(e.faces.size(), 1u);  // a triangle: its third corner repeated
+  EXPECT_EQ(e.faces[0].corners[3].x, 1);
+  EXPECT_EQ(e.faces[0].corners[3].y, 1);
+  ASSERT_EQ(e.splines.size(), 1u);
+  EXPECT_EQ(e.splines[0].control_points.size(), 4u);
+  EXPECT_EQ(e.splines[0].degree, 3);
+  ASSERT_EQ(e.polylines.size(), 1u);
+  EXPECT_EQ(e.polylines[0].vertices.size(), 5u);
+  ASSERT_EQ(e.arcs.size(), 1u);
+  EXPECT_NEAR(e.arcs[0].radius, 2, 1e-5);
+  EXPECT_NEAR(e.arcs[0].start_angle, 0, 1e-9);
+  EXPECT_NEAR(e.arcs[0].end_angle, 90, 1e-9);
+  EXPECT_EQ(result.arcs_as_handed, 0u);
+  EXPECT_EQ(result.without_geometry, 1u);
+  ASSERT_NE(drawing.find_layer("Walls"), nullptr);
 }
 
 TEST(DwgReader, RecoversArcAnglesTheDriverTookForRadians) {
