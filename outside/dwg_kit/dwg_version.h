@@ -12,7 +12,7 @@ namespace dwg_kit {
 // The one version the DWG reader takes.
 inline constexpr std::string_view dwg_readable_version = "AC1015";
 
-// True when the bytes start like a DWG file ("AC10" and two digits follow nothing else).
+// True when the bytes start like a DWG file: "AC10", the start of every release's version code.
 inline bool starts_like_dwg(const char* head, std::size_t size) {
   return size >= 4 && std::memcmp(head, "AC10", 4) == 0;
 }
