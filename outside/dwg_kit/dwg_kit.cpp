@@ -35,7 +35,10 @@ struct kit_state {
   double parameter = 2.0;
   std::uint8_t view_option = 0;
   int error = kNoError;
-  std::string error_text;  // what the last failure says beyond its number (a DWG refusal), or empty
+  // What the last failure says beyond its number: the reader's words for a file that is no DXF drawing,
+  // or a refused DWG drawing's reason; empty when there is nothing more.
+  std::string error_detail;
+  std::string error_words;  // the last error_text, kept for the pointer it hands out
   qnDwg_read_fn dwg_read = nullptr;
   std::unique_ptr<qndxf::dxf_stroke_font> font;
   bool font_tried = false;
@@ -171,10 +174,14 @@ bool default_find_file(const char* name, std::string& found) {
 }
 
 int error_number() { return state().error; }
+const std::string& error_detail() { return state().error_detail; }
 
 const char* error_text() {
-  const kit_state& kit = state();
-  return kit.error_text.empty() ? error_message(kit.error) : kit.error_text.c_str();
+  kit_state& kit = state();
+  if (kit.error == kDwgNotRead && !kit.error_detail.empty()) return kit.error_detail.c_str();
+  kit.error_words = error_message(kit.error);
+  if (!kit.error_detail.empty()) kit.error_words += ": " + kit.error_detail;
+  return kit.error_words.c_str();
 }
 
 const char* error_message(int number) {
@@ -191,6 +198,8 @@ const char* error_message(int number) {
       return "Out of memory";
     case kNotInitialized:
       return "The kit is not initialised";
+    case kReadError:
+      return "The file cannot be read";
     default:
       return "Unknown error";
   }
@@ -270,7 +279,7 @@ std::string read_dwg(kit_state& kit, void* file, const char* head, std::size_t h
 
 drawing* open_drawing(const char* path, int, int) {
   kit_state& kit = state();
-  kit.error_text.clear();
+  kit.error_detail.clear();
   if (!kit.initialized || kit.files.open == nullptr) {
     kit.error = kNotInitialized;
     return nullptr;
@@ -286,27 +295,35 @@ drawing* open_drawing(const char* path, int, int) {
   kit.files.seek(file, 0, 0);
   auto result = std::make_unique<drawing>();
   result->path = path;
+  std::string dwg_problem;
+  bool read_ok = true;
   if (starts_like_dwg(head, head_size)) {
-    const std::string problem = read_dwg(kit, file, head, head_size, result->dxf);
-    kit.files.close(file);
-    if (!problem.empty()) {
-      kit.error = kDwgNotRead;
-      kit.error_text = problem;
-      std::cerr << "Vubra32: " << path << ": " << problem << "\n";
-      return nullptr;
-    }
+    dwg_problem = read_dwg(kit, file, head, head_size, result->dxf);
   } else {
     file_streambuf buffer(kit.files, file);
     std::istream in(&buffer);
     const std::int64_t length = kit.files.length(file);
     const qndxf::dxf_read_result read =
         qndxf::read_dxf_stream(in, static_cast<std::uintmax_t>(std::max<std::int64_t>(length, 0)), result->dxf);
-    kit.files.close(file);
-    if (!read.ok) {
-      kit.error = kNotADrawing;
-      std::cerr << "Vubra32: " << path << ": " << read.error << "\n";
-      return nullptr;
-    }
+    read_ok = read.ok;
+    if (!read.ok) kit.error_detail = read.error;
+  }
+  // A drawing cut short by a failed read is not the file's drawing, whatever the reader made of it.
+  const bool read_failed = kit.files.error != nullptr && kit.files.error(file) != 0;
+  kit.files.close(file);
+  if (read_failed) {
+    kit.error = kReadError;
+    kit.error_detail.clear();
+    return nullptr;
+  }
+  if (!dwg_problem.empty()) {
+    kit.error = kDwgNotRead;
+    kit.error_detail = dwg_problem;
+    return nullptr;
+  }
+  if (!read_ok) {
+    kit.error = kNotADrawing;
+    return nullptr;
   }
   if (!result->dxf.skipped.empty()) {
     std::cerr << "Vubra32: " << path << ": not drawn:";

@@ -32,6 +32,7 @@ struct file_functions {
   std::int64_t (*tell)(void* file) = nullptr;
   int (*eof)(void* file) = nullptr;
   std::int64_t (*length)(void* file) = nullptr;
+  int (*error)(void* file) = nullptr;  // nonzero once a read failed; none: reads never fail
 };
 
 // Finds a support file by name; true with its path in `found`.
@@ -74,11 +75,17 @@ enum : int {
   kNotADrawing = 3,
   kNoMemory = 4,
   kNotInitialized = 5,
+  kReadError = 6,
 };
 int error_number();
 const char* error_message(int number);
-// What the last failure says: for a refused or unreadable DWG drawing its own reason (such as "DWG version
-// AC1018 (R2004) is not read; save it as R2000 or DXF"), else the message of its error number.
+// What the last open_drawing found wrong with the file beyond its error number (the reader's words for a
+// file that is no DXF drawing, such as "line too long at line 8", or a refused DWG drawing's reason);
+// empty when there is nothing more.
+const std::string& error_detail();
+// What the last failure says in full: for a refused or unreadable DWG drawing its own reason (such as "DWG
+// version AC1018 (R2004) is not read; save it as R2000 or DXF"), else the message of its error number
+// followed by its detail. Valid until the next call.
 const char* error_text();
 
 // `init_file` must be null (the kit has no init file); false with *error set when it cannot start.
