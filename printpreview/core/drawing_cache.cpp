@@ -13,8 +13,9 @@ namespace {
 
 // Opens the drawing through the kit; none, with the drawing and the reason named on standard error, when
 // it is missing, unreadable, no regular file or refused by the kit. Only the kit's own open reads the
-// file (non-blocking, type checked); the look here only finds the words for the message.
-dwg_kit::drawing* OpenDrawing(const std::string& path) {
+// file (non-blocking, type checked); the look here only finds the words for the message. A DWG drawing
+// the kit does not read also gets its reason in `pageReason`, for its page to say.
+dwg_kit::drawing* OpenDrawing(const std::string& path, std::string& pageReason) {
   std::string reason;
   struct stat status {};
   if (stat(path.c_str(), &status) != 0 || access(path.c_str(), R_OK) != 0) {
@@ -26,8 +27,8 @@ dwg_kit::drawing* OpenDrawing(const std::string& path) {
   } else if (dwg_kit::drawing* drawing = dwg_kit::open_drawing(path.c_str(), 1, 0)) {
     return drawing;
   } else {
-    reason = dwg_kit::error_message(dwg_kit::error_number());
-    if (!dwg_kit::error_detail().empty()) reason += ": " + dwg_kit::error_detail();
+    reason = dwg_kit::error_text();
+    if (dwg_kit::error_number() == dwg_kit::kDwgNotRead) pageReason = reason;
   }
   std::cerr << "Vubra32: " << path << ": " << reason << "; its page stays blank\n";
   return nullptr;
@@ -43,8 +44,10 @@ dwg_kit::drawing* CDrawingCache::Get(const CDrawingList& list, std::size_t index
   const std::string& path = list.Paths()[index];
   for (const Kept& kept : m_kept)
     if (kept.path == path) return kept.drawing;
-  m_kept.push_back({path, OpenDrawing(path)});
-  return m_kept.back().drawing;
+  Kept& kept = m_kept.emplace_back();
+  kept.path = path;
+  kept.drawing = OpenDrawing(path, kept.reason);
+  return kept.drawing;
 }
 
 void CDrawingCache::LetGoBefore(const CDrawingList& list, std::size_t index) {
@@ -60,6 +63,14 @@ void CDrawingCache::LetGoBefore(const CDrawingList& list, std::size_t index) {
     if (kept.drawing != nullptr) dwg_kit::close_drawing(kept.drawing);
     return true;
   });
+}
+
+const std::string& CDrawingCache::Reason(const CDrawingList& list, std::size_t index) const {
+  static const std::string none;
+  if (index >= list.Count()) return none;
+  for (const Kept& kept : m_kept)
+    if (kept.path == list.Paths()[index]) return kept.reason;
+  return none;
 }
 
 void CDrawingCache::Clear() {

@@ -27,6 +27,9 @@ class CDrawingCache {
   // refusal is kept like a drawing, so it is told once and the file not read again meanwhile. Kept
   // drawings that no entry from `index` on names are closed first.
   dwg_kit::drawing* Get(const CDrawingList& list, std::size_t index);
+  // Why entry `index` has no drawing when the kit gave a reason of its own (a DWG drawing refused or not
+  // read), for its page to say; empty otherwise, and for an entry not yet asked for with Get.
+  const std::string& Reason(const CDrawingList& list, std::size_t index) const;
   // Closes every kept drawing; the next Get reads again (a new list, or the document closed).
   void Clear();
 
@@ -37,6 +40,7 @@ class CDrawingCache {
   struct Kept {
     std::string path;
     dwg_kit::drawing* drawing = nullptr;  // none: refused
+    std::string reason;                   // a refused DWG drawing's reason, for its page
   };
   void LetGoBefore(const CDrawingList& list, std::size_t index);
 

@@ -107,5 +107,24 @@ TEST_F(DrawingCacheTest, AnEntryLeftBlankIsNamedWithItsReasonOnce) {
   EXPECT_EQ(err.find("a.dxf"), std::string::npos) << err;
 }
 
+// A DWG drawing of a release the kit does not read: every entry naming it gets the kit's reason for its
+// page, while standard error names it once, with the same words, as long as it is kept.
+TEST_F(DrawingCacheTest, ARefusedDwgDrawingKeepsItsReasonForEveryEntryNamingIt) {
+  std::ofstream(tmp_.path() / "old.dwg", std::ios::binary) << "AC1018" << std::string(200, '\x7f');
+  Open({"old.dwg", "a.dxf", "old.dwg", "b.dxf"});
+  const std::string reason = "DWG version AC1018 (R2004) is not read; save it as R2000 or DXF";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(drawings_.Get(list_, 0), nullptr);
+  EXPECT_EQ(drawings_.Reason(list_, 0), reason);
+  ASSERT_NE(drawings_.Get(list_, 1), nullptr);
+  EXPECT_EQ(drawings_.Reason(list_, 1), "");
+  EXPECT_EQ(drawings_.Get(list_, 2), nullptr);
+  EXPECT_EQ(drawings_.Reason(list_, 2), reason);
+  ASSERT_NE(drawings_.Get(list_, 3), nullptr);
+  EXPECT_EQ(drawings_.KeptCount(), 1u) << "the refusal is let go once no later entry names it";
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Vubra32: " + (tmp_.path() / "old.dwg").string() + ": " + reason + "; its page stays blank\n");
+}
+
 }  // namespace
 }  // namespace vubra

@@ -1,8 +1,9 @@
 // Drawing lists made to stop the print program: entries naming a FIFO (the open would wait for a writer
-// for good), a folder or /proc/self/mem (their read fails, which once ended the whole job), a missing
-// file and a drawing the reader refuses, between good entries; and one drawing listed many times, whose
-// readings were all kept until the job ended. Each bad entry costs its own page only and is named on
-// standard error; the job's memory does not grow with the length of its list.
+// for good; one of them named like a DWG drawing), a folder or /proc/self/mem (their read fails, which
+// once ended the whole job), a missing file, a drawing the reader refuses and a DWG drawing of a release
+// not read, between good entries; and one drawing listed many times, whose readings were all kept until
+// the job ended. Each bad entry costs its own page only and is named on standard error; the job's memory
+// does not grow with the length of its list.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -92,6 +93,8 @@ class HostileDrawingList : public testing::Test {
 
 TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
   ASSERT_EQ(mkfifo((tmp_.path() / "fifo_drawing.dxf").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((tmp_.path() / "fifo_drawing.dwg").c_str(), 0600), 0);
+  std::ofstream(tmp_.path() / "r2004.dwg", std::ios::binary) << "AC1018" << std::string(200, '\x7f');
   fs::create_directory(tmp_.path() / "a_folder");
   std::ofstream(tmp_.path() / "long_line.dxf") << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n"
                                                << std::string(5000, 'x') << "\n0\nENDSEC\n0\nEOF\n";
@@ -102,6 +105,8 @@ TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
   const Entry entries[] = {
       {"single_line.dxf", nullptr},
       {"fifo_drawing.dxf", "not a regular file"},
+      {"fifo_drawing.dwg", "not a regular file"},
+      {"r2004.dwg", "DWG version AC1018 (R2004) is not read"},
       {"a_folder", "folder"},
       {"/proc/self/mem", "cannot be read"},
       {"missing.dxf", "No such file or directory"},
@@ -114,7 +119,7 @@ TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
 
   const PrintRun run = PrintList(tmp_.path(), "list.txt");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(PdfPages(run.pdf), 7) << "every entry has its page";
+  EXPECT_EQ(PdfPages(run.pdf), 9) << "every entry has its page";
   EXPECT_EQ(run.err.find("Critical error"), std::string::npos) << run.err;
   for (const Entry& entry : entries) {
     const std::size_t named = run.err.find(std::string(entry.path) + ": ");
