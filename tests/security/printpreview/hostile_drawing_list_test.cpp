@@ -51,6 +51,8 @@ PrintRun PrintList(const fs::path& folder, const std::string& list) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    // Every start registers the document type; the entry goes to the test's folder, not the user's.
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     // Cairo's and fontconfig's caches live until the process ends; they are not ours to free. Freed
     // memory is given back at once, so the peak counts what the job holds, not the sanitizer's quarantine.
     setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0", 1);
