@@ -430,7 +430,9 @@ TEST_F(qn_crypt_file_test, LargeStreamsReadAsInOnePiece) {
   for (const stream_case& c : cases) {
     std::string decoded;
     EXPECT_EQ(decode(format::build_packed(password, salt, c.packed, c.stated), &decoded), c.code) << c.what;
-    if (c.code == 1) EXPECT_TRUE(decoded == plain) << c.what;
+    if (c.code == 1) {
+      EXPECT_TRUE(decoded == plain) << c.what;
+    }
   }
   std::string decoded;
   EXPECT_EQ(decode(encrypt(plain), &decoded), 1);
