@@ -33,7 +33,7 @@ bool qn_inserted_file_cache::identify(const qn_wstring& path, identity& out) {
 }
 
 std::shared_ptr<const std::vector<unsigned char>> qn_inserted_file_cache::find(const qn_wstring& path,
-                                                                                 const identity& file) {
+                                                                               const identity& file) {
   const std::lock_guard<std::mutex> guard(lock);
   const auto found = entries.find(std::u16string(path.c_str()));
   if (found == entries.end()) return nullptr;
@@ -49,8 +49,8 @@ std::shared_ptr<const std::vector<unsigned char>> qn_inserted_file_cache::find(c
 }
 
 std::shared_ptr<const std::vector<unsigned char>> qn_inserted_file_cache::keep(const qn_wstring& path,
-                                                                                 const identity& file,
-                                                                                 std::vector<unsigned char>&& content) {
+                                                                               const identity& file,
+                                                                               std::vector<unsigned char>&& content) {
   auto kept = std::make_shared<const std::vector<unsigned char>>(std::move(content));
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);

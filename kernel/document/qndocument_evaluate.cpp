@@ -320,10 +320,11 @@ qn_result qndocument::trace_value_table_questions(qn_question_recorder& recorder
     get_variables()->assign_line(*this, table->get_row(table->current_row));
   } else {
     recorder.check_question(table_form ? question_table_choice : question_choice, question_text.value);
-    qnQuestAnswItem question;
-    if (recorder.has_recorded()) recorder.replay(question);
+    // Filled in the list's own item, which holds the recorded question when there is one: copying the
+    // question out and back in copied every row's answer twice.
+    qnQuestAnswItem& question = recorder.begin_record();
     table->current_row = table->fill_question(*this, question, prefix, table_form);
-    recorder.record(question);
+    recorder.end_record();
   }
   if (!table_form) keep_first_failure(result, build_variable_questions(recorder, prefix));
   return result;

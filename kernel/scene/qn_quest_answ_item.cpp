@@ -2,6 +2,7 @@
 #include "kernel/scene/qn_quest_answ_item.h"
 
 #include <cmath>
+#include <utility>
 
 #include "kernel/base/qn_number_entry.h"
 
@@ -112,9 +113,14 @@ bool qnQuestAnswItem::init_info_heading(const char16_t* question_text, const qn_
 
 bool qnQuestAnswItem::init_choice(const char16_t* question_text, const qn_answer_vector& answers,
                                   int32_t selected_index, const qnlab::qn_string_translation& question_translation) {
+  return init_choice(question_text, qn_answer_vector(answers), selected_index, question_translation);
+}
+
+bool qnQuestAnswItem::init_choice(const char16_t* question_text, qn_answer_vector&& answers, int32_t selected_index,
+                                  const qnlab::qn_string_translation& question_translation) {
   begin_init(kind_choice, question_text, question_translation);
   m_answer_index = selected_index;
-  m_answers = answers;
+  m_answers = std::move(answers);
   if (const qnQuestAnswer* selected = m_answers.at(m_answer_index)) m_answer = *selected;
   // An index past the end selects nothing and becomes 0; a negative one is kept and selects nothing either.
   if (m_answer_index >= m_answers.size()) m_answer_index = 0;
@@ -125,8 +131,13 @@ bool qnQuestAnswItem::init_choice(const char16_t* question_text, const qn_answer
 bool qnQuestAnswItem::init_table_choice(const char16_t* question_text, const qn_answer_table& table,
                                         int32_t selected_row,
                                         const qnlab::qn_string_translation& question_translation) {
+  return init_table_choice(question_text, qn_answer_table(table), selected_row, question_translation);
+}
+
+bool qnQuestAnswItem::init_table_choice(const char16_t* question_text, qn_answer_table&& table, int32_t selected_row,
+                                        const qnlab::qn_string_translation& question_translation) {
   begin_init(kind_table_choice, question_text, question_translation);
-  m_table = table;
+  m_table = std::move(table);
   m_table_row = selected_row;
   if (const qn_answer_vector* row = m_table.row_at(m_table_row)) {
     if (const qnQuestAnswer* key = row->at(0)) m_answer = *key;

@@ -60,6 +60,11 @@ class qnQuestAnswItem {
                    const qnlab::qn_string_translation& question_translation);
   bool init_table_choice(const char16_t* question_text, const qn_answer_table& table, int32_t selected_row,
                          const qnlab::qn_string_translation& question_translation);
+  // The same, taking the answers over instead of copying them (a value table's rows are many).
+  bool init_choice(const char16_t* question_text, qn_answer_vector&& answers, int32_t selected_index,
+                   const qnlab::qn_string_translation& question_translation);
+  bool init_table_choice(const char16_t* question_text, qn_answer_table&& table, int32_t selected_row,
+                         const qnlab::qn_string_translation& question_translation);
 
   // Null leaves that part empty.
   bool set_name(const char16_t* group, const char16_t* name);
