@@ -356,8 +356,8 @@ int main(int argc, char** argv) {
       const double small_ns = times.baseline_ns / (small_batch * questions_of(sizes[0]));
       const double ratio = times.ratio * (small_batch * questions_of(sizes[0])) / questions_of(sizes[2]);
       std::printf("cost per question: largest %.0f ns, smallest %.0f ns (CPU, paired)\n", large_ns, small_ns);
-      report_goal("kernel documents: cost per question, largest / smallest size", ratio_text(ratio), "<= 1.5x",
-                  ratio <= 1.5);
+      report_goal("kernel documents: cost per question, largest / smallest size", ratio_text(ratio), "<= 1.3x",
+                  ratio <= 1.3);
     }
   }
   auto report_milliseconds = [&](const std::string& name, const std::string& row, double limit) {

@@ -1,10 +1,16 @@
 // One answer change on a model with 500 (and 2,000) questions through the model driver (set the answer, re-evaluate the
 // product, rebuild the question list and the 3D scene) against evaluating the same document with a seeded
 // recorder and tessellating the same features directly. The configuration view pays the driver's time on every
-// answer, so its overhead over the bare evaluation must stay small.
+// answer, so its overhead over the bare evaluation must stay small. Then the answer change on 2,000 questions
+// through the kernel library (loaded as the configurator loads it) in twelve processes at once, as twelve
+// configurators on one machine: each must stay well inside one frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,14 +19,17 @@
 
 #include "bench/question_model.h"
 #include "bench/ratio_reporter.h"
+#include "configurator/kernel_client/qn_api.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qndocument.h"
 #include "kernel/scene/qn_geom_feature.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "kernel/scene/qn_quest_answ_list.h"
 #include "outside/kernel_library/core/api_text.h"
 #include "outside/kernel_library/core/assembly_registry.h"
 #include "outside/kernel_library/core/model_driver.h"
 #include "outside/kernel_library/model/document_driver.h"
+#include "platform/program_path.h"
 
 namespace {
 
@@ -96,6 +105,85 @@ void BM_BareEvaluateAndMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEvaluateAndMesh)->Unit(benchmark::kMillisecond);
 
+// The model's first number question, which follows its selector "S"; -1 when the list has no selector.
+int first_number_question(const qnQuestAnswList& list) {
+  for (int index = 0; index + 1 < list.size(); ++index) {
+    if (std::u16string(list.item_at(index)->get_question_text(false).c_str()) == u"S") return index + 1;
+  }
+  return -1;
+}
+
+// One process's CPU time per answer change on the 2,000-question model through the kernel library beside the
+// program: set the answer in the list, push it, read the library's list back. -1 when the model did not load.
+double library_answer_change_ms(int changes) {
+  const std::wstring library = (platform::program_folder() / "libqnApi.so").wstring();
+  qnlab::qnApi api(library.c_str());
+  const int assembly = api.qnApiAssembly_Create();
+  const std::wstring file = model_file(kLargeQuestions).wstring();
+  if (api.qnApiAssembly_AddProduct(assembly, file.c_str(), L"") < 0) return -1;
+  const qnQuestAnswList* loaded = api.qnApiAssembly_GetQuestAnswList(assembly);
+  if (loaded == nullptr) return -1;
+  qnQuestAnswList list = *loaded;
+  const int question = first_number_question(list);
+  if (question < 0) return -1;
+  auto change = [&](int round) {
+    list.set_answer(question, to_utf16(std::to_string(20 + round % 50)).c_str(), false);
+    api.qnApiAssembly_SetQuestAnswList(assembly, &list);
+    if (const qnQuestAnswList* changed = api.qnApiAssembly_GetQuestAnswList(assembly)) list = *changed;
+  };
+  change(0);
+  change(1);
+  const double start = thread_cpu_ns();
+  for (int round = 0; round < changes; ++round) change(round + 2);
+  const double ms = (thread_cpu_ns() - start) / 1e6 / changes;
+  api.qnApiAssembly_Destroy(assembly);
+  return ms;
+}
+
+// The same in `processes` processes started together; each one's figure, or none when a process failed.
+std::vector<double> answer_change_in_processes(int processes, int changes) {
+  model_file(kLargeQuestions);  // written once, before the processes share it
+  int go[2];
+  if (pipe(go) != 0) return {};
+  struct child {
+    pid_t pid;
+    int result;
+  };
+  std::vector<child> children;
+  for (int i = 0; i < processes; ++i) {
+    int out[2];
+    if (pipe(out) != 0) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      close(out[0]);
+      char start = 0;
+      // Every process loads its model first; the changes start together once all have forked.
+      const double ms = read(go[0], &start, 1) >= 0 ? library_answer_change_ms(changes) : -1;
+      const ssize_t written = write(out[1], &ms, sizeof ms);
+      _exit(written == sizeof ms ? 0 : 1);
+    }
+    close(out[1]);
+    if (pid < 0) {
+      close(out[0]);
+      break;
+    }
+    children.push_back({pid, out[0]});
+  }
+  close(go[0]);
+  close(go[1]);  // end of file: every child starts
+  std::vector<double> figures;
+  for (const child& c : children) {
+    double ms = -1;
+    if (read(c.result, &ms, sizeof ms) == sizeof ms && ms > 0) figures.push_back(ms);
+    close(c.result);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+  }
+  if (figures.size() != static_cast<size_t>(processes)) return {};
+  return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +200,22 @@ int main(int argc, char** argv) {
       "BM_DriverAnswerChange/" + std::to_string(kQuestions), "BM_BareEvaluateAndMesh",
       "answer change through the driver / bare evaluation and meshes (" + std::to_string(kQuestions) + " questions)",
       "kernel library: answer change on 500 questions / bare evaluation", 3);
+  constexpr int processes = 12;
+  const std::vector<double> figures = answer_change_in_processes(processes, 20);
+  if (figures.empty()) {
+    report_goal("kernel library: answer change on 2,000 questions, each of 12 processes at once", "failed", "<= 10 ms",
+                false);
+  } else {
+    const double worst = *std::max_element(figures.begin(), figures.end());
+    const double best = *std::min_element(figures.begin(), figures.end());
+    std::printf(
+        "answer change on 2,000 questions through the kernel library, 12 processes at once: %.1f to %.1f ms CPU\n",
+        best, worst);
+    char figure[48];
+    std::snprintf(figure, sizeof figure, "%.1f ms CPU (slowest)", worst);
+    report_goal("kernel library: answer change on 2,000 questions, each of 12 processes at once", figure, "<= 10 ms",
+                worst <= 10);
+  }
   benchmark::Shutdown();
   return 0;
 }

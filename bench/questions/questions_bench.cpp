@@ -1,5 +1,6 @@
-// Deep copy of a question list, which the configuration document makes after every answer change, against
-// copying the same data held in plain standard containers. Prints the ratio of the two.
+// Copy of a question list, which the configuration document makes after every answer change, against copying
+// the same data held in plain standard containers. The copy is a whole one to its users; the choices of a
+// question, which are never changed in place, are shared by the copies. Prints the ratio of the two.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -220,7 +220,7 @@ int32_t qnValuetable::build_choice_answers(qndocument& document, qn_answer_vecto
     if (auto* definition = qn_object_cast<qnvariabledefinition>(key, QN_CLASS_VARIABLE_DEFINITION)) {
       definition->read_aux_values(document, answer);
     }
-    answers.push_back(answer);
+    answers.push_back(std::move(answer));
     ++next;
   }
   return result;
@@ -263,7 +263,7 @@ int32_t qnValuetable::build_table_answers(qndocument& document, qn_answer_table&
       }
       row.push_back(cell);
     }
-    table.add_row(row);
+    table.add_row(std::move(row));
     ++next;
   }
   return result;
@@ -301,9 +301,9 @@ int32_t qnValuetable::fill_question(qndocument& document, qnQuestAnswItem& quest
   }
   document.get_variables()->assign_line(document, get_row(row));
   if (table_form) {
-    question.init_table_choice(first_question.value.c_str(), table, ordinal, first_translation);
+    question.init_table_choice(first_question.value.c_str(), std::move(table), ordinal, first_translation);
   } else {
-    question.init_choice(first_question.value.c_str(), answers, ordinal, first_translation);
+    question.init_choice(first_question.value.c_str(), std::move(answers), ordinal, first_translation);
   }
   question.set_name(group.c_str(), first_name.c_str());
   question.set_display_mode(display_mode);

@@ -73,12 +73,15 @@ int32_t qn_insert_session::coding_of(const qn_wstring& path) const {
 
 const std::vector<unsigned char>* qn_insert_session::find_content(const qn_wstring& path) const {
   const auto found = files.find(std::u16string(path.c_str()));
-  if (found == files.end() || found->second.document || found->second.content.empty()) return nullptr;
-  return &found->second.content;
+  if (found == files.end() || found->second.document || !found->second.content || found->second.content->empty()) {
+    return nullptr;
+  }
+  return found->second.content.get();
 }
 
-void qn_insert_session::keep_content(const qn_wstring& path, std::vector<unsigned char>&& content) {
-  if (!active) return;
+void qn_insert_session::keep_content(const qn_wstring& path,
+                                     std::shared_ptr<const std::vector<unsigned char>> content) {
+  if (!active || !content) return;
   entry kept;
   kept.content = std::move(content);
   kept.coding = qn_get_string_coding_mode();

@@ -53,8 +53,9 @@ class qn_insert_session {
   // The decoded content of the file at path read during this evaluation while no document of it is
   // kept, or null.
   const std::vector<unsigned char>* find_content(const qn_wstring& path) const;
-  // Keeps the decoded content of the file just read from path (nothing outside an evaluation).
-  void keep_content(const qn_wstring& path, std::vector<unsigned char>&& content);
+  // Keeps the decoded content of the file just read from path (nothing outside an evaluation); shared
+  // with the process's cache of inserted files.
+  void keep_content(const qn_wstring& path, std::shared_ptr<const std::vector<unsigned char>> content);
   // Keeps a copy of a document just read from path, in place of its content (nothing outside an
   // evaluation).
   void keep(const qn_wstring& path, const qndocument& document);
@@ -63,7 +64,7 @@ class qn_insert_session {
 
  private:
   struct entry {
-    std::vector<unsigned char> content;
+    std::shared_ptr<const std::vector<unsigned char>> content;
     std::unique_ptr<qndocument> document;
     int32_t coding = 0;
   };

@@ -30,7 +30,8 @@ const qn_named_object* qn_record_name(const qn_object* item) {
   const qnvariant* record = qn_record_cast(item);
   if (record == nullptr) return nullptr;
   static const qn_field_name nam("nam");
-  return qn_object_cast<qn_named_object>(qn_named_item(*record, nam), QN_CLASS_NAMED_OBJECT);
+  // The name is slot 0 of every named record: read there when the record knows it, without a search.
+  return qn_object_cast<qn_named_object>(qn_named_item(*record, nam, 0), QN_CLASS_NAMED_OBJECT);
 }
 
 const qn_wstring& qn_record_name_text(const qn_object* item) {

@@ -3,7 +3,7 @@
 // entry, preset answer, recorded answer, definition), and inserted part documents traced with the
 // same question recorder.
 #include <cmath>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "kernel/base/qn_list_cursor.h"
@@ -125,6 +125,18 @@ class assignment_scope {
   qndocument* document;
   qn_named_entries entries;
 };
+
+// The definition of a variable its line has no definition for: a value question (type 1) and nothing else.
+// One per thread, shared by those questions: a value question only reads its definition (reading may add
+// its empty fields), and making a definition for every such question cost more than the rest of it.
+qnvariabledefinition& default_value_definition() {
+  thread_local std::unique_ptr<qnvariabledefinition> made;
+  if (!made) {
+    made = std::make_unique<qnvariabledefinition>();
+    made->set_type(definition_value);
+  }
+  return *made;
+}
 
 // Sets the variable from text, as text with its translation or as a number.
 void take_value(qndocument& document, qnvariable& variable, const qn_wstring& value,
@@ -320,10 +332,11 @@ qn_result qndocument::trace_value_table_questions(qn_question_recorder& recorder
     get_variables()->assign_line(*this, table->get_row(table->current_row));
   } else {
     recorder.check_question(table_form ? question_table_choice : question_choice, question_text.value);
-    qnQuestAnswItem question;
-    if (recorder.has_recorded()) recorder.replay(question);
+    // Filled in the list's own item, which holds the recorded question when there is one: copying the
+    // question out and back in copied every row's answer twice.
+    qnQuestAnswItem& question = recorder.begin_record();
     table->current_row = table->fill_question(*this, question, prefix, table_form);
-    recorder.record(question);
+    recorder.end_record();
   }
   if (!table_form) keep_first_failure(result, build_variable_questions(recorder, prefix));
   return result;
@@ -360,18 +373,12 @@ qn_result qndocument::build_variable_question(qn_question_recorder& recorder, co
   qn_string_translation question_translation;
   variable.get_question_text(*this, question_text, question_translation);
   const bool holds_text = variable.is_text(*this, nullptr);
-  // The default definition is made only for a variable its line has no definition for: making one for
-  // every question cost more than the rest of the question.
-  std::optional<qnvariabledefinition> default_definition;
   auto* definition = qn_object_cast<qnvariabledefinition>(values->get_item(index), QN_CLASS_VARIABLE_DEFINITION);
-  if (definition == nullptr) {
-    default_definition.emplace();
-    default_definition->set_type(definition_value);
-    definition = &*default_definition;
-  }
+  const bool line_has_definition = definition != nullptr;
+  if (!line_has_definition) definition = &default_value_definition();
   const int32_t type = definition->get_type()->value;
   // Only a definition the line holds: a variable without one has nothing there to pass over.
-  asked = !default_definition && qn_question_reads_line_value(type);
+  asked = line_has_definition && qn_question_reads_line_value(type);
   variable.set_assigned(false);
 
   // Value questions and the read-only kinds take preset answers; the value-table kinds pass theirs on.

@@ -21,6 +21,7 @@
 #include "kernel/document/qn_document_properties.h"
 #include "kernel/document/qn_document_tables.h"
 #include "kernel/document/qn_insert_session.h"
+#include "kernel/document/qn_inserted_file_cache.h"
 #include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_question_recorder.h"
 #include "kernel/document/qn_record_slots.h"
@@ -241,7 +242,8 @@ void qnexternaldoc::open_once(qn_insert_session& session, const qn_wstring& path
   // A file inserted again in the same evaluation is not read again: the document is read from the
   // content the first read kept, and from the third insert on a copy of what that gave is what reading
   // the file gives, the text coding its header sets included.
-  const bool cached = session.is_active() && child->get_library() == nullptr;
+  const bool from_file = child->get_library() == nullptr;
+  const bool cached = session.is_active() && from_file;
   if (const qndocument* read = cached ? session.find(path) : nullptr) {
     child->take_opened(*read);
     qn_set_string_coding_mode(session.coding_of(path));
@@ -253,14 +255,27 @@ void qnexternaldoc::open_once(qn_insert_session& session, const qn_wstring& path
     if (result.code == 1) session.keep(path, *child);
     return;
   }
-  std::vector<unsigned char> content;
-  result = child->open(path.c_str(), nullptr, cached ? &content : nullptr);
+  // A file read before in this process and the same on disk since is decoded from what that read kept.
+  qn_inserted_file_cache& files = qn_inserted_file_cache::instance();
+  qn_inserted_file_cache::identity identity;
+  const bool identified = from_file && qn_inserted_file_cache::identify(path, identity);
+  std::shared_ptr<const std::vector<unsigned char>> decoded = identified ? files.find(path, identity) : nullptr;
+  if (decoded) {
+    result = child->open(path.c_str(), decoded.get());
+  } else {
+    std::vector<unsigned char> content;
+    result = child->open(path.c_str(), nullptr, identified || cached ? &content : nullptr);
+    if (result.code == 1 && !content.empty()) {
+      decoded = identified ? files.keep(path, identity, std::move(content))
+                           : std::make_shared<const std::vector<unsigned char>>(std::move(content));
+    }
+  }
   if (!cached || result.code != 1) return;
   // An empty file gives no content: its document is kept instead.
-  if (content.empty()) {
-    session.keep(path, *child);
+  if (decoded) {
+    session.keep_content(path, std::move(decoded));
   } else {
-    session.keep_content(path, std::move(content));
+    session.keep(path, *child);
   }
 }
 

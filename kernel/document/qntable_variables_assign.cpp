@@ -67,7 +67,8 @@ constexpr int32_t parallel_threshold = 25;
 // The type of a value-table value ("dtp").
 int32_t value_type(const qnvariant& value) {
   static const qn_field_name dtp("dtp");
-  const auto* type = qn_object_cast<qnlong>(qn_named_item(value, dtp), QN_CLASS_LONG);
+  // Slot 0 of a value record (qnvariabledefinition): read there when the record knows it, without a search.
+  const auto* type = qn_object_cast<qnlong>(qn_named_item(value, dtp, 0), QN_CLASS_LONG);
   return type != nullptr ? type->value : 0;
 }
 

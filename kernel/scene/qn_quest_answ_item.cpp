@@ -2,6 +2,7 @@
 #include "kernel/scene/qn_quest_answ_item.h"
 
 #include <cmath>
+#include <utility>
 
 #include "kernel/base/qn_number_entry.h"
 
@@ -13,6 +14,16 @@ double qn_clamp_to_range(double value, double minimum, double default_value, dou
 }
 
 qnQuestAnswItem::~qnQuestAnswItem() = default;
+
+const qn_answer_vector& qnQuestAnswItem::answers() const {
+  static const qn_answer_vector none;
+  return m_answers ? *m_answers : none;
+}
+
+const qn_answer_table& qnQuestAnswItem::table() const {
+  static const qn_answer_table none;
+  return m_table ? *m_table : none;
+}
 
 qnQuestAnswItem& qnQuestAnswItem::assign(const qnQuestAnswItem& other) {
   if (this == &other) return *this;
@@ -47,9 +58,9 @@ void qnQuestAnswItem::reset() {
   m_question_translation = qnlab::qn_string_translation();
   m_answer.clear();
   m_answer_only = false;
-  m_answers.clear();
+  m_answers.reset();
   m_answer_index = 0;
-  m_table.clear();
+  m_table.reset();
   m_table_row = 0;
   m_has_range = false;
   m_minimum = 0.0;
@@ -112,12 +123,17 @@ bool qnQuestAnswItem::init_info_heading(const char16_t* question_text, const qn_
 
 bool qnQuestAnswItem::init_choice(const char16_t* question_text, const qn_answer_vector& answers,
                                   int32_t selected_index, const qnlab::qn_string_translation& question_translation) {
+  return init_choice(question_text, qn_answer_vector(answers), selected_index, question_translation);
+}
+
+bool qnQuestAnswItem::init_choice(const char16_t* question_text, qn_answer_vector&& answers, int32_t selected_index,
+                                  const qnlab::qn_string_translation& question_translation) {
   begin_init(kind_choice, question_text, question_translation);
   m_answer_index = selected_index;
-  m_answers = answers;
-  if (const qnQuestAnswer* selected = m_answers.at(m_answer_index)) m_answer = *selected;
+  m_answers = std::make_shared<const qn_answer_vector>(std::move(answers));
+  if (const qnQuestAnswer* selected = m_answers->at(m_answer_index)) m_answer = *selected;
   // An index past the end selects nothing and becomes 0; a negative one is kept and selects nothing either.
-  if (m_answer_index >= m_answers.size()) m_answer_index = 0;
+  if (m_answer_index >= m_answers->size()) m_answer_index = 0;
   m_state_flag = false;
   return true;
 }
@@ -125,13 +141,18 @@ bool qnQuestAnswItem::init_choice(const char16_t* question_text, const qn_answer
 bool qnQuestAnswItem::init_table_choice(const char16_t* question_text, const qn_answer_table& table,
                                         int32_t selected_row,
                                         const qnlab::qn_string_translation& question_translation) {
+  return init_table_choice(question_text, qn_answer_table(table), selected_row, question_translation);
+}
+
+bool qnQuestAnswItem::init_table_choice(const char16_t* question_text, qn_answer_table&& table, int32_t selected_row,
+                                        const qnlab::qn_string_translation& question_translation) {
   begin_init(kind_table_choice, question_text, question_translation);
-  m_table = table;
+  m_table = std::make_shared<const qn_answer_table>(std::move(table));
   m_table_row = selected_row;
-  if (const qn_answer_vector* row = m_table.row_at(m_table_row)) {
+  if (const qn_answer_vector* row = m_table->row_at(m_table_row)) {
     if (const qnQuestAnswer* key = row->at(0)) m_answer = *key;
   }
-  if (m_table_row >= m_table.row_count()) m_table_row = 0;
+  if (m_table_row >= m_table->row_count()) m_table_row = 0;
   return true;
 }
 
@@ -218,26 +239,28 @@ bool qnQuestAnswItem::set_answer(const char16_t* text, bool display) {
     case kind_value:
       return set_value_answer(typed);
     case kind_choice: {
-      int index = m_answers.find(typed, display);
-      if (index < 0 && !display) index = m_answers.find(typed, true);
+      const qn_answer_vector& choices = answers();
+      int index = choices.find(typed, display);
+      if (index < 0 && !display) index = choices.find(typed, true);
       if (index < 0) {
         m_answer.clear();
         m_answer_index = 0;
-        if (const qnQuestAnswer* first = m_answers.at(0)) m_answer = *first;
+        if (const qnQuestAnswer* first = choices.at(0)) m_answer = *first;
         return false;
       }
-      const qnQuestAnswer& chosen = *m_answers.at(index);
+      const qnQuestAnswer& chosen = *choices.at(index);
       m_answer.set(chosen.get_value(), chosen.get_translation());
       m_answer_index = index;
       return true;
     }
     case kind_table_choice: {
-      int row = m_table.find_row(typed, display);
-      if (row < 0 && !display) row = m_table.find_row(typed, true);
+      const qn_answer_table& rows = table();
+      int row = rows.find_row(typed, display);
+      if (row < 0 && !display) row = rows.find_row(typed, true);
       const bool found = row >= 0;
       m_table_row = found ? row : 0;
       m_answer.clear();
-      if (const qn_answer_vector* cells = m_table.row_at(m_table_row)) {
+      if (const qn_answer_vector* cells = rows.row_at(m_table_row)) {
         if (const qnQuestAnswer* key = cells->at(0)) m_answer = *key;
       }
       return found;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kernel/base/qn_string_list.h"
 #include "kernel/base/qn_string_translation.h"
@@ -60,6 +61,11 @@ class qnQuestAnswItem {
                    const qnlab::qn_string_translation& question_translation);
   bool init_table_choice(const char16_t* question_text, const qn_answer_table& table, int32_t selected_row,
                          const qnlab::qn_string_translation& question_translation);
+  // The same, taking the answers over instead of copying them (a value table's rows are many).
+  bool init_choice(const char16_t* question_text, qn_answer_vector&& answers, int32_t selected_index,
+                   const qnlab::qn_string_translation& question_translation);
+  bool init_table_choice(const char16_t* question_text, qn_answer_table&& table, int32_t selected_row,
+                         const qnlab::qn_string_translation& question_translation);
 
   // Null leaves that part empty.
   bool set_name(const char16_t* group, const char16_t* name);
@@ -77,10 +83,10 @@ class qnQuestAnswItem {
   const qnQuestAnswer& get_current_answer() const { return m_answer; }
 
   int32_t get_kind() const { return m_kind; }
-  int get_answer_count() const { return m_answers.size(); }
-  bool get_answer(int index, qnQuestAnswer& out) const { return m_answers.get(index, out); }
+  int get_answer_count() const { return answers().size(); }
+  bool get_answer(int index, qnQuestAnswer& out) const { return answers().get(index, out); }
   int32_t get_answer_index() const { return m_answer_index; }
-  const qn_answer_table& get_table() const { return m_table; }
+  const qn_answer_table& get_table() const { return table(); }
   int32_t get_table_row() const { return m_table_row; }
 
   void set_range(double minimum, double default_value, double maximum);
@@ -112,6 +118,9 @@ class qnQuestAnswItem {
   void begin_init(int32_t kind, const char16_t* question_text,
                   const qnlab::qn_string_translation& question_translation);
   bool set_value_answer(qn_wstring text);
+  // The choices and the table, empty when there are none.
+  const qn_answer_vector& answers() const;
+  const qn_answer_table& table() const;
   void set_plain_answer(const qn_wstring& text);
 
   qn_wstring m_group;
@@ -122,9 +131,11 @@ class qnQuestAnswItem {
   qnlab::qn_string_translation m_question_translation;
   qnQuestAnswer m_answer;
   bool m_answer_only = false;  // only a remembered answer and its name, no question definition
-  qn_answer_vector m_answers;
+  // Choices and table rows are shared by the copies of a question and never changed in place: a question list
+  // is copied whole after every answer change, and its choices are most of what it holds.
+  std::shared_ptr<const qn_answer_vector> m_answers;
   int32_t m_answer_index = 0;
-  qn_answer_table m_table;
+  std::shared_ptr<const qn_answer_table> m_table;
   int32_t m_table_row = 0;
   bool m_has_range = false;
   double m_minimum = 0.0;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kernel/base/qn_string_list.h"
@@ -66,6 +67,7 @@ class qn_answer_vector {
   // Index of the first answer whose display text (display true) or value equals the text exactly, else -1.
   int find(const qn_wstring& text, bool display) const;
   void push_back(const qnQuestAnswer& answer) { own().push_back(answer); }
+  void push_back(qnQuestAnswer&& answer) { own().push_back(std::move(answer)); }
   void reserve(int count) { own().reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
   void clear() { m_answers.reset(); }
 
@@ -87,6 +89,7 @@ class qn_answer_table {
   bool get_row(int index, qn_answer_vector& out) const;
   const qn_answer_vector* row_at(int index) const;
   void add_row(const qn_answer_vector& row) { m_rows.push_back(row); }
+  void add_row(qn_answer_vector&& row) { m_rows.push_back(std::move(row)); }
   // Index of the first row whose first cell (display text or value) equals the text; a row without cells
   // compares as an empty text. -1 when none matches.
   int find_row(const qn_wstring& text, bool display) const;

@@ -520,17 +520,28 @@ int set_document_question_list(assembly& target, const qnQuestAnswList& list) {
   for (const slice& s : slices) {
     document_model* model = model_of(target.products[s.product]);
     if (model == nullptr) continue;
-    qnQuestAnswList answers;
+    // Written over the model's own list: the pushed list mostly holds the same questions, whose texts then
+    // fit the buffers they had, instead of allocating every text twice (into a new list and its copy).
+    qnQuestAnswList& answers = model->questions();
+    std::int32_t next = 0;
+    const auto put = [&answers, &next](const qnQuestAnswItem& item) {
+      if (next < answers.size()) {
+        answers.set_item(next, item);
+      } else {
+        answers.add(item);
+      }
+      ++next;
+    };
     if (same_layout) {
-      for (std::int32_t i = s.start; i < s.start + s.count; ++i) answers.add(*list.item_at(i));
+      for (std::int32_t i = s.start; i < s.start + s.count; ++i) put(*list.item_at(i));
     } else {
       for (std::int32_t i = block_size; i < list.size(); ++i) {
         const qnQuestAnswItem* item = list.item_at(i);
         if (is_error_line(*item) || is_product_heading(*item)) continue;
-        if (in_product_group(*item, s.product)) answers.add(*item);
+        if (in_product_group(*item, s.product)) put(*item);
       }
     }
-    model->questions() = answers;
+    answers.truncate(next);
   }
   refresh_document_questions(target);
   return 1;

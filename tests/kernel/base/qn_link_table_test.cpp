@@ -61,6 +61,28 @@ TEST(QnLinkTable, FindAndRenumberIgnoreNegativeArguments) {
   EXPECT_EQ(links.get_link(1)->index, 5);
 }
 
+// Links the table has looked up change their routes afterwards (a removal moves them, a reference points
+// its link elsewhere): looked up again, each is found where it now points and no longer where it pointed.
+TEST(QnLinkTable, FindsLinksAtTheRoutesTheyWereMovedTo) {
+  fake_document document;
+  qn_link_table& links = document.links();
+  links.add_unique(new qnlink(&document, fake_document::fors, 5), true);
+  links.add_unique(new qnlink(&document, fake_document::vars, 5), true);
+  ASSERT_EQ(links.find(fake_document::fors, 5), 0);
+  ASSERT_EQ(links.find(fake_document::vars, 5), 1);
+
+  links.on_object_removed(fake_document::fors, 3);
+  EXPECT_EQ(links.find(fake_document::fors, 4), 0);
+  EXPECT_EQ(links.find(fake_document::fors, 5), -1);
+  EXPECT_EQ(links.add_unique(new qnlink(&document, fake_document::fors, 4), true), 0) << "shared, not added twice";
+
+  links.get_link(1)->set_route(&document, fake_document::vars, 7);
+  EXPECT_EQ(links.find(fake_document::vars, 7), 1);
+  EXPECT_EQ(links.find(fake_document::vars, 5), -1);
+  EXPECT_EQ(links.add_unique(new qnlink(&document, fake_document::vars, 5), true), 2) << "a new link for the old route";
+  EXPECT_EQ(links.get_count(), 3);
+}
+
 TEST(QnLinkTable, RemoveAtKeepsALinkInUse) {
   fake_document document;
   add_items(document.table(fake_document::vars), 3);

@@ -78,6 +78,27 @@ TEST_F(ValueTable, FormulasSeeTheRestoredValuesAfterARowTest) {
   EXPECT_EQ(number.value, 0);
 }
 
+// Every row was tried with its own values, the first column's key included, and none was selectable: all
+// variables read what they read before, the first one too, and so does a formula reading it.
+TEST_F(ValueTable, NoVariableKeepsATrialValueWhenNoRowIsSelectable) {
+  add_row(u"A", 1, u"length>100");
+  add_row(u"B", 2, u"length>100");
+  qn_test::add_formula_variable(document, u"shown", u"size");
+  auto text_of = [this](int32_t index) {
+    qnstring text;
+    qn_string_translation translation;
+    document.get_variable(index)->get_text(document, text, translation, nullptr);
+    return utf8(text.value);
+  };
+  const std::string size_before = text_of(0);
+  EXPECT_EQ(table()->first_valid_row(document), 0);
+  EXPECT_FALSE(table()->is_row_valid(document, 0));
+  EXPECT_FALSE(table()->is_row_valid(document, 1));
+  EXPECT_EQ(text_of(0), size_before) << "not the key of the last row tried";
+  EXPECT_EQ(text_of(2), size_before);
+  EXPECT_EQ(length(), 0);
+}
+
 TEST_F(ValueTable, ARowConditionReadingAFormulaThroughEvalLeavesItsValue) {
   add_row(u"A", 1);
   add_row(u"B", 50, u"eval(watch)>20");

@@ -13,6 +13,7 @@
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
+#include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_record_slots.h"
 #include "kernel/document/qn_thread.h"
 #include "kernel/document/qnvariabledefinition.h"
@@ -78,6 +79,50 @@ TEST_F(TableAssignment, StillAssignsWhenNoThreadCanBeMade) {
   document.get_variables()->set_cur_values(document, &list, source);
   qn_thread::creation_allowed = nullptr;
   EXPECT_EQ(number_of(29), 39) << "the job ran on the calling thread";
+}
+
+// A list long enough to be shared among several worker threads, of a length no number of workers divides:
+// every variable gets its value, the last ones too.
+TEST(TableAssignmentOnWorkers, AssignsEveryVariableOfAListSplitAmongWorkers) {
+  const int32_t count = 3 * qn_thread_list::jobs_per_worker + 1;
+  qndocument document;
+  qnlistVariableAssignments list;
+  for (int32_t i = 0; i < count; ++i) {
+    const qn_wstring variable_name(std::string("w").append(std::to_string(i)).c_str());
+    qn_test::add_number_variable(document, variable_name.c_str(), 0)->get_pub()->value = 1;
+    qnvariant record;
+    get_name_slot(record)->set_value(variable_name.c_str(), true);
+    get_dat_slot(record)->set_number(i + 1);
+    list.set_item(-1, &record, false);
+  }
+  ASSERT_EQ(document.get_variables()->set_cur_values(document, &list, document).code, 1);
+  int32_t missed = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    qnfloat number;
+    document.get_variable(i)->get_number(document, number, nullptr);
+    if (number.value != i + 1) ++missed;
+  }
+  EXPECT_EQ(missed, 0);
+  qnfloat last;
+  document.get_variable(count - 1)->get_number(document, last, nullptr);
+  EXPECT_EQ(last.value, count);
+}
+
+// The name index the lookup threads share answers a name with another variable's position (as an entry
+// kept from before a change would): the value still goes to the variable of that name, not the other.
+TEST_F(TableAssignment, AListLookupTakesOnlyAVariableOfTheNameItLooksFor) {
+  qntable_variables& variables = *document.get_variables();
+  qn_named_list::update_name_index(variables);
+  variables.get_name_index().insert(name(5), 7);
+  int32_t position = -1;
+  variables.get_name_index().find(name(5), position);
+  ASSERT_EQ(position, 7) << "the index answers the wrong position";
+  qnlistVariableAssignments list;
+  fill(list, 30);
+  document.get_variables()->set_cur_values(document, &list, source);
+  EXPECT_EQ(number_of(5), 15);
+  EXPECT_EQ(number_of(7), 17);
+  EXPECT_EQ(dynamic_cast<qnvariant*>(list.get_item(5))->current_index, 5);
 }
 
 TEST_F(TableAssignment, CachesPositionsAndSkipsUnknownNonPublicAndDependentAssignments) {

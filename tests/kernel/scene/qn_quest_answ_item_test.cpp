@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "question_test_util.h"
 
@@ -296,4 +297,34 @@ TEST(QuestAnswItem, CopiesCarryEveryAnswerList) {
   const qnQuestAnswItem& itself = copy;
   copy = itself;  // self-assignment keeps everything
   EXPECT_EQ(copy.get_answer_count(), 2);
+}
+
+TEST(QuestAnswItem, ACopyGivenOtherChoicesOrAnotherAnswerLeavesTheOriginal) {
+  qnQuestAnswItem item;
+  item.init_choice(u"Material", alpha_beta(), 0, translation("q.mat", u"Werkstoff"));
+  qnQuestAnswItem answered(item);
+  EXPECT_TRUE(answered.set_answer(u"B", false));
+  EXPECT_EQ(value_of(item), "A");
+  EXPECT_EQ(item.get_answer_index(), 0);
+
+  qnQuestAnswItem other(item);
+  qn_answer_vector steel;
+  steel.push_back(answer(u"S", u"Steel"));
+  other.init_choice(u"Material", std::move(steel), 0, translation("q.mat", u"Werkstoff"));
+  EXPECT_EQ(other.get_answer_count(), 1);
+  ASSERT_EQ(item.get_answer_count(), 2);
+  qnQuestAnswer second;
+  ASSERT_TRUE(item.get_answer(1, second));
+  EXPECT_EQ(qn_test::ascii_of(second.get_text(false)), "B");
+
+  qn_answer_table table;
+  qn_answer_vector row;
+  row.push_back(answer(u"M8", u"M8"));
+  table.add_row(row);
+  qnQuestAnswItem threads;
+  threads.init_table_choice(u"Thread", table, 0, translation("", u""));
+  qnQuestAnswItem kept(threads);
+  threads.init_table_choice(u"Thread", qn_answer_table(), 0, translation("", u""));
+  EXPECT_EQ(kept.get_table().row_count(), 1);
+  EXPECT_EQ(threads.get_table().row_count(), 0);
 }

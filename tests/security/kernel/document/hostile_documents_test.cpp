@@ -72,8 +72,9 @@ TEST_F(HostileDocuments, ADocumentThatOpensIsSavedSoThatItOpensAgain) {
   EXPECT_EQ(again.open(wide(folder / "saved.qn3").c_str()).code, 1);
 }
 
-// A document with one question and, for each of the given files, an insert traced as a part.
-void save_inserting(const std::filesystem::path& path, const std::vector<std::string>& inserted) {
+// A document with one question and, for each of the given files, an insert traced as a part by
+// `traces` entities.
+void save_inserting(const std::filesystem::path& path, const std::vector<std::string>& inserted, int traces = 1) {
   qndocument document;
   qnvariable question;
   question.get_name_object()->set_value(u"X", true);
@@ -85,11 +86,13 @@ void save_inserting(const std::filesystem::path& path, const std::vector<std::st
     insert.get_id()->value = 1;
     insert.set_file_path(qn_wstring(file.c_str()));
     const int32_t position = document.get_inserts()->set_item(-1, &insert, false);
-    qnvariant entity;
-    get_id_slot(entity)->value = 15;
-    qn_result result;
-    get_rxd(entity)->link_index = document.make_reference(qn_table_docs, position, result).link_index;
-    document.get_entities()->set_item(-1, &entity, false);
+    for (int trace = 0; trace < traces; ++trace) {
+      qnvariant entity;
+      get_id_slot(entity)->value = 15;
+      qn_result result;
+      get_rxd(entity)->link_index = document.make_reference(qn_table_docs, position, result).link_index;
+      document.get_entities()->set_item(-1, &entity, false);
+    }
   }
   document.get_file_path()->value = wide(path);
   ASSERT_EQ(document.save(false).code, 1);
@@ -145,6 +148,28 @@ TEST_F(HostileDocuments, InsertsThatMultiplyEndAtTheBoundOnOpenedDocumentsWithOn
   }
   qn_set_max_opened_documents(0);
   EXPECT_EQ(qn_max_opened_documents(), qn_default_max_opened_documents);
+}
+
+TEST_F(HostileDocuments, AnInsertTracedOverAndOverEndsAtTheBoundOnTracesWithOneError) {
+  // One document opened, traced by more entities than the bound on traces (four per document one
+  // evaluation may open) allows: the bound on opened documents is never reached, the one on traces is.
+  const auto folder = scratch("traced_over");
+  save_inserting(folder / "leaf.qns", {});
+  qn_set_max_opened_documents(2);
+  const struct {
+    int traces;
+    bool refused;
+  } cases[] = {{8, false}, {9, true}, {40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.traces);
+    const auto top = folder / ("top_" + std::to_string(c.traces) + ".qns");
+    save_inserting(top, {"leaf.qns"}, c.traces);
+    const evaluation result = evaluate(top);
+    EXPECT_EQ(result.code != 1, c.refused);
+    EXPECT_EQ(result.errors, c.refused ? 1 : 0);
+    EXPECT_EQ(result.opened, 1);
+  }
+  qn_set_max_opened_documents(0);
 }
 
 TEST_F(HostileDocuments, AFileInsertedManyTimesWithinTheBoundIsReadOnce) {
