@@ -282,7 +282,8 @@ void CVepArticleView::AttachProgress() {
 }
 
 // The current article stays current while its row is on the page shown (a refill for new texts or another
-// list mode); a page without it makes its first article current.
+// list mode); a page of a group without it makes its first article current, a page of search hits highlights
+// none.
 void CVepArticleView::FillList() { FillList(CurrentNumber); }
 
 bool CVepArticleView::ShowPageOf(const std::wstring& number) {
@@ -356,7 +357,9 @@ void CVepArticleView::FillList(const std::wstring& current) {
                                         [&](const auto& row) { return SameIgnoringCase(row.number, current); });
     const bool documentHasIt = Document != nullptr && SameIgnoringCase(Document->GetCurrentArticleNumber(), current);
     if (!listed) {
-      SelectArticleByNumber(page->GetRows().front().number);
+      // A group's page makes its first article current; a search only lists what it found: the article
+      // configured stays current until the user picks a hit.
+      if (!Searched) SelectArticleByNumber(page->GetRows().front().number);
     } else if (!SameIgnoringCase(current, CurrentNumber)) {
       // An article the document has current already keeps its answers: it is not selected once more.
       TakeArticle(current, !documentHasIt);

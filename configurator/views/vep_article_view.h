@@ -92,7 +92,7 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
 
  private:
   void SetupColumns();
-  // Fills the list; the first row's article becomes current unless `current` is listed on the page.
+  // Fills the list; the first row's article of a group's page becomes current unless `current` is listed on it.
   void FillList(const std::wstring& current);
   // Moves to the page that lists the article; false, at the first page, when none does.
   bool ShowPageOf(const std::wstring& number);

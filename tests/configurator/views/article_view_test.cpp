@@ -240,6 +240,7 @@ TEST_F(ArticleView, SubGroupPicturesSelectTheGroupInTheTree) {
 TEST_F(ArticleView, EnterInTheSearchFieldSearchesAndAnOutOfOrderArticleWarnsFirst) {
   qn_test::ScopedMessages messages;
   view->SetListMode(CArticlePageManager::TextList);
+  const std::string before = Current();
   view->GetSearchEdit()->SetFocus();
   view->GetSearchEdit()->ChangeValue("w-102");
   wxCommandEvent enter(wxEVT_TEXT_ENTER, CVepArticleView::SearchEditId);
@@ -248,6 +249,11 @@ TEST_F(ArticleView, EnterInTheSearchFieldSearchesAndAnOutOfOrderArticleWarnsFirs
   qn_test::Pump();
   EXPECT_TRUE(view->IsSearched());
   EXPECT_EQ(Label(view->GetCountLabel()), "Articles found :  2");
+  // The search lists its hits; the article current before stays current until the user picks a hit.
+  EXPECT_EQ(Current(), before);
+  EXPECT_EQ(frame->calls.find("SelectArticle("), std::string::npos);
+  Report()->SetFocusedRow(0);
+  qn_test::Pump();
   EXPECT_EQ(Current(), "W-1020");
   EXPECT_NE(frame->calls.find("SelectArticle(W-1020);"), std::string::npos)
       << "a searched article is shown in the tree";
