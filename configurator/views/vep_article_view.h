@@ -92,6 +92,9 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
 
  private:
   void SetupColumns();
+  int CaptionWidth() const;
+  // The widest a tile grows for its caption.
+  static constexpr int kWidestTile = 240;
   // Fills the list; the first row's article of a group's page becomes current unless `current` is listed on it.
   void FillList(const std::wstring& current);
   // Moves to the page that lists the article; false, at the first page, when none does.

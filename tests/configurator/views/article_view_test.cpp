@@ -105,6 +105,8 @@ class ArticleView : public ::testing::Test {
     qn_test::Pump();
     view->GetPageManager().SetLargeSize(120, 90);
     Report()->SetSize(wxSize(340, Report()->GetSize().y));
+    // Captions in a tiny font: the pictures' width decides the tiles.
+    Report()->SetFont(wxFontInfo(2));
     view->SetListMode(CArticlePageManager::PictureGrid);
     qn_test::Pump();
   }
@@ -214,6 +216,7 @@ TEST_F(ArticleView, GridColumnsFromTheReportWidth) {
   for (const Case& c : {Case{340, 120, 2, 150}, Case{200, 120, 1, 160}, Case{100, 120, 1, 120}, Case{200, 0, 1, 160},
                         Case{30, 0, 1, 1}}) {
     SCOPED_TRACE(c.reportWidth);
+    Report()->SetFont(wxFontInfo(2));  // the pictures' width decides
     view->GetPageManager().SetLargeSize(c.preview, 90);
     view->GetPageManager().SetListMode(CArticlePageManager::PictureGrid);
     Report()->SetClientSize(c.reportWidth, 200);

@@ -2,6 +2,7 @@
 // the article that is current (a group choice makes its first article current, a search only lists), and
 // tiles, pictures and columns take the room they are given. Screenshots go to test-output/walk_views and
 // are counted by their pixels where a picture must show.
+#include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -9,7 +10,9 @@
 #include "configurator/bom/ui/ext_bom_dlg.h"
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/shell/preview2d_bar.h"
+#include "configurator/shell/shell_ids.h"
 #include "configurator/shell/wmf_bar.h"
+#include "configurator/views/article_dialogs.h"
 #include "configurator/views/article_list_records.h"
 #include "configurator/views/article_page_manager.h"
 #include "configurator/views/meta_static.h"
@@ -171,6 +174,92 @@ TEST_F(ViewsWalkTest, ASearchListsHitsAndTheUserPicksOne) {
   list_->Search();
   EXPECT_EQ(document_->GetCurrentArticleNumber(), L"W-2035");
   EXPECT_EQ(Highlighted(), L"W-2035");
+}
+
+// Tiles, the help picture, the bill's columns and a small dialog's title take the room the window gives.
+TEST_F(ViewsWalkTest, TilesPicturesColumnsAndTitlesTakeTheRoomTheyAreGiven) {
+  StartSized();
+  // Tiles: a caption of number, name and dimensions keeps to a few lines.
+  list_->SetListMode(CArticlePageManager::PictureGrid);
+  ChooseGroup(21);
+  CVepReportControl* report = list_->GetReport();
+  ASSERT_GT(report->GetColumnCount(), 0);
+  EXPECT_GE(report->GetColumnAt(0)->width, 100) << "a tile of " << report->GetColumnAt(0)->width << " pixels";
+  EXPECT_LE(report->GetColumnCount() * report->GetColumnAt(0)->width, report->GetClientSize().x);
+  Shot(list_, "tiles");
+
+  // The help picture of F-3080 fills its pane's shorter side (the picture is larger than the pane).
+  list_->SelectArticleByNumber(L"F-3080");
+  ASSERT_EQ(document_->GetCurrentArticleNumber(), L"F-3080");
+  CWMFBar* help = Frame()->GetHelpPictureBar();
+  ASSERT_NE(help, nullptr);
+  CMetaStatic* picture = help->GetPictureWindow()->GetPicture();
+  const wxSize box = picture->GetClientSize();
+  ASSERT_GT(std::min(box.x, box.y), 50);
+  wxRect drawn;
+  qn_test::pump_until(
+      [&] {
+        const wxImage image = Shot(picture, "help_picture");
+        int left = image.GetWidth(), right = -1, top = image.GetHeight(), bottom = -1;
+        for (int y = 0; y < image.GetHeight(); ++y)
+          for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 230)
+              left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+              bottom = std::max(bottom, y);
+        drawn = right < 0 ? wxRect() : wxRect(left, top, right - left + 1, bottom - top + 1);
+        return std::max(drawn.width, drawn.height) >= std::min(box.x, box.y) * 7 / 10;
+      },
+      5);
+  EXPECT_GE(std::max(drawn.width, drawn.height), std::min(box.x, box.y) * 7 / 10)
+      << "drawn " << drawn.width << " x " << drawn.height << " in " << box.x << " x " << box.y;
+
+  // A small dialog shows its whole title; the bill's columns show their contents within the list.
+  Config()->SetBomEnabled(true);
+  bool titled = false;
+  dialogs_.answer = [&](wxDialog* shown) {
+    if (auto* quantity = dynamic_cast<CAddBOMDlg*>(shown)) {
+      quantity->CallAfter([&, quantity] {
+        // The title bar's bold title, its icon and its buttons.
+        wxClientDC dc(quantity);
+        dc.SetFont(quantity->GetFont().Bold());
+        titled = quantity->GetSize().x >= dc.GetTextExtent(quantity->GetTitle()).x + 100;
+        Shot(quantity, "quantity_dialog");
+        quantity->GetEdit()->ChangeValue("2");
+        quantity->OnOK();
+      });
+      return int(wxID_NONE);
+    }
+    if (auto* bill = dynamic_cast<CExtBOMDlg*>(shown)) {
+      bill->CallAfter([&, bill] {
+        qn_test::pump_until([&] { return bill->IsShownOnScreen(); }, 5);
+        qn_test::pump_a_little(200);
+        wxListCtrl* rows = bill->GetList();
+        wxClientDC dc(rows);
+        dc.SetFont(rows->GetFont());
+        int total = 0;
+        for (int column = 0; column < rows->GetColumnCount(); ++column) {
+          wxListItem caption;
+          caption.SetMask(wxLIST_MASK_TEXT);
+          rows->GetColumn(column, caption);
+          int wanted = dc.GetTextExtent(caption.GetText()).x;
+          for (long row = 0; row < rows->GetItemCount(); ++row)
+            wanted = std::max(wanted, dc.GetTextExtent(rows->GetItemText(row, column)).x);
+          EXPECT_GE(rows->GetColumnWidth(column), wanted) << "column " << column << " " << caption.GetText();
+          total += rows->GetColumnWidth(column);
+        }
+        EXPECT_LE(total, rows->GetClientSize().x) << "the last column ends inside the list";
+        Shot(bill, "bill_columns");
+        bill->EndModal(wxID_OK);
+      });
+      return int(wxID_NONE);
+    }
+    return int(wxID_OK);
+  };
+  wxCommandEvent add(wxEVT_MENU, shell_ids::ID_ADD_TO_BOM);
+  Frame()->ProcessWindowEvent(add);
+  EXPECT_TRUE(titled);
+  wxCommandEvent show(wxEVT_MENU, shell_ids::ID_SHOW_BOM);
+  Frame()->ProcessWindowEvent(show);
 }
 
 }  // namespace
