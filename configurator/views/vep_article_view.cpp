@@ -156,6 +156,16 @@ CVepViewFrame* CVepArticleView::ViewFrame() {
 void CVepArticleView::OnSize(wxSizeEvent& event) {
   ApplyLayout();
   event.Skip();
+  // A picture grid laid out before the view had its width (the start's listing) is laid out again once
+  // the width is there; the current article and the focus stay as they are.
+  if (!GridLaidOutNarrow || Initializing || !Initialized || FirstColumn != nullptr) return;
+  if (Report->GetClientSize().x - 40 < std::max(1, Pages->GetLargeWidth())) return;
+  GridLaidOutNarrow = false;
+  CallAfter([this] {
+    RelayingOut = true;
+    FillList();
+    RelayingOut = false;
+  });
 }
 
 void CVepArticleView::ApplyLayout() {
@@ -252,6 +262,7 @@ void CVepArticleView::SetupColumns() {
     // row's width. A report too narrow for one tile still shows one column: the picture's width, or the
     // width the report has when the catalogue gives no picture width.
     const room_sizing::GridColumns grid = room_sizing::PictureGrid(client, large, CaptionWidth(), kWidestTile);
+    GridLaidOutNarrow = client < std::max(1, large);
     GridColumns = grid.count;
     const int width = client >= std::max(1, large) ? grid.width : large > 0 ? large : std::max(1, client);
     for (int index = 0; index < GridColumns; ++index) {
@@ -358,6 +369,10 @@ void CVepArticleView::FillList(const std::wstring& current) {
   Header->Refresh();
   UpdateCountLabel();
   UpdatePaging();
+  if (RelayingOut) {
+    ShowCurrentRow();
+    return;
+  }
   Report->SetFocus();
   if (Initializing) return;
   if (display == CArticlePageManager::SubGroups) {

@@ -145,4 +145,7 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
   bool Initializing = true;
   bool Initialized = false;
   int GridColumns = 4;
+  // The grid's columns were made for a report narrower than one tile; a refill only for a new width runs.
+  bool GridLaidOutNarrow = false;
+  bool RelayingOut = false;
 };
