@@ -143,12 +143,15 @@ bool qnHelper::WritePng(std::intptr_t scene, const std::wstring& file, int width
   return WriteThroughOptions(write, scene, file);
 }
 
-bool qnHelper::WritePdf3D(std::intptr_t scene, const std::wstring& file) {
+bool qnHelper::WritePdf3D(std::intptr_t scene, const std::wstring& file, const std::wstring& weight) {
   const FormatWrite write{L"PDF 3D",
-                          {L"TARGETFILE", L"TARGETFILE_ASK"},
-                          {{L"TARGETFILE", file}, {L"TARGETFILE_ASK", L"false"}},
-                          {L"TARGETFILE", L"TARGETFILE_ASK"}};
-  return WriteThroughOptions(write, scene, file);
+                          {L"TARGETFILE", L"TARGETFILE_ASK", L"WEIGHT"},
+                          {{L"TARGETFILE", file}, {L"TARGETFILE_ASK", L"false"}, {L"WEIGHT", weight}},
+                          {L"TARGETFILE", L"TARGETFILE_ASK", L"WEIGHT"}};
+  const bool written = WriteThroughOptions(write, scene, file);
+  // The weight belongs to this sheet only: a later sheet of the format (a batch job) prints the model's.
+  if (Api != nullptr && !weight.empty()) Api->qnApiExports_SetValue(L"PDF 3D", L"WEIGHT", L"");
+  return written;
 }
 
 std::wstring qnHelper::MakeAnswersText(const qnQuestAnswList* list) {

@@ -149,9 +149,15 @@ void CPreview2DBar::OnCommand(int id) {
 }
 
 void CPreview2DBar::Project(bool withHiddenLines) {
+  m_withHiddenLines = withHiddenLines;
   if (!m_paneFrame) return;
   wxBusyCursor wait;
   SetScene(m_paneFrame->ProjectedScene(withHiddenLines), m_assembly);
+}
+
+void CPreview2DBar::ShowProjection(int assembly) {
+  m_assembly = assembly;
+  SetScene(m_paneFrame && assembly >= 0 ? m_paneFrame->ProjectedScene(m_withHiddenLines) : 0, assembly);
 }
 
 void CPreview2DBar::SetScene(std::intptr_t scene, int assembly) {

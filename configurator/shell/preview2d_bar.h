@@ -34,6 +34,10 @@ class CPreview2DBar : public CVepPaneWindow {
   void SetViewHost(CVepViewHost* host) { m_viewHost = host; }
   // A scene other than 0 is shown; 0 clears the preview and keeps the assembly for later projections.
   void SetScene(std::intptr_t scene, int assembly);
+  // Follows the document: the 3D pane's current view of the assembly, projected the way last chosen on the
+  // toolbar (hidden lines left out until the user asks for them).
+  void ShowProjection(int assembly);
+  bool GetWithHiddenLines() const { return m_withHiddenLines; }
   std::intptr_t GetScene() const { return m_scene; }
   int GetAssembly() const { return m_assembly; }
   int GetZoomMode() const { return m_zoomMode; }
@@ -58,4 +62,5 @@ class CPreview2DBar : public CVepPaneWindow {
   int m_zoomMode = 1;
   std::intptr_t m_scene = 0;
   int m_assembly = -1;
+  bool m_withHiddenLines = false;
 };

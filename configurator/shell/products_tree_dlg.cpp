@@ -201,7 +201,11 @@ void CProductsTreeDlg::OnProductgroupSelected(const wxTreeItemId& item) {
   if (!group) return;
   document->SelectProductgroup(group, true);
   bool refreshPreviews = false, clear3D = false;
-  if (group->HasTrelvaneModel() || !group->HasArticles()) {
+  if (!document->GetCurrentArticleNumber().empty()) {
+    // The group's first article is current and loaded (the list shows it highlighted): it stays current,
+    // also when the group names a model of its own, so that what the list highlights is what is loaded.
+    refreshPreviews = true;
+  } else if (group->HasTrelvaneModel() || !group->HasArticles()) {
     document->SelectArticle(std::wstring(), true);
     refreshPreviews = true;
   } else if (!group->GetKind()) {

@@ -554,7 +554,9 @@ void CVepMainFrame::FeedPreviews(CVepViewer_Doc* document) {
     m_preview3D->SetShowAxes(settings && settings->GetShowAxis() ? 1 : 0);
     m_preview3D->UpdateScene(document->GetScene(), document->GetAssembly());
   }
-  if (m_preview2D) m_preview2D->SetScene(0, document->GetAssembly());
+  // The 2D pane shows the same state as the 3D pane: it follows while the 3D pane refreshes by itself.
+  if (m_preview2D && (!m_preview3D || m_preview3D->GetAutoRefresh()))
+    m_preview2D->ShowProjection(document->GetAssembly());
 }
 
 void CVepMainFrame::RefreshPreviews() {

@@ -248,7 +248,9 @@ class CVepMainFrame : public wxDocParentFrame,
   void DimensionalDrawingDialog(CVepViewer_Doc& document);
   void DimensionalDrawingGenerator(CVepViewer_Doc& document, const std::wstring& templateName);
   virtual void ShowDrawingDialog(CDimensionalDrawingDlg& dialog);
-  bool AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path);
+  bool AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path,
+                  const std::wstring& title = {});
+  std::wstring ConfigurationWeight(CVepViewer_Doc& document);
   int AskOkCancel(const std::wstring& text);
   bool AskYesNo(const std::wstring& text);
   void RefreshArticleInfoPane(CVepViewer_Doc* document);

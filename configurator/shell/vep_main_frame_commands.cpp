@@ -461,8 +461,13 @@ void CVepMainFrame::ToggleDocking(int paneId) {
 }
 
 std::intptr_t CVepMainFrame::ProjectedScene(bool withHiddenLines) {
-  // 0 asks the 3D pane for hidden lines drawn, 1 for hidden lines left out.
-  return m_preview3D ? m_preview3D->GetProjectedScene(withHiddenLines) : 0;
+  if (m_preview3D) return m_preview3D->GetProjectedScene(withHiddenLines);
+  // Without the 3D pane the front view of the document's assembly is projected.
+  CVepViewer_Doc* document = GetActiveDocument();
+  qnHelper* client = GetKernelClient();
+  qnlab::qnApi* api = client ? client->GetApi() : nullptr;
+  if (!document || !api || document->GetAssembly() < 0) return 0;
+  return api->qnApiAssembly_GetScene_PHL_StandardView2(document->GetAssembly(), 2, withHiddenLines ? 1 : 0, 0);
 }
 
 bool CVepMainFrame::RegisterCommandImage(int command, int bitmapId) {
@@ -478,12 +483,13 @@ void CVepMainFrame::PrintPane() {
 CVepViewer_Doc* CVepMainFrame::GetTreeDocument() { return GetActiveDocument(); }
 
 void CVepMainFrame::AfterTreeSelection(bool refreshPreviews, bool clearPreview3D) {
+  // The last question's help picture goes; the refresh then shows the current article's picture.
+  ShowHelpPicture(std::wstring());
   if (refreshPreviews) RefreshPreviews();
-  // The group's own model left no article current: the list no longer shows one selected.
+  // The list highlights the document's article (none after a group that loaded a model of its own).
   if (refreshPreviews && GetArticleView()) GetArticleView()->FollowDocumentArticle();
   if (clearPreview3D && m_preview3D) m_preview3D->ClearScene();
   RefreshConfigView(0);
-  ShowHelpPicture(std::wstring());
 }
 
 void CVepMainFrame::ShowCustomization() {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "configurator/bom/bom.h"
+#include "configurator/bom/qn_bom_util.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup.h"
 #include "configurator/document/vep_viewer_doc.h"
@@ -234,25 +236,47 @@ void CVepMainFrame::OnSavePdf3D() {
   qnHelper* client = GetKernelClient();
   if (!m_guiHelper || !document || !client) return;
   AddToBOM();
-  GenerateExportFileName(L"PDF 3D");
+  // The proposed name is the article's (the catalogue's file-name generator), as for the CAD exports.
+  std::wstring name = GenerateExportFileName(L"PDF 3D");
+  if (name.empty()) name = L"Datenblatt";
   std::wstring chosen;
-  if (!AskPdfFile(L"Datenblatt.pdf", L"", chosen) || chosen.empty()) return;
+  if (!AskPdfFile(name + L".pdf", L"", chosen, m_guiHelper->GetText(L"Text_SavePDF3D")) || chosen.empty()) return;
   wxBusyCursor wait;
   qnlab::qnApi* api = client->EnsureApi();
+  const std::wstring weight = ConfigurationWeight(*document);
   if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"1");
   const std::wstring path = WithPdfExtension(chosen);
   errno = 0;
-  if (client->WritePdf3D(document->GetScene(), path))
+  if (client->WritePdf3D(document->GetScene(), path, weight)) {
+    const std::wstring written = m_guiHelper->GetText(L"Text_ExportWritten");
+    if (GetStatusBar()) SetStatusText(CVepSafeFormat::Format(written.empty() ? L"Saved as %s" : written, {path}), 0);
     CVepUtils().OpenDocument(path, 5);
-  else
+  } else
     ShowPlainMessage(
         CVepSafeFormat::Format(L"fehler beim Erzeugen des Datenblatts: %d", {static_cast<long long>(errno)}));
   if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"0");
 }
 
-bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path) {
+// One piece of the configuration weighed as the bill weighs it (the catalogue's weight by its calculation
+// scheme), so that the data sheet and the bill show one weight; empty when the bill has none for it.
+std::wstring CVepMainFrame::ConfigurationWeight(CVepViewer_Doc& document) {
+  qnBOMUtil* generator = document.GetBomUtil();
+  if (!generator || !document.GetScene()) return {};
+  // The document's generator builds the entry into a bill of its own, which it then lets go again.
+  CBOM bill;
+  CBOM* const kept = generator->GetBOM();
+  generator->SetBOM(&bill);
+  generator->BuildBOM(reinterpret_cast<qnlab::qnGeomScene*>(document.GetScene()), document.GetAnswersText(), 1, L"");
+  generator->SetBOM(kept);
+  double weight = 0;
+  for (const CBOMEntry& entry : bill.GetEntries()) weight += entry.GetWeight(1, true, false);
+  return weight > 0 ? CVepStringUtil::FormatDoubleDigits(weight, 3, L"") : std::wstring();
+}
+
+bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path,
+                               const std::wstring& title) {
   if (m_fileChooser) return m_fileChooser(defaultName, path);
-  wxFileDialog dialog(this, wxString(), wxString(), defaultName, defaultName + " (*.pdf)|*.pdf",
+  wxFileDialog dialog(this, title, wxString(), defaultName, defaultName + " (*.pdf)|*.pdf",
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   (void)extension;  // the typed name gets ".pdf" when it has no extension
   if (dialog.ShowModal() != wxID_OK) return false;

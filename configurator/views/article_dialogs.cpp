@@ -54,6 +54,7 @@ void CArticleInfoDlg::InitDialog() {
     Picture->SetBackgroundColor(*wxWHITE);
     const std::wstring info = GUIHelper != nullptr ? GUIHelper->GetText(L"Text_Info") : std::wstring();
     SetTitle(info.empty() ? wxString(ArticleNumber) : wxString::Format("%s: %s", info, ArticleNumber));
+    CDialogResize::WidenForTitle(*this);
     FillAttributes();
   }
   wxDialog::InitDialog();
@@ -141,6 +142,7 @@ void CAddBOMDlg::InitDialog() {
   if (!Initialized) {
     Initialized = true;
     SetTitle(Title);
+    CDialogResize::WidenForTitle(*this);
     PromptLabel->SetLabel(Prompt);
     Edit->ChangeValue(wxString::Format("%i", Quantity));
     if (GUIHelper != nullptr) {

@@ -1,5 +1,8 @@
 #include "configurator/views/dialog_resize.h"
 
+#include <wx/dcclient.h>
+#include <wx/display.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,4 +27,21 @@ void CDialogResize::Apply(const wxSize& clientSize) const {
     const int bottom = entry.rect.GetBottom() + 1 + static_cast<int>(std::lround(dy * entry.factors.bottom));
     entry.control->SetSize(left, top, std::max(0, right - left), std::max(0, bottom - top));
   }
+}
+
+void CDialogResize::WidenForTitle(wxTopLevelWindow& window) {
+  const wxString title = window.GetTitle();
+  if (title.empty()) return;
+  wxClientDC dc(&window);
+  // Title bars draw their text bold and somewhat larger than the window's own font.
+  wxFont font = window.GetFont();
+  font.MakeBold();
+  font.Scale(1.15f);
+  dc.SetFont(font);
+  // The icon before the title and three buttons after it.
+  const int wanted = dc.GetTextExtent(title).x + 140;
+  const wxSize size = window.GetSize();
+  if (size.x >= wanted) return;
+  const wxRect screen = wxDisplay(&window).GetClientArea();
+  window.SetSize(std::min(wanted, screen.width), size.y);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/toplevel.h>
 
 #include <vector>
 
@@ -18,6 +19,8 @@ class CDialogResize {
   void SetBase(wxWindow* dialog, const wxSize& dialogUnits);
   // Moves every control for the dialog's present client size.
   void Apply(const wxSize& clientSize) const;
+  // Widens a window whose title bar would cut its title: the title, the icon and the bar's buttons fit.
+  static void WidenForTitle(wxTopLevelWindow& window);
 
  private:
   struct Entry {

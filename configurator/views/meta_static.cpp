@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "configurator/views/room_sizing.h"
 #include "platform/text_conversion.h"
 
 namespace mf = platform::metafile;
@@ -323,20 +324,12 @@ void CMetaStatic::PaintTo(wxDC& dc) {
 void CMetaStatic::DrawPicture(wxDC& dc, int width, int height) {
   if (!Image.IsOk()) return;
   wxImage image(Image.width, Image.height, const_cast<unsigned char*>(Image.rgb.data()), true);
-  // The longer side is shrunk to the control's shorter one; smaller pictures keep their size.
-  const int limit = std::max(1, std::min(width, height));
-  int w = Image.width;
-  int h = Image.height;
-  if (w > limit || h > limit) {
-    if (w >= h) {
-      h = std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * limit / w)));
-      w = limit;
-    } else {
-      w = std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * limit / h)));
-      h = limit;
-    }
-    image = image.Scale(w, h, wxIMAGE_QUALITY_HIGH);
-  }
+  // Shrunk to the control keeping its aspect (the whole control's room, not a square of its shorter side);
+  // a raster picture is never blown up beyond its own size, which would only blur it.
+  const room_sizing::Size shown = room_sizing::FitPicture({Image.width, Image.height}, {width, height}, false);
+  const int w = shown.width;
+  const int h = shown.height;
+  if (w != Image.width || h != Image.height) image = image.Scale(w, h, wxIMAGE_QUALITY_HIGH);
   dc.DrawBitmap(wxBitmap(image), (width - w) / 2, (height - h) / 2);
 }
 

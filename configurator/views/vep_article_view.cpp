@@ -1,6 +1,7 @@
 #include "configurator/views/vep_article_view.h"
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/control.h>
@@ -24,6 +25,7 @@
 #include "configurator/services/safe_format.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/views/article_list_records.h"
+#include "configurator/views/room_sizing.h"
 #include "configurator/views/teile_edit.h"
 #include "configurator/views/vep_view_bitmaps.h"
 #include "configurator/views/view_host.h"
@@ -154,6 +156,16 @@ CVepViewFrame* CVepArticleView::ViewFrame() {
 void CVepArticleView::OnSize(wxSizeEvent& event) {
   ApplyLayout();
   event.Skip();
+  // A picture grid laid out before the view had its width (the start's listing) is laid out again once
+  // the width is there; the current article and the focus stay as they are.
+  if (!GridLaidOutNarrow || Initializing || !Initialized || FirstColumn != nullptr) return;
+  if (Report->GetClientSize().x - 40 < std::max(1, Pages->GetLargeWidth())) return;
+  GridLaidOutNarrow = false;
+  CallAfter([this] {
+    RelayingOut = true;
+    FillList();
+    RelayingOut = false;
+  });
 }
 
 void CVepArticleView::ApplyLayout() {
@@ -246,30 +258,40 @@ void CVepArticleView::SetupColumns() {
     ShowHeader(false);
     const int client = Report->GetClientSize().x - 40;
     const int large = Pages->GetLargeWidth();
-    GridColumns = large > 0 ? client / large : 0;
-    if (GridColumns > 0) {
-      const int width = std::max(large, client / GridColumns);
-      for (int index = 0; index < GridColumns; ++index) {
-        CVepReportColumn column;
-        column.itemIndex = index;
-        column.caption = " ";
-        column.width = width;
-        column.autoSize = false;
-        Report->AddColumn(column);
-      }
-    } else {
-      // A report too narrow for one picture still shows one column: the preview width, or the width the report
-      // has when the catalogue gives no preview width.
-      GridColumns = 1;
+    // A tile is as wide as its picture and as its caption wrapped on about two lines; the tiles share the
+    // row's width. A report too narrow for one tile still shows one column: the picture's width, or the
+    // width the report has when the catalogue gives no picture width.
+    const room_sizing::GridColumns grid = room_sizing::PictureGrid(client, large, CaptionWidth(), kWidestTile);
+    GridLaidOutNarrow = client < std::max(1, large);
+    GridColumns = grid.count;
+    const int width = client >= std::max(1, large) ? grid.width : large > 0 ? large : std::max(1, client);
+    for (int index = 0; index < GridColumns; ++index) {
       CVepReportColumn column;
-      column.itemIndex = 0;
+      column.itemIndex = index;
       column.caption = " ";
-      column.width = large > 0 ? large : std::max(1, client);
+      column.width = width;
       column.autoSize = false;
       Report->AddColumn(column);
     }
   }
   Report->Refresh();
+}
+
+// The width the page's captions want in a tile: the article number and the longest word whole, the name
+// and dimensions on about two lines.
+int CVepArticleView::CaptionWidth() const {
+  CArticlePage* page = Pages->GetCurrentPage();
+  if (page == nullptr) return 0;
+  wxClientDC dc(Report);
+  dc.SetFont(Report->GetFont());
+  const auto width = [&dc](const wxString& text) { return dc.GetTextExtent(text).x; };
+  int wanted = 0;
+  for (const CArticleViewDataEntry& row : page->GetRows()) {
+    const wxString name = wxString(row.text3) + " " + wxString(row.text8);
+    wanted = std::max({wanted, width(row.number), width(name) / 2});
+    for (const wxString& word : wxSplit(name, ' ')) wanted = std::max(wanted, width(word));
+  }
+  return wanted > 0 ? wanted + 12 : 0;  // the tile's inner margins
 }
 
 void CVepArticleView::AttachProgress() {
@@ -282,7 +304,8 @@ void CVepArticleView::AttachProgress() {
 }
 
 // The current article stays current while its row is on the page shown (a refill for new texts or another
-// list mode); a page without it makes its first article current.
+// list mode); a page of a group without it makes its first article current, a page of search hits highlights
+// none.
 void CVepArticleView::FillList() { FillList(CurrentNumber); }
 
 bool CVepArticleView::ShowPageOf(const std::wstring& number) {
@@ -346,6 +369,10 @@ void CVepArticleView::FillList(const std::wstring& current) {
   Header->Refresh();
   UpdateCountLabel();
   UpdatePaging();
+  if (RelayingOut) {
+    ShowCurrentRow();
+    return;
+  }
   Report->SetFocus();
   if (Initializing) return;
   if (display == CArticlePageManager::SubGroups) {
@@ -356,7 +383,9 @@ void CVepArticleView::FillList(const std::wstring& current) {
                                         [&](const auto& row) { return SameIgnoringCase(row.number, current); });
     const bool documentHasIt = Document != nullptr && SameIgnoringCase(Document->GetCurrentArticleNumber(), current);
     if (!listed) {
-      SelectArticleByNumber(page->GetRows().front().number);
+      // A group's page makes its first article current; a search only lists what it found: the article
+      // configured stays current until the user picks a hit.
+      if (!Searched) SelectArticleByNumber(page->GetRows().front().number);
     } else if (!SameIgnoringCase(current, CurrentNumber)) {
       // An article the document has current already keeps its answers: it is not selected once more.
       TakeArticle(current, !documentHasIt);

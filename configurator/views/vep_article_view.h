@@ -92,7 +92,10 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
 
  private:
   void SetupColumns();
-  // Fills the list; the first row's article becomes current unless `current` is listed on the page.
+  int CaptionWidth() const;
+  // The widest a tile grows for its caption.
+  static constexpr int kWidestTile = 240;
+  // Fills the list; the first row's article of a group's page becomes current unless `current` is listed on it.
   void FillList(const std::wstring& current);
   // Moves to the page that lists the article; false, at the first page, when none does.
   bool ShowPageOf(const std::wstring& number);
@@ -142,4 +145,7 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
   bool Initializing = true;
   bool Initialized = false;
   int GridColumns = 4;
+  // The grid's columns were made for a report narrower than one tile; a refill only for a new width runs.
+  bool GridLaidOutNarrow = false;
+  bool RelayingOut = false;
 };

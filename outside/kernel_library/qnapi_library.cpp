@@ -16,6 +16,7 @@
 #include "outside/kernel_library/drawing/mesh_renderer.h"
 #include "outside/kernel_library/drawing/projector.h"
 #include "outside/kernel_library/model/document_driver.h"
+#include "outside/kernel_library/qnapi_call.h"
 #include "outside/kernel_library/step/step_writer.h"
 
 namespace qnlab::qnapi {
@@ -71,7 +72,13 @@ bool write_pdf_3d(const qnGeomScene& scene, const option_map& options, const std
       }
     }
   }
-  return drawing::write_data_sheet(scene, layout, target);
+  // The questions as the user answered them, when the scene is one of an assembly of ours; the weight the
+  // caller's bill gives, when it gives one.
+  drawing::data_sheet_content content;
+  if (const assembly* owner = reg().assembly_of_scene(&scene))
+    content.answers = drawing::question_lines(owner->questions);
+  content.weight = option_text(options, "WEIGHT");
+  return drawing::write_data_sheet(scene, layout, target, content);
 }
 
 // "Step": the plugin beside the library, opened at the first STEP file so that nothing else needs

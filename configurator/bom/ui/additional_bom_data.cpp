@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "configurator/bom/ui/bom_ui_texts.h"
+#include "configurator/views/dialog_resize.h"
 
 CAdditionalBOMData::CAdditionalBOMData(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Dialog", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
@@ -28,6 +29,7 @@ bool CAdditionalBOMData::TransferDataToWindow() {
   SetBomDialogIcon(this, IconId);
   if (GUIHelper != nullptr) {
     SetTitle(BomUiText(GUIHelper, L"Text_AdditionalOrderData"));
+    CDialogResize::WidenForTitle(*this);
     FindWindow(IdOrderLabel)->SetLabel(BomUiText(GUIHelper, L"Text_CustomerOrderNr"));
     FindWindow(IdRemarkLabel)->SetLabel(BomUiText(GUIHelper, L"Text_CustomerRemark"));
     FindWindow(wxID_OK)->SetLabel(BomUiText(GUIHelper, L"Text_OK"));

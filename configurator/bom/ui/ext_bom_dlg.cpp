@@ -4,12 +4,16 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/config.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "configurator/bom/bom.h"
 #include "configurator/bom/ui/additional_bom_data.h"
@@ -19,6 +23,7 @@
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
+#include "configurator/views/room_sizing.h"
 #include "configurator/views/view_host.h"
 
 namespace {
@@ -85,6 +90,10 @@ CExtBOMDlg::CExtBOMDlg(wxWindow* parent, CVepViewHost* host)
   List = new wxListCtrl(this, IdList, wxDefaultPosition, wxSize(860, 300),
                         wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
   sizer->Add(List, 1, wxEXPAND | wxALL, 6);
+  List->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] { SizeColumns(); });
+  });
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   auto* quantity = new wxStaticBoxSizer(wxVERTICAL, this, "Menge/Position");
@@ -292,11 +301,27 @@ void CExtBOMDlg::Captions() {
   Layout();
 }
 
+// Each column as wide as its caption and its widest cell, within the list's width: when the list is too
+// narrow the widest columns give up room first, so short columns stay whole and the last one ends at the
+// list's edge.
 void CExtBOMDlg::SizeColumns() {
-  for (int column = 0; column < List->GetColumnCount(); ++column) {
-    List->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-    List->SetColumnWidth(column, List->GetColumnWidth(column) + 10);
+  const int count = List->GetColumnCount();
+  if (count == 0) return;
+  wxClientDC dc(List);
+  dc.SetFont(List->GetFont());
+  std::vector<int> wanted;
+  for (int column = 0; column < count; ++column) {
+    wxListItem caption;
+    caption.SetMask(wxLIST_MASK_TEXT);
+    List->GetColumn(column, caption);
+    int width = dc.GetTextExtent(caption.GetText()).x;
+    for (long row = 0; row < List->GetItemCount(); ++row)
+      width = std::max(width, dc.GetTextExtent(List->GetItemText(row, column)).x);
+    wanted.push_back(width + 16);
   }
+  const int available = List->GetClientSize().x;
+  const std::vector<int> widths = room_sizing::FitColumns(wanted, std::max(available, count), 48);
+  for (int column = 0; column < count; ++column) List->SetColumnWidth(column, widths[column]);
 }
 
 void CExtBOMDlg::EnableRowControls(bool enable) {
@@ -330,6 +355,7 @@ void CExtBOMDlg::Refill() {
         ->SetLabel(wxString::FromCDouble(price, 2) + " " + container->GetGUIConfig()->GetCurrency());
   if (List->GetItemCount() > 0) SelectRow(0);
   Layout();
+  SizeColumns();
 }
 
 const BOMRowRecord* CExtBOMDlg::SelectedRecord() const {

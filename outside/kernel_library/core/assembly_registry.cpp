@@ -182,6 +182,13 @@ std::intptr_t registry::scene(std::int32_t handle) {
   return keep(target->scenes, std::move(built), kSceneLimit);
 }
 
+assembly* registry::assembly_of_scene(const qnGeomScene* scene) {
+  for (auto& [handle, target] : assemblies_)
+    for (const auto& kept : target->scenes)
+      if (kept.get() == scene) return target.get();
+  return nullptr;
+}
+
 std::intptr_t registry::keep_projection(assembly& target, std::unique_ptr<qnGeomScene> projection) {
   return keep(target.projections, std::move(projection), kProjectionLimit);
 }

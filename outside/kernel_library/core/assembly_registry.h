@@ -93,6 +93,8 @@ class registry {
 
   // The assembly's current 3D scene, rebuilt when stale; 0 for an unknown assembly.
   std::intptr_t scene(std::int32_t handle);
+  // The assembly whose 3D scenes hold this scene; null for a scene the library did not build or freed.
+  assembly* assembly_of_scene(const qnGeomScene* scene);
   // Keeps a projection made for the assembly (the newest 64 stay) and gives its address.
   std::intptr_t keep_projection(assembly& target, std::unique_ptr<qnGeomScene> projection);
 

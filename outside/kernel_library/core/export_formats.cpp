@@ -65,7 +65,7 @@ std::vector<export_format> make_table() {
        "pdf",
        {{"WIDTH", "210"}, {"HEIGHT", "297"}},
        {"EMBEDDED_FONTS", "SHX_TEXT_AS_GEOMETRY", "", "WIDTH", "HEIGHT"}},
-      {"PDF 3D", {}, 17, false, true, false, "pdf", {{"LAYOUT_FILE", ""}}, {}},
+      {"PDF 3D", {}, 17, false, true, false, "pdf", {{"LAYOUT_FILE", ""}, {"WEIGHT", ""}}, {}},
       {"Stereolithography (STL)",
        {"STL"},
        23,

@@ -11,6 +11,7 @@
 #include "kernel/base/qn_utf.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "kernel/scene/qn_quest_answ_list.h"
 #include "outside/kernel_library/drawing/drawing_cairo.h"
 #include "outside/kernel_library/drawing/drawing_output.h"
 #include "outside/kernel_library/drawing/mesh_renderer.h"
@@ -30,9 +31,11 @@ std::string utf8(std::u16string_view text) {
   return narrow ? std::string(narrow.get()) : std::string();
 }
 
-struct text_line {
-  std::string name, value;
-};
+using text_line = data_sheet_line;
+
+std::string kernel_text(const qn_wstring& text) {
+  return utf8(std::u16string_view(text.c_str(), static_cast<std::size_t>(text.length())));
+}
 
 void draw_text(cairo_t* cr, double x, double y, double size, const std::string& text, bool bold = false) {
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
@@ -86,9 +89,39 @@ void paint_picture(cairo_t* cr, const qnGeomScene& scene, int view, double x, do
   cairo_surface_destroy(surface);
 }
 
+bool is_internal(std::u16string_view name) {
+  return std::find(std::begin(internal_questions), std::end(internal_questions), name) != std::end(internal_questions);
+}
+
 }  // namespace
 
-bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout, const std::filesystem::path& target) {
+std::vector<data_sheet_line> question_lines(const qnQuestAnswList& questions) {
+  int start = 0;
+  for (int index = 0; index < questions.size(); ++index) {
+    const qnQuestAnswItem* item = questions.item_at(index);
+    if (item != nullptr && std::u16string_view(item->get_name().c_str()) == u"InternalParameters") start = index + 1;
+  }
+  std::vector<data_sheet_line> lines;
+  for (int index = start; index < questions.size(); ++index) {
+    const qnQuestAnswItem* item = questions.item_at(index);
+    if (item == nullptr || is_internal(std::u16string_view(item->get_name().c_str()))) continue;
+    const std::string answer = kernel_text(item->get_answer_text(true));
+    // A marker announces the next question as a heading or a remark: both are left out.
+    if (answer == "==" || answer == "==i") {
+      ++index;
+      continue;
+    }
+    if (item->get_kind() == qnQuestAnswItem::kind_group || item->get_kind() == qnQuestAnswItem::kind_info_heading)
+      continue;
+    std::string caption = kernel_text(item->get_question_text(true));
+    if (caption.empty()) caption = kernel_text(item->get_name());
+    lines.push_back({caption, answer});
+  }
+  return lines;
+}
+
+bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout, const std::filesystem::path& target,
+                      const data_sheet_content& content) {
   const double width = std::clamp(layout.width_mm, 100, 1000), height = std::clamp(layout.height_mm, 100, 1000);
   std::string bytes;
   cairo_surface_t* surface =
@@ -134,12 +167,13 @@ bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout,
   double y = top + area + 10;
   if (layout.answers) {
     std::vector<text_line> answers;
-    for (const qnGeomQuestAnswerEntry& entry : configuration.entries()) {
-      const std::u16string_view name = entry.get_name();
-      if (name.empty() ||
-          std::find(std::begin(internal_questions), std::end(internal_questions), name) != std::end(internal_questions))
-        continue;
-      answers.push_back({utf8(name), utf8(entry.get_value())});
+    if (content.answers) {
+      answers = *content.answers;
+    } else {
+      for (const qnGeomQuestAnswerEntry& entry : configuration.entries()) {
+        const std::u16string_view name = entry.get_name();
+        if (!name.empty() && !is_internal(name)) answers.push_back({utf8(name), utf8(entry.get_value())});
+      }
     }
     draw_lines(cr, margin, y, column, bottom, "Configuration", answers);
   }
@@ -148,8 +182,11 @@ bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout,
     for_each_part(scene, [&](qnGeomPart& part) {
       qnGeomAttributeList& list = part.get_attributes();
       for (std::int32_t i = 0; i < list.size(); ++i)
-        if (const qnGeomAttribute* a = list.get_attribute(i); a != nullptr && a->get_name()[0] != 0)
-          attributes.push_back({utf8(a->get_name()), utf8(a->get_value())});
+        if (const qnGeomAttribute* a = list.get_attribute(i); a != nullptr && a->get_name()[0] != 0) {
+          const std::string name = utf8(a->get_name());
+          attributes.push_back(
+              {name, name == "WEIGHT" && !content.weight.empty() ? content.weight : utf8(a->get_value())});
+        }
     });
     draw_lines(cr, margin + column + 6, y, column, bottom, "Attributes", attributes);
   }

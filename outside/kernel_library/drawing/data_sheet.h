@@ -4,8 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+class qnQuestAnswList;
 
 namespace qnlab {
 class qnGeomScene;
@@ -24,7 +27,26 @@ struct data_sheet_layout {
   int height_mm = 297;
 };
 
+// One line of the sheet's lists: a caption and its value, UTF-8.
+struct data_sheet_line {
+  std::string name, value;
+};
+
+// What the sheet says beyond the scene. Without answers the configuration record's names and values are
+// listed; a weight replaces the WEIGHT attribute the model computed, so that the sheet shows the weight
+// the caller's bill shows.
+struct data_sheet_content {
+  std::optional<std::vector<data_sheet_line>> answers;
+  std::string weight;
+};
+
+// The questions a user answers, by their captions and answer texts in the list's language: those after
+// the library's switches (up to "InternalParameters" when the list has it), without headings, remarks and
+// the marker answers ("==", "==i") that announce them.
+std::vector<data_sheet_line> question_lines(const qnQuestAnswList& questions);
+
 // The sheet of a 3D scene; false (and no file) on failure.
-bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout, const std::filesystem::path& target);
+bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout, const std::filesystem::path& target,
+                      const data_sheet_content& content = {});
 
 }  // namespace qnlab::drawing

@@ -306,7 +306,8 @@ TEST_F(ArticleDialogs, RasterPicturesShrinkToTheControlAndAreCentred) {
   EXPECT_EQ(Drawn(Paint(control)), wxRect(80, 35, 40, 30));
   EXPECT_EQ(control.SetPicture((tmp.path() / "SMALL.PNG").wstring()), 0) << "the same path in another case";
   EXPECT_EQ(control.SetPicture((tmp.path() / "large.png").wstring()), 1);
-  EXPECT_EQ(Drawn(Paint(control)), wxRect(50, 12, 100, 75));
+  // Shrunk into the whole control keeping its aspect: the height decides here.
+  EXPECT_EQ(Drawn(Paint(control)), wxRect(33, 0, 133, 100));
   EXPECT_EQ(control.SetPicture(L""), 1);
   EXPECT_EQ(Drawn(Paint(control)), wxRect());
   qn_test::WriteText(tmp.path() / "text.png", "not a picture");

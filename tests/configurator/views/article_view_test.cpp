@@ -105,6 +105,8 @@ class ArticleView : public ::testing::Test {
     qn_test::Pump();
     view->GetPageManager().SetLargeSize(120, 90);
     Report()->SetSize(wxSize(340, Report()->GetSize().y));
+    // Captions in a tiny font: the pictures' width decides the tiles.
+    Report()->SetFont(wxFontInfo(2));
     view->SetListMode(CArticlePageManager::PictureGrid);
     qn_test::Pump();
   }
@@ -214,6 +216,7 @@ TEST_F(ArticleView, GridColumnsFromTheReportWidth) {
   for (const Case& c : {Case{340, 120, 2, 150}, Case{200, 120, 1, 160}, Case{100, 120, 1, 120}, Case{200, 0, 1, 160},
                         Case{30, 0, 1, 1}}) {
     SCOPED_TRACE(c.reportWidth);
+    Report()->SetFont(wxFontInfo(2));  // the pictures' width decides
     view->GetPageManager().SetLargeSize(c.preview, 90);
     view->GetPageManager().SetListMode(CArticlePageManager::PictureGrid);
     Report()->SetClientSize(c.reportWidth, 200);
@@ -240,6 +243,7 @@ TEST_F(ArticleView, SubGroupPicturesSelectTheGroupInTheTree) {
 TEST_F(ArticleView, EnterInTheSearchFieldSearchesAndAnOutOfOrderArticleWarnsFirst) {
   qn_test::ScopedMessages messages;
   view->SetListMode(CArticlePageManager::TextList);
+  const std::string before = Current();
   view->GetSearchEdit()->SetFocus();
   view->GetSearchEdit()->ChangeValue("w-102");
   wxCommandEvent enter(wxEVT_TEXT_ENTER, CVepArticleView::SearchEditId);
@@ -248,6 +252,11 @@ TEST_F(ArticleView, EnterInTheSearchFieldSearchesAndAnOutOfOrderArticleWarnsFirs
   qn_test::Pump();
   EXPECT_TRUE(view->IsSearched());
   EXPECT_EQ(Label(view->GetCountLabel()), "Articles found :  2");
+  // The search lists its hits; the article current before stays current until the user picks a hit.
+  EXPECT_EQ(Current(), before);
+  EXPECT_EQ(frame->calls.find("SelectArticle("), std::string::npos);
+  Report()->SetFocusedRow(0);
+  qn_test::Pump();
   EXPECT_EQ(Current(), "W-1020");
   EXPECT_NE(frame->calls.find("SelectArticle(W-1020);"), std::string::npos)
       << "a searched article is shown in the tree";

@@ -12,8 +12,13 @@
 #include "configurator/kernel_client/vep_parameter.h"
 #include "configurator/services/ui/progress_wnd.h"
 #include "configurator/services/vep_settings.h"
+#include "configurator/services/vep_string_util.h"
 #include "configurator/shell/ext_settings_dlg.h"
 #include "configurator/shell/shell_ids.h"
+#include "configurator/views/vep_article_view.h"
+#include "kernel/scene/qn_quest_answ_item.h"
+#include "platform/run_program.h"
+#include "platform/text_codec.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
 namespace {
@@ -178,6 +183,14 @@ class DrawingCommandsTest : public ShellWindowsTest {
   bool StartOnArticle() {
     return Start({L"-f=" + ToWide((fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml").string())});
   }
+  // The chooser answers the file `target` names when asked, and notes the name it was offered.
+  void ChooseFileNotingProposal(const fs::path& target, std::wstring& proposed) {
+    Frame()->SetFileChooser([&target, &proposed](const std::wstring& defaultName, std::wstring& chosen) {
+      proposed = defaultName;
+      chosen = ToWide(target.string());
+      return true;
+    });
+  }
   void ChooseFile(const fs::path& path) {
     Frame()->SetFileChooser([path](const std::wstring&, std::wstring& chosen) {
       chosen = ToWide(path.string());
@@ -266,7 +279,7 @@ TEST_F(DrawingCommandsTest, AFailedOpenerReportsTheSystemErrorCode) {
             std::vector<std::wstring>{L"Error creating PDF file: " + std::to_wstring(ENOENT)});
 }
 
-// The data sheet: offered for the bill first, "Datenblatt.pdf" proposed, written by the library's "PDF 3D"
+// The data sheet: offered for the bill first, the article's name proposed, written by the library's "PDF 3D"
 // export with ".pdf" added to a name typed without one, and handed to the desktop's opener. A file that
 // cannot be written gives the data sheet's message and opens nothing.
 TEST_F(DrawingCommandsTest, DataSheetIsWrittenAndOpened) {
@@ -275,13 +288,11 @@ TEST_F(DrawingCommandsTest, DataSheetIsWrittenAndOpened) {
   const size_t entries = Document()->GetBom()->GetEntries().size();
   std::wstring proposed;
   fs::path target = tmp_.path() / "sheet";
-  Frame()->SetFileChooser([&](const std::wstring& defaultName, std::wstring& chosen) {
-    proposed = defaultName;
-    chosen = ToWide(target.string());
-    return true;
-  });
+  ChooseFileNotingProposal(target, proposed);
   Frame()->OnSavePdf3D();
-  EXPECT_EQ(proposed, L"Datenblatt.pdf");
+  // The name the CAD exports of the article get.
+  EXPECT_EQ(proposed, Frame()->GenerateExportFileName(L"PDF 3D") + L".pdf");
+  EXPECT_EQ(proposed.substr(0, 6), L"W_1020");
   EXPECT_EQ(Document()->GetBom()->GetEntries().size(), entries + 1);
   EXPECT_EQ(ReadText(tmp_.path() / "sheet.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(ReadText(record_), (tmp_.path() / "sheet.pdf").string() + "\n");
@@ -291,6 +302,54 @@ TEST_F(DrawingCommandsTest, DataSheetIsWrittenAndOpened) {
   Frame()->OnSavePdf3D();
   ASSERT_EQ(Messages(L"fehler beim Erzeugen des Datenblatts: ").size(), 1u);
   EXPECT_EQ(ReadText(record_), (tmp_.path() / "sheet.pdf").string() + "\n");
+}
+
+// The flange's data sheet lists its questions by their captions with the answers as the configuration
+// view shows them (no variable names, no markers), gives the weight the bill gives one piece, and the status
+// bar says where it was written.
+TEST_F(DrawingCommandsTest, DataSheetSaysWhatTheUserSees) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetBomEnabled(true);
+  Frame()->SelectProductgroup(21, 1);
+  Frame()->GetArticleView()->SelectArticleByNumber(L"F-3080");
+  ASSERT_EQ(Document()->GetCurrentArticleNumber(), L"F-3080");
+  std::wstring proposed;
+  const fs::path target = tmp_.path() / "flange.pdf";
+  ChooseFileNotingProposal(target, proposed);
+  Frame()->OnSavePdf3D();
+  EXPECT_EQ(proposed, Frame()->GenerateExportFileName(L"PDF 3D") + L".pdf");
+  EXPECT_EQ(proposed.substr(0, 6), L"F_3080");
+  ASSERT_TRUE(fs::exists(target));
+  EXPECT_NE(Frame()->GetStatusBar()->GetStatusText(0).find(target.string()), wxString::npos)
+      << Frame()->GetStatusBar()->GetStatusText(0);
+
+  const fs::path text = tmp_.path() / "flange.txt";
+  ASSERT_EQ(platform::run_program("pdftotext", {"-layout", target.string(), text.string()}, std::chrono::seconds(60))
+                .exit_code,
+            0);
+  const std::string sheet = ReadText(text);
+  // Every question the configuration view shows, with its answer, is on the sheet.
+  qnQuestAnswItem question;
+  int shown = 0;
+  for (int index = 0; Document()->GetQuestion(index, question); ++index) {
+    const std::string caption = platform::utf16_to_utf8(question.get_question_text(true).c_str());
+    const std::string answer = platform::utf16_to_utf8(question.get_answer_text(true).c_str());
+    if (caption == "Nominal size" || caption == "Pressure rating" || caption == "Face") {
+      ++shown;
+      EXPECT_NE(sheet.find(caption), std::string::npos) << caption << " in " << sheet;
+      EXPECT_NE(sheet.find(answer), std::string::npos) << answer << " in " << sheet;
+    }
+  }
+  EXPECT_EQ(shown, 3);
+  for (const char* name : {"table.", "==", "DrawingMode", "InternalParameters"})
+    EXPECT_EQ(sheet.find(name), std::string::npos) << name << " in " << sheet;
+  // One weight: the bill's for one piece.
+  const CBOMEntry& entry = Document()->GetBom()->GetEntries().back();
+  const std::string weight = ToNarrow(CVepStringUtil::FormatDoubleDigits(
+      entry.GetWeight(1, true, false) / std::max(1, entry.GetEffectiveQuantity(1, true)), 3, L""));
+  EXPECT_EQ(weight, "4.35");
+  EXPECT_NE(sheet.find(weight), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("4.516"), std::string::npos) << sheet;
 }
 
 // Help hands the catalogue's help document of the master language to the desktop's opener.

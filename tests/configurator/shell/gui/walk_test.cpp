@@ -179,13 +179,13 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentArticleNumber() != first; }));
   Shot(frame, "article_picked");
 
-  // On to the plain shafts: the group names a model of its own, so no article is current and none is
-  // drawn selected; a click on the first row takes W-1020.
+  // On to the plain shafts: the group's first article, W-1020, becomes current and is the row drawn
+  // selected; a click on that row keeps it.
   frame->SelectProductgroup(11, 1);
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentProductgroup() == groups->FindByPgId(11); }));
   ASSERT_TRUE(qn_test::pump_until([&] { return list->GetReport()->GetRowCount() > 1; }));
-  EXPECT_EQ(document->GetCurrentArticleNumber(), L"");
-  EXPECT_EQ(list->GetReport()->GetFocusedRowIndex(), -1);
+  EXPECT_EQ(document->GetCurrentArticleNumber(), L"W-1020");
+  EXPECT_EQ(list->GetReport()->GetFocusedRowIndex(), 0);
   Shot(frame, "plain_shafts");
   list->GetReport()->SetFocusedRow(0);
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentArticleNumber() == L"W-1020"; }));

@@ -9,6 +9,7 @@
 
 #include "drawing_fixture.h"
 #include "kernel/scene/qn_geom_attribute.h"
+#include "kernel/scene/qn_quest_answ_list.h"
 #include "picture_check.h"
 #include "solid_fixture.h"
 #include "support/scoped_tmpdir.h"
@@ -23,7 +24,7 @@ std::string read_text(const std::filesystem::path& file) {
   return text.str();
 }
 
-void fill_model(qnGeomScene& scene) {
+qnGeomPart* fill_model(qnGeomScene& scene) {
   const qn_test::solid box = qn_test::make_box({0, 0, 0}, 100, 60, 40);
   auto* part = new qnGeomPart(&scene);
   scene.get_product_list()->add(part);
@@ -36,6 +37,7 @@ void fill_model(qnGeomScene& scene) {
   scene.get_configuration().set_file(u"CAD/bracket.qn3");
   scene.get_configuration().entries().push_back({0, u"DrawingMode", u"1", "1"});
   scene.get_configuration().entries().push_back({5, u"Length", u"500", "1"});
+  return part;
 }
 
 TEST(DataSheet, OnePageWithPictureTitleAnswersAndAttributes) {
@@ -70,6 +72,51 @@ TEST(DataSheet, OnePageWithPictureTitleAnswersAndAttributes) {
       for (int x = 0; x < page.width / 2; ++x) shaded += page.at(x, y) != 0xFFFFFF;
     EXPECT_GT(shaded, page.width * page.height / 40);
   }
+}
+
+qnQuestAnswItem value_question(const char16_t* name, const char16_t* caption, const char16_t* answer, int kind = 1) {
+  qnQuestAnswItem item;
+  qnlab::qn_string_translation question, shown;
+  question.text.assign(caption);
+  shown.text.assign(answer);
+  const qn_answer_lists lists;
+  if (kind == qnQuestAnswItem::kind_group)
+    item.init_group(caption, qn_wstring(answer), lists, question, shown);
+  else
+    item.init_value(caption, qn_wstring(answer), lists, question, shown, false);
+  item.set_name(u"table", name);
+  return item;
+}
+
+// The sheet's list of a question list: captions and answer texts, not the variables behind them; the
+// library's switches, the markers and the headings they announce are left out; a weight given replaces
+// the model's own.
+TEST(DataSheet, ListsTheQuestionsByTheirCaptionsAndOneWeight) {
+  qn_test::scoped_tmpdir tmp;
+  qnQuestAnswList questions;
+  for (const qnQuestAnswItem& item :
+       {value_question(u"DrawingMode", u"DrawingMode", u"0"), value_question(u"Details", u"Details", u"1"),
+        value_question(u"DN", u"Nominal size", u"DN 80"), value_question(u"MARK", u"MARK", u"=="),
+        value_question(u"FACEHEAD", u"Sealing face", u"Sealing face", qnQuestAnswItem::kind_group),
+        value_question(u"FACE", u"Face", u"Raised face")})
+    questions.add(item);
+  const std::vector<data_sheet_line> lines = question_lines(questions);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].name, "Nominal size");
+  EXPECT_EQ(lines[0].value, "DN 80");
+  EXPECT_EQ(lines[1].name, "Face");
+  EXPECT_EQ(lines[1].value, "Raised face");
+
+  qnGeomScene scene;
+  fill_model(scene)->add_attribute(new qnGeomAttribute(u"WEIGHT", u"4.516"));
+  const std::filesystem::path file = tmp.path() / "sheet.pdf", text = tmp.path() / "sheet.txt";
+  ASSERT_TRUE(write_data_sheet(scene, {}, file, {lines, "4.35"}));
+  ASSERT_EQ(platform::run_program("pdftotext", {file.string(), text.string()}, std::chrono::seconds(60)).exit_code, 0);
+  const std::string words = read_text(text);
+  for (const char* expected : {"Nominal size", "DN 80", "Face", "Raised face", "4.35"})
+    EXPECT_NE(words.find(expected), std::string::npos) << expected << " in " << words;
+  for (const char* left_out : {"Length", "table.", "MARK", "==", "Sealing face", "4.516"})
+    EXPECT_EQ(words.find(left_out), std::string::npos) << left_out << " in " << words;
 }
 
 TEST(DataSheet, FailedWriteLeavesNoFile) {
