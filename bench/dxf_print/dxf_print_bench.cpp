@@ -195,91 +195,78 @@ class counting_page : public vubra::CPageDevice {
   void FillRect(const vubra::CDwgRect&, std::uint32_t) override {}
 };
 
-// The print program's work on one list entry: the drawing read once, its page drawn three times.
-std::size_t whole_print(const std::string& dxf) {
+// The print program's services started around `work`, which draws pages of a list whose one entry is
+// `dxf` with the page's drawings, cache and renderer (the cache outlives the renderer, as in the program).
+std::size_t with_listed_drawing(
+    const std::string& dxf,
+    const std::function<std::size_t(vubra::CDrawingList&, vubra::CDrawingCache&, vubra::CDwgRenderer&)>& work) {
   const std::string list = dxf + ".list";
   std::ofstream(list) << dxf << ";Bench\\nDrawing\n";
   vubra::StartDwgKit();
   vubra::StartViewGeneration();
   vubra::CDwgRenderer::InitPalette();
-  std::size_t calls = 0;
+  std::size_t result = 0;
   {
     vubra::CDrawingList drawings;
     drawings.Open(list, false);
     vubra::CDrawingCache cache;
     vubra::CDwgRenderer renderer;
-    for (int draw = 0; draw < 3; ++draw) {
-      counting_page page;
-      vubra::PrintDrawingPage(page, renderer, cache, drawings, 1, {});
-      calls += page.calls;
-    }
+    result = work(drawings, cache, renderer);
   }
   vubra::CDwgRenderer::ReleasePalette();
   vubra::StopViewGeneration();
   vubra::StopDwgKit();
   std::remove(list.c_str());
-  return calls;
+  return result;
+}
+
+// The print program's work on one list entry: the drawing read once, its page drawn three times.
+std::size_t whole_print(const std::string& dxf) {
+  return with_listed_drawing(
+      dxf, [](vubra::CDrawingList& drawings, vubra::CDrawingCache& cache, vubra::CDwgRenderer& renderer) {
+        std::size_t calls = 0;
+        for (int draw = 0; draw < 3; ++draw) {
+          counting_page page;
+          vubra::PrintDrawingPage(page, renderer, cache, drawings, 1, {});
+          calls += page.calls;
+        }
+        return calls;
+      });
 }
 
 // The page of one list entry as a print job of the program writes it: the drawing read, measured and
 // drawn once through cairo into a PDF document (A4 landscape at the job's 600 pixels per inch). Answers
 // the document's size.
 std::size_t pdf_print(const std::string& dxf) {
-  const std::string list = dxf + ".list";
-  std::ofstream(list) << dxf << ";Bench\\nDrawing\n";
-  vubra::StartDwgKit();
-  vubra::StartViewGeneration();
-  vubra::CDwgRenderer::InitPalette();
-  std::string pdf;
-  {
-    vubra::CDrawingList drawings;
-    drawings.Open(list, false);
-    vubra::CDrawingCache cache;
-    vubra::CDwgRenderer renderer;
-    pdf = RenderPdfPages(PdfPaper{}, 1, [&](vubra::CPageDevice& device, int page) {
-      vubra::PrintDrawingPage(device, renderer, cache, drawings, page, {});
-    });
-  }
-  vubra::CDwgRenderer::ReleasePalette();
-  vubra::StopViewGeneration();
-  vubra::StopDwgKit();
-  std::remove(list.c_str());
-  return pdf.size();
+  return with_listed_drawing(
+      dxf, [](vubra::CDrawingList& drawings, vubra::CDrawingCache& cache, vubra::CDwgRenderer& renderer) {
+        return RenderPdfPages(PdfPaper{}, 1,
+                              [&](vubra::CPageDevice& device, int page) {
+                                vubra::PrintDrawingPage(device, renderer, cache, drawings, page, {});
+                              })
+            .size();
+      });
 }
 
 // The window's preview of that page: the printout's page (A4 landscape at 600 pixels per inch) fitted
 // onto a memory context of the preview's bitmap at 100 % on a 96 dpi screen, drawn through the wx page
-// device. Answers a pixel's worth of the bitmap that shows the page was drawn.
+// device. Answers 1 when the bitmap was there to draw on.
 std::size_t preview_page(const std::string& dxf) {
-  const std::string list = dxf + ".list";
-  std::ofstream(list) << dxf << ";Bench\\nDrawing\n";
-  vubra::StartDwgKit();
-  vubra::StartViewGeneration();
-  vubra::CDwgRenderer::InitPalette();
-  std::size_t drawn = 0;
-  {
-    vubra::CDrawingList drawings;
-    drawings.Open(list, false);
-    vubra::CDrawingCache cache;
-    vubra::CDwgRenderer renderer;
-    constexpr int pageWidth = 7016;
-    constexpr int pageHeight = 4960;
-    wxBitmap bitmap(1123, 794);
-    {
-      wxMemoryDC dc(bitmap);
-      dc.SetBackground(*wxWHITE_BRUSH);
-      dc.Clear();
-      dc.SetUserScale(1123.0 / pageWidth, 794.0 / pageHeight);
-      CWxPageDevice device(dc, true, pageWidth, pageHeight, 600, 600, nullptr);
-      vubra::PrintDrawingPage(device, renderer, cache, drawings, 1, {});
-    }
-    drawn = bitmap.IsOk() ? 1 : 0;
-  }
-  vubra::CDwgRenderer::ReleasePalette();
-  vubra::StopViewGeneration();
-  vubra::StopDwgKit();
-  std::remove(list.c_str());
-  return drawn;
+  return with_listed_drawing(
+      dxf, [](vubra::CDrawingList& drawings, vubra::CDrawingCache& cache, vubra::CDwgRenderer& renderer) {
+        constexpr int pageWidth = 7016;
+        constexpr int pageHeight = 4960;
+        wxBitmap bitmap(1123, 794);
+        {
+          wxMemoryDC dc(bitmap);
+          dc.SetBackground(*wxWHITE_BRUSH);
+          dc.Clear();
+          dc.SetUserScale(1123.0 / pageWidth, 794.0 / pageHeight);
+          CWxPageDevice device(dc, true, pageWidth, pageHeight, 600, 600, nullptr);
+          vubra::PrintDrawingPage(device, renderer, cache, drawings, 1, {});
+        }
+        return std::size_t{bitmap.IsOk() ? 1u : 0u};
+      });
 }
 
 // The window toolkit, started once for the preview (its memory context needs the display).
