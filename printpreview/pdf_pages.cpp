@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
+// The lines wait in batches per colour, up to a bound that keeps a page's waiting points small.
+constexpr std::size_t kMaxWaitingPoints = 1 << 18;
+
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -99,48 +102,45 @@ void CCairoPageDevice::DrawLogo(vubra::LogoId id, int x, int y, int width, int h
 }
 
 void CCairoPageDevice::SelectPen(std::uint32_t rgb) {
-  if (rgb != m_pen) Flush();
+  if (rgb != m_pen) m_lines.EndRun();
   m_pen = rgb;
 }
 
 void CCairoPageDevice::SelectBrush(std::uint32_t rgb) { m_brush = rgb; }
 
-void CCairoPageDevice::MoveTo(int x, int y) {
-  m_x = x;
-  m_y = y;
-}
+void CCairoPageDevice::MoveTo(int x, int y) { m_lines.MoveTo(x, y); }
 
 void CCairoPageDevice::LineTo(int x, int y) {
-  // Pixel centres; consecutive lines form one path, stroked when something else is drawn.
-  if (!m_pathOpen) {
-    cairo_new_path(m_cr);
-    m_pathOpen = true;
-  }
-  if (!cairo_has_current_point(m_cr)) {
-    cairo_move_to(m_cr, m_x + 0.5, m_y + 0.5);
-  } else {
-    double cx = 0;
-    double cy = 0;
-    cairo_get_current_point(m_cr, &cx, &cy);
-    if (cx != m_x + 0.5 || cy != m_y + 0.5) cairo_move_to(m_cr, m_x + 0.5, m_y + 0.5);
-  }
-  cairo_line_to(m_cr, x + 0.5, y + 0.5);
-  m_x = x;
-  m_y = y;
+  m_lines.LineTo(x, y, m_pen);
+  if (m_lines.Points() > kMaxWaitingPoints) Flush();
 }
 
 void CCairoPageDevice::Flush() {
-  if (!m_pathOpen) return;
-  m_pathOpen = false;
-  SetSource(m_pen);
-  cairo_stroke(m_cr);
+  if (m_lines.Empty()) return;
+  // Pixel centres: a line one pixel wide along them covers the pixels a printer's pen would.
+  for (const CLineBatches::Batch& batch : m_lines.Batches()) {
+    cairo_new_path(m_cr);
+    for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
+      const std::size_t first = batch.runStarts[run];
+      const std::size_t end = run + 1 < batch.runStarts.size() ? batch.runStarts[run + 1] : batch.points.size();
+      cairo_move_to(m_cr, batch.points[first].x + 0.5, batch.points[first].y + 0.5);
+      for (std::size_t i = first + 1; i < end; ++i)
+        cairo_line_to(m_cr, batch.points[i].x + 0.5, batch.points[i].y + 0.5);
+    }
+    // A pixel: a line one pixel long along its middle covers its square.
+    for (const vubra::CDwgPoint& p : batch.pixels) {
+      cairo_move_to(m_cr, p.x, p.y + 0.5);
+      cairo_line_to(m_cr, p.x + 1, p.y + 0.5);
+    }
+    SetSource(batch.rgb);
+    cairo_stroke(m_cr);
+  }
+  m_lines.Clear();
 }
 
 void CCairoPageDevice::SetPixel(int x, int y, std::uint32_t rgb) {
-  Flush();
-  SetSource(rgb);
-  cairo_rectangle(m_cr, x, y, 1, 1);
-  cairo_fill(m_cr);
+  m_lines.Pixel(x, y, rgb);
+  if (m_lines.Points() > kMaxWaitingPoints) Flush();
 }
 
 void CCairoPageDevice::Polygon(const std::vector<vubra::CDwgPoint>& points) {

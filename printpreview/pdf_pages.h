@@ -9,6 +9,7 @@
 #include <string>
 
 #include "printpreview/core/page_printer.h"
+#include "printpreview/line_batches.h"
 
 // A page device on a cairo context whose user units are the printer pixels of the page.
 class CCairoPageDevice : public vubra::CPageDevice {
@@ -37,7 +38,8 @@ class CCairoPageDevice : public vubra::CPageDevice {
   void Polygon(const std::vector<vubra::CDwgPoint>& points) override;
   void FillRect(const vubra::CDwgRect& rect, std::uint32_t rgb) override;
 
-  // Strokes the lines drawn since the last call; every other drawing call does it first.
+  // Strokes the lines drawn since the last call, one path per colour; every other drawing call does it
+  // first, so that what is filled later covers them as before.
   void Flush();
 
  private:
@@ -50,9 +52,7 @@ class CCairoPageDevice : public vubra::CPageDevice {
   bool m_captionFont = false;
   std::uint32_t m_pen = 0;
   std::uint32_t m_brush = 0xFFFFFF;
-  bool m_pathOpen = false;
-  int m_x = 0;
-  int m_y = 0;
+  CLineBatches m_lines;
 };
 
 // The program's logo bitmap `id` at its size, black on white (our own logos: the company word stroked in

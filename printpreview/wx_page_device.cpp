@@ -12,6 +12,9 @@ namespace {
 
 wxColour Colour(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
+// The lines wait in batches per colour, up to a bound that keeps a page's waiting points small.
+constexpr std::size_t kMaxWaitingPoints = 1 << 18;
+
 }  // namespace
 
 wxBitmap LoadLogoBitmap(vubra::LogoId id) {
@@ -43,6 +46,8 @@ CWxPageDevice::CWxPageDevice(wxDC& dc, bool printing, int pageWidth, int pageHei
       m_ppiY(ppiY),
       m_captionFont(captionFont) {}
 
+CWxPageDevice::~CWxPageDevice() { Flush(); }
+
 void CWxPageDevice::GetPrintableSize(int& width, int& height) const {
   width = m_pageWidth;
   height = m_pageHeight;
@@ -56,6 +61,7 @@ void CWxPageDevice::GetPixelsPerInch(int& x, int& y) const {
 void CWxPageDevice::GetClientSize(int& width, int& height) const { m_dc.GetSize(&width, &height); }
 
 void CWxPageDevice::SetAnisotropic(int extent, int lx, int ly) {
+  Flush();
   double sx = 1;
   double sy = 1;
   m_dc.GetUserScale(&sx, &sy);
@@ -80,6 +86,7 @@ void CWxPageDevice::GetTextExtent(const std::wstring& text, int& width, int& hei
 }
 
 void CWxPageDevice::TextOut(int x, int y, const std::wstring& text) {
+  Flush();
   m_dc.SetTextForeground(*wxBLACK);
   m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   m_dc.DrawText(wxString(text), x, y);
@@ -87,30 +94,53 @@ void CWxPageDevice::TextOut(int x, int y, const std::wstring& text) {
 
 void CWxPageDevice::DrawLogo(vubra::LogoId id, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
+  Flush();
   wxImage image = LoadLogoBitmap(id).ConvertToImage();
   image.Rescale(width, height, wxIMAGE_QUALITY_NORMAL);
   m_dc.DrawBitmap(wxBitmap(image), x, y, false);
 }
 
-void CWxPageDevice::SelectPen(std::uint32_t rgb) { m_dc.SetPen(wxPen(Colour(rgb), 0)); }
+void CWxPageDevice::SelectPen(std::uint32_t rgb) {
+  if (m_penSet && rgb == m_pen) return;
+  m_lines.EndRun();
+  m_pen = rgb;
+  m_penSet = true;
+  m_dc.SetPen(wxPen(Colour(rgb), 0));
+}
 
 void CWxPageDevice::SelectBrush(std::uint32_t rgb) { m_dc.SetBrush(wxBrush(Colour(rgb))); }
 
-void CWxPageDevice::MoveTo(int x, int y) { m_at = wxPoint(x, y); }
+void CWxPageDevice::MoveTo(int x, int y) { m_lines.MoveTo(x, y); }
 
 void CWxPageDevice::LineTo(int x, int y) {
-  m_dc.DrawLine(m_at, wxPoint(x, y));
-  m_at = wxPoint(x, y);
+  m_lines.LineTo(x, y, m_pen);
+  if (m_lines.Points() > kMaxWaitingPoints) Flush();
 }
 
 void CWxPageDevice::SetPixel(int x, int y, std::uint32_t rgb) {
-  const wxPen pen = m_dc.GetPen();
-  m_dc.SetPen(wxPen(Colour(rgb), 0));
-  m_dc.DrawPoint(x, y);
-  m_dc.SetPen(pen);
+  m_lines.Pixel(x, y, rgb);
+  if (m_lines.Points() > kMaxWaitingPoints) Flush();
+}
+
+void CWxPageDevice::Flush() {
+  if (m_lines.Empty()) return;
+  for (const CLineBatches::Batch& batch : m_lines.Batches()) {
+    m_dc.SetPen(wxPen(Colour(batch.rgb), 0));
+    for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
+      const std::size_t first = batch.runStarts[run];
+      const std::size_t end = run + 1 < batch.runStarts.size() ? batch.runStarts[run + 1] : batch.points.size();
+      m_run.clear();
+      for (std::size_t i = first; i < end; ++i) m_run.emplace_back(batch.points[i].x, batch.points[i].y);
+      m_dc.DrawLines(static_cast<int>(m_run.size()), m_run.data());
+    }
+    for (const vubra::CDwgPoint& p : batch.pixels) m_dc.DrawPoint(p.x, p.y);
+  }
+  m_lines.Clear();
+  if (m_penSet) m_dc.SetPen(wxPen(Colour(m_pen), 0));
 }
 
 void CWxPageDevice::Polygon(const std::vector<vubra::CDwgPoint>& points) {
+  Flush();
   std::vector<wxPoint> corners;
   corners.reserve(points.size());
   for (const vubra::CDwgPoint& p : points) corners.emplace_back(p.x, p.y);
@@ -118,6 +148,7 @@ void CWxPageDevice::Polygon(const std::vector<vubra::CDwgPoint>& points) {
 }
 
 void CWxPageDevice::FillRect(const vubra::CDwgRect& rect, std::uint32_t rgb) {
+  Flush();
   const wxPen pen = m_dc.GetPen();
   const wxBrush brush = m_dc.GetBrush();
   m_dc.SetPen(*wxTRANSPARENT_PEN);

@@ -6,11 +6,15 @@
 #include <wx/font.h>
 
 #include "printpreview/core/page_printer.h"
+#include "printpreview/line_batches.h"
 
 class CWxPageDevice : public vubra::CPageDevice {
  public:
   // `pageWidth` x `pageHeight` are the printable size in printer pixels at `ppiX` x `ppiY`.
   CWxPageDevice(wxDC& dc, bool printing, int pageWidth, int pageHeight, int ppiX, int ppiY, const wxFont* captionFont);
+  ~CWxPageDevice() override;
+  CWxPageDevice(const CWxPageDevice&) = delete;
+  CWxPageDevice& operator=(const CWxPageDevice&) = delete;
 
   bool IsPrinting() const override { return m_printing; }
   void GetPrintableSize(int& width, int& height) const override;
@@ -32,6 +36,10 @@ class CWxPageDevice : public vubra::CPageDevice {
   void FillRect(const vubra::CDwgRect& rect, std::uint32_t rgb) override;
 
  private:
+  // Draws the lines and pixels gathered since the last call, one pen per colour; every other drawing
+  // call does it first, so that what is drawn later covers them as before.
+  void Flush();
+
   wxDC& m_dc;
   bool m_printing;
   int m_pageWidth;
@@ -40,7 +48,10 @@ class CWxPageDevice : public vubra::CPageDevice {
   int m_ppiY;
   const wxFont* m_captionFont;
   wxFont m_previousFont;
-  wxPoint m_at;
+  std::uint32_t m_pen = 0;
+  bool m_penSet = false;
+  CLineBatches m_lines;
+  std::vector<wxPoint> m_run;
 };
 
 // The monochrome logo bitmaps of the program, drawn at their sizes.

@@ -1,5 +1,10 @@
 // Fuzzes the DXF reader and its drawing: arbitrary bytes read as a DXF drawing, then measured and drawn
 // once into a recording device as the print program's kit draws a page.
+//
+// Built as fuzz_dxf_reader the drawing runs with caps far below a page's, so that each input is fast and
+// the caps themselves are exercised. Built as fuzz_dxf_page (QN_FUZZ_PAGE_BUDGET) it runs with the print
+// program's own budget and chord errors: work that escapes the budget shows as a timeout.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -31,13 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!qndxf::read_dxf_text(text, drawing).ok) return 0;
   qndxf::dxf_render_options options;
   options.font = &font;
+  options.chord_error = 1e300;
+#ifdef QN_FUZZ_PAGE_BUDGET
+  // As the kit measures a drawing: a coarse pass sizes the chord error of the exact one.
+  const qndxf::dxf_box coarse = qndxf::dxf_extents(drawing, options);
+  options.chord_error = std::max(coarse.width(), coarse.height()) * 1e-4;
+  const qndxf::dxf_box box = options.chord_error > 0 ? qndxf::dxf_extents(drawing, options) : coarse;
+  // An A4 page at 300 dots an inch, chords within a tenth of a dot (the kit's generation parameter 10).
+  options.transform = qndxf::dxf_matrix::fit(box, {{0, 0}, {3508, 2480}});
+  options.chord_error = 0.1;
+#else
   // Smaller caps than a page's keep each input fast; the caps themselves are what is exercised.
   options.max_segments = 200000;
   options.max_block_instances = 5000;
-  options.chord_error = 1e300;
+  options.max_work = 800000;
   const qndxf::dxf_box box = qndxf::dxf_extents(drawing, options);
   options.transform = qndxf::dxf_matrix::fit(box, {{0, 0}, {3000, 2000}});
   options.chord_error = 0.1;
+#endif
   counting_device device;
   qndxf::render_dxf(drawing, device, options);
   return 0;

@@ -90,17 +90,27 @@ class callback_device : public qndxf::dxf_device {
   qndxf::dxf_box covered;
 
   void color(int aci) override {
+    line_end_ = false;
     if (kit_.color) kit_.color(user_, kit_.color_map[std::clamp(aci, 0, 255)]);
   }
   void move_to(qndxf::dxf_vec p) override {
     covered.add(p);
+    line_end_ = false;
     if (kit_.move_to) kit_.move_to(user_, pixel(p.x), pixel(p.y));
   }
   void line_to(qndxf::dxf_vec p) override {
     covered.add(p);
-    if (kit_.line_to) kit_.line_to(user_, pixel(p.x), pixel(p.y));
+    // Chords shorter than a pixel end where the line before them ended: a line of no length there
+    // would only set the pixel that line already drew, in the same colour. A dot (a line of no length
+    // right after its move) is still drawn.
+    const kit_point end{pixel(p.x), pixel(p.y)};
+    if (line_end_ && end.x == last_end_.x && end.y == last_end_.y) return;
+    line_end_ = true;
+    last_end_ = end;
+    if (kit_.line_to) kit_.line_to(user_, end.x, end.y);
   }
   void polygon(std::span<const qndxf::dxf_vec> corners) override {
+    line_end_ = false;
     points_.clear();
     for (qndxf::dxf_vec p : corners) {
       covered.add(p);
@@ -117,6 +127,8 @@ class callback_device : public qndxf::dxf_device {
   const kit_state& kit_;
   void* user_;
   std::vector<kit_point> points_;
+  bool line_end_ = false;  // the last event was a line to last_end_
+  kit_point last_end_;
 };
 
 const qndxf::dxf_stroke_font* font() {

@@ -3,6 +3,7 @@
 #include "outside/dxf/dxf_curves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,9 @@ namespace {
 struct weighted {
   double x = 0, y = 0, w = 1;
 };
+
+// Degrees above this are taken as this (no drawing needs more).
+constexpr int max_degree = 10;
 
 class nurbs {
  public:
@@ -26,7 +30,7 @@ class nurbs {
     // The span k with knots[k] <= t < knots[k + 1], within [p, n - 1].
     std::size_t k = static_cast<std::size_t>(std::upper_bound(knots_.begin(), knots_.end(), t) - knots_.begin());
     k = std::clamp<std::size_t>(k == 0 ? 0 : k - 1, p, points_.size() - 1);
-    std::vector<weighted> d(p + 1);
+    std::array<weighted, max_degree + 1> d;
     for (std::size_t j = 0; j <= p; ++j) {
       const weighted& c = points_[k - p + j];
       d[j] = {c.x * c.w, c.y * c.w, c.w};
@@ -172,7 +176,7 @@ std::vector<dxf_vec> through_fit_points(const std::vector<dxf_point>& fit, const
 }  // namespace
 
 std::vector<dxf_vec> flatten_spline(const dxf_spline& spline, const dxf_matrix& to_device, double chord_error) {
-  const int degree = std::clamp(spline.degree, 1, 10);
+  const int degree = std::clamp(spline.degree, 1, max_degree);
   const std::size_t order = static_cast<std::size_t>(degree) + 1;
   if (spline.control_points.empty()) {
     if (spline.fit_points.size() < 2) return {};

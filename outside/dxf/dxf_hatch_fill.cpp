@@ -74,7 +74,9 @@ std::vector<dxf_pattern_line> place_pattern(const std::vector<dxf_pattern_line>&
   return placed;
 }
 
-std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_loop>& loops) {
+std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_loop>& loops, std::size_t& work) {
+  const std::size_t allowed = std::min(work, max_fill_work);
+  work = 0;
   std::vector<edge> edges;
   std::vector<double> ys;
   for (const dxf_loop& loop : loops) {
@@ -96,14 +98,14 @@ std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_lo
     double mid, bottom, top;
   };
   std::vector<crossing> crossings;
-  std::size_t work = 0;
+  work = edges.size();
   for (std::size_t s = 0; s + 1 < ys.size(); ++s) {
     const double y0 = ys[s];
     const double y1 = ys[s + 1];
     while (next < edges.size() && edges[next].low.y <= y0) active.push_back(&edges[next++]);
     std::erase_if(active, [y0](const edge* e) { return e->high.y <= y0; });
     work += active.size() + 1;
-    if (work > max_fill_work) return {};
+    if (work > allowed) return {};
     crossings.clear();
     const double ym = (y0 + y1) / 2;
     for (const edge* e : active)
@@ -119,15 +121,17 @@ std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_lo
 }
 
 bool pattern_dashes(const std::vector<dxf_loop>& loops, const std::vector<dxf_pattern_line>& pattern,
-                    std::size_t max_dashes, std::vector<dxf_dash>& dashes) {
+                    std::size_t max_dashes, std::size_t& work, std::vector<dxf_dash>& dashes) {
+  const double allowed = static_cast<double>(std::min(work, max_fill_work));
   dashes.clear();
   std::vector<double> hits;
   std::size_t edges = 0;
   for (const dxf_loop& loop : loops) edges += loop.size();
-  double work = 0;
-  auto refuse = [&dashes] {
-    dashes.clear();
-    return false;
+  double spent = 0;
+  auto finish = [&](bool done) {
+    work = static_cast<std::size_t>(std::min(spent, allowed));
+    if (!done) dashes.clear();
+    return done;
   };
   for (const dxf_pattern_line& line : pattern) {
     const double radians = line.angle * std::numbers::pi / 180;
@@ -143,23 +147,31 @@ bool pattern_dashes(const std::vector<dxf_loop>& loops, const std::vector<dxf_pa
         lo = std::min(lo, p.x * n.x + p.y * n.y);
         hi = std::max(hi, p.x * n.x + p.y * n.y);
       }
+    spent += static_cast<double>(edges);
+    if (!(spent <= allowed)) return finish(false);
     if (!(hi >= lo) || !std::isfinite(spacing) || spacing == 0 || !std::isfinite(hi - lo)) continue;
     const double b = base.x * n.x + base.y * n.y;
     double k0 = std::ceil((lo - b) / spacing);
     double k1 = std::floor((hi - b) / spacing);
     if (k0 > k1) std::swap(k0, k1);
-    work += (k1 - k0 + 1) * static_cast<double>(edges);
-    if (!(k1 - k0 < static_cast<double>(max_dashes)) || !(work <= static_cast<double>(max_fill_work))) return refuse();
+    if (!(k1 - k0 < static_cast<double>(max_dashes))) return finish(false);
+    spent += (k1 - k0 + 1) * static_cast<double>(edges);
+    if (!(spent <= allowed)) return finish(false);
     double period = 0;
     for (double dash : line.dashes) period += std::abs(dash);
     const bool solid = line.dashes.empty() || !(period > 0) || !std::isfinite(period);
-    for (double k = k0; k <= k1; ++k) {
+    const auto count = static_cast<std::size_t>(k1 - k0) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      // Lines whose number no longer changes by one at this size (a pattern far from its base point)
+      // would all fall onto one another: such a pattern cannot be drawn.
+      const double k = k0 + static_cast<double>(i);
+      if (i > 0 && !(k > k0 + static_cast<double>(i - 1))) return finish(false);
       const dxf_vec p{base.x + k * offset.x, base.y + k * offset.y};
       hits.clear();
       for (const dxf_loop& loop : loops) {
-        for (std::size_t i = 0; i < loop.size(); ++i) {
-          const dxf_vec a = loop[i];
-          const dxf_vec c = loop[(i + 1) % loop.size()];
+        for (std::size_t j = 0; j < loop.size(); ++j) {
+          const dxf_vec a = loop[j];
+          const dxf_vec c = loop[(j + 1) % loop.size()];
           const double sa = (a.x - p.x) * n.x + (a.y - p.y) * n.y;
           const double sc = (c.x - p.x) * n.x + (c.y - p.y) * n.y;
           if ((sa < 0) == (sc < 0)) continue;
@@ -170,28 +182,34 @@ bool pattern_dashes(const std::vector<dxf_loop>& loops, const std::vector<dxf_pa
       }
       std::sort(hits.begin(), hits.end());
       auto at = [&](double t) { return dxf_vec{p.x + u.x * t, p.y + u.y * t}; };
-      for (std::size_t i = 0; i + 1 < hits.size(); i += 2) {
-        const double t0 = hits[i];
-        const double t1 = hits[i + 1];
+      for (std::size_t h = 0; h + 1 < hits.size(); h += 2) {
+        const double t0 = hits[h];
+        const double t1 = hits[h + 1];
         if (solid) {
           dashes.push_back({at(t0), at(t1)});
         } else {
-          if (!((t1 - t0) / period < static_cast<double>(max_dashes))) return refuse();
+          const double steps = (t1 - t0) / period * static_cast<double>(line.dashes.size()) + 1;
+          if (!(steps < static_cast<double>(max_dashes))) return finish(false);
+          spent += steps;
+          if (!(spent <= allowed)) return finish(false);
           double position = std::floor(t0 / period) * period;
           for (std::size_t d = 0; position < t1; d = (d + 1) % line.dashes.size()) {
             const double length = line.dashes[d];
             const double end = position + std::abs(length);
+            // A dash that no longer moves the walk on (far from where the pattern line starts, a dash
+            // is below the resolution of the position) would hold the walk at one place for ever.
+            if (length != 0 && !(end > position)) return finish(false);
             if (length > 0 && end > t0) dashes.push_back({at(std::max(position, t0)), at(std::min(end, t1))});
             if (length == 0 && position >= t0) dashes.push_back({at(position), at(position)});
             position = end;
             if (dashes.size() >= max_dashes) break;
           }
         }
-        if (dashes.size() >= max_dashes) return refuse();
+        if (dashes.size() >= max_dashes) return finish(false);
       }
     }
   }
-  return true;
+  return finish(true);
 }
 
 }  // namespace qndxf

@@ -21,14 +21,16 @@ const std::vector<dxf_pattern_line>* standard_pattern(std::string_view upper_nam
 // A pattern turned by `angle` degrees and scaled by `scale` about the origin.
 std::vector<dxf_pattern_line> place_pattern(const std::vector<dxf_pattern_line>& pattern, double angle, double scale);
 
-// The work a fill or a pattern may take: edges met per scanline or pattern line, summed. A boundary and
-// pattern that ask for more (a hostile file's pattern scaled to nothing) are not filled.
+// The work a fill or a pattern may take: edges met per scanline or pattern line, and steps of the dash
+// walks, summed. A boundary and pattern that ask for more (a hostile file's pattern scaled to nothing)
+// are not filled. Each function below takes in `work` the work it may spend (at most max_fill_work) and
+// gives back in it the work it spent, so that a drawing can count its fills against its own budget.
 inline constexpr std::size_t max_fill_work = 50000000;
 
 // The region inside an odd number of loops as trapezoids with two sides parallel to the x axis (corners
 // counter-clockwise; a corner may repeat where a side has no length). Empty when the work would exceed
-// max_fill_work.
-std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_loop>& loops);
+// what `work` allows.
+std::vector<std::array<dxf_vec, 4>> even_odd_trapezoids(const std::vector<dxf_loop>& loops, std::size_t& work);
 
 // A piece of a pattern line inside the region: a dash from `a` to `b`, or a dot where they coincide.
 struct dxf_dash {
@@ -37,8 +39,9 @@ struct dxf_dash {
 };
 
 // The dashes of the pattern's lines inside the region; false (and no dashes) when there would be more
-// than `max_dashes` of them or the work would exceed max_fill_work.
+// than `max_dashes` of them, the work would exceed what `work` allows, or the pattern cannot be walked
+// (its lines or dashes too small against their distance from the pattern's base point to tell apart).
 bool pattern_dashes(const std::vector<dxf_loop>& loops, const std::vector<dxf_pattern_line>& pattern,
-                    std::size_t max_dashes, std::vector<dxf_dash>& dashes);
+                    std::size_t max_dashes, std::size_t& work, std::vector<dxf_dash>& dashes);
 
 }  // namespace qndxf

@@ -13,7 +13,7 @@ namespace {
 
 constexpr char32_t no_break_space = 0xA0;
 
-// A piece of a paragraph: a run without spaces, one space, or a stack.
+// A piece of a paragraph: a run without spaces, a run of spaces, or a stack.
 struct atom {
   dxf_mtext_item item;
   bool space = false;
@@ -37,13 +37,13 @@ bool code_number(std::u32string_view text, double& value, bool& relative) {
 
 class parser {
  public:
-  parser(std::u32string_view text, double height) : text_(text) {
+  parser(std::u32string_view text, double height, std::size_t max_atoms) : text_(text), max_atoms_(max_atoms) {
     format_.height = height;
     paragraphs_.emplace_back();
   }
 
   std::vector<paragraph> run() {
-    while (at_ < text_.size()) {
+    while (at_ < text_.size() && atoms_ <= max_atoms_) {
       const char32_t c = text_[at_++];
       if (c == U'\\' && at_ < text_.size()) {
         code(text_[at_++]);
@@ -56,7 +56,7 @@ class parser {
         }
       } else if (c == U'^' && at_ < text_.size() && (text_[at_] == U'I' || text_[at_] == U'J')) {
         if (text_[at_++] == U'J')
-          paragraphs_.emplace_back();
+          new_paragraph();
         else
           append(U' ');
       } else {
@@ -82,7 +82,7 @@ class parser {
       case U'P':
       case U'N':
       case U'X':
-        paragraphs_.emplace_back();
+        new_paragraph();
         break;
       case U'~':
         append(no_break_space);
@@ -192,23 +192,29 @@ class parser {
         *part += c;
       }
     }
-    paragraphs_.back().push_back({std::move(item), false});
+    add(paragraphs_.back(), {std::move(item), false});
+  }
+
+  // A paragraph counts as an item of its own: its line is laid out and placed even when empty.
+  void new_paragraph() {
+    ++atoms_;
+    paragraphs_.emplace_back();
+  }
+
+  void add(paragraph& p, atom a) {
+    ++atoms_;
+    p.push_back(std::move(a));
   }
 
   void append(char32_t c) {
     paragraph& p = paragraphs_.back();
-    if (c == U' ') {
-      dxf_mtext_item space;
-      space.format = format_;
-      space.text.push_back(U' ');
-      p.push_back({std::move(space), true});
-      return;
-    }
-    const bool joins = !p.empty() && !p.back().space && !p.back().item.stacked && same(p.back().item.format, format_);
+    const bool space = c == U' ';
+    const bool joins =
+        !p.empty() && p.back().space == space && !p.back().item.stacked && same(p.back().item.format, format_);
     if (!joins) {
       dxf_mtext_item item;
       item.format = format_;
-      p.push_back({std::move(item), false});
+      add(p, {std::move(item), space});
     }
     p.back().item.text += c == no_break_space ? U' ' : c;
   }
@@ -223,6 +229,8 @@ class parser {
   dxf_mtext_format format_;
   std::vector<dxf_mtext_format> stack_;
   std::vector<paragraph> paragraphs_;
+  std::size_t max_atoms_;
+  std::size_t atoms_ = 0;
 };
 
 double item_width(const dxf_mtext_item& item, const dxf_mtext_measure& measure) {
@@ -235,10 +243,12 @@ double item_width(const dxf_mtext_item& item, const dxf_mtext_measure& measure) 
 }  // namespace
 
 std::vector<dxf_mtext_line> layout_mtext(std::string_view text, double height, double wrap_width,
-                                         const dxf_mtext_measure& measure) {
+                                         const dxf_mtext_measure& measure, std::size_t max_items) {
   const std::u32string characters = decode_dxf_text(text);
   std::vector<dxf_mtext_line> lines;
-  for (paragraph& words : parser(characters, height).run()) {
+  std::size_t items = 0;
+  for (paragraph& words : parser(characters, height, max_items).run()) {
+    if (!lines.empty() && ++items > max_items) break;
     dxf_mtext_line line;
     line.height = words.empty() ? height : 0;
     std::size_t i = 0;
@@ -254,13 +264,15 @@ std::vector<dxf_mtext_line> layout_mtext(std::string_view text, double height, d
         continue;
       }
       if (!words[i].space && wrap_width > 0 && !line.items.empty() && line.width + width > wrap_width) {
-        while (!line.items.empty() && line.items.back().text == U" " && !line.items.back().stacked) {
+        while (!line.items.empty() && !line.items.back().stacked &&
+               line.items.back().text.find_first_not_of(U' ') == std::u32string::npos) {
           line.width -= line.items.back().width;
           line.items.pop_back();
         }
         lines.push_back(std::move(line));
         line = {};
       }
+      if ((items += end - i) > max_items) break;
       for (std::size_t j = i; j < end; ++j) {
         dxf_mtext_item item = std::move(words[j].item);
         item.x = line.width;
@@ -271,6 +283,7 @@ std::vector<dxf_mtext_line> layout_mtext(std::string_view text, double height, d
       i = end;
     }
     lines.push_back(std::move(line));
+    if (items > max_items) break;
   }
   return lines;
 }

@@ -3,7 +3,9 @@
 // one format, words wrapped at the reference width.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +47,11 @@ inline constexpr double mtext_stack_scale = 0.7;
 using dxf_mtext_measure = std::function<double(const dxf_mtext_format&, std::u32string_view)>;
 
 // `text` is the MTEXT value in UTF-8 (character codes such as %%d are resolved here too); `height` the
-// entity's text height; lines wrap at `wrap_width` drawing units when it is above 0.
+// entity's text height; lines wrap at `wrap_width` drawing units when it is above 0. A run of blanks is
+// one item. At most `max_items` items are laid out (stacks and runs count one each); the text after
+// them is left out.
 std::vector<dxf_mtext_line> layout_mtext(std::string_view text, double height, double wrap_width,
-                                         const dxf_mtext_measure& measure);
+                                         const dxf_mtext_measure& measure,
+                                         std::size_t max_items = std::numeric_limits<std::size_t>::max());
 
 }  // namespace qndxf

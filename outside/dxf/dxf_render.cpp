@@ -2,6 +2,7 @@
 #include "outside/dxf/dxf_render.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <numbers>
@@ -201,14 +202,17 @@ class walker {
     return pattern;
   }
 
-  bool spend(std::size_t pieces) {
-    if (stats_.capped || stats_.segments + pieces > options_.max_segments) {
+  // Takes `amount` from a budget of `limit` of which `spent` is used up; false, and the call capped, when
+  // it does not fit.
+  bool take(std::size_t amount, std::size_t& spent, std::size_t limit) {
+    if (stats_.capped || amount > limit - std::min(limit, spent)) {
       stats_.capped = true;
       return false;
     }
-    stats_.segments += pieces;
+    spent += amount;
     return true;
   }
+  bool spend(std::size_t pieces) { return take(pieces, stats_.segments, options_.max_segments); }
 
   void set_color(int aci) {
     if (aci == current_color_) return;
@@ -216,8 +220,10 @@ class walker {
     device_.color(aci);
   }
 
-  // Maps drawing points to the device; false (the entity is left out) when one is not finite.
+  // Maps drawing points to the device; false (the entity is left out) when one is not finite or the
+  // budget has no room for them.
   bool to_device(std::vector<dxf_vec>& points, const dxf_matrix& m) {
+    if (!spend_work(points.size())) return false;
     for (dxf_vec& p : points) {
       p = m.apply(p);
       if (!is_finite(p)) {
@@ -287,11 +293,12 @@ class walker {
     return true;
   }
 
-  // Entity visits are bounded too, so that arrays of blocks full of hidden entities end.
-  bool count_visit() {
-    if (++visits_ > options_.max_segments * 4) stats_.capped = true;
-    return !stats_.capped;
-  }
+  // Entity visits count as work too, so that arrays of blocks full of hidden entities end.
+  bool count_visit() { return spend_work(1); }
+
+  // Every step of drawing work (see dxf_render.h) comes out of the one budget of the call.
+  bool spend_work(std::size_t steps) { return take(steps, stats_.work, options_.max_work); }
+  std::size_t work_left() const { return options_.max_work - std::min(options_.max_work, stats_.work); }
 
   void draw_path(std::vector<dxf_vec> points, const dxf_matrix& m, const std::vector<double>& pattern) {
     if (to_device(points, m)) stroke(points, pattern);
@@ -414,17 +421,37 @@ class walker {
     draw_path(flatten_spline(spline, ctx.to_device, options_.chord_error), ctx.to_device, pattern);
   }
 
-  // The loops of a hatch boundary in object coordinates, curves flattened for `m`.
-  std::vector<dxf_loop> hatch_loops(const dxf_hatch& hatch, const dxf_matrix& m) const {
+  // The loops of a hatch boundary in object coordinates, curves flattened for `m`; every point counts
+  // against the budget (empty when it runs out). The cells of a block array differ only in where they
+  // stand, which does not change the flattening: a boundary of a block flattened once is taken again for
+  // the same hatch drawn at the same size and turn, still counted point by point.
+  std::vector<dxf_loop> hatch_loops(const dxf_hatch& hatch, const dxf_matrix& m, bool in_block) {
+    const std::array<double, 4> linear{m.a, m.b, m.c, m.d};
+    auto cached = flattened_hatches_.find(&hatch);
+    if (cached != flattened_hatches_.end() && cached->second.linear == linear) {
+      if (!spend_work(cached->second.points)) return {};
+      return cached->second.loops;
+    }
     std::vector<dxf_loop> loops;
+    std::size_t points_total = 0;
     for (const dxf_hatch_loop& loop : hatch.loops) {
       dxf_loop points;
       if ((loop.flags & 2) != 0) {
         points = polyline_points(loop.vertices, true, m);
         if (points.size() > 1) points.pop_back();  // closed implicitly
       }
-      for (const dxf_hatch_edge& edge : loop.edges) append(points, edge_points(edge, m));
+      if (!spend_work(points.size())) return {};
+      for (const dxf_hatch_edge& edge : loop.edges) {
+        const std::vector<dxf_vec> edge_run = edge_points(edge, m);
+        if (!spend_work(edge_run.size() + 1)) return {};
+        append(points, edge_run);
+      }
+      points_total += points.size();
       if (points.size() >= 3) loops.push_back(std::move(points));
+    }
+    if (in_block && cached_hatch_points_ + points_total <= max_cached_hatch_points) {
+      cached_hatch_points_ += points_total;
+      flattened_hatches_[&hatch] = {linear, points_total, loops};
     }
     return loops;
   }
@@ -470,10 +497,13 @@ class walker {
   void draw_hatch(const dxf_hatch& hatch, const context& ctx) {
     if (!begin(hatch, ctx, nullptr)) return;
     const dxf_matrix m = ctx.to_device * ocs(hatch.extrusion, hatch.elevation);
-    const std::vector<dxf_loop> loops = hatch_loops(hatch, m);
+    const std::vector<dxf_loop> loops = hatch_loops(hatch, m, ctx.depth > 0);
     if (loops.empty()) return;
     if (hatch.solid || hatch.pattern == "SOLID") {
-      for (const auto& trapezoid : even_odd_trapezoids(loops)) {
+      std::size_t work = work_left();
+      const std::vector<std::array<dxf_vec, 4>> trapezoids = even_odd_trapezoids(loops, work);
+      if (!spend_work(work)) return;
+      for (const auto& trapezoid : trapezoids) {
         if (stats_.capped) return;
         fill({trapezoid.begin(), trapezoid.end()}, m);
       }
@@ -491,7 +521,10 @@ class walker {
     // A pattern too dense for the budget left (a hostile scale) leaves this hatch out, not the drawing.
     const std::size_t budget = options_.max_segments - std::min(options_.max_segments, stats_.segments);
     std::vector<dxf_dash> dashes;
-    if (!pattern_dashes(loops, pattern, budget, dashes)) {
+    std::size_t work = work_left();
+    const bool walked = pattern_dashes(loops, pattern, budget, work, dashes);
+    if (!spend_work(work)) return;
+    if (!walked) {
       ++stats_.left_out;
       return;
     }
@@ -622,7 +655,7 @@ class walker {
   // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here: in the
   // TrueType font its style names, as filled glyphs, or stroked (dxf_text_setter.h).
   void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame) {
-    if (!can_draw_text() || run.text.empty() || stats_.capped) return;
+    if (!can_draw_text() || run.text.empty() || !spend_work(run.text.size() + 1)) return;
     if (!(run.height > 0) || !std::isfinite(run.height)) return;
     if (!finite(frame)) {
       ++stats_.left_out;
@@ -704,24 +737,53 @@ class walker {
     return color_of(as_given, layer_of(mtext, ctx), ctx);
   }
 
+  // The lines of an MTEXT, in drawing units; null when the budget runs out. Every character read and
+  // every item laid out, measured and drawn is work. The layout does not depend on where the text
+  // stands, so the cells of a block array take the lines laid out for the first one (texts of blocks, up
+  // to a bound on the items kept), still counted item by item.
+  const std::vector<dxf_mtext_line>* mtext_lines(const dxf_mtext& mtext, double height, bool in_block) {
+    auto cached = laid_out_texts_.find(&mtext);
+    const std::vector<dxf_mtext_line>* lines = nullptr;
+    std::vector<dxf_mtext_line> fresh;
+    if (cached != laid_out_texts_.end()) {
+      lines = &cached->second;
+    } else {
+      if (!spend_work(mtext.text.size())) return nullptr;
+      auto measure = [&](const dxf_mtext_format& format, std::u32string_view text) {
+        dxf_text_run run;
+        run.style = mtext.style;
+        run.font = format.font;
+        run.text = text;
+        run.height = format.height;
+        run.width_factor = format.width_factor;
+        run.tracking = format.tracking;
+        return text_run_width(run);
+      };
+      const double wrap = mtext.width > 0 && std::isfinite(mtext.width) ? mtext.width : 0;
+      fresh = layout_mtext(mtext.text, height, wrap, measure, work_left());
+      lines = &fresh;
+    }
+    std::size_t items = 0;
+    for (const dxf_mtext_line& line : *lines) items += line.items.size() + 1;
+    if (!spend_work(items)) return nullptr;
+    if (cached != laid_out_texts_.end()) return lines;
+    if (!in_block || cached_text_items_ + items > max_cached_text_items) {
+      last_text_ = std::move(fresh);
+      return &last_text_;
+    }
+    cached_text_items_ += items;
+    return &(laid_out_texts_[&mtext] = std::move(fresh));
+  }
+
   // MTEXT: lines laid out from the inline codes and wrapped at the reference width, placed by the
   // attachment point (rows top, middle, bottom; columns left, centre, right) along its direction.
   void draw_mtext(const dxf_mtext& mtext, const context& ctx) {
     if (!can_draw_text() || !begin(mtext, ctx, nullptr)) return;
     const double height = std::abs(mtext.height);
     if (!(height > 0) || !std::isfinite(height)) return;
-    auto measure = [&](const dxf_mtext_format& format, std::u32string_view text) {
-      dxf_text_run run;
-      run.style = mtext.style;
-      run.font = format.font;
-      run.text = text;
-      run.height = format.height;
-      run.width_factor = format.width_factor;
-      run.tracking = format.tracking;
-      return text_run_width(run);
-    };
-    const double wrap = mtext.width > 0 && std::isfinite(mtext.width) ? mtext.width : 0;
-    const std::vector<dxf_mtext_line> lines = layout_mtext(mtext.text, height, wrap, measure);
+    const std::vector<dxf_mtext_line>* laid_out = mtext_lines(mtext, height, ctx.depth > 0);
+    if (laid_out == nullptr) return;
+    const std::vector<dxf_mtext_line>& lines = *laid_out;
     // The x axis: the direction vector, else the rotation in the object's plane.
     dxf_vec x_axis = plane(mtext.direction);
     const double x_length = std::hypot(x_axis.x, x_axis.y);
@@ -805,6 +867,7 @@ class walker {
       stats_.capped = true;
       return false;
     }
+    if (!spend_work(1)) return false;
     ++stats_.block_instances;
     return true;
   }
@@ -913,8 +976,21 @@ class walker {
   mutable std::unordered_map<const void*, const dxf_layer*> layer_by_name_;
   mutable std::unordered_map<const void*, named_type> type_by_name_;
   mutable std::unordered_map<const dxf_layer*, const dxf_line_type*> type_of_layer_;
+  struct flattened_hatch {
+    std::array<double, 4> linear;  // the turn and size it was flattened for
+    std::size_t points = 0;
+    std::vector<dxf_loop> loops;
+  };
+  // Boundaries kept for the cells of block arrays, up to a bound on their points.
+  static constexpr std::size_t max_cached_hatch_points = 1000000;
+  std::unordered_map<const dxf_hatch*, flattened_hatch> flattened_hatches_;
+  std::size_t cached_hatch_points_ = 0;
+  // MTEXT lines kept for the cells of block arrays, up to a bound on their items.
+  static constexpr std::size_t max_cached_text_items = 100000;
+  std::unordered_map<const dxf_mtext*, std::vector<dxf_mtext_line>> laid_out_texts_;
+  std::size_t cached_text_items_ = 0;
+  std::vector<dxf_mtext_line> last_text_;  // the lines of a text that was not kept
   dxf_render_stats stats_;
-  std::size_t visits_ = 0;
   int current_color_ = -1;
   bool measuring_ = false;  // measuring the extents that XLINE and RAY run to
   std::optional<dxf_box> others_box_;

@@ -20,7 +20,9 @@
 //
 // Hostile drawings stay bounded: block nesting is limited and a block inserted into itself is left out,
 // block instances and line pieces are capped per call, and entities with non-finite numbers (or that
-// become non-finite on the way to the device) are left out.
+// become non-finite on the way to the device) are left out. All the work of a call (entities visited,
+// block cells, points of flattened curves and boundaries, fill and pattern steps, text items and
+// characters) counts against one budget, so that no repetition of cheap-looking parts outlasts it.
 #pragma once
 
 #include <cstddef>
@@ -55,11 +57,13 @@ struct dxf_render_options {
   int max_block_depth = 16;
   std::size_t max_block_instances = 100000;  // INSERT and DIMENSION blocks drawn, arrays counted singly
   std::size_t max_segments = 4000000;        // line pieces and polygons handed to the device
+  std::size_t max_work = 16000000;           // the work of the whole call, in steps (see above)
 };
 
 struct dxf_render_stats {
   std::size_t segments = 0;
   std::size_t block_instances = 0;
+  std::size_t work = 0;
   std::size_t left_out = 0;  // entities with non-finite numbers, self-inserts, too deep nesting
   bool capped = false;       // a cap ended the drawing early
 };

@@ -46,6 +46,10 @@ struct events {
   int lines = 0;
   std::vector<int> colors;
   int min_x = 1 << 30, max_x = -(1 << 30);
+  kit_point last;
+  bool after_line = false;
+  int dots = 0;     // lines of no length right after their move
+  int repeats = 0;  // lines of no length after a line
 };
 
 class DwgKit : public testing::Test {
@@ -57,17 +61,22 @@ class DwgKit : public testing::Test {
     EXPECT_EQ(error, kNoError);
     ASSERT_TRUE(start_view_generation());
     set_drawing_callbacks(
-        [](void* u, std::int32_t x, std::int32_t) {
+        [](void* u, std::int32_t x, std::int32_t y) {
           auto* e = static_cast<events*>(u);
           ++e->moves;
           e->min_x = std::min(e->min_x, x);
           e->max_x = std::max(e->max_x, x);
+          e->last = {x, y};
+          e->after_line = false;
         },
-        [](void* u, std::int32_t x, std::int32_t) {
+        [](void* u, std::int32_t x, std::int32_t y) {
           auto* e = static_cast<events*>(u);
           ++e->lines;
           e->min_x = std::min(e->min_x, x);
           e->max_x = std::max(e->max_x, x);
+          if (x == e->last.x && y == e->last.y) ++(e->after_line ? e->repeats : e->dots);
+          e->last = {x, y};
+          e->after_line = true;
         },
         nullptr, [](void* u, std::int32_t c) { static_cast<events*>(u)->colors.push_back(c); });
   }
@@ -158,6 +167,22 @@ TEST_F(DwgKit, ReadsR2000DrawingsThroughTheReaderPlugin) {
   const events drawn = generate_into(d, {0, 0, 1000, 1000}, 10.0);
   EXPECT_GT(drawn.lines, 100);
   EXPECT_EQ(drawn.colors, std::vector<int>{7});
+  release_view(d);
+  close_drawing(d);
+}
+
+TEST_F(DwgKit, SendsNoLineOfNoLengthAfterALineButKeepsDots) {
+  // A circle 4 pixels across at a hundredth of a pixel: many chords end on the pixel the one before ended
+  // on. A POINT is a move and a line of no length.
+  const std::string small =
+      "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n50\n20\n50\n40\n2\n"
+      "0\nPOINT\n8\n0\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n100\n20\n100\n0\nENDSEC\n0\nEOF\n";
+  drawing* d = open_drawing(write("small.dxf", small).c_str(), 1, 0);
+  ASSERT_NE(d, nullptr);
+  const events e = generate_into(d, {0, 0, 100, 100}, 100.0);
+  EXPECT_GE(e.dots, 2);  // the points (and the circle when its first chord is shorter than a pixel)
+  EXPECT_EQ(e.repeats, 0);
+  EXPECT_GE(e.lines, 2 + 8);  // the circle still goes round
   release_view(d);
   close_drawing(d);
 }

@@ -242,6 +242,16 @@ TEST(DxfEntities, SplinesEndWhereTheirDefinitionSays) {
   double top = 0;
   for (dxf_vec v : flatten_spline(rational, {}, 0.0001)) top = std::max(top, v.y);
   EXPECT_NEAR(top, 15, 0.01);
+  // The file's own knots shape the curve: a quadratic over (0,0), (0,100), (100,100), (100,0) with its
+  // inner knot at 0.1 passes through (10,100), nine tenths of the way from the third point to the second;
+  // uniform knots would put that point at (50,100) and keep the curve below (10,100).
+  dxf_spline uneven;
+  uneven.degree = 2;
+  uneven.control_points = {{0, 0, 0}, {0, 100, 0}, {100, 100, 0}, {100, 0, 0}};
+  uneven.knots = {0, 0, 0, 0.1, 1, 1, 1};
+  double nearest = 1e9;
+  for (dxf_vec v : flatten_spline(uneven, {}, 0.001)) nearest = std::min(nearest, std::hypot(v.x - 10, v.y - 100));
+  EXPECT_LT(nearest, 0.05);
   // Chords stay within the error on the device.
   const std::vector<dxf_vec> coarse = flatten_spline(splines[0], dxf_matrix::scale(10, 10), 0.5);
   const std::vector<dxf_vec> fine = flatten_spline(splines[0], dxf_matrix::scale(10, 10), 0.05);

@@ -210,14 +210,26 @@ TEST(DxfReader, ReadsPointsSolidsDimensionsAndTextDetails) {
 }
 
 TEST(DxfReader, KeepsUtf8TextsOfNewerFilesWhateverTheirCodePage) {
-  const std::string header =
-      section("HEADER", groups({{9, "$ACADVER"}, {1, "AC1027"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}}));
-  dxf_drawing drawing;
-  const dxf_read_result result = read_dxf_text(
-      entities_file(groups({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "Gr\u00fc\u00dfe"}}), header),
-      drawing);
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(drawing.entities.texts.at(0).text, "Gr\u00fc\u00dfe");
+  // Up to AC1018 texts are in the header's code page; from AC1021 (2007) on they are UTF-8.
+  struct version_case {
+    const char* version;
+    std::string text;  // as the file holds it
+  } cases[] = {
+      {"AC1018",
+       "Gr\xfc\xdf"
+       "e"},
+      {"AC1021", "Gr\u00fc\u00dfe"},
+      {"AC1027", "Gr\u00fc\u00dfe"},
+  };
+  for (const version_case& c : cases) {
+    const std::string header =
+        section("HEADER", groups({{9, "$ACADVER"}, {1, c.version}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}}));
+    dxf_drawing drawing;
+    const dxf_read_result result = read_dxf_text(
+        entities_file(groups({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, c.text}}), header), drawing);
+    ASSERT_TRUE(result.ok) << c.version << ": " << result.error;
+    EXPECT_EQ(drawing.entities.texts.at(0).text, "Gr\u00fc\u00dfe") << c.version;
+  }
 }
 
 TEST(DxfReader, ReportsAMissingFile) {

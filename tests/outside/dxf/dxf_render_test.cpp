@@ -308,6 +308,30 @@ TEST(DxfRender, BoundsHostileDrawings) {
   }
 }
 
+TEST(DxfRender, NestsBlocksAsDeepAsTheLimitAndNoDeeper) {
+  // Block Ni holds a LINE at height i and inserts block Ni+1, twenty deep.
+  std::string blocks;
+  for (int i = 1; i <= 20; ++i) {
+    const std::string y = std::to_string(i);
+    blocks +=
+        block("N" + y, groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, y}, {11, "1"}, {21, y}}) +
+                           groups({{0, "INSERT"}, {8, "0"}, {2, "N" + std::to_string(i + 1)}, {10, "0"}, {20, "0"}}));
+  }
+  blocks += block("N21", "");
+  const dxf_drawing drawing = read(
+      entities_file(groups({{0, "INSERT"}, {8, "0"}, {2, "N1"}, {10, "0"}, {20, "0"}}), section("BLOCKS", blocks)));
+  for (int depth : {1, 5, dxf_render_options{}.max_block_depth}) {
+    dxf_render_options options;
+    options.max_block_depth = depth;
+    recorder device;
+    const dxf_render_stats stats = render_dxf(drawing, device, options);
+    // The top INSERT draws the first level: blocks N1 to N<depth> are drawn, the insert of the next one refused.
+    ASSERT_EQ(device.strokes.size(), static_cast<std::size_t>(depth)) << depth;
+    EXPECT_DOUBLE_EQ(device.strokes.back().points.at(0).y, depth) << depth;
+    EXPECT_EQ(stats.left_out, 1u) << depth;
+  }
+}
+
 TEST(DxfRender, MeasuresExtentsAndFitsThemIntoATarget) {
   const dxf_drawing drawing = read(entities_file(groups({{0, "LWPOLYLINE"},
                                                          {8, "0"},

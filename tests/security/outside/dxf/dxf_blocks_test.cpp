@@ -4,16 +4,17 @@
 // drawn.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "outside/dxf/dxf_reader.h"
 #include "outside/dxf/dxf_render.h"
 #include "outside/dxf/dxf_test_text.h"
+#include "support/thread_seconds.h"
 
 namespace qndxf {
 namespace {
 
+using qn_test::thread_seconds;
 using test::block;
 using test::entities_file;
 using test::groups;
@@ -41,13 +42,6 @@ std::string insert(const std::string& name, int columns = 1, int rows = 1) {
                  {71, std::to_string(rows)},
                  {44, "1"},
                  {45, "1"}});
-}
-
-// Processor time of this thread: the bound is on the work done, which a busy machine does not stretch.
-double thread_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 TEST(DxfBlockBudget, ArraysOfRefusedOrNestedBlocksEndQuickly) {
