@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_backend.h"
 #include "printpreview/print_job.h"
 #include "printpreview/vubra_app.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
   vubra::ParseCommandLine(arguments, info);
   using S = vubra::CCommandLineInfo;
   if (info.m_nShellCommand == S::FilePrint || info.m_nShellCommand == S::FilePrintTo) return RunPrintJob(info);
+  // Without a session bus the file dialogs' settings stay in memory instead of filling standard error.
+  platform::choose_settings_backend();
   wxApp::SetInstance(new CVubraApp);
   wxEntry(argc, argv);
   return CVubraApp::ExitCode();

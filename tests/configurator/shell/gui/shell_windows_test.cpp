@@ -261,6 +261,27 @@ TEST_F(ShellWindowsTest, TheStatusBarShowsTheIdleTextAndTheLockKeys) {
            status->IsIndicatorOn(CVepStatusBar::FieldScroll) == wxGetKeyState(WXK_SCROLL);
   };
   EXPECT_TRUE(matches());
+  // How dark a field's text is drawn: the darkest pixel inside its border (sum of the three channels).
+  const auto ink = [&](int field) {
+    qn_test::repaint(status);
+    const wxImage shot = qn_test::save_shot(status, "shell", "status_bar_" + std::to_string(field) + ".png");
+    wxRect rect;
+    status->GetFieldRect(field, rect);
+    rect.Deflate(3);
+    int darkest = 3 * 255;
+    for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
+      for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
+        if (shot.IsOk() && x < shot.GetWidth() && y < shot.GetHeight())
+          darkest = std::min(darkest, shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y));
+    return darkest;
+  };
+  // An indicator whose key is off is drawn greyed, one that is on as dark as the prompt's text.
+  const auto drawnAsItsKey = [&](int field) {
+    const int prompt = ink(CVepStatusBar::FieldPrompt);
+    const int indicator = ink(field);
+    return status->IsIndicatorOn(field) ? indicator <= prompt + 60 : indicator >= prompt + 120;
+  };
+  for (int field = 1; field < 4; ++field) EXPECT_TRUE(drawnAsItsKey(field)) << field;
   wxUIActionSimulator keyboard;
   for (const auto& [lockKey, field] :
        {std::pair{WXK_CAPITAL, int(CVepStatusBar::FieldCaps)}, std::pair{WXK_NUMLOCK, int(CVepStatusBar::FieldNum)}}) {
@@ -272,6 +293,7 @@ TEST_F(ShellWindowsTest, TheStatusBarShowsTheIdleTextAndTheLockKeys) {
     ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) != before; }, 3)) << "the key did not toggle";
     EXPECT_TRUE(matches());
     EXPECT_EQ(status->IsIndicatorOn(field), !before);
+    EXPECT_TRUE(drawnAsItsKey(field));
     keyboard.Char(key);
     ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) == before; }, 3));
     EXPECT_TRUE(matches());
