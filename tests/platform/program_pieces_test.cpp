@@ -47,18 +47,19 @@ TEST(ProgramPieces, TheShippedTargetMakesEveryPieceTheCodeNames) {
 // added here as one that starts what is not ours to ship.
 TEST(ProgramPieces, EveryPlaceThatLoadsOrStartsNamesItsPiece) {
   const std::set<std::string> starts_outside_programs = {
-      "configurator/services/vep_utils.cpp",      // xdg-open
-      "configurator/services/vep_utils_mfc.cpp",  // xdg-open for mail links
-      "configurator/services/mapi_session.cpp",   // the user's mail program
-      "outside/report_engine/ll_api.cpp",         // xdg-open for a written file
-      "configurator/output/print_hand_over.cpp",  // the print program, whose path the caller checked
+      "configurator/services/vep_utils.cpp",              // xdg-open
+      "configurator/services/vep_utils_mfc.cpp",          // xdg-open for mail links
+      "configurator/services/mapi_session.cpp",           // the user's mail program
+      "outside/report_engine/ll_api.cpp",                 // xdg-open for a written file
+      "configurator/output/print_hand_over.cpp",          // the print program, whose path the caller checked
       "configurator/output/lumo_products_interface.cpp",  // the program the catalogue names
-      "platform/run_program.cpp",                          // the starting itself
+      "platform/run_program.cpp",                         // the starting itself
       "platform/run_program.h",
-      "formats/layout/tarvik_lite_interface.cpp",          // the generator, whose path the caller checked
+      "formats/layout/tarvik_lite_interface.cpp",  // the generator, whose path the caller checked
   };
   int places = 0;
-  for (const char* folder : {"configurator", "kernel", "outside", "platform", "printpreview", "satconverter", "formats"}) {
+  for (const char* folder :
+       {"configurator", "kernel", "outside", "platform", "printpreview", "satconverter", "formats"}) {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(QN_SOURCE_DIR) / folder)) {
       const std::string extension = entry.path().extension().string();
       if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;

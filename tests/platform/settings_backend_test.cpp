@@ -47,7 +47,7 @@ TEST(SettingsBackend, MemoryOnlyWithoutAReachableBusAndWithoutTheUsersChoice) {
   const std::string socket = "unix:path=" + (runtime / "bus").string();
   const struct {
     const char* name;
-    const char* chosen;  // GSETTINGS_BACKEND before, null: unset
+    const char* chosen;   // GSETTINGS_BACKEND before, null: unset
     std::string address;  // empty: unset
     std::filesystem::path runtime;
     const char* expected;  // GSETTINGS_BACKEND after, null: unset
