@@ -31,14 +31,18 @@ inline constexpr program_piece report_engine{
 inline constexpr program_piece drawing_generator{L"The drawing generator", "kernel/TarvikMini/TarvikMini",
                                                  L"Dimension drawings cannot be made.", true};
 inline constexpr program_piece print_program{L"The print program", "Ext/Vubra32", L"Drawings cannot be printed.", true};
+// The print program's DWG reader, beside it.
+inline constexpr program_piece dwg_reader_plugin{L"The print program's DWG reader", "Ext/libqnDwgReader.so",
+                                                 L"DWG drawings cannot be read.", false};
 // The demo catalogue's calculation program (the catalogue names its path).
 inline constexpr program_piece calculation_program{L"The calculation program", "lumo_products",
                                                    L"The configuration cannot be handed to it.", true};
 }  // namespace pieces
 
 inline constexpr const program_piece* all_program_pieces[] = {
-    &pieces::kernel_library, &pieces::step_plugin,       &pieces::preview_plugin, &pieces::secured_file_library,
-    &pieces::report_engine,  &pieces::drawing_generator, &pieces::print_program,  &pieces::calculation_program};
+    &pieces::kernel_library,       &pieces::step_plugin,       &pieces::preview_plugin,
+    &pieces::secured_file_library, &pieces::report_engine,     &pieces::drawing_generator,
+    &pieces::print_program,        &pieces::dwg_reader_plugin, &pieces::calculation_program};
 
 // Whether a wide name spells the narrow one (for names kept as wide text elsewhere).
 constexpr bool same_piece_name(const wchar_t* wide, const char* narrow) {

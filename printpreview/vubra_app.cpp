@@ -1,18 +1,22 @@
 // Start-up, shut-down and the application's commands.
 #include "printpreview/vubra_app.h"
 
-#include <wx/dcmemory.h>
+#include <cairo.h>
 #include <wx/fileconf.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 #include <wx/printdlg.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/program_path.h"
 #include "printpreview/about_dialog.h"
 #include "printpreview/core/dwg_renderer.h"
 #include "printpreview/core/kit_services.h"
+#include "printpreview/core/shell_file_types.h"
 #include "printpreview/main_frame.h"
 #include "printpreview/print_job.h"
 #include "printpreview/vubra_doc.h"
@@ -30,22 +34,43 @@ CVubraApp& wxGetApp() { return *static_cast<CVubraApp*>(wxApp::GetInstance()); }
 int CVubraApp::ExitCode() { return g_exitCode; }
 
 wxIcon ProgramIcon() {
-  wxBitmap bitmap(32, 32, 24);
-  {
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    dc.SetPen(wxPen(*wxBLACK, 2));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(3, 6, 26, 20);  // a landscape sheet
-    dc.DrawLine(6, 21, 14, 11);      // with a drawing on it
-    dc.DrawLine(14, 11, 22, 21);
-    dc.DrawCircle(22, 12, 3);
-    dc.SelectObject(wxNullBitmap);
-  }
+  const std::string png = ProgramIconPng();
+  wxMemoryInputStream stream(png.data(), png.size());
   wxIcon icon;
-  icon.CopyFromBitmap(wxBitmap(bitmap.ConvertToImage(), 1));
+  icon.CopyFromBitmap(wxBitmap(wxImage(stream, wxBITMAP_TYPE_PNG), 1));
   return icon;
+}
+
+std::string ProgramIconPng() {
+  // A landscape sheet with a drawing on it, on cairo: print mode has no window system to draw with.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 32, 32);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 2);
+  cairo_rectangle(cr, 3, 6, 26, 20);
+  cairo_move_to(cr, 6, 21);
+  cairo_line_to(cr, 14, 11);
+  cairo_line_to(cr, 22, 21);
+  cairo_stroke(cr);
+  cairo_arc(cr, 22, 12, 3, 0, 6.283185307179586);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(surface);
+  return png;
+}
+
+bool CVubraApp::RegisterShellFileTypes() {
+  return vubra::RegisterShellFileTypes(platform::program_path(), ProgramIconPng());
 }
 
 std::filesystem::path CVubraApp::ProfilePath() {
@@ -110,9 +135,12 @@ void CVubraApp::SaveProfile() {
 
 bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   m_info = {};
+  m_ddeShowCommand = 0;
   vubra::ParseCommandLine(arguments, m_info);
   using S = vubra::CCommandLineInfo;
   const auto command = m_info.m_nShellCommand;
+  // The document type is registered before any command runs; unregistering removes it again at once.
+  if (command != S::AppUnregister) RegisterShellFileTypes();
   if (command == S::FilePrint || command == S::FilePrintTo) {
     // Print mode shows no window: the job runs without the document, view and frame.
     g_exitCode = RunPrintJob(m_info);
@@ -125,6 +153,7 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   // program reports no failure in a box of its own, and print mode has no window to own one.
   delete wxLog::SetActiveTarget(new wxLogStderr);
   m_started = true;
+  m_keepProfile = true;
   delete m_retiredManager;
   m_retiredManager = nullptr;
   m_docManager = new wxDocManager;
@@ -145,6 +174,7 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
 
   if (command == S::AppUnregister) {
     const bool removed = Unregister();
+    m_keepProfile = false;
     if (!m_info.m_bRunEmbedded)
       wxMessageBox(removed ? "System registry entries have been removed and the INI file (if any) was deleted."
                            : "Not all of the system registry entries (or INI file) were removed.",
@@ -163,8 +193,11 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
       Stop();
       return false;
     }
+  } else if (command == S::FileDDE) {
+    // The show command waits for a DDE request (none comes here) and no document is made: the window
+    // shows without a form until a list is dropped on it.
+    m_ddeShowCommand = m_nCmdShow;
   } else {
-    // New, and DDE (no DDE here): an empty document.
     m_docManager->CreateNewDocument();
   }
   m_frame->Show();
@@ -182,7 +215,7 @@ void CVubraApp::Stop() {
   m_started = false;
   if (m_docManager != nullptr) {
     m_docManager->CloseDocuments(true);
-    SaveProfile();
+    if (m_keepProfile) SaveProfile();
   }
   vubra::CDwgRenderer::ReleasePalette();
   vubra::StopViewGeneration();
@@ -197,9 +230,10 @@ void CVubraApp::Stop() {
 }
 
 bool CVubraApp::Unregister() {
+  const bool registrationRemoved = vubra::UnregisterShellFileTypes();
   std::error_code error;
   std::filesystem::remove(ProfilePath(), error);
-  return !error;
+  return registrationRemoved && !error;
 }
 
 bool CVubraApp::OpenList(const wxString& path) {

@@ -20,6 +20,8 @@ class CVubraView;
 
 // Exit codes: 0 success, 1 a fatal kit error, 2 the list was not opened or the print job failed.
 inline constexpr int kExitListOrPrintFailed = 2;
+// The show command of a normal window.
+inline constexpr int kShowNormal = 1;
 
 class CVubraApp : public wxApp {
  public:
@@ -47,6 +49,11 @@ class CVubraApp : public wxApp {
 
   // $XDG_CONFIG_HOME/Quantrel/Vubra32.ini.
   static std::filesystem::path ProfilePath();
+  // The document type "Vubra.Document" registered with the desktop for this program file (every start
+  // does it, print mode included); false when the entry could not be written, which start-up ignores.
+  static bool RegisterShellFileTypes();
+  // The show command a DDE start keeps for a DDE request (none comes on Linux); 0 until then.
+  int DdeShowCommand() const { return m_ddeShowCommand; }
   // The profile's recent files, most recent first (at most kRecentFiles, empty entries left out).
   static std::vector<wxString> ReadRecentFiles(wxFileConfig& profile);
   // Replaces the profile's recent files by the first kRecentFiles of `files`.
@@ -69,7 +76,12 @@ class CVubraApp : public wxApp {
   wxDocManager* m_retiredManager = nullptr;
   CMainFrame* m_frame = nullptr;
   int m_previewPages = 1;
+  // The show command the program was started with: the desktop gives none, so a normal window.
+  int m_nCmdShow = kShowNormal;
+  int m_ddeShowCommand = 0;
   bool m_started = false;
+  // False once unregistering removed the profile: the shut-down then writes none.
+  bool m_keepProfile = true;
 };
 
 // The application object of the process (the program's and the GUI tests').
@@ -77,3 +89,5 @@ CVubraApp& wxGetApp();
 
 // The program's icon, drawn in monochrome.
 wxIcon ProgramIcon();
+// The same icon as a 32 x 32 PNG, drawn without the window system.
+std::string ProgramIconPng();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/replace_file.h"
 #include "satconverter/call_frame.h"
@@ -17,6 +18,12 @@ constexpr const char* default_organization = "unknown organization";
 
 void report(bool show, const char* caption, const outcome& failed) {
   if (show) show_box(caption, failed.error_message());
+}
+
+// A SAT input that cannot be read, or an output that cannot be written, is said on standard error whatever
+// the info flag: the exit code alone (0) does not tell a caller at a console why nothing was written.
+void tell_failure(const std::string& what, const outcome& failed) {
+  show_box("qnlab_SatConverterExe", what + ": " + failed.error_message());
 }
 
 }  // namespace
@@ -76,7 +83,8 @@ int convert_sat_to_step(const std::string& input, const std::string& output, con
   api_call_frame([&](outcome& result) {
     std::string author, organization, authorization;
     result = restore_for_export(input, list, author, organization, authorization);
-    if (!result.ok() || output.empty()) return;
+    if (!result.ok()) return tell_failure("cannot read " + input, result);
+    if (output.empty()) return;
     const bool ap214 = strcasecmp(protocol.c_str(), "AP214") == 0;
     St_HeaderFilePropProxy property;
     property.setAuthorName(author);
@@ -98,11 +106,16 @@ int convert_sat_to_step(const std::string& input, const std::string& output, con
     header.setFileDescription(description);
     header.setFileSchema(schema);
     result = api_xstep_set_header(header);
-    if (!result.ok()) return;
+    // The products are named after the input: without a name the translator gives them its own.
+    if (result.ok()) result = api_xstep_set_product_name(std::filesystem::path(input).stem().string());
+    if (!result.ok()) return tell_failure("cannot write " + output, result);
     c_set_cur_dir_to_temp_dir in_temp;
     result = api_xstep_write(list, output, false);
     remove_translator_logs();
-    if (result.ok()) written = 1;
+    if (result.ok())
+      written = 1;
+    else
+      tell_failure("cannot write " + output, result);
   });
   return written;
 }
@@ -113,7 +126,8 @@ int convert_sat_to_iges(const std::string& input, const std::string& output) {
   api_call_frame([&](outcome& result) {
     std::string author, organization, authorization;
     result = restore_for_export(input, list, author, organization, authorization);
-    if (!result.ok() || output.empty()) return;
+    if (!result.ok()) return tell_failure("cannot read " + input, result);
+    if (output.empty()) return;
     api_xiges_set_header(author, organization, "sent system id unknown", "received system id unknown", 2, 1.0);
     // Without the private temporary folder no log is written: there is no safe place for it.
     const std::optional<std::string> temp = get_temp_path();
@@ -125,7 +139,10 @@ int convert_sat_to_iges(const std::string& input, const std::string& output) {
     c_set_cur_dir_to_temp_dir in_temp;
     result = api_xiges_write(list, output, log_path);
     api_close_xiges();
-    if (result.ok()) written = 1;
+    if (result.ok())
+      written = 1;
+    else
+      tell_failure("cannot write " + output, result);
   });
   return written;
 }
@@ -139,16 +156,15 @@ int convert_step_to_sat(const std::string& input, const std::string& output, int
     St_HeaderProxy header;
     result = api_xstep_read_header(input, header);
     if (!result.ok()) return report(show_errors, "api_xstep_read_header", result);
+    // An input that no longer opens for its entities leaves the list empty; the steps after the read run
+    // on it, and the save then says there is nothing to save.
     ENTITY_LIST list;
-    std::FILE* file = std::fopen(input.c_str(), "rb");
-    if (file == nullptr) {
-      result = outcome(file_not_opened, "file could not be opened: " + input);
-      return;
+    if (std::FILE* file = std::fopen(input.c_str(), "rb")) {
+      api_xstep_set_option("step_to_acis_attrib_transf", 1);
+      result = api_xstep_read(input, list);
+      std::fclose(file);
+      if (!result.ok()) return report(show_errors, "api_xstep_read", result);
     }
-    api_xstep_set_option("step_to_acis_attrib_transf", 1);
-    result = api_xstep_read(input, list);
-    std::fclose(file);
-    if (!result.ok()) return report(show_errors, "api_xstep_read", result);
     std::string author;
     get_step_header_texts(header, author);
     FileInfo info;

@@ -13,7 +13,8 @@ inline constexpr int file_not_opened = 800;
 outcome restore_sat_file(const std::string& path, ENTITY_LIST* list, const AcisOptions* options, FileInfo& info);
 
 // `header_path` is the output path as the caller gave it: its last component names the file in the
-// STEP header ("qnlab_stepfile.stp" when it has no folder part).
+// STEP header ("qnlab_stepfile.stp" when it has no folder part). The STEP products are named after the
+// input file ("part" for part.sat; "part 1", "part 2", ... for several bodies).
 int convert_sat_to_step(const std::string& input, const std::string& output, const std::string& protocol,
                         const std::string& header_path);
 int convert_sat_to_iges(const std::string& input, const std::string& output);

@@ -1,11 +1,18 @@
 // The converter's STEP to SAT and SAT to STEP on a plate with 400 holes, each against a bare OpenCASCADE
-// STEP read plus write of the same model in the same run, with the ratios.
+// STEP read plus write of the same model in the same run, with the ratios; and SAT to STEP of many bodies
+// that share one lump, whose memory and output per body must follow what each body holds itself (its
+// placement), not the geometry it shares.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +23,9 @@
 #include "satconverter/acis_tool.h"
 #include "satconverter/conversions.h"
 #include "tests/support/demo_solids.h"
+#include "tests/support/shared_lump_sat.h"
+
+extern char** environ;
 
 namespace {
 
@@ -70,9 +80,95 @@ BENCHMARK(bare_step_read_write)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(step_to_sat)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(sat_to_step)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The child side: converts the SAT file to STEP once and prints the process's peak resident size in bytes.
+int convert_and_print_peak(const std::string& sat, const std::string& step) {
+  acis_start();
+  const int written = convert_sat_to_step(sat, step, "AP214", step);
+  acis_stop();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss * 1024L);
+  return written == 1 ? 0 : 1;
+}
+
+struct many_bodies {
+  long peak_bytes = -1;  // of the whole converting process
+  std::uintmax_t step_bytes = 0;
+};
+
+// SAT to STEP of `count` bodies sharing one lump, each placed by its own translation, in a fresh process (the
+// program started again with "--many-bodies"), so that no memory another run freed hides part of the peak.
+many_bodies convert_many_bodies(int count) {
+  std::vector<std::string> placements;
+  placements.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    placements.push_back("1 0 0 0 1 0 0 0 1 " + std::to_string(50 * (i % 200)) + " " + std::to_string(40 * (i / 200)) +
+                         " 0 1 no_rotate no_reflect no_shear");
+  const fs::path sat = files().folder / "bodies.sat", step = files().folder / "bodies.stp";
+  std::ofstream(sat) << qn_test::bodies_sharing_one_lump(count, placements);
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  std::string self = "/proc/self/exe", flag = "--many-bodies", sat_text = sat.string(), step_text = step.string();
+  char* argv[] = {self.data(), flag.data(), sat_text.data(), step_text.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  std::string answer;
+  char piece[64];
+  for (ssize_t n = 0; spawned == 0 && (n = read(pipe_fds[0], piece, sizeof piece)) > 0;)
+    answer.append(piece, static_cast<std::size_t>(n));
+  close(pipe_fds[0]);
+  int status = 0;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  many_bodies result;
+  if (spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    result.peak_bytes = std::atol(answer.c_str());
+    result.step_bytes = fs::file_size(step);
+  }
+  fs::remove(sat);
+  fs::remove(step);
+  return result;
+}
+
+// The rows of many bodies: peak memory of 20,000 bodies, and memory and output per body between 2,000 and
+// 20,000 bodies (what each further body adds).
+void report_many_bodies() {
+  const int few = 2'000, many = 20'000;
+  const many_bodies small = convert_many_bodies(few), large = convert_many_bodies(many);
+  if (small.peak_bytes <= 0 || large.peak_bytes <= 0) {
+    std::printf("SAT to STEP of many bodies failed\n");
+    report_goal("sat_converter: SAT to STEP peak memory, 20,000 bodies sharing one lump", "failed", "<= 300 MB", false);
+    return;
+  }
+  const double megabytes = static_cast<double>(large.peak_bytes) / 1048576.0;
+  const double memory_per_body = static_cast<double>(large.peak_bytes - small.peak_bytes) / (many - few) / 1024.0;
+  const double output_per_body =
+      (static_cast<double>(large.step_bytes) - static_cast<double>(small.step_bytes)) / (many - few);
+  std::printf(
+      "SAT to STEP, bodies sharing one lump: %d bodies %.1f MB peak, %ju bytes; %d bodies %.1f MB peak, "
+      "%ju bytes\n",
+      few, static_cast<double>(small.peak_bytes) / 1048576.0, small.step_bytes, many, megabytes, large.step_bytes);
+  char figure[64];
+  std::snprintf(figure, sizeof figure, "%.0f MB", megabytes);
+  report_goal("sat_converter: SAT to STEP peak memory, 20,000 bodies sharing one lump", figure, "<= 300 MB",
+              megabytes <= 300);
+  std::snprintf(figure, sizeof figure, "%.1f KB", memory_per_body);
+  report_goal("sat_converter: SAT to STEP memory per body, bodies sharing one lump", figure, "<= 10 KB",
+              memory_per_body <= 10);
+  std::snprintf(figure, sizeof figure, "%.0f bytes", output_per_body);
+  report_goal("sat_converter: SAT to STEP output per body, bodies sharing one lump", figure, "<= 2000 bytes",
+              output_per_body <= 2000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--many-bodies") == 0) return convert_and_print_peak(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   files();
   acis_start();
@@ -81,6 +177,7 @@ int main(int argc, char** argv) {
   for (const char* ours : {"step_to_sat", "sat_to_step"})
     reporter.print_ratio(ours, "bare_step_read_write", std::string(ours) + " / bare_step_read_write (goal 1.5)");
   acis_stop();
+  report_many_bodies();
   benchmark::Shutdown();
   return 0;
 }

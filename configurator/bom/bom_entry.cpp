@@ -322,7 +322,15 @@ void CBOMEntry::WriteXml(std::ostream& out, const std::wstring& parentId) {
   VepXMLTools::WriteAttributeInt(out, "quantity", quantity);
   if (attribs.GetCount() > 0 || HasChildren()) {
     out << ">\n";
-    attribs.WriteXml(out);
+    // A reader gives every attribute left out of the file a new entry's value ("-1" for the measures): an
+    // empty value is written where that value is not empty, so a measure the entry had empty (a configured
+    // article without width) comes back empty and the entry read back still equals its configuration.
+    static const CBOMEntryAttribMap readBack = [] {
+      CBOMEntry fresh;
+      fresh.CreateAttribs();
+      return fresh.attribs;
+    }();
+    attribs.WriteXml(out, &readBack);
     out << "</Entry>\n";
   } else {
     out << "/>\n";

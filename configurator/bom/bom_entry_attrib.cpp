@@ -14,8 +14,10 @@ bool NameLess(const CBOMEntryAttrib& attribute, const std::wstring& name) { retu
 
 int AttribTypeCode(int typeCode) { return typeCode >= 2 && typeCode <= 4 ? typeCode : 1; }
 
-void CBOMEntryAttrib::WriteXml(std::ostream& out) const {
-  if (!written || GetValueRef().empty()) return;
+void CBOMEntryAttrib::WriteXml(std::ostream& out) const { WriteXml(out, false); }
+
+void CBOMEntryAttrib::WriteXml(std::ostream& out, bool keepEmpty) const {
+  if (!written || (GetValueRef().empty() && !keepEmpty)) return;
   out << "<EntryAttrib";
   VepXMLTools::WriteAttribute(out, "id", BomXmlText(GetNameRef()), true);
   VepXMLTools::WriteAttribute(out, "value", BomXmlText(GetValueRef()), true);
@@ -57,9 +59,12 @@ void CBOMEntryAttribMap::CopyFrom(const CBOMEntryAttribMap* other) {
   if (other != nullptr) Attributes = other->Attributes;
 }
 
-void CBOMEntryAttribMap::WriteXml(std::ostream& out) const {
+void CBOMEntryAttribMap::WriteXml(std::ostream& out, const CBOMEntryAttribMap* readBack) const {
   if (Attributes.empty()) return;
   out << "<EntryAttribs>\n";
-  for (const CBOMEntryAttrib& attribute : Attributes) attribute.WriteXml(out);
+  for (const CBOMEntryAttrib& attribute : Attributes) {
+    const CBOMEntryAttrib* start = readBack != nullptr ? readBack->Find(attribute.GetNameRef()) : nullptr;
+    attribute.WriteXml(out, start != nullptr && !start->GetValueRef().empty());
+  }
   out << "</EntryAttribs>\n";
 }

@@ -26,6 +26,8 @@ class CBOMEntryAttrib : public CVepParameter {
 
   // One EntryAttrib element; nothing unless the attribute is written and its value is not empty.
   virtual void WriteXml(std::ostream& out) const;
+  // The same, and for an empty value one element without "value" when keepEmpty is set.
+  void WriteXml(std::ostream& out, bool keepEmpty) const;
 
   int typeCode;
   bool written;
@@ -51,8 +53,10 @@ class CBOMEntryAttribMap {
   void Reserve(int count) { Attributes.reserve(static_cast<std::size_t>(count)); }
   // Clears, then copies the other map's attributes; a null map leaves this one empty.
   void CopyFrom(const CBOMEntryAttribMap* other);
-  // The EntryAttribs block with every attribute in name order; nothing for an empty map.
-  void WriteXml(std::ostream& out) const;
+  // The EntryAttribs block with every attribute in name order; nothing for an empty map. An empty value is
+  // written too where `readBack` (the values a reader starts from) holds a value that is not empty, so
+  // that it is read back empty and not as that value.
+  void WriteXml(std::ostream& out, const CBOMEntryAttribMap* readBack = nullptr) const;
 
   const std::vector<CBOMEntryAttrib>& Items() const { return Attributes; }
 

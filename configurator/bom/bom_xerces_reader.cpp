@@ -51,14 +51,6 @@ void CBOMXercesHandler::startElement(const XMLCh* const, const XMLCh* const loca
   const std::string element = LowerName(localname);
   if (element == "entry") {
     StartEntry(attributes);
-  } else if (element == "entryattribs") {
-    // The writer leaves out every measure whose text is empty, so inside a written block a missing measure
-    // is the empty text, not the new entry's "-1": otherwise an entry read back never equals the same
-    // configuration added again, and the bill grows a second line instead of adding to the first.
-    if (!Current) return;
-    CBOMEntry* entry = Resolve(*Current);
-    for (const wchar_t* name : {L"length", L"width", L"height", L"weight", L"density"})
-      entry->SetAttribString(name, std::wstring());
   } else if (element == "entryattrib") {
     if (!Current) return;
     std::wstring name, value;

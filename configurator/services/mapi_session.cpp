@@ -98,6 +98,14 @@ void KeepUntilExit(const fs::path& folder) {
   TempFolders().push_back(folder);
 }
 
+// A body that no mail program took is removed at once.
+void RemoveNow(const fs::path& folder) {
+  std::lock_guard<std::mutex> lock(g_tempMutex);
+  std::erase(TempFolders(), folder);
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
 }  // namespace
 
 void CMapiMessage::AddRecipients(const std::wstring& text, int kind) {
@@ -174,13 +182,18 @@ bool CMapiSession::Send(const CMapiMessage& message, bool /*resolveNames*/, bool
     arguments.push_back(ToNarrow(text));
   };
   if (!message.m_subject.empty()) addText("--subject", message.m_subject);
+  // The body file: xdg-email returns before the mail program has read its attachments, so after a
+  // hand-over the file stays until the program ends.
+  fs::path bodyFolder;
   if (bodyAsHtml) {
     const std::string file = CreateTempFile();
     if (file.empty()) {
       m_lastError = kErrorFailure;
       return false;
     }
+    bodyFolder = fs::path(file).parent_path();
     if (!platform::replace_file(file, ToNarrow(message.m_body), 0600)) {
+      RemoveNow(bodyFolder);
       m_lastError = kErrorAttachmentWrite;
       return false;
     }
@@ -199,6 +212,7 @@ bool CMapiSession::Send(const CMapiMessage& message, bool /*resolveNames*/, bool
   for (const auto& r : message.m_to) arguments.push_back(ToNarrow(r.m_address));
   const platform::program_run run = platform::run_program(m_program, arguments, kHandOverWait);
   if (!run.started || (run.finished && run.exit_code != 0)) {
+    if (!bodyFolder.empty()) RemoveNow(bodyFolder);
     m_lastError = run.started ? run.exit_code : kErrorFailure;
     return false;
   }

@@ -1,10 +1,10 @@
-// Single instance over a Unix socket. The receiver takes a sender only when the kernel says it is the
-// same user (SO_PEERCRED); that is the boundary. It also wants the same program file (/proc/<pid>/exe),
-// but that is a convenience against mix-ups, not a protection: a process of the same user can exec the
-// genuine program after connecting, and can do whatever the program could anyway. So the text is
-// treated as an untrusted command line: capped, length first, and only its documented options are
-// handed on. Connections are served side by side, each within a total deadline, so a peer that
-// trickles its bytes cannot hold up the next.
+// Single instance over a Unix socket. The receiver talks to a sender only when the kernel says it is the
+// same user (SO_PEERCRED); that is the boundary. For a command line it also wants the same program file
+// (/proc/<pid>/exe), but that is a convenience against mix-ups, not a protection: a process of the same
+// user can exec the genuine program after connecting, and can do whatever the program could anyway. So
+// the text is treated as an untrusted command line: capped, length first, and only its documented options
+// are handed on. Connections are served side by side, each within a total deadline, so a peer that
+// trickles its bytes cannot hold up the next. A finder asks first whether the copy takes lines now.
 #include "configurator/services/single_instance_helper.h"
 
 #include <fcntl.h>
@@ -38,6 +38,8 @@ constexpr int kIoTimeoutMs = 5000;
 constexpr auto kConnectionDeadline = std::chrono::seconds(3);
 // Connections served at the same time; more wait in the listen queue.
 constexpr std::size_t kMaxConnections = 16;
+// Sent in place of a line's length: asks whether the copy takes command lines now (answer 1) or not (0).
+constexpr std::uint32_t kQuery = 0xFFFFFFFFu;
 
 // The documented options of a received command line, rebuilt: "-l=<number>" and "-f=\"<file>\"". The
 // file is opened later like any file the user names; a name with a quote or a control character
@@ -128,6 +130,11 @@ bool ReadAll(int fd, char* data, std::size_t size) {
   return true;
 }
 
+bool PeerOf(int connection, ucred& peer) {
+  socklen_t size = sizeof(peer);
+  return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+}
+
 std::string ProgramOf(pid_t pid) {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
@@ -155,6 +162,15 @@ CSingleInstanceHelper::~CSingleInstanceHelper() { StopListening(); }
 bool CSingleInstanceHelper::FindRunningInstance() const {
   const int fd = Connect(m_socketPath);
   if (fd < 0) return false;
+  char answer = 0;
+  const bool answered = WriteAll(fd, reinterpret_cast<const char*>(&kQuery), sizeof(kQuery)) && ReadAll(fd, &answer, 1);
+  close(fd);
+  return answered && answer == 1;
+}
+
+bool CSingleInstanceHelper::IsListening() const {
+  const int fd = Connect(m_socketPath);
+  if (fd < 0) return false;
   close(fd);
   return true;
 }
@@ -180,7 +196,7 @@ bool CSingleInstanceHelper::StartListening(std::function<void(const std::wstring
   // Two copies starting at once must not both remove a stale socket and listen.
   platform::named_lock lock("qnlab-instance-" + fs::path(m_socketPath).stem().string());
   if (!lock.wait(kIoTimeoutMs)) return false;
-  if (FindRunningInstance()) {
+  if (IsListening()) {
     lock.release();
     return false;
   }
@@ -215,25 +231,20 @@ void CSingleInstanceHelper::StopListening() {
   unlink(m_socketPath.c_str());
 }
 
-bool CSingleInstanceHelper::AcceptsPeer(int connection) const {
-  ucred peer{};
-  socklen_t size = sizeof(peer);
-  if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
-  return peer.uid == getuid() && ProgramOf(peer.pid) == m_programPath;
-}
-
 namespace {
 
-// One accepted connection: the length, then the text, then one answer byte.
+// One accepted connection: the length (or the query), then the text, then one answer byte.
 struct Connection {
   int fd = -1;
+  bool sameProgram = false;
   std::chrono::steady_clock::time_point deadline;
   std::uint32_t length = 0;
   std::size_t lengthRead = 0;
   std::string text;
   std::size_t textRead = 0;
+  bool tooLong = false;
 
-  // False when the connection is done with (ended, failed, or too long a text); true while it waits.
+  // False when the connection is done with (ended, failed, a query, or too long a text); true while it waits.
   bool Receive(std::size_t limit) {
     for (;;) {
       char* into = lengthRead < sizeof(length) ? reinterpret_cast<char*>(&length) + lengthRead : text.data() + textRead;
@@ -246,7 +257,9 @@ struct Connection {
       if (lengthRead < sizeof(length)) {
         lengthRead += static_cast<std::size_t>(count);
         if (lengthRead == sizeof(length)) {
-          if (length > limit) return false;
+          if (IsQuery()) return false;
+          tooLong = length > limit;
+          if (tooLong) return false;
           text.assign(length, '\0');
         }
       } else {
@@ -254,7 +267,8 @@ struct Connection {
       }
     }
   }
-  bool Complete() const { return lengthRead == sizeof(length) && textRead == text.size(); }
+  bool IsQuery() const { return lengthRead == sizeof(length) && length == kQuery; }
+  bool Complete() const { return lengthRead == sizeof(length) && !IsQuery() && !tooLong && textRead == text.size(); }
 };
 
 }  // namespace
@@ -287,11 +301,19 @@ void CSingleInstanceHelper::Serve() {
     std::vector<std::wstring> received;
     for (auto it = connections.begin(); it != connections.end();) {
       bool keep = std::chrono::steady_clock::now() < it->deadline && it->Receive(kMaxCommandLine);
-      if (it->Complete()) {
-        const char answer = 1;
+      const bool available = m_available;
+      if (it->IsQuery()) {
+        // Any process of the user may ask; only this program's copies hand over lines.
+        const char answer = available ? 1 : 0;
         WriteAll(it->fd, &answer, 1);
-        received.push_back(DocumentedOptions(ToWide(it->text)));
         keep = false;
+      } else if (it->Complete() && it->sameProgram) {
+        const char answer = available ? 1 : 0;
+        WriteAll(it->fd, &answer, 1);
+        if (available) received.push_back(DocumentedOptions(ToWide(it->text)));
+        keep = false;
+      } else if (it->Complete()) {
+        keep = false;  // another program file: closed without an answer
       }
       if (keep) {
         ++it;
@@ -302,10 +324,12 @@ void CSingleInstanceHelper::Serve() {
     }
     if (entries.size() > 1 && entries[1].fd == m_listener && (entries[1].revents & POLLIN) != 0) {
       const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-      // A bare connect (FindRunningInstance) sends nothing and is closed at its end or deadline.
-      if (fd >= 0 && AcceptsPeer(fd)) {
+      // A bare connect (IsListening) sends nothing and is closed at its end or deadline.
+      ucred peer{};
+      if (fd >= 0 && PeerOf(fd, peer) && peer.uid == getuid()) {
         Connection c;
         c.fd = fd;
+        c.sameProgram = ProgramOf(peer.pid) == m_programPath;
         c.deadline = std::chrono::steady_clock::now() + kConnectionDeadline;
         connections.push_back(std::move(c));
       } else if (fd >= 0) {

@@ -1,5 +1,7 @@
 // One configurator per user and installation: the first copy listens on a local socket named after its
-// program file; a second copy finds it there, hands over its command line and ends.
+// program file; a second copy finds it there, hands over its command line and ends. A first copy with a
+// modal dialog open is not found, and a copy of another installation has a socket of its own: the second
+// copy then starts by itself.
 #pragma once
 
 #include <atomic>
@@ -21,10 +23,14 @@ class CSingleInstanceHelper {
   CSingleInstanceHelper(const CSingleInstanceHelper&) = delete;
   CSingleInstanceHelper& operator=(const CSingleInstanceHelper&) = delete;
 
-  // True when a copy of this program file listens for this user.
+  // True when a copy of this program file listens for this user and takes command lines now (it has no
+  // modal dialog open).
   bool FindRunningInstance() const;
   // Hands the command line to the running copy; false when there is none or it did not take it.
   bool SendCommandLine(const std::wstring& commandLine) const;
+  // The listening copy tells whether it takes command lines: not while a modal dialog is open, when a
+  // second copy starts by itself instead. A line that comes meanwhile is not taken.
+  void SetAvailable(bool available) { m_available = available; }
   // Becomes the first copy: listens and calls onCommandLine (on a thread of its own) with each command
   // line that a process of the same user and the same program file sends, reduced to its documented
   // options ("-l=<number>", "-f=\"<file>\""; possibly empty). Each connection must deliver its line
@@ -38,12 +44,14 @@ class CSingleInstanceHelper {
 
  private:
   void Serve();
-  bool AcceptsPeer(int connection) const;
+  // Whether a copy listens at all, available or not.
+  bool IsListening() const;
 
   std::string m_programPath;
   std::string m_socketPath;
   int m_listener = -1;
   int m_wakeup[2] = {-1, -1};
+  std::atomic<bool> m_available{true};
   std::thread m_thread;
   std::function<void(const std::wstring&)> m_onCommandLine;
 };

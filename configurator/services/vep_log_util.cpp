@@ -1,5 +1,7 @@
-// Application log appenders. Record texts go straight from wide text to UTF-8, so degree signs, "µ"
-// and every other character reach the file as they were logged.
+// Application log appenders. A record's text is written as UTF-8 without the characters 0 to 31 and 127 to
+// 183 (control characters and the Latin-1 signs up to the middle dot: the degree sign and "µ" are among
+// them); every character above 183 is kept. The rule is applied to whole characters: applied to the bytes
+// of UTF-8 it would cut multi-byte characters apart.
 #include "configurator/services/vep_log_util.h"
 
 #include <fcntl.h>
@@ -20,10 +22,10 @@ namespace {
 
 std::atomic<int> g_levelMask{CVepLogUtilBase::LEVEL_NONE};
 
-// Characters XML 1.0 cannot carry, and control characters a log line should not hold, are left out.
+// Characters XML 1.0 cannot carry, control characters and the signs from 127 to 183 are left out.
 bool KeptInRecord(wchar_t ch) {
   const auto code = static_cast<std::uint32_t>(ch);
-  if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return false;
+  if (code < 0x20 || (code >= 0x7F && code <= 0xB7)) return false;
   if (code >= 0xD800 && code <= 0xDFFF) return false;
   return code != 0xFFFE && code != 0xFFFF && code <= 0x10FFFF;
 }

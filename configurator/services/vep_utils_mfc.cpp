@@ -2,6 +2,7 @@
 #include "configurator/services/vep_utils_mfc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -77,7 +78,19 @@ bool CVepUtilsMFC::IsWmfFile(const std::wstring& path) const {
 }
 
 std::wstring CVepUtilsMFC::MakeSafeName(const std::wstring& text, bool collapse) const {
-  return CVepStringUtil::ToIdentifier(text, collapse);
+  std::wstring result;
+  result.reserve(text.size());
+  for (const wchar_t ch : text) {
+    // The low byte decides, taken as signed: a byte of 128 or more is negative and never an ASCII
+    // character. A wide character is a whole code point here, so each gives exactly one character.
+    const auto low = static_cast<signed char>(static_cast<std::uint32_t>(ch) & 0xFF);
+    const bool keep =
+        (low >= '0' && low <= '9') || (low >= 'A' && low <= 'Z') || (low >= 'a' && low <= 'z') || low == '=';
+    const wchar_t out = keep ? static_cast<wchar_t>(low) : L'_';
+    if (collapse && out == L'_' && !result.empty() && result.back() == L'_') continue;
+    result.push_back(out);
+  }
+  return result;
 }
 
 bool CVepUtilsMFC::CreateGuidString(std::wstring& guid) const {

@@ -17,7 +17,8 @@ class CVepUtilsMFC : public CVepUtils {
   std::wstring GetTempPath() const;
   std::wstring GetTempFolder() const { return GetTempPath(); }
   bool IsWmfFile(const std::wstring& path) const;
-  // ASCII letters, digits and "=" stay, every other character becomes "_"; collapse joins runs of "_".
+  // Each character becomes the ASCII letter, digit or "=" that its low byte is, else "_" (so "\u0141"
+  // gives "A" and every character whose low byte is 128 or more "_"); collapse joins runs of "_".
   std::wstring MakeSafeName(const std::wstring& text, bool collapse) const;
   std::wstring ToStdWString(const std::wstring& text) const { return text.substr(0, text.find(L'\0')); }
   // A new GUID as 36 lower-case hexadecimal digits with hyphens.

@@ -8,11 +8,13 @@
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/gui_config.h"
@@ -50,6 +52,27 @@ class WxMessageBox : public platform::message_box {
   void show(const std::wstring& caption, const std::wstring& text) override {
     wxMessageDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, text, caption, wxOK).ShowModal();
   }
+};
+
+// While a modal dialog is open the main window takes no command line: a second copy is then not handed
+// over to this one and starts by itself. Every modal dialog of the toolkit passes this hook.
+class ModalDialogWatch : public wxModalDialogHook {
+ public:
+  explicit ModalDialogWatch(CSingleInstanceHelper& instance) : m_instance(instance) { Register(); }
+  ~ModalDialogWatch() override { Unregister(); }
+  int Enter(wxDialog* dialog) override {
+    m_open.insert(dialog);
+    m_instance.SetAvailable(false);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    m_open.erase(dialog);
+    if (m_open.empty()) m_instance.SetAvailable(true);
+  }
+
+ private:
+  CSingleInstanceHelper& m_instance;
+  std::set<wxDialog*> m_open;
 };
 
 // The application profile: $XDG_CONFIG_HOME/Quantrel/<program>.ini, readable by the user alone.
@@ -215,13 +238,14 @@ bool CVepViewer_App::InitInstance() {
   // From here a second copy's command line is taken on the socket's thread and applied on this one; the
   // listening ends before the frame goes.
   if (m_instance) {
-    m_instance->StartListening([](const std::wstring& line) {
-      if (wxTheApp)
-        wxTheApp->CallAfter([line] {
-          if (auto* app = dynamic_cast<CVepViewer_App*>(wxTheApp); app && app->GetFrame())
-            app->GetFrame()->ApplyCommandLine(line);
-        });
-    });
+    if (m_instance->StartListening([](const std::wstring& line) {
+          if (wxTheApp)
+            wxTheApp->CallAfter([line] {
+              if (auto* app = dynamic_cast<CVepViewer_App*>(wxTheApp); app && app->GetFrame())
+                app->GetFrame()->ApplyCommandLine(line);
+            });
+        }))
+      m_modalWatch = std::make_unique<ModalDialogWatch>(*m_instance);
   }
   BindCommands();
   m_starting = false;

@@ -24,6 +24,7 @@ class CSplashThreadStarter;
 class CVepMainFrame;
 class CVepViewer_Doc;
 class wxDocManager;
+class wxModalDialogHook;
 
 // The document reaches it as CVepDocumentApp, the views as CVepViewHost; both ask for the same helpers.
 class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocumentUi, public CVepViewHost {
@@ -116,6 +117,8 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   std::vector<std::wstring> m_arguments;
   std::unique_ptr<wxDocManager> m_docManager;
   std::unique_ptr<CSingleInstanceHelper> m_instance;
+  // Marks the copy as not taking command lines while a modal dialog is open; goes before m_instance.
+  std::unique_ptr<wxModalDialogHook> m_modalWatch;
   CVepMainFrame* m_frame = nullptr;
   StartResult m_startResult = START_OK;
   bool m_singleInstance = true;

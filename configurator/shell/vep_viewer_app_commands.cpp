@@ -1,6 +1,7 @@
 // The commands the application serves when the frame does not: help, automatic refresh of the 3D preview,
 // the view and zoom message boxes, the detail levels (no action) and the printer setup.
 #include <wx/cmndata.h>
+#include <wx/modalhook.h>
 #include <wx/printdlg.h>
 
 #include "configurator/catalogue/container/data_container.h"
@@ -26,6 +27,7 @@ void CVepViewer_App::BindCommands() {
 }
 
 void CVepViewer_App::StopHandOver() {
+  m_modalWatch.reset();
   if (m_instance) m_instance->StopListening();
 }
 

@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "kernel/base/qn_atomic_file.h"
 #include "kernel/base/qn_message.h"
@@ -339,11 +341,270 @@ void advise_huge_pages(void* data, size_t length) {
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
-// Appends decompressed bytes; false when they would go past the stated length.
-bool append_plain(std::vector<unsigned char>& out, size_t stated, const unsigned char* bytes, size_t n) {
-  if (n > stated - out.size()) return false;
-  out.insert(out.end(), bytes, bytes + n);
+// A bzip2 stream is a header ("BZh" and the block size digit), blocks that each start with a 48-bit
+// magic number and decompress on their own, and an end mark with the combined code of all blocks; blocks
+// are not aligned to bytes. Decompressing is most of what reading a large kernel file costs, so the
+// blocks of a large stream are decompressed side by side. Whatever this cannot take apart cleanly (a
+// magic number that is only data, damage, bytes behind the end) goes to the one decompressor that
+// reads the stream whole, so results and failures stay those of reading it in one piece.
+namespace bz_blocks {
+
+constexpr std::uint64_t block_magic = 0x314159265359;
+constexpr std::uint64_t end_magic = 0x177245385090;
+constexpr std::uint64_t header_bits = 32;
+constexpr std::uint64_t end_bits = 48 + 32;  // the end mark and the combined code
+// Below this many compressed bytes a stream holds a block or two: not worth threads.
+constexpr size_t min_parallel_length = 256 * 1024;
+constexpr unsigned max_threads = 8;
+
+// n bits (up to 56) from bit position at, the first bit of a byte being its highest; bits past the end
+// count as 0.
+std::uint64_t bits_at(const unsigned char* data, size_t length, std::uint64_t at, int n) {
+  if (n <= 0) return 0;
+  std::uint64_t word = 0;
+  const std::uint64_t first = at / 8;
+  for (std::uint64_t i = first; i < first + 8; ++i) word = word << 8 | (i < length ? data[i] : 0u);
+  return (word << (at % 8)) >> (64 - n);
+}
+
+// Where the block magic number may start: a magic number starting s bits into byte q holds a fixed value in
+// the whole byte q + 1. Per byte value, the bit s of the offsets s for which it is that value.
+std::array<unsigned char, 256> magic_offsets() {
+  std::array<unsigned char, 256> offsets{};
+  for (unsigned s = 0; s < 8; ++s) offsets[(block_magic >> (32 + s)) & 0xFF] |= static_cast<unsigned char>(1u << s);
+  return offsets;
+}
+
+// Starts of the block magic numbers from the header up to the end mark, in order; a magic number that is
+// only data is among them.
+std::vector<std::uint64_t> block_starts(const unsigned char* packed, size_t length, std::uint64_t end) {
+  static const std::array<unsigned char, 256> offsets = magic_offsets();
+  std::vector<std::uint64_t> starts;
+  for (std::uint64_t next = 1; next < length && (next - 1) * 8 < end; ++next) {
+    const unsigned fits = offsets[packed[next]];
+    if (fits == 0) continue;
+    for (unsigned s = 0; s < 8; ++s) {
+      const std::uint64_t start = (next - 1) * 8 + s;
+      if ((fits >> s & 1u) != 0 && start >= header_bits && start + 48 <= end &&
+          bits_at(packed, length, start, 48) == block_magic)
+        starts.push_back(start);
+    }
+  }
+  return starts;
+}
+
+// Appends bits after a whole number of bytes, packing them from the highest bit down.
+class bit_writer {
+ public:
+  explicit bit_writer(std::vector<unsigned char>& out) : m_out(out) {}
+  void put(std::uint64_t value, int n) {
+    for (int i = n - 1; i >= 0; --i) {
+      m_pending = static_cast<unsigned>(m_pending << 1 | ((value >> i) & 1u));
+      if (++m_count == 8) {
+        m_out.push_back(static_cast<unsigned char>(m_pending));
+        m_pending = 0;
+        m_count = 0;
+      }
+    }
+  }
+  // Pads the last byte with zero bits.
+  void flush() {
+    if (m_count > 0) put(0, 8 - m_count);
+  }
+
+ private:
+  std::vector<unsigned char>& m_out;
+  unsigned m_pending = 0;
+  int m_count = 0;
+};
+
+// The stream of one block: the header, the block's bits moved to a byte boundary, and an end mark whose
+// combined code is the block's own.
+std::vector<unsigned char> single_block_stream(const unsigned char* packed, size_t length, std::uint64_t first,
+                                               std::uint64_t end) {
+  const std::uint64_t bit_count = end - first;
+  std::vector<unsigned char> stream(packed, packed + 4);
+  stream.reserve(4 + bit_count / 8 + 12);
+  const size_t at = first / 8;
+  const unsigned shift = first % 8;
+  for (std::uint64_t i = 0; i < bit_count / 8; ++i) {
+    const unsigned high = packed[at + i];
+    const unsigned low = shift != 0 && at + i + 1 < length ? packed[at + i + 1] : 0u;
+    stream.push_back(static_cast<unsigned char>(high << shift | low >> (8 - shift)));
+  }
+  bit_writer writer(stream);
+  const int rest = static_cast<int>(bit_count % 8);
+  writer.put(bits_at(packed, length, end - static_cast<std::uint64_t>(rest), rest), rest);
+  writer.put(end_magic, 48);
+  writer.put(bits_at(packed, length, first + 48, 32), 32);
+  writer.flush();
+  return stream;
+}
+
+// Decompresses one single-block stream; false unless it ends exactly where its bytes do. Every byte
+// produced counts against the budget that all blocks share.
+bool decompress_block(std::vector<unsigned char>& stream, size_t block_size, std::atomic<size_t>& budget,
+                      std::vector<unsigned char>& out) {
+  if (stream.size() > UINT32_MAX) return false;
+  bz_decompressor decompressor;
+  decompressor.stream.bzalloc = bz_alloc_decompress;
+  decompressor.stream.bzfree = bz_free;
+  if (BZ2_bzDecompressInit(&decompressor.stream, 0, 0) != BZ_OK) return false;
+  decompressor.active = true;
+  bz_stream& bz = decompressor.stream;
+  bz.next_in = reinterpret_cast<char*>(stream.data());
+  bz.avail_in = static_cast<unsigned>(stream.size());
+  out.resize(block_size);
+  size_t filled = 0;
+  for (;;) {
+    if (filled == out.size()) out.resize(out.size() * 2);
+    bz.next_out = reinterpret_cast<char*>(out.data() + filled);
+    bz.avail_out = static_cast<unsigned>(std::min<size_t>(out.size() - filled, window_size * 16));
+    const unsigned room = bz.avail_out;
+    const unsigned before = bz.avail_in;
+    const int answer = BZ2_bzDecompress(&bz);
+    if (answer != BZ_OK && answer != BZ_STREAM_END) return false;
+    const size_t produced = room - bz.avail_out;
+    filled += produced;
+    size_t left = budget.load();
+    do {
+      if (produced > left) return false;  // the blocks together come out longer than stated
+    } while (!budget.compare_exchange_weak(left, left - produced));
+    if (answer == BZ_STREAM_END) break;
+    if (produced == 0 && bz.avail_in == before) return false;
+  }
+  out.resize(filled);
+  return bz.avail_in == 0;
+}
+
+// Decompresses the blocks of a large stream on several threads into out (empty on entry). False, with
+// out empty, when the stream is small or does not come apart into blocks that each decompress whole,
+// carry the combined code and together give exactly the stated length.
+bool decompress_parallel(const unsigned char* packed, size_t length, size_t stated, std::vector<unsigned char>& out) {
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), max_threads);
+  if (length < min_parallel_length || threads < 2) return false;
+  if (std::memcmp(packed, "BZh", 3) != 0 || packed[3] < '1' || packed[3] > '9') return false;
+  const size_t block_size = static_cast<size_t>(packed[3] - '0') * 100000;
+
+  // The end mark: its combined code ends in the last byte.
+  const std::uint64_t total_bits = std::uint64_t{length} * 8;
+  std::uint64_t end = 0;
+  for (std::uint64_t at = total_bits - end_bits - 7; at <= total_bits - end_bits; ++at) {
+    if (bits_at(packed, length, at, 48) == end_magic) end = at;
+  }
+  if (end == 0) return false;
+
+  const std::vector<std::uint64_t> starts = block_starts(packed, length, end);
+  if (starts.size() < 2 || starts.front() != header_bits) return false;
+
+  // Each block's code goes into the combined one as the writer did it.
+  std::uint32_t combined = 0;
+  for (std::uint64_t start : starts) {
+    combined = (combined << 1 | combined >> 31) ^ static_cast<std::uint32_t>(bits_at(packed, length, start + 48, 32));
+  }
+  if (combined != bits_at(packed, length, end + 48, 32)) return false;
+
+  std::vector<std::vector<unsigned char>> pieces(starts.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::atomic<size_t> budget{stated};
+  auto work = [&] {
+    try {
+      for (size_t j = next++; j < starts.size() && !failed; j = next++) {
+        std::vector<unsigned char> stream =
+            single_block_stream(packed, length, starts[j], j + 1 < starts.size() ? starts[j + 1] : end);
+        if (!decompress_block(stream, block_size, budget, pieces[j])) failed = true;
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  };
+  {
+    std::vector<std::thread> helpers;
+    try {
+      for (unsigned t = 1; t < std::min<size_t>(threads, starts.size()); ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads than hoped for: the ones there are share the blocks.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+  }
+  if (failed) return false;
+  size_t produced = 0;
+  for (const std::vector<unsigned char>& piece : pieces) produced += piece.size();
+  if (produced != stated) return false;
+  out.reserve(stated + 1);
+  advise_huge_pages(out.data(), out.capacity());
+  for (std::vector<unsigned char>& piece : pieces) {
+    out.insert(out.end(), piece.begin(), piece.end());
+    std::vector<unsigned char>().swap(piece);
+  }
   return true;
+}
+
+}  // namespace bz_blocks
+
+// Decompresses the whole stream in one piece into out (empty on entry), as it was written.
+void decompress_serial(qn_result& result, const unsigned char* packed, size_t length, size_t stated,
+                       std::vector<unsigned char>& out) {
+  bz_decompressor decompressor;
+  decompressor.stream.bzalloc = bz_alloc_decompress;
+  decompressor.stream.bzfree = bz_free;
+  if (BZ2_bzDecompressInit(&decompressor.stream, 0, 0) != BZ_OK) return fail(result, -88);
+  decompressor.active = true;
+  bz_stream& stream = decompressor.stream;
+
+  // Straight into out, a window beyond what it holds at a time; never past the stated length and one
+  // byte, so that the reserved room takes it all and one byte too many shows.
+  out.reserve(std::min(stated, max_reserve) + 1);
+  advise_huge_pages(out.data(), out.capacity());
+  size_t filled = 0;
+  auto decompress_step = [&](int& answer) {
+    out.resize(filled + std::min(window_size, stated - filled + 1));
+    const unsigned room = static_cast<unsigned>(out.size() - filled);
+    stream.next_out = reinterpret_cast<char*>(out.data() + filled);
+    stream.avail_out = room;
+    answer = BZ2_bzDecompress(&stream);
+    const size_t produced = room - stream.avail_out;
+    filled += produced;
+    out.resize(filled);
+    return produced;
+  };
+  bool ended = false;
+  size_t consumed = 0;
+  while (consumed < length) {
+    if (ended) return fail(result, -87);  // bytes behind the end of the stream
+    size_t n = std::min(length - consumed, window_size);
+    stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(packed + consumed));
+    stream.avail_in = static_cast<unsigned>(n);
+    consumed += n;
+    while (stream.avail_in > 0 && !ended) {
+      unsigned before = stream.avail_in;
+      int answer = BZ_OK;
+      size_t produced = decompress_step(answer);
+      if (answer != BZ_OK && answer != BZ_STREAM_END) {
+        log_decompress_error(answer);
+        return fail(result, -87);
+      }
+      if (filled > stated) return fail(result, -87);
+      ended = answer == BZ_STREAM_END;
+      if (!ended && produced == 0 && stream.avail_in == before) return fail(result, -87);
+    }
+    if (ended && stream.avail_in > 0) return fail(result, -87);
+  }
+  // Input used up: what the decompressor still holds comes out without further input.
+  while (!ended) {
+    stream.next_in = nullptr;
+    stream.avail_in = 0;
+    int answer = BZ_OK;
+    size_t produced = decompress_step(answer);
+    if ((answer != BZ_OK && answer != BZ_STREAM_END) || filled > stated) return fail(result, -86);
+    ended = answer == BZ_STREAM_END;
+    if (!ended && produced == 0) return fail(result, -86);  // the stream is cut short
+  }
+  decompressor.active = false;
+  if (BZ2_bzDecompressEnd(&stream) != BZ_OK) return fail(result, -85);
+  if (out.size() != stated) return fail(result, -86);
 }
 
 void decode_encrypted(qn_result& result, const unsigned char* data, size_t length, std::vector<unsigned char>& out) {
@@ -370,67 +631,23 @@ void decode_encrypted(qn_result& result, const unsigned char* data, size_t lengt
   if (!keys.derive(password, salt, mode)) return fail(result, -18);
   if (CRYPTO_memcmp(verifier, keys.verifier.data(), qn_crypt_file::verifier_size) != 0) return fail(result, -62);
 
-  // Nothing is decrypted or decompressed before the whole of it is known to be authentic.
+  // One pass over the encrypted bytes: each window is authenticated and decrypted while it is in the
+  // cache. Nothing is decompressed before the whole of it is known to be authentic.
   hmac_sha256 mac;
+  ctr_cipher cipher;
+  if (!mac.init(keys) || !cipher.init(keys)) return fail(result, -18);
+  std::vector<unsigned char> packed(encrypted_length);
+  for (size_t at = 0; at < encrypted_length; at += window_size) {
+    const size_t n = std::min(window_size, encrypted_length - at);
+    std::memcpy(packed.data() + at, encrypted + at, n);
+    if (!mac.update(encrypted + at, n) || !cipher.apply(packed.data() + at, n)) return fail(result, -18);
+  }
   std::array<unsigned char, qn_crypt_file::code_size> code{};
-  if (!mac.init(keys) || !mac.update(encrypted, encrypted_length) || !mac.finish(code)) return fail(result, -18);
+  if (!mac.finish(code)) return fail(result, -18);
   if (CRYPTO_memcmp(code.data(), stored_code, code.size()) != 0) return fail(result, -63);
 
-  ctr_cipher cipher;
-  if (!cipher.init(keys)) return fail(result, -18);
-  bz_decompressor decompressor;
-  decompressor.stream.bzalloc = bz_alloc_decompress;
-  decompressor.stream.bzfree = bz_free;
-  if (BZ2_bzDecompressInit(&decompressor.stream, 0, 0) != BZ_OK) return fail(result, -88);
-  decompressor.active = true;
-  bz_stream& stream = decompressor.stream;
-
-  out.reserve(std::min(stated, max_reserve) + 1);
-  advise_huge_pages(out.data(), out.capacity());
-  std::vector<unsigned char> piece(window_size);
-  std::vector<unsigned char> window(window_size);
-  bool ended = false;
-  size_t consumed = 0;
-  while (consumed < encrypted_length) {
-    if (ended) return fail(result, -87);  // bytes behind the end of the stream
-    size_t n = std::min(encrypted_length - consumed, piece.size());
-    std::memcpy(piece.data(), encrypted + consumed, n);
-    if (!cipher.apply(piece.data(), n)) return fail(result, -18);
-    consumed += n;
-    stream.next_in = reinterpret_cast<char*>(piece.data());
-    stream.avail_in = static_cast<unsigned>(n);
-    while (stream.avail_in > 0 && !ended) {
-      unsigned before = stream.avail_in;
-      stream.next_out = reinterpret_cast<char*>(window.data());
-      stream.avail_out = static_cast<unsigned>(window.size());
-      int answer = BZ2_bzDecompress(&stream);
-      if (answer != BZ_OK && answer != BZ_STREAM_END) {
-        log_decompress_error(answer);
-        return fail(result, -87);
-      }
-      size_t produced = window.size() - stream.avail_out;
-      if (!append_plain(out, stated, window.data(), produced)) return fail(result, -87);
-      ended = answer == BZ_STREAM_END;
-      if (!ended && produced == 0 && stream.avail_in == before) return fail(result, -87);
-    }
-    if (ended && stream.avail_in > 0) return fail(result, -87);
-  }
-  // Input used up: what the decompressor still holds comes out without further input.
-  while (!ended) {
-    stream.next_in = nullptr;
-    stream.avail_in = 0;
-    stream.next_out = reinterpret_cast<char*>(window.data());
-    stream.avail_out = static_cast<unsigned>(window.size());
-    int answer = BZ2_bzDecompress(&stream);
-    size_t produced = window.size() - stream.avail_out;
-    if ((answer != BZ_OK && answer != BZ_STREAM_END) || !append_plain(out, stated, window.data(), produced))
-      return fail(result, -86);
-    ended = answer == BZ_STREAM_END;
-    if (!ended && produced == 0) return fail(result, -86);  // the stream is cut short
-  }
-  decompressor.active = false;
-  if (BZ2_bzDecompressEnd(&stream) != BZ_OK) return fail(result, -85);
-  if (out.size() != stated) return fail(result, -86);
+  if (bz_blocks::decompress_parallel(packed.data(), packed.size(), stated, out)) return;
+  decompress_serial(result, packed.data(), packed.size(), stated, out);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // One answer of a configuration question, the answers of a choice and the answer table of a table choice.
 #include "kernel/scene/qn_quest_answer.h"
 
+#include <atomic>
+
 namespace {
 
 bool list_index_valid(int index) { return index >= 0 && index < qnQuestAnswer::list_count; }
@@ -62,14 +64,26 @@ bool qn_answer_vector::get(int index, qnQuestAnswer& out) const {
 }
 
 const qnQuestAnswer* qn_answer_vector::at(int index) const {
-  return index >= 0 && index < size() ? &m_answers[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < size() ? &(*m_answers)[static_cast<std::size_t>(index)] : nullptr;
 }
 
 int qn_answer_vector::find(const qn_wstring& text, bool display) const {
   for (int i = 0; i < size(); ++i) {
-    if (m_answers[static_cast<std::size_t>(i)].get_text(display).equals(text)) return i;
+    if ((*m_answers)[static_cast<std::size_t>(i)].get_text(display).equals(text)) return i;
   }
   return -1;
+}
+
+std::vector<qnQuestAnswer>& qn_answer_vector::own() {
+  if (!m_answers) {
+    m_answers = std::make_shared<std::vector<qnQuestAnswer>>();
+  } else if (m_answers.use_count() > 1) {
+    m_answers = std::make_shared<std::vector<qnQuestAnswer>>(*m_answers);
+  } else {
+    // The last other copy may have gone on another thread: its reads come before these writes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *m_answers;
 }
 
 bool qn_answer_table::get_row(int index, qn_answer_vector& out) const {

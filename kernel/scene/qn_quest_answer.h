@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kernel/base/qn_string_list.h"
@@ -50,23 +51,29 @@ class qnQuestAnswer {
   qn_answer_lists m_lists;
 };
 
-// The choices of a choice question, held by value.
+// The choices of a choice question, held by value. Copies share the answers until one of them changes:
+// the document copies whole question lists after every answer change, and the answers of a choice are
+// read far more often than written, so copying them one by one (four allocations each) was most of a
+// list copy's cost.
 class qn_answer_vector {
  public:
-  int size() const { return static_cast<int>(m_answers.size()); }
-  bool empty() const { return m_answers.empty(); }
+  int size() const { return m_answers ? static_cast<int>(m_answers->size()) : 0; }
+  bool empty() const { return size() == 0; }
   // Clears out, then copies the answer at the index into it; false for an index outside the vector.
   bool get(int index, qnQuestAnswer& out) const;
-  // Null for an index outside the vector.
+  // Null for an index outside the vector. Valid until this vector changes or goes.
   const qnQuestAnswer* at(int index) const;
   // Index of the first answer whose display text (display true) or value equals the text exactly, else -1.
   int find(const qn_wstring& text, bool display) const;
-  void push_back(const qnQuestAnswer& answer) { m_answers.push_back(answer); }
-  void reserve(int count) { m_answers.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
-  void clear() { m_answers.clear(); }
+  void push_back(const qnQuestAnswer& answer) { own().push_back(answer); }
+  void reserve(int count) { own().reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
+  void clear() { m_answers.reset(); }
 
  private:
-  std::vector<qnQuestAnswer> m_answers;
+  // The answers for writing: a vector of this one's own, copied first while other copies share it.
+  std::vector<qnQuestAnswer>& own();
+
+  std::shared_ptr<std::vector<qnQuestAnswer>> m_answers;
 };
 
 // The choices of a table question: one answer per column holding its title, and rows of cells whose first cell

@@ -6,20 +6,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <string>
 
 #include "formats/layout/tarvik_lite_interface.h"
 #include "formats/layout/tarvik_lite_reader.h"
 #include "outside/dxf/dxf_reader.h"
 #include "outside/dxf/dxf_render.h"
+#include "platform/replace_file.h"
 #include "platform/text_conversion.h"
 
 namespace tarvik_mini {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kMargin = 10;       // border to the sheet's edge, mm
 constexpr double kPadding = 4;       // inside cells and around the grids, mm
@@ -247,11 +245,19 @@ int parse_colour(const std::string& text, double rgb[3]) {
   return 0;
 }
 
-// Writes one output beside its name and renames it into place; false when its type is not written here.
+// Collects what cairo writes: the output goes to its file only once it is whole.
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Writes one output: the page is made in memory and replaces its file through a temporary file created
+// new beside it, so a link or FIFO planted under any name beside the target is never opened. False when
+// its type is not written here or the file cannot be written.
 bool write_output(CTarvikLiteOperationLayout& operation, const CTarvikLiteOutput& output,
                   const qndxf::dxf_stroke_font& font, std::ostream& errors, bool& all_views) {
   const std::string target = output.GetFile();
-  const std::string part = target + ".part";
+  std::string bytes;
   std::unique_ptr<cairo_surface_t, surface_deleter> surface;
   double width = 0;
   double height = 0;
@@ -260,7 +266,7 @@ bool write_output(CTarvikLiteOperationLayout& operation, const CTarvikLiteOutput
     width = sheet_width * kPointsPerMm;
     height = sheet_height * kPointsPerMm;
     per_mm = kPointsPerMm;
-    surface.reset(cairo_pdf_surface_create(part.c_str(), width, height));
+    surface.reset(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, width, height));
   } else if (output.GetType() == CTarvikLiteOutput::TYPE_PNG) {
     const CTarvikLitePixelOptions& pixels = output.GetPixelOptions();
     if (pixels.Width <= 0 || pixels.Height <= 0 || pixels.Width > 20000 || pixels.Height > 20000) {
@@ -294,15 +300,12 @@ bool write_output(CTarvikLiteOperationLayout& operation, const CTarvikLiteOutput
   context.reset();
   bool written = true;
   if (output.GetType() == CTarvikLiteOutput::TYPE_PNG) {
-    written = cairo_surface_write_to_png(surface.get(), part.c_str()) == CAIRO_STATUS_SUCCESS;
+    written = cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes) == CAIRO_STATUS_SUCCESS;
   }
   cairo_surface_finish(surface.get());
   written = written && cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
   surface.reset();
-  std::error_code error;
-  if (written) fs::rename(part, target, error);
-  if (!written || error) {
-    fs::remove(part, error);
+  if (!written || !platform::replace_file(target, bytes, platform::new_file_mode())) {
     errors << target << ": cannot be written\n";
     return false;
   }

@@ -1,6 +1,8 @@
 // The DWG kit stand-in over the shared DXF reader and its drawing.
 #include "outside/dwg_kit/dwg_kit.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,10 +11,14 @@
 #include <istream>
 #include <memory>
 #include <streambuf>
+#include <string_view>
 #include <vector>
 
+#include "outside/dwg_kit/dwg_reader_plugin.h"
+#include "outside/dwg_kit/dwg_version.h"
 #include "outside/dxf/dxf_reader.h"
 #include "outside/dxf/dxf_render.h"
+#include "platform/program_pieces.h"
 
 namespace dwg_kit {
 namespace {
@@ -31,6 +37,11 @@ struct kit_state {
   double parameter = 2.0;
   std::uint8_t view_option = 0;
   int error = kNoError;
+  // What the last failure says beyond its number: the reader's words for a file that is no DXF drawing,
+  // or a refused DWG drawing's reason; empty when there is nothing more.
+  std::string error_detail;
+  std::string error_words;  // the last error_text, kept for the pointer it hands out
+  qnDwg_read_fn dwg_read = nullptr;
   std::unique_ptr<qndxf::dxf_stroke_font> font;
   bool font_tried = false;
 };
@@ -127,8 +138,26 @@ const qndxf::dxf_stroke_font* font() {
   return kit.font.get();
 }
 
-bool starts_like_dwg(const char* head, std::size_t size) {
-  return size >= 4 && std::memcmp(head, "AC1", 3) == 0 && head[3] >= '0' && head[3] <= '9';
+// The plugin's name is the installation's, named once with the other pieces the programs load.
+static_assert(std::string_view(platform::pieces::dwg_reader_plugin.path).ends_with(dwg_reader_plugin_name));
+
+// The DWG reader plugin, found beside the program through the find-file callback and opened at the first
+// DWG drawing; kept open once found (the library it reads with lives as long as the process).
+qnDwg_read_fn dwg_reader(kit_state& kit, std::string& problem) {
+  if (kit.dwg_read != nullptr) return kit.dwg_read;
+  std::string found;
+  if (kit.find_file == nullptr || !kit.find_file(dwg_reader_plugin_name, found)) {
+    problem = std::string("DWG drawings are not read: ") + dwg_reader_plugin_name + " is not beside the program";
+    return nullptr;
+  }
+  void* plugin = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (plugin != nullptr) kit.dwg_read = reinterpret_cast<qnDwg_read_fn>(dlsym(plugin, "qnDwg_read"));
+  if (kit.dwg_read == nullptr) {
+    const char* why = dlerror();
+    problem = "DWG drawings are not read: " + found + " cannot be loaded" +
+              (why != nullptr ? std::string(" (") + why + ")" : "");
+  }
+  return kit.dwg_read;
 }
 
 }  // namespace
@@ -150,6 +179,15 @@ bool default_find_file(const char* name, std::string& found) {
 }
 
 int error_number() { return state().error; }
+const std::string& error_detail() { return state().error_detail; }
+
+const char* error_text() {
+  kit_state& kit = state();
+  if (kit.error == kDwgNotRead && !kit.error_detail.empty()) return kit.error_detail.c_str();
+  kit.error_words = error_message(kit.error);
+  if (!kit.error_detail.empty()) kit.error_words += ": " + kit.error_detail;
+  return kit.error_words.c_str();
+}
 
 const char* error_message(int number) {
   switch (number) {
@@ -158,13 +196,15 @@ const char* error_message(int number) {
     case kCannotOpen:
       return "The file cannot be opened";
     case kDwgNotRead:
-      return "DWG drawings are not read by this kit";
+      return "The DWG drawing is not read";
     case kNotADrawing:
       return "The file is not a DXF drawing";
     case kNoMemory:
       return "Out of memory";
     case kNotInitialized:
       return "The kit is not initialised";
+    case kReadError:
+      return "The file cannot be read";
     default:
       return "Unknown error";
   }
@@ -180,12 +220,16 @@ bool initialize(const char* init_file, int, int* error) {
 }
 
 void set_file_functions(const file_functions& functions) { state().files = functions; }
-void set_find_file(find_file_callback callback) { state().find_file = callback; }
+void set_find_file(find_file_callback callback) {
+  state().find_file = callback;
+  state().dwg_read = nullptr;  // the DWG reader plugin is looked for again through the new callback
+}
 void setup() {}
 
 void stop() {
   kit_state& kit = state();
   kit.initialized = false;
+  kit.dwg_read = nullptr;  // looked up again after a new start (the plugin itself stays loaded)
   kit.font.reset();
   kit.font_tried = false;
 }
@@ -214,8 +258,33 @@ void set_color_map(const std::uint8_t map[256]) { std::memcpy(state().color_map,
 void set_generation_parameter(double parameter) { state().parameter = parameter; }
 void set_view_option(std::uint8_t option) { state().view_option = option; }
 
+namespace {
+
+// A DWG drawing: its version checked from its first bytes, then its bytes read through the program's file
+// functions and handed to the reader plugin. Empty when read, else why not.
+std::string read_dwg(kit_state& kit, void* file, const char* head, std::size_t head_size, qndxf::dxf_drawing& into) {
+  if (std::string refusal = dwg_version_refusal(head, head_size); !refusal.empty()) return refusal;
+  const std::int64_t length = kit.files.length(file);
+  if (length < 0 || static_cast<std::uint64_t>(length) > dwg_max_file_bytes)
+    return "The DWG file is larger than " + std::to_string(dwg_max_file_bytes / (1024 * 1024)) + " MB";
+  std::string problem;
+  const qnDwg_read_fn read = dwg_reader(kit, problem);
+  if (read == nullptr) return problem;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+  kit.files.seek(file, 0, 0);
+  kit.files.read(bytes.data(), 1, bytes.size(), file);
+  if (kit.files.eof(file)) return "The DWG file ended while it was read";
+  char error[512] = {};
+  if (read(bytes.data(), bytes.size(), &into, error, sizeof error) != 1)
+    return error[0] != '\0' ? std::string(error) : std::string("The DWG drawing cannot be read");
+  return {};
+}
+
+}  // namespace
+
 drawing* open_drawing(const char* path, int, int) {
   kit_state& kit = state();
+  kit.error_detail.clear();
   if (!kit.initialized || kit.files.open == nullptr) {
     kit.error = kNotInitialized;
     return nullptr;
@@ -229,23 +298,36 @@ drawing* open_drawing(const char* path, int, int) {
   const std::size_t head_size = static_cast<std::size_t>(std::min<std::int64_t>(kit.files.length(file), 6));
   kit.files.read(head, 1, head_size, file);
   kit.files.seek(file, 0, 0);
-  if (starts_like_dwg(head, head_size)) {
-    kit.files.close(file);
-    kit.error = kDwgNotRead;
-    std::cerr << "Vubra32: " << path << ": DWG drawings are not read here; the page stays blank\n";
-    return nullptr;
-  }
   auto result = std::make_unique<drawing>();
   result->path = path;
-  file_streambuf buffer(kit.files, file);
-  std::istream in(&buffer);
-  const std::int64_t length = kit.files.length(file);
-  const qndxf::dxf_read_result read =
-      qndxf::read_dxf_stream(in, static_cast<std::uintmax_t>(std::max<std::int64_t>(length, 0)), result->dxf);
+  std::string dwg_problem;
+  bool read_ok = true;
+  if (starts_like_dwg(head, head_size)) {
+    dwg_problem = read_dwg(kit, file, head, head_size, result->dxf);
+  } else {
+    file_streambuf buffer(kit.files, file);
+    std::istream in(&buffer);
+    const std::int64_t length = kit.files.length(file);
+    const qndxf::dxf_read_result read =
+        qndxf::read_dxf_stream(in, static_cast<std::uintmax_t>(std::max<std::int64_t>(length, 0)), result->dxf);
+    read_ok = read.ok;
+    if (!read.ok) kit.error_detail = read.error;
+  }
+  // A drawing cut short by a failed read is not the file's drawing, whatever the reader made of it.
+  const bool read_failed = kit.files.error != nullptr && kit.files.error(file) != 0;
   kit.files.close(file);
-  if (!read.ok) {
+  if (read_failed) {
+    kit.error = kReadError;
+    kit.error_detail.clear();
+    return nullptr;
+  }
+  if (!dwg_problem.empty()) {
+    kit.error = kDwgNotRead;
+    kit.error_detail = dwg_problem;
+    return nullptr;
+  }
+  if (!read_ok) {
     kit.error = kNotADrawing;
-    std::cerr << "Vubra32: " << path << ": " << read.error << "\n";
     return nullptr;
   }
   if (!result->dxf.skipped.empty()) {

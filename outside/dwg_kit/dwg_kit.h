@@ -1,8 +1,9 @@
 // Our stand-in for the DWG kit that the print program links: it opens DXF drawings (through the file
 // functions the program hands it, read by the shared DXF reader), sets up a view window on a drawing
 // and generates the drawing into move-to, line-to, filled-polygon and colour callbacks in device
-// pixels. DWG files (their first bytes read "AC1...") are recognised and refused: this kit cannot read
-// them.
+// pixels. DWG files (their first bytes read "AC10") of release R2000 are read by the DWG reader plugin
+// beside the program (found through the find-file callback, loaded at the first DWG drawing) into the
+// same records; DWG files of other releases are refused by name.
 //
 // A session: initialize, set_file_functions, set_find_file, setup; start_view_generation;
 // set_drawing_callbacks and set_color_map; then per drawing open_drawing, initialize_view, set_up_view,
@@ -31,6 +32,7 @@ struct file_functions {
   std::int64_t (*tell)(void* file) = nullptr;
   int (*eof)(void* file) = nullptr;
   std::int64_t (*length)(void* file) = nullptr;
+  int (*error)(void* file) = nullptr;  // nonzero once a read failed; none: reads never fail
 };
 
 // Finds a support file by name; true with its path in `found`.
@@ -73,9 +75,18 @@ enum : int {
   kNotADrawing = 3,
   kNoMemory = 4,
   kNotInitialized = 5,
+  kReadError = 6,
 };
 int error_number();
 const char* error_message(int number);
+// What the last open_drawing found wrong with the file beyond its error number (the reader's words for a
+// file that is no DXF drawing, such as "line too long at line 8", or a refused DWG drawing's reason);
+// empty when there is nothing more.
+const std::string& error_detail();
+// What the last failure says in full: for a refused or unreadable DWG drawing its own reason (such as "DWG
+// version AC1018 (R2004) is not read; save it as R2000 or DXF"), else the message of its error number
+// followed by its detail. Valid until the next call.
+const char* error_text();
 
 // `init_file` must be null (the kit has no init file); false with *error set when it cannot start.
 bool initialize(const char* init_file, int flags, int* error);
@@ -93,8 +104,9 @@ void set_color_map(const std::uint8_t map[256]);
 void set_generation_parameter(double parameter);  // chords within 1 / parameter pixels; default 2
 void set_view_option(std::uint8_t option);        // kept; no effect on the generation here
 
-// The drawing, or none (see error_number) when the file cannot be read, is a DWG, or is not a DXF
-// drawing. Entity types the kit does not draw are named once on standard error.
+// The drawing, or none (see error_number and error_text) when the file cannot be read, is a DWG drawing
+// of another release than R2000 or one the DWG reader refuses, or is not a DXF drawing. Entity types the kit does not
+// draw are named once on standard error.
 drawing* open_drawing(const char* path, int flags, int reserved);
 void close_drawing(drawing* d);
 

@@ -167,6 +167,9 @@ outcome api_save_entity_list(std::string& out, bool text, const ENTITY_LIST& lis
 // STEP.
 outcome api_xstep_set_option(const std::string& name, int value);
 outcome api_xstep_set_header(const St_HeaderProxy& header);
+// The name of the products the STEP writer makes for the bodies: the name alone for one body, followed by
+// the body's number ("name 2") for several. Without it the products are named "body", "body 1", ...
+outcome api_xstep_set_product_name(const std::string& name);
 outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool write_log);
 outcome api_xstep_read_header(const std::string& path, St_HeaderProxy& header);
 outcome api_xstep_read(const std::string& path, ENTITY_LIST& list);

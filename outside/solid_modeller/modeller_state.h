@@ -15,6 +15,7 @@ struct modeller_state {
   std::map<std::string, int> step_options;
   St_HeaderProxy step_header;
   bool step_header_set = false;
+  std::string step_product_name;
   std::string iges_author, iges_organization, iges_sending_system, iges_receiving_system;
   int iges_unit_flag = 2;
   double iges_scale = 1.0;

@@ -18,6 +18,7 @@
 #include <Precision.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
@@ -90,20 +91,7 @@ class builder {
   TopoDS_Shape body(int index, double units) {
     const record& b = records_[index];
     if (b.ref[1] != -1) fail("wire bodies are not supported", true);
-    BRep_Builder bb;
-    TopoDS_Compound compound;
-    bb.MakeCompound(compound);
-    int solids = 0;
-    walk_chain(b.ref[0], kind::lump, b, [&](int lump_index) {
-      bb.Add(compound, lump(lump_index));
-      ++solids;
-    });
-    if (solids == 0) fail("body " + std::to_string(index) + " has no lump");
-    TopoDS_Shape shape = compound;
-    ShapeFix_Shape fix(shape);
-    fix.SetPrecision(Precision::Confusion());
-    fix.Perform();
-    shape = fix.Shape();
+    const lump_set& lumps = lump_chain(b, units);
     gp_Trsf trsf;
     if (b.ref[2] != -1) {
       const record& t = at(b.ref[2], kind::transform, b);
@@ -112,17 +100,52 @@ class builder {
                      t.num[4] * t.num[12], t.num[7] * t.num[12], t.num[10], t.num[2] * t.num[12], t.num[5] * t.num[12],
                      t.num[8] * t.num[12], t.num[11]);
     }
-    if (units > 0 && units != 1.0) {
-      gp_Trsf scale;
-      scale.SetScale(gp_Pnt(0, 0, 0), units);
-      trsf = scale * trsf;
+    // The lumps are already in millimetres: scaling the whole body by the units after its own transform moves
+    // its translation by the same factor.
+    if (units > 0 && units != 1.0) trsf.SetTranslationPart(gp_Vec(trsf.TranslationPart() * units));
+    TopoDS_Shape shape = lumps.shape;
+    // A rigid transform places the lumps without copying them, so that bodies sharing lumps share their
+    // geometry; a scaling transform makes a copy.
+    if (trsf.Form() != gp_Identity) {
+      if (std::abs(trsf.ScaleFactor() - 1.0) <= 1e-12 && !trsf.IsNegative())
+        shape = shape.Moved(TopLoc_Location(trsf));
+      else
+        shape = BRepBuilderAPI_Transform(shape, trsf, true).Shape();
     }
-    if (trsf.Form() != gp_Identity) shape = BRepBuilderAPI_Transform(shape, trsf, true).Shape();
-    if (solids == 1) {
+    if (lumps.solids == 1) {
       TopoDS_Iterator it(shape);
       if (it.More()) return it.Value();
     }
     return shape;
+  }
+
+  // The lumps of a chain as one repaired compound in millimetres, built and repaired once however many bodies
+  // refer to the chain.
+  struct lump_set {
+    TopoDS_Shape shape;
+    int solids = 0;
+  };
+  const lump_set& lump_chain(const record& b, double units) {
+    if (auto found = lump_sets_.find(b.ref[0]); found != lump_sets_.end()) return found->second;
+    BRep_Builder bb;
+    TopoDS_Compound compound;
+    bb.MakeCompound(compound);
+    lump_set made;
+    walk_chain(b.ref[0], kind::lump, b, [&](int lump_index) {
+      bb.Add(compound, lump(lump_index));
+      ++made.solids;
+    });
+    if (made.solids == 0) fail("body " + std::to_string(&b - records_.data()) + " has no lump");
+    ShapeFix_Shape fix(compound);
+    fix.SetPrecision(Precision::Confusion());
+    fix.Perform();
+    made.shape = fix.Shape();
+    if (units > 0 && units != 1.0) {
+      gp_Trsf scale;
+      scale.SetScale(gp_Pnt(0, 0, 0), units);
+      made.shape = BRepBuilderAPI_Transform(made.shape, scale, true).Shape();
+    }
+    return lump_sets_.emplace(b.ref[0], std::move(made)).first->second;
   }
 
   TopoDS_Shape lump(int index) {
@@ -298,6 +321,7 @@ class builder {
   const std::vector<record>& records_;
   std::map<int, TopoDS_Vertex> vertices_;
   std::map<int, TopoDS_Edge> edges_;
+  std::map<int, lump_set> lump_sets_;  // by the first lump of the chain
 };
 
 }  // namespace

@@ -58,7 +58,12 @@ void LoadBlock(BufferedFile* file) {
   while (got < kBlockSize) {
     const ssize_t n = read(file->descriptor, s.buffer.get() + got, static_cast<std::size_t>(kBlockSize - got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FatalKitError();
+    if (n < 0) {
+      // The drawing cannot be read whole: the file ends here and its reader is told (BufferedFileError),
+      // so the one drawing is refused and the program goes on.
+      file->readError = true;
+      break;
+    }
     if (n == 0) break;
     got += n;
   }
@@ -84,8 +89,16 @@ bool NextBlock(BufferedFile* file) {
 }  // namespace
 
 BufferedFile* BufferedFileOpen(const char* path) {
-  const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so a FIFO without a writer cannot block; only a regular file is read (a
+  // folder or a device fails or never ends), and it is then read blocking as usual.
+  const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return nullptr;
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
   auto* file = new (std::nothrow) BufferedFile;
   if (file == nullptr) {
     close(descriptor);
@@ -100,7 +113,8 @@ BufferedFile* BufferedFileOpen(const char* path) {
     }
   }
   BufferedFileSeek(file, 0, 0);
-  if (file->endOfFile) {
+  // An empty file is none; one whose first read failed is handed over flagged, so its reader can say so.
+  if (file->endOfFile && !file->readError) {
     BufferedFileClose(file);
     return nullptr;
   }
@@ -201,6 +215,8 @@ std::int64_t BufferedFileTell(BufferedFile* file) {
 }
 
 int BufferedFileEof(BufferedFile* file) { return file->endOfFile ? 1 : 0; }
+
+int BufferedFileError(BufferedFile* file) { return file->readError ? 1 : 0; }
 
 std::int64_t BufferedFileLength(BufferedFile* file) {
   struct stat status {};

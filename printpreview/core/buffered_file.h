@@ -1,8 +1,9 @@
 // The print program's file reader that the DWG kit reads every drawing through: stdio-like calls over
 // a file read in aligned 8192-byte blocks, eight of them cached per file with least-recently-used
 // replacement, so that the kit's many small reads and seeks reach the disk in whole blocks.
-// Positions and lengths are 64-bit. A read error (or an allocation failure) ends the program through
-// FatalKitError.
+// Positions and lengths are 64-bit. Only regular files are opened. A read error ends the file where it
+// happened and stays flagged (BufferedFileError), so the kit refuses that one drawing; an allocation
+// failure ends the program through FatalKitError.
 #pragma once
 
 #include <array>
@@ -32,11 +33,12 @@ struct BufferedFile {
   unsigned char* readPosition = nullptr;
   unsigned char* blockData = nullptr;
   bool endOfFile = false;
+  bool readError = false;  // a read failed: what follows it is missing
   int currentSlot = -1;
   std::array<CacheSlot, kCacheSlots> slots;
 };
 
-// None when the file cannot be opened or is empty.
+// None when the file cannot be opened, is not a regular file or is empty.
 BufferedFile* BufferedFileOpen(const char* path);
 int BufferedFileClose(BufferedFile* file);
 // The next byte; at the end 0 with the end-of-file flag set (callers test the flag).
@@ -51,6 +53,8 @@ std::size_t BufferedFileRead(void* destination, std::size_t size, std::size_t co
 int BufferedFileSeek(BufferedFile* file, std::int64_t position, int origin);
 std::int64_t BufferedFileTell(BufferedFile* file);
 int BufferedFileEof(BufferedFile* file);
+// 1 once a read of the file has failed.
+int BufferedFileError(BufferedFile* file);
 std::int64_t BufferedFileLength(BufferedFile* file);
 
 }  // namespace vubra

@@ -1,10 +1,13 @@
-// The drawings of a list as the kit has read them: each list entry is opened once, on its first page
-// draw, and kept while its page is drawn and redrawn (preview, print, preview again), since reading a
-// large drawing costs far more than drawing it.
+// The drawings of a list as the kit has read them. Reading a large drawing costs far more than drawing
+// it, so a drawing is read once and kept while its page is drawn and redrawn (preview, print, preview
+// again), and entries naming the same file share one reading. A drawing no page from the current one
+// on needs is let go, so a job holds only the drawings still to come, however long its list.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/dwg_kit/dwg_kit.h"
@@ -19,19 +22,33 @@ class CDrawingCache {
   CDrawingCache(const CDrawingCache&) = delete;
   CDrawingCache& operator=(const CDrawingCache&) = delete;
 
-  // The drawing of entry `index` of the list, opened through the kit when first asked for; none when
-  // the kit cannot open it (asked once: a failed entry stays blank without being read again).
+  // The drawing of entry `index` of the list, opened through the kit when no kept drawing has its path;
+  // none when it cannot be read, named on standard error with the reason (its page stays blank). A
+  // refusal is kept like a drawing, so it is told once and the file not read again meanwhile. Kept
+  // drawings that no entry from `index` on names are closed first.
   dwg_kit::drawing* Get(const CDrawingList& list, std::size_t index);
+  // Why entry `index` has no drawing when the kit gave a reason of its own (a DWG drawing refused or not
+  // read), for its page to say; empty otherwise, and for an entry not yet asked for with Get.
+  const std::string& Reason(const CDrawingList& list, std::size_t index) const;
   // Closes every kept drawing; the next Get reads again (a new list, or the document closed).
   void Clear();
 
+  // The drawings and refusals kept now, for the tests.
+  std::size_t KeptCount() const { return m_kept.size(); }
+
  private:
-  struct Entry {
+  struct Kept {
     std::string path;
-    dwg_kit::drawing* drawing = nullptr;
-    bool tried = false;
+    dwg_kit::drawing* drawing = nullptr;  // none: refused
+    std::string reason;                   // a refused DWG drawing's reason, for its page
   };
-  std::vector<Entry> m_entries;
+  void LetGoBefore(const CDrawingList& list, std::size_t index);
+
+  std::vector<Kept> m_kept;
+  // The last entry naming each path, for the list of generation m_generation.
+  std::unordered_map<std::string, std::size_t> m_lastUse;
+  std::uint64_t m_generation = 0;
+  bool m_indexed = false;
 };
 
 }  // namespace vubra

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -59,6 +60,11 @@ std::wstring BuildSummary(const std::vector<std::wstring>& captions) {
   return summary;
 }
 
+void CDrawingList::Changed() {
+  static std::atomic<std::uint64_t> generations{0};
+  m_generation = ++generations;
+}
+
 bool CDrawingList::Open(const std::filesystem::path& path, bool deleteDrawings) {
   DeleteContents(deleteDrawings);
   std::ifstream in(path, std::ios::binary);
@@ -85,6 +91,7 @@ bool CDrawingList::Open(const std::filesystem::path& path, bool deleteDrawings) 
       m_captions.push_back(std::move(caption));
     }
   }
+  Changed();
   const std::string name = path.string();
   if (name.size() >= 4 && platform::equal_ignoring_case(std::string_view(name).substr(name.size() - 4), ".tmp"))
     unlink(name.c_str());
@@ -115,6 +122,7 @@ void CDrawingList::DeleteContents(bool deleteDrawings) {
   }
   m_paths.clear();
   m_captions.clear();
+  Changed();
 }
 
 }  // namespace vubra

@@ -3,6 +3,7 @@
 // the program's document holds), splits captions and builds the form's summary.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,10 +41,16 @@ class CDrawingList {
   const std::vector<std::string>& Paths() const { return m_paths; }
   const std::vector<std::wstring>& Captions() const { return m_captions; }
   std::size_t Count() const { return m_captions.size(); }
+  // Changes (process-wide unique) whenever the entries change, so that what was worked out from one
+  // list's entries is never taken for another's.
+  std::uint64_t Generation() const { return m_generation; }
 
  private:
+  void Changed();
+
   std::vector<std::string> m_paths;
   std::vector<std::wstring> m_captions;
+  std::uint64_t m_generation = 0;
 };
 
 // True when the path lies inside `folder` (the path's folder resolved, its last part not followed).

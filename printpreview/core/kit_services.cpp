@@ -33,6 +33,7 @@ dwg_kit::file_functions BufferedFileFunctions() {
   f.tell = [](void* file) { return BufferedFileTell(static_cast<BufferedFile*>(file)); };
   f.eof = [](void* file) { return BufferedFileEof(static_cast<BufferedFile*>(file)); };
   f.length = [](void* file) { return BufferedFileLength(static_cast<BufferedFile*>(file)); };
+  f.error = [](void* file) { return BufferedFileError(static_cast<BufferedFile*>(file)); };
   return f;
 }
 

@@ -1,12 +1,11 @@
 // Page layout and printing of one drawing page.
 #include "printpreview/core/page_printer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "outside/dwg_kit/dwg_kit.h"
+#include "platform/text_codec.h"
 
 namespace vubra {
 namespace {
@@ -74,8 +73,11 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
                       int page, const PageFlags& flags) {
   const int i = page - 1;
   if (i < 0 || i >= static_cast<int>(list.Count())) return;
-  const std::string& path = list.Paths()[i];
-  if (path.empty() || access(path.c_str(), R_OK) != 0) return;
+  // A drawing that is missing, unreadable or refused leaves its page blank (the cache names it), but for
+  // the reason of a DWG drawing the kit does not read.
+  dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
+  const std::string& reason = drawings.Reason(list, static_cast<std::size_t>(i));
+  if (drawing == nullptr && reason.empty()) return;
 
   int W = 0;
   int H = 0;
@@ -95,9 +97,14 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
     dc.GetClientSize(W, H);
   }
   const CDwgRect pageRect{0, 0, W, H};
-
-  dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
-  if (drawing == nullptr) return;
+  if (drawing == nullptr) {
+    // A refused DWG drawing leaves its page blank but for the reason, so that the printout says why.
+    const CDwgRect area = DrawingArea(W, H, flags);
+    dc.SelectCaptionFont();
+    dc.TextOut(area.left, area.top, platform::utf8_to_wide(reason));
+    dc.RestoreFont();
+    return;
+  }
   if (!renderer.Load(drawing)) {
     dc.FillRect(pageRect, kWhite);
     return;

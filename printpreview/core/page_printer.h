@@ -60,7 +60,8 @@ CaptionBox LayoutCaption(int width, int height, const std::vector<std::wstring>&
 void LogoPrintedSize(int pageWidth, int bitmapWidth, int bitmapHeight, int& width, int& height);
 
 // Prints page `page` (from 1) of the list with its drawing taken from `drawings` (read there once); the
-// page stays blank when it has no drawing or the drawing cannot be opened.
+// page stays blank when it has no drawing or the drawing cannot be opened (the cache names it on
+// standard error).
 void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& drawings, const CDrawingList& list,
                       int page, const PageFlags& flags);
 

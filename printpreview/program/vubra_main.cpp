@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
   vubra::CVubraCommandLineInfo info;
   vubra::ParseCommandLine(arguments, info);
   using S = vubra::CCommandLineInfo;
-  if (info.m_nShellCommand == S::FilePrint || info.m_nShellCommand == S::FilePrintTo) return RunPrintJob(info);
+  if (info.m_nShellCommand == S::FilePrint || info.m_nShellCommand == S::FilePrintTo) {
+    CVubraApp::RegisterShellFileTypes();
+    return RunPrintJob(info);
+  }
   // Without a session bus the file dialogs' settings stay in memory instead of filling standard error.
   platform::choose_settings_backend();
   wxApp::SetInstance(new CVubraApp);

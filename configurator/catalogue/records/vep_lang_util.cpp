@@ -221,8 +221,7 @@ bool CVepLangUtil::SetLanguage(std::wstring text) {
   }
   SetLanguageIndex(LanguageIndexFromIso(language));
   SetCountryIndex(CountryIndexFromIso(country));
-  // Holders read only the number, so a text that names a language sets the number that belongs to it.
-  LanguageCode = IndicesToCode(LanguageIndex, CountryIndex);
+  // The number stays: a model entry that is reset passes the empty text and keeps its language.
   return true;
 }
 

@@ -15,8 +15,8 @@ class CVepLangUtil {
 
   void Init();
   bool SetLanguageCode(int number);
-  // Digits set that number; any other text is read as "language_country" codes ("ger_ch"), which set the
-  // positions and the number that belongs to them.
+  // Digits set that number; any other text is read as "language_country" codes ("ger_ch"), which set only
+  // the two positions: the number stays (IndicesToCode of the positions gives the one that belongs to them).
   bool SetLanguage(std::wstring text);
   bool SetLanguageIndex(int position);
   bool SetCountryIndex(int position);

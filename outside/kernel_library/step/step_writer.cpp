@@ -21,18 +21,35 @@
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
+#include <StepBasic_Product.hxx>
+#include <StepBasic_ProductDefinition.hxx>
+#include <StepBasic_ProductDefinitionFormation.hxx>
+#include <StepRepr_CharacterizedDefinition.hxx>
+#include <StepRepr_PropertyDefinition.hxx>
+#include <StepRepr_RepresentedDefinition.hxx>
+#include <StepShape_ShapeDefinitionRepresentation.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Wire.hxx>
+#include <TransferBRep.hxx>
+#include <TransferBRep_ShapeMapper.hxx>
+#include <Transfer_FinderProcess.hxx>
+#include <XSControl_TransferWriter.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "kernel/base/qn_utf.h"
+#include "kernel/scene/qn_geom_assembly.h"
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_feature.h"
 #include "kernel/scene/qn_geom_part.h"
@@ -126,6 +143,74 @@ std::optional<TopoDS_Shape> feature_solid(const qnGeomFeature& feature) {
   return BRepBuilderAPI_Transform(prism.Shape(), placement, true).Shape();
 }
 
+std::string utf8(std::u16string_view text) {
+  const std::u16string copy(text);
+  const std::unique_ptr<char[]> narrow = qn_wide_to_utf8(copy.c_str());
+  return narrow ? std::string(narrow.get()) : std::string();
+}
+
+// Switches of the model that the configuration record carries beside the questions; they say nothing of
+// the part's size.
+constexpr std::u16string_view internal_questions[] = {u"DrawingMode", u"DimSketch", u"SaveConfig", u"Details",
+                                                      u"InternalParameters"};
+
+// What the file's product says of the configured article: its number, its name and its dimensions.
+struct product_texts {
+  std::string id, name, description;
+};
+
+// The article of the scene's first root product that has an order number: the number is the product's id,
+// number and description its name (what a CAD program shows for the part), the configuration's answers
+// ("D=20, L=500") its description. A scene without either names its product after its model file.
+product_texts article_texts(const qnGeomScene& scene) {
+  auto& source = const_cast<qnGeomScene&>(scene);
+  product_texts texts;
+  std::string description;
+  qnGeomAssemblyChildList* roots = source.get_component_list();
+  for (std::int32_t i = 0; roots != nullptr && i < roots->size() && texts.id.empty(); ++i) {
+    const qnGeomAssemblyEntry* entry = roots->get_assembly_entry(i);
+    qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
+    if (product == nullptr) continue;
+    if (const qnGeomAttribute* number = product->find_attribute(u"ORDERNO", true)) texts.id = utf8(number->get_value());
+    if (const qnGeomAttribute* name = product->find_attribute(u"DESCRIPTION", true))
+      description = utf8(name->get_value());
+  }
+  texts.name = texts.id.empty() ? description : description.empty() ? texts.id : texts.id + " " + description;
+  if (texts.name.empty())
+    texts.name = std::filesystem::path(utf8(source.get_configuration().get_file())).stem().string();
+  if (texts.name.empty()) texts.name = "part";
+  if (texts.id.empty()) texts.id = texts.name;
+  for (const qnGeomQuestAnswerEntry& answer : source.get_configuration().entries()) {
+    std::u16string_view question = answer.get_name();
+    question = question.substr(question.find_last_of(u'.') + 1);  // "table.DN" is DN
+    if (question.empty() || std::find(std::begin(internal_questions), std::end(internal_questions), question) !=
+                                std::end(internal_questions))
+      continue;
+    if (!texts.description.empty()) texts.description += ", ";
+    texts.description += utf8(question) + "=" + utf8(answer.get_value());
+  }
+  return texts;
+}
+
+// The writer names its product after itself ("Open CASCADE STEP translator 7.6 1"), and a CAD program
+// importing the file shows that as the part's name: the product takes the article's texts instead.
+void name_product(STEPControl_Writer& writer, const TopoDS_Shape& shape, const product_texts& texts) {
+  const Handle(Transfer_FinderProcess) process = writer.WS()->TransferWriter()->FinderProcess();
+  Handle(StepShape_ShapeDefinitionRepresentation) representation;
+  if (process.IsNull() ||
+      !process->FindTypedTransient(TransferBRep::ShapeMapper(process, shape),
+                                   STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation), representation))
+    return;
+  const Handle(StepRepr_PropertyDefinition) property = representation->Definition().PropertyDefinition();
+  if (property.IsNull()) return;
+  const Handle(StepBasic_ProductDefinition) definition = property->Definition().ProductDefinition();
+  if (definition.IsNull() || definition->Formation().IsNull() || definition->Formation()->OfProduct().IsNull()) return;
+  const Handle(StepBasic_Product) product = definition->Formation()->OfProduct();
+  product->SetId(new TCollection_HAsciiString(texts.id.c_str()));
+  product->SetName(new TCollection_HAsciiString(texts.name.c_str()));
+  product->SetDescription(new TCollection_HAsciiString(texts.description.c_str()));
+}
+
 bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, const std::string& scheme) {
   BRep_Builder builder;
   TopoDS_Compound compound;
@@ -159,8 +244,13 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   STEPControl_Controller::Init();
   Interface_Static::SetCVal("write.step.schema", scheme == "AP203" ? "AP203" : "AP214IS");
   Interface_Static::SetCVal("write.step.unit", "MM");
+  // The solids of an article of several features are parts of its product; the writer names them after
+  // the setting, numbered below the product ("W-2030 Shaft 1.2").
+  const product_texts texts = article_texts(scene);
+  Interface_Static::SetCVal("write.step.product.name", texts.name.c_str());
   STEPControl_Writer writer;
   if (writer.Transfer(compound, STEPControl_AsIs) != IFSelect_RetDone) return false;
+  name_product(writer, compound, texts);
 
   // A new name beside the target, written whole and then renamed over it.
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained operator+ in Release.

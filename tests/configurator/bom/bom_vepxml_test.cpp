@@ -102,6 +102,8 @@ TEST_F(VepXml, EntryReadBackTakesTheSameConfigurationAsMoreOfItself) {
   CBOM bom;
   bom.AddEntry(shaft);
   ASSERT_TRUE(bom.WriteVepXml(Path("bill.xml"), false));
+  // An empty measure is written without a value, since a measure left out is read back as "-1".
+  EXPECT_NE(ReadBytes(Path("bill.xml")).find("<EntryAttrib id=\"width\" type=\"1\"/>"), std::string::npos);
 
   CBOM back;
   ASSERT_TRUE(CBOMXercesReader().Read(Path("bill.xml"), &back, false));
@@ -111,6 +113,44 @@ TEST_F(VepXml, EntryReadBackTakesTheSameConfigurationAsMoreOfItself) {
   EXPECT_EQ(back.GetEntries()[0].length, L"500");
   EXPECT_EQ(back.AddEntry(shaft), 1) << "the same configuration adds to the line read back";
   EXPECT_EQ(back.GetEntries()[0].quantity, 4);
+}
+
+// Each entry's start tag is compared with the top-level entries as they are at that moment, with the new
+// entry's values before its stored attributes are applied; a measure the attributes leave out keeps the
+// new entry's value ("-1", density "1").
+TEST_F(VepXml, EntriesMergeWithTheTopLevelAsItStandsWhenTheyStart) {
+  const auto entry = [](const char* id, const char* number, int quantity, const char* attributes = nullptr) {
+    std::string text = std::string("<Entry id='") + id + "' parent='' number='" + number + "' quantity='" +
+                       std::to_string(quantity) + "'";
+    if (attributes == nullptr) return text + "/>";
+    return text + "><EntryAttribs>" + attributes + "</EntryAttribs></Entry>";
+  };
+  const struct {
+    const char* name;
+    std::string entries;
+    const wchar_t* expected;  // number:quantity:length:width:density of each top-level entry
+  } cases[] = {
+      {"a measure left out keeps the new entry's value", entry("a", "A", 1, "<EntryAttrib id='width' value='5'/>"),
+       L"A:1:-1:5:1"},
+      {"an earlier entry renumbered by its attributes takes a later entry of that number",
+       entry("a", "A", 1, "<EntryAttrib id='order number' value='B'/>") + entry("b", "B", 2) +
+           entry("c", "C", 1, "<EntryAttrib id='length' value='5'/>") + entry("d", "C", 1) + entry("e", "D", 1),
+       L"B:3:-1:-1:1 C:1:5:-1:1 C:1:-1:-1:1 D:1:-1:-1:1"},
+      {"an entry equal before its attributes merges and its attributes are ignored",
+       entry("a", "A", 1) + entry("b", "A", 2, "<EntryAttrib id='length' value='7'/>"), L"A:3:-1:-1:1"},
+      {"an entry whose attributes made it differ is not merged into",
+       entry("a", "A", 1, "<EntryAttrib id='length' value='7'/>") + entry("b", "A", 2), L"A:1:7:-1:1 A:2:-1:-1:1"},
+      {"an empty value read back is empty", entry("a", "A", 1, "<EntryAttrib id='width'/>"), L"A:1:-1::1"},
+  };
+  for (const auto& c : cases) {
+    CBOM bom;
+    ASSERT_TRUE(ReadText("<VepBOM>" + c.entries + "</VepBOM>", bom)) << c.name;
+    std::wstring found;
+    for (const CBOMEntry& e : bom.GetEntries())
+      found += (found.empty() ? L"" : L" ") + e.articleData.GetOrderNumber() + L":" + std::to_wstring(e.quantity) +
+               L":" + e.length + L":" + e.width + L":" + e.density;
+    EXPECT_EQ(found, c.expected) << c.name;
+  }
 }
 
 TEST_F(VepXml, MeasuresStayAtTheirDefaultsWithoutAWrittenBlock) {
@@ -138,7 +178,7 @@ TEST_F(VepXml, NamesInAnyCaseAndWhatTheReaderIgnores) {
   ASSERT_EQ(bom.GetEntries().size(), 3u);
   EXPECT_EQ(bom.GetEntries()[0].quantity, 7) << "an equal entry merges and its attributes are ignored";
   EXPECT_EQ(bom.GetEntries()[0].width, L"-1");
-  EXPECT_EQ(bom.GetEntries()[1].length, L"") << "attribute names are case-sensitive: the block has no length";
+  EXPECT_EQ(bom.GetEntries()[1].length, L"-1") << "attribute names are case-sensitive: the block has no length";
   EXPECT_EQ(bom.GetEntries()[1].width, L"250");
   EXPECT_EQ(bom.GetEntries()[2].articleData.GetOrderNumber(), L"B") << "an unknown parent means the top level";
 }

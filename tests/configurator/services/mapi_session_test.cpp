@@ -90,4 +90,21 @@ TEST_F(MapiSessionTest, HtmlBodyGoesAsAttachmentRemovedWhenTheProgramEnds) {
   EXPECT_FALSE(fs::exists(file.parent_path()));
 }
 
+// A body that the mail program did not take is not kept until the program ends.
+TEST_F(MapiSessionTest, HtmlBodyOfAFailedHandOverIsRemovedAtOnce) {
+  folder_.FakeProgram("xdg-email", 3);
+  CMapiSession session;
+  CMapiMessage message;
+  message.AddRecipients(L"a@example.com", CMapiMessage::TO);
+  message.m_body = L"<p>Order</p>";
+  EXPECT_FALSE(session.Send(message, false, true, nullptr, true));
+  EXPECT_EQ(session.GetLastError(), 3);
+  const std::string args = folder_.Arguments("xdg-email");
+  ASSERT_NE(args.find("--attach|"), std::string::npos) << args;
+  const auto start = args.find("--attach|") + 9;
+  const fs::path file = args.substr(start, args.find('|', start) - start);
+  EXPECT_EQ(file.filename(), "default.htm");
+  EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
 }  // namespace

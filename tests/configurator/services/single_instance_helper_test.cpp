@@ -72,6 +72,52 @@ TEST_F(SingleInstance, OverlongCommandLinesAreNotSent) {
   EXPECT_EQ(received.WaitFor(1).size(), 1u);
 }
 
+// A first copy with a modal dialog open is not found and takes no line, so the second copy starts by
+// itself; it cannot listen while the first does, and the first is found again once the dialog is closed.
+TEST_F(SingleInstance, CopyWithAModalDialogOpenIsNotFound) {
+  CSingleInstanceHelper first;
+  Received received;
+  ASSERT_TRUE(first.StartListening([&](const std::wstring& line) { received.Add(line); }));
+  first.SetAvailable(false);
+  CSingleInstanceHelper second;
+  EXPECT_FALSE(second.FindRunningInstance());
+  EXPECT_FALSE(second.SendCommandLine(L"-l=7"));
+  EXPECT_FALSE(second.StartListening(nullptr));
+  EXPECT_TRUE(fs::exists(first.GetSocketPath())) << "the second copy leaves the first one's socket alone";
+
+  first.SetAvailable(true);
+  EXPECT_TRUE(second.FindRunningInstance());
+  EXPECT_TRUE(second.SendCommandLine(L"-l=8"));
+  EXPECT_EQ(received.WaitFor(1), std::vector<std::wstring>{L"-l=8"});
+}
+
+// A copy of the program at another path (a second installation) does not find the first copy: a real
+// process started from a link to this program in another folder finds nothing and hands nothing over.
+TEST_F(SingleInstance, CopyOfAnotherInstallationIsNotFound) {
+  CSingleInstanceHelper first;
+  Received received;
+  ASSERT_TRUE(first.StartListening([&](const std::wstring& line) { received.Add(line); }));
+  TestFolder folder;
+  const fs::path other = folder.path() / "other installation" / platform::program_path().filename();
+  fs::create_directories(other.parent_path());
+  std::error_code linked;
+  fs::create_hard_link(platform::program_path(), other, linked);
+  if (linked) fs::copy_file(platform::program_path(), other);
+
+  setenv("QN_SEND_COMMAND_LINE", "-l=7", 1);
+  const auto run =
+      platform::run_program(other.string(), {"--gtest_filter=SingleInstancePeer.SendsItsCommandLine"}, 60s);
+  unsetenv("QN_SEND_COMMAND_LINE");
+  ASSERT_TRUE(run.finished);
+  EXPECT_NE(run.exit_code, 0) << "the other installation found this copy";
+  EXPECT_TRUE(received.WaitFor(1, 0s).empty());
+
+  CSingleInstanceHelper otherCopy(other);
+  EXPECT_NE(otherCopy.GetSocketPath(), first.GetSocketPath());
+  EXPECT_FALSE(otherCopy.FindRunningInstance());
+  EXPECT_TRUE(otherCopy.StartListening(nullptr)) << "each installation has a copy of its own";
+}
+
 TEST_F(SingleInstance, StaleSocketOfAnEndedCopyIsReplaced) {
   CSingleInstanceHelper probe;
   std::ofstream(probe.GetSocketPath()) << "";  // left behind

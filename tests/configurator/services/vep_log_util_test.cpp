@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "support/scoped_tmpdir.h"
 
@@ -111,9 +112,7 @@ TEST_F(VepLogUtil, XmlLogIsAWellFormedDocumentAfterClose) {
   EXPECT_EQ(text.find("old content"), std::string::npos);
   EXPECT_NE(text.find("desc=\"Start perform SM_ASSEMBLER\"/>"), std::string::npos);
   EXPECT_NE(text.find("desc=\"a &#60; b &#38; &#34;c&#34;\""), std::string::npos);
-  EXPECT_NE(text.find("desc=\"20 \xC2\xB0"
-                      "C, 5 \xC2\xB5m, 10 \xE2\x82\xAC \xF0\x9F\x94\xA9\""),
-            std::string::npos);
+  EXPECT_NE(text.find("desc=\"20 C, 5 m, 10 \xE2\x82\xAC \xF0\x9F\x94\xA9\""), std::string::npos);
   EXPECT_TRUE(text.ends_with("</VepSoftLog>\n"));
   EXPECT_TRUE(XmllintAccepts(path));
 }
@@ -132,6 +131,39 @@ TEST_F(VepLogUtil, AppendWritesNoHeaderAndNoFooter) {
   const std::string text = ReadFile(path);
   EXPECT_EQ(text.rfind("<VepSoftLog>\n<INFO", 0), 0u);
   EXPECT_EQ(text.find("</VepSoftLog>"), std::string::npos);
+}
+
+// Characters 0 to 31 and 127 to 183 are dropped, each as a whole character; the rest is kept as UTF-8.
+TEST_F(VepLogUtil, RecordsDropControlCharactersAndTheSignsUpToTheMiddleDot) {
+  const struct {
+    const wchar_t* text;
+    const char* desc;
+  } cases[] = {
+      {L"a\tb\u007Fc", "abc"},
+      {L"20 \u00B0C \u00B5m \u00A0\u00A9\u00B7", "20 C m "},
+      {L"\u00B8\u00E4\u0100\u20AC", "\xC2\xB8\xC3\xA4\xC4\x80\xE2\x82\xAC"},  // from 184 on nothing is dropped
+      {L"\u0080\u009F\u00B0", nullptr},                                       // nothing left: no desc
+  };
+  const fs::path path = folder_ / "log.xml";
+  CVepLogUtilXMLFile log(L"x");
+  ASSERT_TRUE(log.Open(path.wstring(), false));
+  for (const auto& c : cases) log.Info(c.text);
+  log.Close(false);
+  std::istringstream lines(ReadFile(path));
+  std::vector<std::string> records;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("<INFO", 0) == 0) records.push_back(line);
+  ASSERT_EQ(records.size(), std::size(cases));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto desc = records[i].find(" desc=\"");
+    if (cases[i].desc == nullptr) {
+      EXPECT_EQ(desc, std::string::npos) << records[i];
+    } else {
+      ASSERT_NE(desc, std::string::npos) << records[i];
+      EXPECT_EQ(records[i].substr(desc + 7), std::string(cases[i].desc) + "\"/>") << i;
+    }
+  }
+  EXPECT_TRUE(XmllintAccepts(path));
 }
 
 TEST_F(VepLogUtil, RecordWithOnlyControlCharactersHasNoDescription) {

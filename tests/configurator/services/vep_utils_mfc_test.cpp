@@ -37,7 +37,6 @@ TEST(VepUtilsMFC, SafeNamesWmfTestsAndGuids) {
   const CVepUtilsMFC utils;
   EXPECT_EQ(utils.MakeSafeName(L"M12 x 40/DIN", false), L"M12_x_40_DIN");
   EXPECT_EQ(utils.MakeSafeName(L"a  b", true), L"a_b");
-  EXPECT_EQ(utils.MakeSafeName(L"Gr\u00F6\u00DFe \u0141", false), L"Gr__e__");  // nothing above 127 survives
   EXPECT_TRUE(utils.IsWmfFile(L"logo.WMF"));
   EXPECT_FALSE(utils.IsWmfFile(L"logo.wmf.png"));
   EXPECT_EQ(utils.ToStdWString(std::wstring(L"ab\0cd", 5)), L"ab");
@@ -49,6 +48,29 @@ TEST(VepUtilsMFC, SafeNamesWmfTestsAndGuids) {
                                std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
   EXPECT_NE(first, second);
   EXPECT_EQ(utils.GetTempPath().back(), L'/');
+}
+
+// Each character is judged by its low byte: a character beyond Latin-1 whose low byte is an ASCII letter,
+// digit or "=" becomes that character, one whose low byte is 128 or more becomes "_". Wide characters are
+// whole code points, so a character beyond U+FFFF is judged once.
+TEST(VepUtilsMFC, SafeNamesJudgeEachCharacterByItsLowByte) {
+  const struct {
+    const wchar_t* text;
+    bool collapse;
+    const wchar_t* safe;
+  } cases[] = {
+      {L"M12 x 40/DIN", false, L"M12_x_40_DIN"},
+      {L"a=b c", false, L"a=b_c"},
+      {L"a  b", false, L"a__b"},
+      {L"a  b", true, L"a_b"},
+      {L"Gr\u00F6\u00DFe \u0141", false, L"Gr__e_A"},  // o and sharp s are 0xF6 and 0xDF; L-stroke is 0x141
+      {L"\u4E2D\u5B57\u0130", false, L"_W0"},          // 0x4E2D, 0x5B57 and 0x130: "-", "W" and "0"
+      {L"\u00E4\u00F6\u00FC\u00B0x", true, L"_x"},     // a run of characters of 128 and more collapses
+      {L"\U0001F529\U0001F541", false, L"_A"},         // 0x1F529 ends in ")", 0x1F541 in "A"
+      {L"", true, L""},
+  };
+  const CVepUtilsMFC utils;
+  for (const auto& c : cases) EXPECT_EQ(utils.MakeSafeName(c.text, c.collapse), c.safe) << c.text;
 }
 
 TEST(VepUtilsMFC, ShellFoldersFollowXdg) {

@@ -219,12 +219,14 @@ TEST(TarvikLiteReader, RefusesFilesThatDoNotNestOrClose) {
 
 TEST(TarvikLiteReader, TakesTextsWholeWithTheirReferencesAndLeavesCdataOut) {
   CTarvikLiteInterface layout;
+  // A comment is a node of its own: it ends the text before it, as every other markup does.
   ASSERT_TRUE(ReadText(layout, Document("<!-- a < b --><textblock id=\"t\"><line>x &#38; y&#10;z &lt;</line>"
-                                        "<line><![CDATA[not a line]]></line></textblock>")));
+                                        "<line><![CDATA[not a line]]></line>"
+                                        "<line>before<!-- a note -->after</line></textblock>")));
   CTarvikLiteOperationLayout* operation = FirstLayout(layout);
   ASSERT_NE(operation, nullptr);
   ASSERT_EQ(operation->GetTextBlocks().size(), 1u);
-  EXPECT_EQ(operation->GetTextBlocks()[0].GetLines(), std::vector<std::wstring>{L"x & y\nz <"});
+  EXPECT_EQ(operation->GetTextBlocks()[0].GetLines(), (std::vector<std::wstring>{L"x & y\nz <", L"before", L"after"}));
 }
 
 TEST(TarvikLiteReader, RefusesWhatIsNotARegularReadableFile) {

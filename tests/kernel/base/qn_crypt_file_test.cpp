@@ -311,11 +311,11 @@ std::string code(const std::string& auth_key, const std::string& encrypted) {
   return std::string(reinterpret_cast<const char*>(full), 10);
 }
 
-std::string compress(const std::string& plain) {
+std::string compress(const std::string& plain, int level = 5) {
   std::string out(plain.size() + plain.size() / 100 + 600, '\0');
   unsigned int length = static_cast<unsigned int>(out.size());
   EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(plain.data()),
-                                     static_cast<unsigned int>(plain.size()), 5, 0, 0),
+                                     static_cast<unsigned int>(plain.size()), level, 0, 0),
             BZ_OK);
   out.resize(length);
   return out;
@@ -343,11 +343,17 @@ std::string le32(uint32_t value) {
   return out;
 }
 
-std::string build(const std::string& password, const std::string& salt, const std::string& plain) {
+// A file around any bzip2 bytes, with any stated length; its code is right for the bytes.
+std::string build_packed(const std::string& password, const std::string& salt, const std::string& packed,
+                         size_t stated) {
   const keys k = derive(password, salt);
-  const std::string encrypted = counter_mode(k.aes, compress(plain));
-  return field("qnLab") + field("2.8.19.9") + le32(static_cast<uint32_t>(plain.size())) + le32(0) + salt + k.verifier +
+  const std::string encrypted = counter_mode(k.aes, packed);
+  return field("qnLab") + field("2.8.19.9") + le32(static_cast<uint32_t>(stated)) + le32(0) + salt + k.verifier +
          encrypted + code(k.auth, encrypted);
+}
+
+std::string build(const std::string& password, const std::string& salt, const std::string& plain) {
+  return build_packed(password, salt, compress(plain), plain.size());
 }
 
 }  // namespace format
@@ -389,6 +395,48 @@ TEST_F(qn_crypt_file_test, WritesFilesThatTheFormatReads) {
     EXPECT_EQ(file.substr(file.size() - 10), format::code(k.auth, encrypted)) << password;
     EXPECT_EQ(format::decompress(format::counter_mode(k.aes, encrypted), plain.size()), plain) << password;
   }
+}
+
+// A large stream is decompressed block by block, side by side; what comes out, and every failure of a stream
+// that is authentic but not sound, is what decompressing the stream in one piece gives.
+TEST_F(qn_crypt_file_test, LargeStreamsReadAsInOnePiece) {
+  const std::string password = password_text("");
+  const std::string salt = random_bytes(12, 5);
+  const std::string plain = random_bytes(700000, 11) + std::string(300000, 'q') + random_bytes(500000, 12);
+  const std::string small_blocks = format::compress(plain, 1);
+  const std::string large_blocks = format::compress(plain, 5);
+  ASSERT_GT(small_blocks.size(), 1000000u);
+  std::string damaged = small_blocks;
+  damaged[small_blocks.size() / 2] = static_cast<char>(damaged[small_blocks.size() / 2] ^ 0x10);
+  std::string combined_code_changed = small_blocks;
+  combined_code_changed[small_blocks.size() - 2] =
+      static_cast<char>(combined_code_changed[small_blocks.size() - 2] ^ 1);
+  struct stream_case {
+    const char* what;
+    std::string packed;
+    size_t stated;
+    int32_t code;
+  };
+  const stream_case cases[] = {
+      {"blocks of 100 kB", small_blocks, plain.size(), 1},
+      {"blocks of 500 kB", large_blocks, plain.size(), 1},
+      {"a byte inside a block changed", damaged, plain.size(), -87},
+      {"the combined code changed", combined_code_changed, plain.size(), -87},
+      {"a second stream behind the end", small_blocks + format::compress("behind"), plain.size(), -87},
+      {"the end cut off", small_blocks.substr(0, small_blocks.size() - 40), plain.size(), -86},
+      {"stated length one short", small_blocks, plain.size() - 1, -87},
+      {"stated length one long", small_blocks, plain.size() + 1, -86},
+  };
+  for (const stream_case& c : cases) {
+    std::string decoded;
+    EXPECT_EQ(decode(format::build_packed(password, salt, c.packed, c.stated), &decoded), c.code) << c.what;
+    if (c.code == 1) {
+      EXPECT_TRUE(decoded == plain) << c.what;
+    }
+  }
+  std::string decoded;
+  EXPECT_EQ(decode(encrypt(plain), &decoded), 1);
+  EXPECT_TRUE(decoded == plain);
 }
 
 // Made once by tests/data/kernel_files/make_known_answer.py with Python's own PBKDF2, HMAC, bzip2 and AES.

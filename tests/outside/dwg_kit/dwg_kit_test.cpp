@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
+#include "outside/dwg_kit/dwg_reader_plugin.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace dwg_kit {
@@ -139,6 +142,58 @@ TEST_F(DwgKit, GeneratesWithinTheChordErrorOfItsParameter) {
   EXPECT_EQ(width, 0);
   release_view(d);
   close_drawing(d);
+}
+
+// Finds the DWG reader plugin where the build puts it, beside the print program.
+bool plugin_beside_program(const char* name, std::string& found) {
+  found = std::string(QN_BINARY_DIR) + "/bin/Ext/" + name;
+  return std::filesystem::is_regular_file(found);
+}
+
+TEST_F(DwgKit, ReadsR2000DrawingsThroughTheReaderPlugin) {
+  set_find_file(plugin_beside_program);
+  drawing* d = open_drawing((std::string(QN_TEST_DATA_DIR) + "/dwg/triple_circles.dwg").c_str(), 1, 0);
+  ASSERT_NE(d, nullptr) << error_text();
+  EXPECT_EQ(error_number(), kNoError);
+  const events drawn = generate_into(d, {0, 0, 1000, 1000}, 10.0);
+  EXPECT_GT(drawn.lines, 100);
+  EXPECT_EQ(drawn.colors, std::vector<int>{7});
+  release_view(d);
+  close_drawing(d);
+}
+
+TEST_F(DwgKit, RefusesDwgDrawingsItCannotReadWithTheirReason) {
+  set_find_file(plugin_beside_program);
+  const std::string suffix(200, '\x7f');
+  struct refusal {
+    const char* name;
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {"r2004.dwg", "AC1018" + suffix, "DWG version AC1018 (R2004) is not read; save it as R2000 or DXF"},
+      {"r2013.dxf", "AC1027" + suffix, "DWG version AC1027 (R2013) is not read; save it as R2000 or DXF"},
+      {"broken.dwg", "AC1015" + suffix, ""},  // GDAL's own reason, whatever it says
+  };
+  for (const refusal& c : cases) {
+    EXPECT_EQ(open_drawing(write(c.name, c.bytes).c_str(), 1, 0), nullptr) << c.name;
+    EXPECT_EQ(error_number(), kDwgNotRead) << c.name;
+    if (!c.reason.empty()) {
+      EXPECT_STREQ(error_text(), c.reason.c_str());
+    }
+    EXPECT_STRNE(error_text(), "") << c.name;
+  }
+  // Larger than the cap: refused from its length, before a byte is read.
+  const std::string big = write("big.dwg", "AC1015" + suffix);
+  std::filesystem::resize_file(big, dwg_max_file_bytes + 1);
+  EXPECT_EQ(open_drawing(big.c_str(), 1, 0), nullptr);
+  EXPECT_STREQ(error_text(), "The DWG file is larger than 64 MB");
+  // Without the plugin beside the program, R2000 drawings are refused, saying so.
+  set_find_file([](const char*, std::string&) { return false; });
+  EXPECT_EQ(open_drawing((std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg").c_str(), 1, 0), nullptr);
+  EXPECT_STREQ(error_text(), "DWG drawings are not read: libqnDwgReader.so is not beside the program");
+  // A later failure of another kind says its own message again.
+  EXPECT_EQ(open_drawing((tmp_.path() / "missing.dxf").c_str(), 1, 0), nullptr);
+  EXPECT_STREQ(error_text(), error_message(kCannotOpen));
 }
 
 }  // namespace

@@ -250,6 +250,29 @@ TEST(Metafile, ObjectSlotsStateStackAndClipFollowTheFile) {
   EXPECT_TRUE(canvas.drawn("image").empty());
 }
 
+// The player keeps 1,024 saved states; a save beyond them is ignored, so a restore goes back to the last
+// one kept (here with the red pen), not to the ignored one (blue).
+TEST(Metafile, SavesBeyondTheLimitAreIgnored) {
+  WmfBuilder file(3);
+  file.record(mf::kSetWindowExt, {100, 100})
+      .record(mf::kCreatePenIndirect, with({0, 1, 0}, WmfBuilder::colour(255, 0, 0)))  // slot 0
+      .record(mf::kCreatePenIndirect, with({0, 1, 0}, WmfBuilder::colour(0, 0, 255)))  // slot 1
+      .record(mf::kSelectObject, {0});
+  for (int i = 0; i < 1024; ++i) file.record(mf::kSaveDC, {});
+  file.record(mf::kSelectObject, {1})
+      .record(mf::kSaveDC, {})  // the 1,025th
+      .record(mf::kRestoreDC, {std::uint16_t(-1)})
+      .record(mf::kMoveTo, {0, 0})
+      .record(mf::kLineTo, {10, 10});
+  const auto metafile = mf::Metafile::read(file.bytes());
+  ASSERT_TRUE(metafile);
+  RecordingCanvas canvas;
+  ASSERT_TRUE(metafile->play(canvas, mf::Rect{0, 0, 100, 100}));
+  const auto lines = canvas.drawn("polyline");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].pen.color, (mf::Color{255, 0, 0}));
+}
+
 TEST(Metafile, IsotropicWindowKeepsItsProportionsCentred) {
   WmfBuilder file;
   file.record(mf::kSetMapMode, {7}).record(mf::kSetWindowExt, {100, 100}).record(mf::kRectangle, {100, 100, 0, 0});

@@ -1,9 +1,12 @@
 // The buffered file the kit reads through: block positions after a seek, the slot cache, lines with
-// their ends, short reads, push-back at a block start, the fatal read error, and the kit services
-// around it (find-file, start and stop counts).
+// their ends, short reads, push-back at a block start, the files it refuses and read errors, and the
+// kit services around it (find-file, start and stop counts).
 #include "printpreview/core/buffered_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -121,10 +124,37 @@ TEST(BufferedFile, OpensNoMissingOrEmptyFile) {
   EXPECT_EQ(BufferedFileOpen(write(tmp.path() / "empty", "").c_str()), nullptr);
 }
 
-TEST(BufferedFileDeathTest, AReadErrorEndsWithTheFatalBox) {
+// A folder opens for reading but fails to read, a FIFO without a writer would wait for good and a device
+// never ends: each is refused at once. /proc/self/mem is a regular file whose first read fails: it opens
+// flagged, and the program goes on.
+TEST(BufferedFile, OpensOnlyRegularFilesWithoutWaiting) {
   qn_test::scoped_tmpdir tmp;
-  // A folder opens for reading but fails to read.
-  EXPECT_EXIT(BufferedFileOpen(tmp.path().c_str()), testing::ExitedWithCode(1), "Critical error: .*\nAborting");
+  const std::filesystem::path fifo = tmp.path() / "fifo.dxf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::filesystem::path& path : {tmp.path(), fifo, std::filesystem::path("/dev/zero")})
+    EXPECT_EQ(BufferedFileOpen(path.c_str()), nullptr) << path;
+  file_ptr memory(BufferedFileOpen("/proc/self/mem"));
+  ASSERT_TRUE(memory);
+  EXPECT_EQ(BufferedFileError(memory.get()), 1);
+  EXPECT_TRUE(BufferedFileEof(memory.get()));
+}
+
+TEST(BufferedFile, AReadErrorEndsTheFileAndStaysFlagged) {
+  qn_test::scoped_tmpdir tmp;
+  const std::string bytes = pattern(3 * 8192);
+  file_ptr file(BufferedFileOpen(write(tmp.path() / "big", bytes).c_str()));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(BufferedFileError(file.get()), 0);
+  // The descriptor now stands for a folder, so the next block's read fails.
+  const int folder = open(tmp.path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_GE(dup2(folder, file->descriptor), 0);
+  close(folder);
+  std::string read(2 * 8192, '\0');
+  BufferedFileRead(read.data(), 1, read.size(), file.get());
+  EXPECT_TRUE(BufferedFileEof(file.get()));
+  EXPECT_EQ(BufferedFileError(file.get()), 1);
+  EXPECT_EQ(read.substr(0, 8192), bytes.substr(0, 8192));
 }
 
 TEST(KitServices, FindsSupportFilesBesideTheProgramFirst) {

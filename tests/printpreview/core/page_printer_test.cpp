@@ -6,8 +6,10 @@
 
 #include <fstream>
 
+#include "outside/dwg_kit/dwg_kit.h"
 #include "printpreview/core/kit_services.h"
 #include "printpreview/core/page_recorder.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace vubra {
@@ -138,13 +140,41 @@ TEST_F(PagePrinterRun, ReadsEachDrawingOnceAndRedrawsItFromMemory) {
   EXPECT_LT(cleared.segments.size(), first.segments.size());
 }
 
-TEST_F(PagePrinterRun, LeavesPagesOfMissingAndDwgDrawingsBlank) {
+TEST_F(PagePrinterRun, LeavesPagesOfMissingAndUnreadDrawingsBlank) {
   for (int page : {0, 2, 3, 4}) {
     page_recorder dc;
     PrintDrawingPage(dc, renderer_, drawings_, list_, page, {});
     EXPECT_TRUE(dc.segments.empty()) << page;
-    EXPECT_TRUE(dc.texts.empty()) << page;
+    // The refused DWG drawing's page says why, at the drawing area's top left; the others say nothing.
+    if (page == 3) {
+      ASSERT_EQ(dc.texts.size(), 1u);
+      EXPECT_EQ(dc.texts[0].value, L"DWG version AC1018 (R2004) is not read; save it as R2000 or DXF");
+      const CDwgRect area = DrawingArea(3300, 2550, {});
+      EXPECT_EQ(dc.texts[0].x, area.left);
+      EXPECT_EQ(dc.texts[0].y, area.top);
+    } else {
+      EXPECT_TRUE(dc.texts.empty()) << page;
+    }
   }
+}
+
+TEST_F(PagePrinterRun, DrawsR2000DwgDrawingsLikeDxfOnes) {
+  dwg_kit::set_find_file([](const char* name, std::string& found) {
+    found = std::string(QN_BINARY_DIR) + "/bin/Ext/" + name;
+    return FileExistsRegular(found);
+  });
+  std::ofstream(tmp_.path() / "dwg.txt") << QN_TEST_DATA_DIR << "/dwg/six_3dpolylines.dwg;Six polylines\n";
+  CDrawingList list;
+  ASSERT_TRUE(list.Open(tmp_.path() / "dwg.txt", false));
+  page_recorder dc;
+  PrintDrawingPage(dc, renderer_, drawings_, list, 1, {});
+  ASSERT_EQ(dc.texts.size(), 1u);
+  EXPECT_EQ(dc.texts[0].value, L"Six polylines");
+  // The drawing (six closed outlines of 4 to 14 corners) fills the drawing area's width.
+  const CDwgRect area = DrawingArea(3300, 2550, {});
+  const CDwgRect drawn = dc.drawn_within({area.left, area.top, area.right, area.bottom});
+  EXPECT_NEAR(drawn.right - drawn.left, (area.right - area.left) * 0.95, 3);
+  EXPECT_GT(dc.segments.size(), 44u);
 }
 
 TEST_F(PagePrinterRun, PlacesTheLogosTheFlagsAskFor) {

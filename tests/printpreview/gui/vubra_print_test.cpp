@@ -163,9 +163,9 @@ Gray RenderPage(const fs::path& pdf, int page, const fs::path& folder) {
   return gray;
 }
 
-// The demo list with absolute paths, a missing drawing and a DWG drawing (not read here) after it.
+// The demo list with absolute paths, a missing drawing and a DWG drawing of a release not read after it.
 fs::path WriteList(const fs::path& folder) {
-  std::ofstream(folder / "old.dwg", std::ios::binary) << "AC1015" << std::string(64, '\0');
+  std::ofstream(folder / "old.dwg", std::ios::binary) << "AC1018" << std::string(64, '\0');
   const fs::path list = folder / "list.txt";
   std::ofstream out(list, std::ios::binary);
   for (const char* name : {"shaft.dxf", "flange.dxf", "bracket.dxf", "every_entity.dxf"})
@@ -177,7 +177,10 @@ fs::path WriteList(const fs::path& folder) {
 
 class VubraPrint : public testing::Test {
  protected:
-  void SetUp() override { setenv("XDG_CONFIG_HOME", tmp_.path().c_str(), 1); }
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", tmp_.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (tmp_.path() / "data").c_str(), 1);
+  }
   qn_test::scoped_tmpdir tmp_;
 };
 
@@ -188,7 +191,8 @@ TEST_F(VubraPrint, FilePortGetsOneLandscapePagePerDrawing) {
   const ProgramRun run = RunVubra({"-pt", list.string(), "Some Printer", "some driver", out.string()}, tmp_.path());
   ASSERT_TRUE(run.finished) << "no end within " << kRunLimit.count() << " s";
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("DWG drawings are not read here"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("DWG version AC1018 (R2004) is not read; save it as R2000 or DXF"), std::string::npos)
+      << run.err;
   // Written under a temporary name and renamed: nothing else is left beside it.
   std::vector<fs::path> written;
   for (const auto& entry : fs::directory_iterator(out.parent_path())) written.push_back(entry.path());
@@ -201,8 +205,14 @@ TEST_F(VubraPrint, FilePortGetsOneLandscapePagePerDrawing) {
     SCOPED_TRACE("page " + std::to_string(page));
     const Gray gray = RenderPage(out, page, tmp_.path());
     ASSERT_GT(gray.width, 0);
-    if (page > 4) {
-      EXPECT_EQ(gray.Dark(0, 0, 1, 1), 0) << "the missing and the DWG drawing leave their pages blank";
+    if (page == 5) {
+      EXPECT_EQ(gray.Dark(0, 0, 1, 1), 0) << "the missing drawing leaves its page blank";
+      continue;
+    }
+    if (page == 6) {
+      // Blank but for the reason, one line at the top left.
+      EXPECT_GT(gray.Dark(0, 0, 0.6, 0.06), 20) << "the reason the DWG drawing is not read";
+      EXPECT_EQ(gray.Dark(0, 0.06, 1, 1), 0) << "nothing else on the page of the DWG drawing";
       continue;
     }
     EXPECT_GT(gray.Dark(0, 0.1, 0.01, 0.9), gray.height / 2) << "frame, left edge";
@@ -210,6 +220,25 @@ TEST_F(VubraPrint, FilePortGetsOneLandscapePagePerDrawing) {
     EXPECT_GT(gray.Dark(0.55, 0.9, 0.99, 0.99), 20) << "caption box with its text";
     EXPECT_GT(gray.Dark(0.05, 0.1, 0.95, 0.85), 50) << "the drawing";
     EXPECT_EQ(gray.Dark(0.05, 0.92, 0.45, 0.98), 0) << "nothing left of the caption box";
+  }
+}
+
+TEST_F(VubraPrint, DwgDrawingsOfReleaseR2000PrintLikeDxfOnes) {
+  const fs::path list = tmp_.path() / "dwg.txt";
+  std::ofstream(list) << QN_TEST_DATA_DIR << "/dwg/six_3dpolylines.dwg;Six\\npolylines\n"
+                      << QN_TEST_DATA_DIR << "/dwg/4solids.dwg;Four\\nsolids\n";
+  const fs::path out = tmp_.path() / "dwg.pdf";
+  const ProgramRun run = RunVubra({"-pt", list.string(), "q", "d", out.string()}, tmp_.path());
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(PdfPageSizes(out, tmp_.path()).size(), 2u);
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const Gray gray = RenderPage(out, page, tmp_.path());
+    ASSERT_GT(gray.width, 0);
+    EXPECT_GT(gray.Dark(0, 0.1, 0.01, 0.9), gray.height / 2) << "frame, left edge";
+    EXPECT_GT(gray.Dark(0.55, 0.9, 0.99, 0.99), 20) << "caption box with its text";
+    EXPECT_GT(gray.Dark(0.05, 0.1, 0.95, 0.85), 500) << "the drawing";
   }
 }
 

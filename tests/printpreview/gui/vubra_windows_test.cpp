@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/program_path.h"
 #include "platform/temp_folder.h"
 #include "printpreview/main_frame.h"
 #include "printpreview/vubra_app.h"
@@ -90,15 +92,20 @@ class VubraWindows : public testing::Test {
   void SetUp() override {
     previous_ = std::filesystem::current_path();
     setenv("XDG_CONFIG_HOME", tmp_.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (tmp_.path() / "data").c_str(), 1);
   }
   void TearDown() override {
+    Stop();
+    std::filesystem::current_path(previous_);
+  }
+  // Stops the program and lets its windows go, as a process would before its next start.
+  static void Stop() {
     wxGetApp().Stop();
     // Destroyed windows go at idle time.
     for (int i = 0; i < 20; ++i) {
       wxTheApp->Yield(true);
       wxTheApp->ProcessIdle();
     }
-    std::filesystem::current_path(previous_);
   }
   qn_test::scoped_tmpdir tmp_;
   std::filesystem::path previous_;
@@ -157,6 +164,90 @@ TEST_F(VubraWindows, DeleteRemovesOnlyDrawingsInThePrivateFolder) {
   EXPECT_FALSE(std::filesystem::exists(inside));
   EXPECT_TRUE(std::filesystem::exists(outside));
   EXPECT_TRUE(std::filesystem::exists(list));
+}
+
+}  // namespace
+
+namespace {
+
+// Records the text of each message box and answers it.
+class message_recorder : public wxModalDialogHook {
+ public:
+  std::vector<wxString> messages;
+  int Enter(wxDialog* dialog) override {
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) messages.push_back(box->GetMessage());
+    return wxID_OK;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every start registers the document type as a desktop entry for this program file; "-Unregister" and
+// "-Unregserver" (any case) remove it and the profile, say so unless run embedded, and end the start.
+TEST_F(VubraWindows, StartRegistersTheDocumentTypeAndUnregisterRemovesItWithTheProfile) {
+  const std::filesystem::path entry = tmp_.path() / "data" / "applications" / "Vubra.Document.desktop";
+  const std::filesystem::path profile = tmp_.path() / "Quantrel" / "Vubra32.ini";
+  const std::string removed = "System registry entries have been removed and the INI file (if any) was deleted.";
+  const std::string notAll = "Not all of the system registry entries (or INI file) were removed.";
+  const struct {
+    std::vector<std::string> arguments;
+    bool profileStays;  // a folder in the profile's place cannot be removed
+    const char* message;
+  } cases[] = {
+      {{"-Unregister"}, false, removed.c_str()},
+      {{"-UNREGSERVER"}, false, removed.c_str()},
+      {{"-unregister"}, true, notAll.c_str()},
+      {{"-Unregister", "-Embedding"}, false, nullptr},
+  };
+  CVubraApp& app = wxGetApp();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + (c.profileStays ? " with a profile that stays" : ""));
+    ASSERT_TRUE(app.Start({}));
+    Stop();
+    const std::string text = ReadText(entry);
+    EXPECT_NE(text.find("Name=Vubra Document\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exec=\"" + platform::program_path().string() + "\" -p %f\n"), std::string::npos) << text;
+    EXPECT_TRUE(
+        std::filesystem::exists(tmp_.path() / "data" / "icons" / "hicolor" / "32x32" / "apps" / "Vubra.Document.png"));
+    ASSERT_TRUE(std::filesystem::exists(profile));
+    if (c.profileStays) {
+      std::filesystem::remove(profile);
+      std::filesystem::create_directories(profile / "kept");
+    }
+
+    message_recorder hook;
+    hook.Register();
+    EXPECT_FALSE(app.Start(c.arguments));
+    hook.Unregister();
+    Stop();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(std::filesystem::exists(profile), c.profileStays) << "the shut-down writes no profile again";
+    ASSERT_EQ(hook.messages.size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(hook.messages.front(), c.message);
+    }
+    std::filesystem::remove_all(profile);
+  }
+}
+
+// "-dde" keeps the show command for a DDE request and starts without a document: the window shows
+// without a form.
+TEST_F(VubraWindows, DdeStartKeepsItsShowCommandAndMakesNoDocument) {
+  CVubraApp& app = wxGetApp();
+  ASSERT_TRUE(app.Start({"-dde"}));
+  EXPECT_EQ(app.DdeShowCommand(), kShowNormal);
+  EXPECT_EQ(app.CurrentView(), nullptr);
+  ASSERT_NE(app.MainFrame(), nullptr);
+  EXPECT_TRUE(app.MainFrame()->IsShown());
+  EXPECT_TRUE(std::filesystem::exists(tmp_.path() / "data" / "applications" / "Vubra.Document.desktop"));
+  Stop();
+  ASSERT_TRUE(app.Start({}));
+  EXPECT_EQ(app.DdeShowCommand(), 0);
+  EXPECT_NE(app.CurrentView(), nullptr);
 }
 
 }  // namespace

@@ -80,8 +80,9 @@ class VubraWithoutDisplay : public testing::Test {
         << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
     std::ofstream(tmp_.path() / "list.txt") << "single_line.dxf;one line\n";
     setenv("XDG_CONFIG_HOME", (tmp_.path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (tmp_.path() / "data").c_str(), 1);
   }
-  qn_test::scoped_env env_{"XDG_CONFIG_HOME"};
+  qn_test::scoped_env env_{"XDG_CONFIG_HOME", "XDG_DATA_HOME"};
   qn_test::scoped_tmpdir tmp_;
 };
 
@@ -94,6 +95,9 @@ TEST_F(VubraWithoutDisplay, PrintToAFilePortWritesThePdf) {
   in.read(head.data(), 5);
   EXPECT_EQ(head, "%PDF-");
   EXPECT_EQ(run.err.find("Gtk"), std::string::npos) << run.err;
+  // Print mode registers the document type too, without a window system.
+  EXPECT_TRUE(fs::exists(tmp_.path() / "data" / "applications" / "Vubra.Document.desktop"));
+  EXPECT_GT(fs::file_size(tmp_.path() / "data" / "icons" / "hicolor" / "32x32" / "apps" / "Vubra.Document.png"), 0u);
 }
 
 TEST_F(VubraWithoutDisplay, AQueueThatCannotBeReachedEndsWithExitCode2) {

@@ -14,6 +14,7 @@
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopoDS_Shell.hxx>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -250,18 +251,22 @@ TEST_F(ConverterProgram, StepHeaderNamesSchemaFileAndAuthor) {
   struct header_case {
     std::vector<std::string> arguments;
     const char* output;
-    const char* expected[3];
+    const char* expected[4];
   };
+  // The product is named after the input, not after the translator.
   const header_case cases[] = {
       {{"/STEP_AP:ap214", "/INFILE:block.sat", "/OUTFILE:a.stp"},
        "a.stp",
-       {"FILE_SCHEMA(('AUTOMOTIVE_DESIGN'))", "FILE_NAME('qnlab_stepfile.stp'", "('Maker CAD 3')"}},
+       {"FILE_SCHEMA(('AUTOMOTIVE_DESIGN'))", "FILE_NAME('qnlab_stepfile.stp'", "('Maker CAD 3')",
+        "PRODUCT('block','block',"}},
       {{"/STEP_AP:AP203", "/INFILE:block.sat", "/OUTFILE:" + (work / "out" / "part.stp").string()},
        "out/part.stp",
-       {"FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'))", "FILE_NAME('part.stp'", "('unknown organization')"}},
+       {"FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'))", "FILE_NAME('part.stp'", "('unknown organization')",
+        "PRODUCT('block','block',"}},
       {{"/INFILE:anonymous.sat", "/OUTFILE:out/c.stp"},
        "out/c.stp",
-       {"FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'))", "('unknown author')", "'unknown preprocess','ACIS'"}},
+       {"FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'))", "('unknown author')", "'unknown preprocess','ACIS'",
+        "PRODUCT('anonymous','anonymous',"}},
   };
   for (const header_case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -275,6 +280,7 @@ TEST_F(ConverterProgram, StepHeaderNamesSchemaFileAndAuthor) {
       std::erase(expected, ' ');
       EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text.substr(0, 800);
     }
+    EXPECT_EQ(text.find("STEPtranslator"), std::string::npos) << "the translator names no product";
   }
   EXPECT_FALSE(fs::exists(translator_folder() / "a.stp")) << "a relative output lands beside the caller";
 }
@@ -381,6 +387,10 @@ class MalformedInput : public ConverterProgram {
         EXPECT_EQ(read_text(output), "earlier");
       }
       EXPECT_EQ(run.out, "");
+      // A SAT conversion that writes nothing says why, with or without /PRINTINFO:.
+      if (std::string(c.command).starts_with("SAT")) {
+        EXPECT_TRUE(run.err.starts_with("qnlab_SatConverterExe: ")) << run.err;
+      }
     }
   }
 };
@@ -413,6 +423,36 @@ TEST_F(MalformedInput, StepFilesAndUnusablePathsWriteNothing) {
       {"missing STEP input", "STEP2SAT", "", true},
       {"output folder not writable", "SAT2STEP", block, false, "input.txt/out.res"},
   });
+}
+
+TEST_F(ConverterProgram, UnreadableSatInputSaysWhyOnStandardError) {
+  write_text(work / "bad.sat", "Lorem ipsum dolor sit amet");
+  const std::string input = (work / "bad.sat").string();
+  struct said_case {
+    std::vector<std::string> arguments;
+    std::string before;  // what comes before the reason on standard error
+  };
+  const std::string bin = converter.parent_path().string();
+  const std::string info = "INFO: command line: " + converter.string() +
+                           " /COMMAND:SAT2STEP /INFILE:bad.sat /OUTFILE:out.stp /PRINTINFO:\nPATH=" + bin + ":" + bin +
+                           "/ACIS:" + bin + "/ACIS/step:" + bin + "/ACIS/iges:" + bin + "/ACIS/Plugins\n";
+  const said_case cases[] = {
+      {{"/COMMAND:SAT2STEP", "/INFILE:bad.sat", "/OUTFILE:out.stp"}, ""},
+      {{"/COMMAND:SAT2IGES", "/INFILE:bad.sat", "/OUTFILE:out.igs"}, ""},
+      {{"/COMMAND:SAT2STEP", "/INFILE:bad.sat", "/OUTFILE:out.stp", "/PRINTINFO:"}, info},
+  };
+  for (const said_case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + (c.before.empty() ? "" : " /PRINTINFO:"));
+    const run_result run = run_converter(c.arguments, work);
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string reason = "qnlab_SatConverterExe: cannot read " + input + ": ";
+    ASSERT_TRUE(run.err.starts_with(c.before + reason)) << run.err;
+    EXPECT_GT(run.err.size(), c.before.size() + reason.size() + 1) << "the reader's own message follows";
+    EXPECT_TRUE(run.err.ends_with("\n"));
+    EXPECT_EQ(std::count(run.err.begin() + c.before.size(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(work / "out.stp"));
+  EXPECT_FALSE(fs::exists(work / "out.igs"));
 }
 
 TEST_F(ConverterProgram, StepToSatErrorsShowTheFailingCallWithPrintInfo) {

@@ -1,5 +1,5 @@
-// SAT files of many bodies converted to STEP: the time grows with the bodies, not with their square. The
-// bodies all share the lump of one block (6 faces), so the file stays small while the bodies are many.
+// SAT files of many bodies converted to STEP: the time grows with the bodies, not with their square, and the
+// lump they all share (one block, 6 faces) is written once, so memory and output grow with the placements.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -7,10 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp_Explorer.hxx>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,120 +23,21 @@
 
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
+#include "support/shared_lump_sat.h"
 
 extern char** environ;
+
+// The geometry library keeps some caches of its translators unreachable at exit; they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libTK\n"; }
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The block's records after its body record; "$k" refers to record k of a one-body file (record 0 = body).
-constexpr const char* kBlockRecords = R"(lump $-1 -1 $-1 $2 $0 #
-shell $-1 -1 $-1 $-1 $3 $-1 $1 #
-face $-1 -1 $4 $10 $2 $-1 $9 reversed single #
-face $-1 -1 $5 $32 $2 $-1 $31 forward single #
-face $-1 -1 $6 $54 $2 $-1 $53 reversed single #
-face $-1 -1 $7 $64 $2 $-1 $63 forward single #
-face $-1 -1 $8 $74 $2 $-1 $73 reversed single #
-face $-1 -1 $-1 $80 $2 $-1 $79 forward single #
-plane-surface $-1 -1 0 0 0 1 0 0 0 0 1 forward_v I I I I #
-loop $-1 -1 $-1 $11 $3 #
-coedge $-1 -1 $12 $14 $58 $15 forward $10 $-1 #
-coedge $-1 -1 $13 $11 $81 $21 forward $10 $-1 #
-coedge $-1 -1 $14 $12 $66 $25 reversed $10 $-1 #
-coedge $-1 -1 $11 $13 $75 $29 reversed $10 $-1 #
-edge $-1 -1 $17 0 $19 20 $11 $16 forward #
-straight-curve $-1 -1 0 0 0 0 0 1 I I #
-vertex $-1 -1 $15 $18 #
-point $-1 -1 0 0 0 #
-vertex $-1 -1 $15 $20 #
-point $-1 -1 0 0 20 #
-edge $-1 -1 $19 0 $23 30 $12 $22 forward #
-straight-curve $-1 -1 0 0 20 0 1 0 I I #
-vertex $-1 -1 $21 $24 #
-point $-1 -1 0 30 20 #
-edge $-1 -1 $27 0 $23 20 $13 $26 forward #
-straight-curve $-1 -1 0 30 0 0 0 1 I I #
-vertex $-1 -1 $25 $28 #
-point $-1 -1 0 30 0 #
-edge $-1 -1 $17 0 $27 30 $14 $30 forward #
-straight-curve $-1 -1 0 0 0 0 1 0 I I #
-plane-surface $-1 -1 40 0 0 1 0 0 0 0 1 forward_v I I I I #
-loop $-1 -1 $-1 $33 $4 #
-coedge $-1 -1 $34 $36 $56 $37 reversed $32 $-1 #
-coedge $-1 -1 $35 $33 $77 $43 forward $32 $-1 #
-coedge $-1 -1 $36 $34 $68 $47 forward $32 $-1 #
-coedge $-1 -1 $33 $35 $83 $51 reversed $32 $-1 #
-edge $-1 -1 $39 0 $41 20 $33 $38 forward #
-straight-curve $-1 -1 40 0 0 0 0 1 I I #
-vertex $-1 -1 $37 $40 #
-point $-1 -1 40 0 0 #
-vertex $-1 -1 $37 $42 #
-point $-1 -1 40 0 20 #
-edge $-1 -1 $39 0 $45 30 $34 $44 forward #
-straight-curve $-1 -1 40 0 0 0 1 0 I I #
-vertex $-1 -1 $43 $46 #
-point $-1 -1 40 30 0 #
-edge $-1 -1 $45 0 $49 20 $35 $48 forward #
-straight-curve $-1 -1 40 30 0 0 0 1 I I #
-vertex $-1 -1 $47 $50 #
-point $-1 -1 40 30 20 #
-edge $-1 -1 $41 0 $49 30 $36 $52 forward #
-straight-curve $-1 -1 40 0 20 0 1 0 I I #
-plane-surface $-1 -1 0 0 0 0 1 0 0 0 1 forward_v I I I I #
-loop $-1 -1 $-1 $55 $5 #
-coedge $-1 -1 $56 $58 $78 $59 forward $54 $-1 #
-coedge $-1 -1 $57 $55 $33 $37 forward $54 $-1 #
-coedge $-1 -1 $58 $56 $82 $61 reversed $54 $-1 #
-coedge $-1 -1 $55 $57 $11 $15 reversed $54 $-1 #
-edge $-1 -1 $17 0 $39 40 $55 $60 forward #
-straight-curve $-1 -1 0 0 0 1 0 0 I I #
-edge $-1 -1 $19 0 $41 40 $57 $62 forward #
-straight-curve $-1 -1 0 0 20 1 0 0 I I #
-plane-surface $-1 -1 0 30 0 0 1 0 0 0 1 forward_v I I I I #
-loop $-1 -1 $-1 $65 $6 #
-coedge $-1 -1 $66 $68 $76 $69 reversed $64 $-1 #
-coedge $-1 -1 $67 $65 $13 $25 forward $64 $-1 #
-coedge $-1 -1 $68 $66 $84 $71 forward $64 $-1 #
-coedge $-1 -1 $65 $67 $35 $47 reversed $64 $-1 #
-edge $-1 -1 $27 0 $45 40 $65 $70 forward #
-straight-curve $-1 -1 0 30 0 1 0 0 I I #
-edge $-1 -1 $23 0 $49 40 $67 $72 forward #
-straight-curve $-1 -1 0 30 20 1 0 0 I I #
-plane-surface $-1 -1 0 0 0 0 0 1 1 0 0 forward_v I I I I #
-loop $-1 -1 $-1 $75 $7 #
-coedge $-1 -1 $76 $78 $14 $29 forward $74 $-1 #
-coedge $-1 -1 $77 $75 $65 $69 forward $74 $-1 #
-coedge $-1 -1 $78 $76 $34 $43 reversed $74 $-1 #
-coedge $-1 -1 $75 $77 $55 $59 reversed $74 $-1 #
-plane-surface $-1 -1 0 0 20 0 0 1 1 0 0 forward_v I I I I #
-loop $-1 -1 $-1 $81 $8 #
-coedge $-1 -1 $82 $84 $12 $21 reversed $80 $-1 #
-coedge $-1 -1 $83 $81 $57 $61 forward $80 $-1 #
-coedge $-1 -1 $84 $82 $36 $51 forward $80 $-1 #
-coedge $-1 -1 $81 $83 $67 $71 reversed $80 $-1 #
-End-of-ACIS-data
-)";
-
-// `count` body records pointing at one lump; the block's references move behind the bodies.
-std::string BodiesSharingOneLump(int count) {
-  std::string sat = "700 0 1 0\n4 demo 14 ACIS 7.0 Linux 24 Sun Dec 13 01:41:52 2026\n1 9.9999999999999995e-07 1e-10\n";
-  for (int i = 0; i < count; ++i) sat += "body $-1 -1 $" + std::to_string(count) + " $-1 $-1 #\n";
-  const std::string block = kBlockRecords;
-  const std::regex reference(R"(\$(\d+))");
-  std::size_t last = 0;
-  for (auto it = std::sregex_iterator(block.begin(), block.end(), reference); it != std::sregex_iterator(); ++it) {
-    sat.append(block, last, std::size_t(it->position()) - last);
-    const int record = std::stoi((*it)[1]);
-    sat += "$" + std::to_string(record > 0 ? record + count - 1 : 0);
-    last = std::size_t(it->position() + it->length());
-  }
-  return sat + block.substr(last);
-}
-
 struct Conversion {
   int exitCode = -1;
   double cpuSeconds = 0;
+  long peakKilobytes = 0;  // the converter's largest resident size
   std::string err;
 };
 
@@ -163,6 +69,7 @@ Conversion Convert(const fs::path& sat, const fs::path& step) {
     wait4(pid, &status, 0, &usage);
     watch.join();
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    result.peakKilobytes = usage.ru_maxrss;
     result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   }
@@ -180,22 +87,106 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // 150 bodies took some 40 s of processor time in this build when the model's graph was computed after every
 // body (100 took 18 s); now about 7 s, and each hundred more bodies adds the same.
 TEST(SatToStepManyBodies, TimeGrowsWithTheBodiesNotTheirSquare) {
   qn_test::scoped_tmpdir tmp;
   const int bodies = 150;
   const fs::path sat = tmp.path() / "bodies.sat", step = tmp.path() / "bodies.stp";
-  std::ofstream(sat) << BodiesSharingOneLump(bodies);
+  std::ofstream(sat) << qn_test::bodies_sharing_one_lump(bodies);
   const Conversion run = Convert(sat, step);
   ASSERT_EQ(run.exitCode, 1) << run.err;
   EXPECT_LT(run.cpuSeconds, 20.0);
-  std::ifstream in(step);
-  std::stringstream written;
-  written << in.rdbuf();
-  // Each body stays a product of its own with its solid.
-  EXPECT_EQ(Count(written.str(), "MANIFOLD_SOLID_BREP("), std::size_t(bodies));
-  EXPECT_EQ(Count(written.str(), "PRODUCT("), std::size_t(bodies));
+  const std::string written = ReadText(step);
+  // Each body stays a product of its own, an instance of the lump they share, which is written once.
+  EXPECT_EQ(Count(written, "MANIFOLD_SOLID_BREP("), std::size_t(1));
+  EXPECT_EQ(Count(written, "PRODUCT("), std::size_t(bodies + 1));
+  EXPECT_EQ(Count(written, "NEXT_ASSEMBLY_USAGE_OCCURRENCE("), std::size_t(bodies));
+}
+
+// Memory and output grow with what each body holds itself (a placement), not with the geometry it shares:
+// repaired and written again for every body, each body cost some 175 KB and 16 KB of STEP.
+TEST(SatToStepManyBodies, SharedGeometryCostsOncePerFileNotPerBody) {
+  qn_test::scoped_tmpdir tmp;
+  struct measured {
+    long peakKilobytes = 0;
+    std::uintmax_t bytes = 0;
+  };
+  auto convert = [&](int bodies) {
+    std::vector<std::string> placements;
+    for (int i = 0; i < bodies; ++i)
+      placements.push_back("1 0 0 0 1 0 0 0 1 " + std::to_string(50 * i) + " 0 0 1 no_rotate no_reflect no_shear");
+    const fs::path sat = tmp.path() / "bodies.sat", step = tmp.path() / "bodies.stp";
+    std::ofstream(sat) << qn_test::bodies_sharing_one_lump(bodies, placements);
+    const Conversion run = Convert(sat, step);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    return measured{run.peakKilobytes, fs::file_size(step)};
+  };
+  const int few = 20, many = 1020;
+  const measured small = convert(few), large = convert(many);
+  const double bytesPerBody = double(large.bytes - small.bytes) / (many - few);
+  const double kilobytesPerBody = double(large.peakKilobytes - small.peakKilobytes) / (many - few);
+  EXPECT_LT(bytesPerBody, 1500.0);
+  EXPECT_LT(kilobytesPerBody, 100.0);
+}
+
+// Bodies that share a lump keep their own placements: moved, turned and scaled, and in a file whose model
+// unit is a centimetre, each comes back where its transform put it.
+TEST(SatToStepManyBodies, BodiesSharingALumpComeBackWhereTheyWerePlaced) {
+  qn_test::scoped_tmpdir tmp;
+  // The block spans 40 x 30 x 20 from the origin.
+  const std::vector<std::string> placements = {
+      "1 0 0 0 1 0 0 0 1 0 0 0 1 no_rotate no_reflect no_shear",
+      "1 0 0 0 1 0 0 0 1 100 0 0 1 no_rotate no_reflect no_shear",
+      "0 1 0 -1 0 0 0 0 1 0 200 0 1 rotate no_reflect no_shear",  // a quarter turn about z
+      "1 0 0 0 1 0 0 0 1 0 0 300 2 no_rotate no_reflect no_shear",
+  };
+  struct box {
+    double x0, y0, z0, x1, y1, z1;
+  };
+  const box expected[] = {
+      {0, 0, 0, 40, 30, 20}, {100, 0, 0, 140, 30, 20}, {-30, 200, 0, 0, 240, 20}, {0, 0, 300, 80, 60, 340}};
+  for (const char* units : {"1", "10"}) {
+    SCOPED_TRACE(units);
+    const double scale = std::stod(units);
+    const fs::path sat = tmp.path() / "placed.sat", step = tmp.path() / "placed.stp";
+    std::ofstream(sat) << qn_test::bodies_sharing_one_lump(4, placements, units);
+    const Conversion run = Convert(sat, step);
+    ASSERT_EQ(run.exitCode, 1) << run.err;
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(step.c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    std::vector<box> boxes;
+    for (TopExp_Explorer solid(reader.OneShape(), TopAbs_SOLID); solid.More(); solid.Next()) {
+      Bnd_Box bounds;
+      BRepBndLib::Add(solid.Current(), bounds);
+      bounds.SetGap(0);
+      box b{};
+      bounds.Get(b.x0, b.y0, b.z0, b.x1, b.y1, b.z1);
+      boxes.push_back(b);
+    }
+    ASSERT_EQ(boxes.size(), std::size(expected));
+    std::sort(boxes.begin(), boxes.end(),
+              [](const box& a, const box& b) { return a.x0 + 2 * a.y0 + 3 * a.z0 < b.x0 + 2 * b.y0 + 3 * b.z0; });
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      SCOPED_TRACE(i);
+      const box& e = expected[i];
+      for (const auto& [got, want] : {std::pair{boxes[i].x0, e.x0},
+                                      {boxes[i].y0, e.y0},
+                                      {boxes[i].z0, e.z0},
+                                      {boxes[i].x1, e.x1},
+                                      {boxes[i].y1, e.y1},
+                                      {boxes[i].z1, e.z1}})
+        EXPECT_NEAR(got, want * scale, 1e-3 * scale);
+    }
+  }
 }
 
 }  // namespace

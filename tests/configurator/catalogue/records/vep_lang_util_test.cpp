@@ -57,12 +57,11 @@ TEST(VepLangUtilTest, IsoCodesCountryCodesAndNames) {
   EXPECT_FALSE(CVepLangUtil::GetCountryByIndices(23, 55, code, name));
 }
 
-TEST(VepLangUtilTest, LanguageFromTextSetsNumberAndPositions) {
-  CVepLangUtil language;
-  EXPECT_EQ(language.GetLanguageCode(), 50);
-  EXPECT_TRUE(language.SetLanguage(L"0106"));
-  EXPECT_EQ(language.GetLanguageCode(), 106);
-  EXPECT_EQ(language.GetLanguageIndex(), 23);
+// Digits set the number and its positions; a "language_country" text sets only the two positions and
+// leaves the number as it was (here 113, Italian), the empty text included.
+TEST(VepLangUtilTest, LanguageFromTextSetsNumberOrOnlyPositions) {
+  CVepLangUtil fresh;
+  EXPECT_EQ(fresh.GetLanguageCode(), 50);
 
   const struct {
     const wchar_t* text;
@@ -70,10 +69,12 @@ TEST(VepLangUtilTest, LanguageFromTextSetsNumberAndPositions) {
     int country;
     int number;
   } cases[] = {
-      {L"GER_ch", 23, 52, 107}, {L"fre_ca", 21, 11, 111}, {L"fre_c_a", 21, 11, 111},
-      {L"xx", 0, 0, 50},        {L"", 0, 0, 50},          {L"-106", 0, 0, 50},
+      {L"0106", 23, 0, 106}, {L"GER_ch", 23, 52, 113}, {L"fre_ca", 21, 11, 113}, {L"fre_c_a", 21, 11, 113},
+      {L"xx", 0, 0, 113},    {L"", 0, 0, 113},         {L"-106", 0, 0, 113},
   };
   for (const auto& c : cases) {
+    CVepLangUtil language;
+    language.SetLanguageCode(113);
     EXPECT_TRUE(language.SetLanguage(c.text));
     EXPECT_EQ(language.GetLanguageIndex(), c.language) << c.text;
     EXPECT_EQ(language.GetCountryIndex(), c.country) << c.text;

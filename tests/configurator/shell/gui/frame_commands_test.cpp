@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>
@@ -34,6 +35,33 @@ UpdateState Update(wxEvtHandler* target, int id) {
   event.SetEventObject(target);
   target->ProcessEvent(event);
   return {event.GetSetEnabled(), event.GetEnabled(), event.GetSetChecked(), event.GetChecked()};
+}
+
+// Starts a real ORU_CAD without arguments and answers whether it started by itself: it went on to load
+// the kernel library, which a copy that hands its command line over never does (it ends first). The copy
+// is stopped then.
+bool SecondCopyStartsByItself(const fs::path& program) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = -1;
+  bool ended = false;
+  bool loaded = false;
+  qn_test::pump_until(
+      [&] {
+        if (waitpid(pid, &status, WNOHANG) == pid) return ended = true;
+        std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+        for (std::string line; !loaded && std::getline(maps, line);)
+          loaded = line.find("libqnApi.so") != std::string::npos;
+        return loaded;
+      },
+      120);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_FALSE(ended) << "the second copy ended with status " << status;
+  return loaded && !ended;
 }
 
 class FrameCommandsTest : public ShellWindowsTest {
@@ -191,6 +219,47 @@ TEST_F(FrameCommandsTest, HandOverFromASecondCopy) {
   qn_test::pump_a_little(200);
   EXPECT_EQ(frame->GetRaiseCount(), raised);
   EXPECT_EQ(frame->GetLastCommandLine(), L"-f=\"" + ToWide((folder / "clear and open.xml").string()) + L"\"");
+}
+
+// A running copy with a modal dialog open is not found: a second ORU_CAD starts by itself and this copy
+// is neither raised nor handed a line. Once the dialog is closed the copy is found again.
+TEST_F(FrameCommandsTest, SecondCopyStartsByItselfWhileAModalDialogIsOpen) {
+  const fs::path program = kBin / "ORU_CAD";
+  ASSERT_TRUE(Start({}, true, program));
+  CVepMainFrame* frame = Frame();
+  wxDialog dialog(frame, wxID_ANY, "busy");
+  dialogs_.answer = [&](wxDialog* shown) { return shown == &dialog ? int(wxID_NONE) : int(wxID_OK); };
+  bool startedByItself = false;
+  bool foundDuringDialog = true;
+  dialog.CallAfter([&] {
+    foundDuringDialog = CSingleInstanceHelper(program).FindRunningInstance();
+    startedByItself = SecondCopyStartsByItself(program);
+    dialog.EndModal(wxID_OK);
+  });
+  const int raised = frame->GetRaiseCount();
+  dialog.ShowModal();
+  EXPECT_FALSE(foundDuringDialog);
+  EXPECT_TRUE(startedByItself);
+  qn_test::pump_a_little(200);
+  EXPECT_EQ(frame->GetRaiseCount(), raised);
+  EXPECT_EQ(frame->GetLastCommandLine(), L"");
+  EXPECT_TRUE(CSingleInstanceHelper(program).FindRunningInstance());
+}
+
+// A copy of another installation (its program file in another folder) is not found: ORU_CAD from the
+// build starts by itself while this copy runs as the other installation's.
+TEST_F(FrameCommandsTest, SecondCopyOfAnotherInstallationStartsByItself) {
+  const fs::path other = tmp_.path() / "other installation" / "bin" / "ORU_CAD";
+  fs::create_directories(other.parent_path());
+  std::ofstream(other) << "";
+  ASSERT_TRUE(Start({}, true, other));
+  CVepMainFrame* frame = Frame();
+  const int raised = frame->GetRaiseCount();
+  EXPECT_TRUE(CSingleInstanceHelper(other).FindRunningInstance());
+  EXPECT_TRUE(SecondCopyStartsByItself(kBin / "ORU_CAD"));
+  qn_test::pump_a_little(200);
+  EXPECT_EQ(frame->GetRaiseCount(), raised);
+  EXPECT_EQ(frame->GetLastCommandLine(), L"");
 }
 
 // The re-apply form has no sender here: the frame's own start file again, or only raised without one.

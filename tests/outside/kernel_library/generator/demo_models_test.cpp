@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -83,7 +85,7 @@ const article articles[] = {
     {"F-3080", u"flange", u"DN=80|PN=16|", flange(200, 18, 8, 20, 90, 105, 50, 138),
      facets(10 * circle, 9) + 2 * tube_facets, "F-3080"},
     // The higher pressure rating takes a disc 4 mm thicker.
-    {"F-3080-PN40", u"flange", u"DN=80|PN=40|", flange(200, 18, 8, 24, 90, 105, 50, 138),
+    {"F-3080", u"flange", u"DN=80|PN=40|", flange(200, 18, 8, 24, 90, 105, 50, 138),
      facets(10 * circle, 9) + 2 * tube_facets, "F-3080"},
     {"B-4040", u"bracket", u"A=40|B=40|T=5|", bracket(40, 40, 5, 11), 2 * facets(4 + 2 * circle, 2), "B-4040"},
     {"B-4060", u"bracket", u"A=60|B=80|T=6|", bracket(60, 80, 6, 13), 2 * facets(4 + 2 * circle, 2), "B-4060"},
@@ -214,6 +216,13 @@ TEST_F(DemoModels, EveryArticleLoadsAnswersWalksAndExports) {
     const fs::path step = tmp.path() / (std::string(item.number) + ".stp");
     ASSERT_EQ(export_scene(assembly, u"Step", step), 1);
     EXPECT_NEAR(step_volume(step), item.volume, item.volume * 1e-3);
+    // A CAD program shows the product's name as the part's: the article's number and name, never the
+    // translator's.
+    std::ifstream in(step);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string named = std::string("PRODUCT('") + item.number + "','" + item.number + " ";
+    EXPECT_NE(text.find(named), std::string::npos) << text.substr(text.find("PRODUCT("), 120);
+    EXPECT_EQ(text.find("STEP translator"), std::string::npos);
   }
 }
 

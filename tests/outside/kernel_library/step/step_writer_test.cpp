@@ -14,7 +14,11 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "kernel/scene/qn_geom_attribute.h"
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
@@ -124,6 +128,60 @@ TEST(StepWriter, VolumeOfEveryFeatureKindWithinATenthOfAPercent) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("CONFIG_CONTROL_DESIGN"), std::string::npos);  // AP203
+}
+
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A CAD program importing the file shows the product's name as the part's name: the article's number and
+// name, with the configuration's answers as its description; never the translator's own name.
+TEST(StepWriter, TheProductCarriesTheArticle) {
+  qn_test::scoped_tmpdir tmp;
+  struct product_case {
+    const char* name;
+    std::vector<std::pair<std::u16string, std::u16string>> attributes;
+    std::u16string model_file;
+    const char* product;  // PRODUCT(id, name, description, as written
+  };
+  const product_case cases[] = {
+      {"article",
+       {{u"ORDERNO", u"W-1020"}, {u"DESCRIPTION", u"Shaft"}},
+       u"/models/shaft_plain.qn3",
+       "PRODUCT('W-1020','W-1020 Shaft','D=20, L=500, DN=50'"},
+      {"number only", {{u"ORDERNO", u"W-1020"}}, u"", "PRODUCT('W-1020','W-1020','D=20, L=500, DN=50'"},
+      {"no article",
+       {{u"WEIGHT", u"4.35"}},
+       u"/models/shaft_plain.qn3",
+       "PRODUCT('shaft_plain','shaft_plain','D=20, L=500, DN=50'"},
+  };
+  for (const product_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qnGeomScene scene;
+    add_feature(scene, feature(qnGeomFeatureKind::cylinder, {.d = 20, .h = 500}));
+    auto* part = geom_cast<qnGeomPart>(scene.get_product_list()->get_product(0));
+    // A second feature of the same part: its solids become parts of the product, named below it.
+    auto* collar = new qnGeomEntry3D(&scene);
+    qnGeomFeature ring = feature(qnGeomFeatureKind::tube, {.d = 30, .di = 20, .h = 10});
+    collar->set_feature(std::move(ring));
+    part->add_geometry(collar);
+    for (const auto& [name, value] : c.attributes) part->add_attribute(new qnGeomAttribute(name, value));
+    qnGeomQuestAnswerConfiguration& configuration = scene.get_configuration();
+    configuration.set_file(c.model_file);
+    // Switches of the model say nothing of its size; a variable of an inserted table keeps its own name.
+    configuration.entries().emplace_back(0, u"DimSketch", u"1", "1");
+    configuration.entries().emplace_back(1, u"D", u"20", "1");
+    configuration.entries().emplace_back(2, u"L", u"500", "1");
+    configuration.entries().emplace_back(3, u"table.DN", u"50", "1");
+    const std::filesystem::path file = tmp.path() / "part.stp";
+    ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), ""), 1);
+    const std::string text = read_text(file);
+    EXPECT_NE(text.find(c.product), std::string::npos) << text.substr(text.find("PRODUCT("), 200);
+    EXPECT_EQ(text.find("STEP translator"), std::string::npos) << "the translator names no product";
+  }
 }
 
 TEST(StepWriter, PluginExportsItsWriterForDlopen) {

@@ -3,6 +3,7 @@
 // size setting. Each is refused at once; small pictures of the same formats still decode.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -91,6 +92,20 @@ TEST_F(PictureDecoderHostile, HeadersAnnouncingTooManyPixelsAreRefusedBeforeDeco
     EXPECT_FALSE(CVepPictureDecoder::DecodeFile(Write("huge", c.bytes).string()).IsOk());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
+}
+
+// An image taller than wide, 2,000 x 65,535 on a screen of 1 x 1: refused by its header, before the
+// decoder takes its 128 MB; read with the width in the height's place it would pass as 2,000 x 2,000.
+TEST_F(PictureDecoderHostile, AGifImageTallerThanWideIsSizedByItsHeight) {
+  Bytes bytes = Gif(2000, 65535);
+  bytes[6] = bytes[8] = 1;
+  bytes[7] = bytes[9] = 0;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long before = usage.ru_maxrss;
+  EXPECT_FALSE(CVepPictureDecoder::DecodeMemoryScaled(bytes.data(), bytes.size(), 16, 16).IsOk());
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - before, 64 * 1024) << "kilobytes taken by a refused picture";
 }
 
 TEST_F(PictureDecoderHostile, SmallPicturesOfTheseFormatsStillDecode) {

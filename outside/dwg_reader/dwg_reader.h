@@ -1,0 +1,64 @@
+// Reads a DWG drawing of release R2000 through GDAL's vector API (its "CAD" driver) into the same records
+// the DXF reader fills, so that everything which draws a DXF drawing draws it too. What the driver hands
+// over as a feature becomes one entity: lines, arcs, circles, ellipses and polylines (as the driver
+// flattens them), solids, 3D faces, splines (from their control points), points, texts and multi-line texts,
+// each on its layer with its colour. Entities the driver hands over without geometry (rays and
+// construction lines among them) are counted and named as skipped.
+//
+// The bytes are handed to GDAL from memory, never by path: size and version are checked before GDAL sees
+// them, the number of entities and points is bounded before they are read, and GDAL's messages never reach
+// the terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "outside/dwg_kit/dwg_reader_plugin.h"
+#include "outside/dxf/dxf_drawing.h"
+
+namespace qndwg {
+
+// Files larger than dwg_max_file_bytes are refused before GDAL reads them.
+using ::dwg_max_file_bytes;
+// A drawing announcing more entities than this is refused before any is read.
+inline constexpr std::size_t dwg_max_entities = 2000000;
+// Points of all geometries together; the reading stops with an error beyond it.
+inline constexpr std::size_t dwg_max_points = 16000000;
+
+struct dwg_read_result {
+  bool ok = false;
+  std::string error;                 // empty when ok
+  std::size_t features = 0;          // features the driver announced
+  std::size_t without_geometry = 0;  // handed over without geometry or with one we cannot use
+  std::size_t unreadable = 0;        // features the driver could not read
+  std::size_t arcs_as_handed = 0;    // arcs whose angles could not be told, drawn as the driver placed them
+};
+
+dwg_read_result read_dwg(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing);
+
+// The features of one OGR layer (an OGRLayerH) with the CAD driver's fields ("cadgeom_type", "color",
+// "text") into `drawing`, texts `text_height` high; false with result.error when the point cap is passed.
+// read_dwg reads each layer of a drawing with it.
+bool read_cad_layer(void* layer, double text_height, qndxf::dxf_drawing& drawing, dwg_read_result& result);
+
+// The ACI number (1 to 255) of an RGB colour (0xRRGGBB): the lowest number of that exact colour, else the
+// nearest one.
+int aci_from_rgb(std::uint32_t rgb);
+
+// GDAL (up to at least 3.6) places an arc's three points at its start, middle and end angles taken in
+// degrees but used as radians. The points still lie on the arc's circle, so centre and radius are exact;
+// each point's angle is the degree value modulo 2 pi, which leaves 58 candidates for each angle. The arc's
+// angles are the candidates that are whole hundredths of a degree (what drawings hold nearly always) and
+// agree with the middle point. False when they cannot be told apart: the caller keeps the driver's points.
+struct dwg_arc {
+  double center_x = 0;
+  double center_y = 0;
+  double radius = 0;
+  double start_angle = 0;  // degrees, counter-clockwise
+  double end_angle = 0;
+};
+bool recover_arc(const double x[3], const double y[3], dwg_arc& arc);
+
+}  // namespace qndwg

@@ -1,0 +1,27 @@
+// The print program's document type "Vubra.Document" as the desktop knows it: a desktop entry in the
+// user's XDG applications folder with the program's name, icon and its open, print and print-to commands,
+// and the icon beside it in the user's icon folder. No file name extension or MIME type is associated.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vubra {
+
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; empty without either.
+std::filesystem::path UserDataFolder();
+// <data folder>/applications/Vubra.Document.desktop and <data folder>/icons/hicolor/32x32/apps/Vubra.Document.png.
+std::filesystem::path DesktopEntryPath();
+std::filesystem::path DesktopIconPath();
+
+// The entry's text for the program file and the icon file. Empty when a path cannot be written into an
+// entry (a control character in it).
+std::string DesktopEntryText(const std::filesystem::path& program, const std::filesystem::path& icon);
+
+// Writes the entry and the icon (a PNG) unless they already hold exactly that; false when either could
+// not be written. Each file is replaced through a temporary file.
+bool RegisterShellFileTypes(const std::filesystem::path& program, const std::string& iconPng);
+// Removes the entry and the icon; true when neither is left.
+bool UnregisterShellFileTypes();
+
+}  // namespace vubra

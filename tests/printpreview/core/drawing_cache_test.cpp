@@ -1,0 +1,130 @@
+// The drawings a job keeps: one reading shared by the entries naming the same file, let go once no later
+// entry names it, read anew when the list names another file; and the words on standard error for an
+// entry whose page stays blank.
+#include "printpreview/core/drawing_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "printpreview/core/dwg_renderer.h"
+#include "printpreview/core/kit_services.h"
+#include "support/scoped_tmpdir.h"
+
+namespace vubra {
+namespace {
+
+const char* const kLine = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n0\nEOF\n";
+
+class DrawingCacheTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartDwgKit();
+    StartViewGeneration();
+    for (const char* name : {"a.dxf", "b.dxf", "c.dxf"}) std::ofstream(tmp_.path() / name) << kLine;
+  }
+  void TearDown() override {
+    drawings_.Clear();
+    StopViewGeneration();
+    StopDwgKit();
+  }
+  // A list naming the files in this order.
+  void Open(const std::vector<std::string>& names) {
+    std::ofstream out(tmp_.path() / "list.txt", std::ios::trunc);
+    for (const std::string& name : names) out << (tmp_.path() / name).string() << ";" << name << "\n";
+    out.close();
+    ASSERT_TRUE(list_.Open(tmp_.path() / "list.txt", false));
+    ASSERT_EQ(list_.Count(), names.size());
+  }
+  void Spoil(const std::string& name) { std::ofstream(tmp_.path() / name, std::ios::trunc) << "no drawing"; }
+
+  qn_test::scoped_tmpdir tmp_;
+  CDrawingList list_;
+  CDrawingCache drawings_;
+};
+
+TEST_F(DrawingCacheTest, ADrawingListedAgainIsSharedAndLetGoOnceNoLaterEntryNamesIt) {
+  Open({"a.dxf", "b.dxf", "a.dxf", "c.dxf"});
+  dwg_kit::drawing* a = drawings_.Get(list_, 0);
+  ASSERT_NE(a, nullptr);
+  Spoil("a.dxf");  // read again, the entry would now be refused
+  ASSERT_NE(drawings_.Get(list_, 1), nullptr);
+  EXPECT_EQ(drawings_.KeptCount(), 2u) << "a.dxf is named again later";
+  EXPECT_EQ(drawings_.Get(list_, 2), a);
+  EXPECT_EQ(drawings_.KeptCount(), 1u) << "b.dxf is named no more";
+  ASSERT_NE(drawings_.Get(list_, 3), nullptr);
+  EXPECT_EQ(drawings_.KeptCount(), 1u);
+  // Going back (a preview paged backwards) reads the drawing let go anew.
+  EXPECT_EQ(drawings_.Get(list_, 0), nullptr);
+}
+
+TEST_F(DrawingCacheTest, OneDrawingListedAThousandTimesIsReadOnce) {
+  Open(std::vector<std::string>(1000, "a.dxf"));
+  dwg_kit::drawing* a = drawings_.Get(list_, 0);
+  ASSERT_NE(a, nullptr);
+  for (std::size_t i = 1; i < list_.Count(); ++i) {
+    ASSERT_EQ(drawings_.Get(list_, i), a) << i;
+    ASSERT_EQ(drawings_.KeptCount(), 1u) << i;
+  }
+}
+
+TEST_F(DrawingCacheTest, AListReadAgainNamingOtherFilesGetsTheirDrawings) {
+  Open({"a.dxf", "b.dxf"});
+  ASSERT_NE(drawings_.Get(list_, 0), nullptr);
+  ASSERT_NE(drawings_.Get(list_, 1), nullptr);
+  // The same entries now name a file that is no drawing and one that is missing: the drawings kept for
+  // the old names must not stand in for them.
+  Spoil("c.dxf");
+  Open({"c.dxf", "gone.dxf"});
+  EXPECT_EQ(drawings_.Get(list_, 0), nullptr);
+  EXPECT_EQ(drawings_.Get(list_, 1), nullptr);
+  EXPECT_EQ(drawings_.Get(list_, 2), nullptr);
+}
+
+TEST_F(DrawingCacheTest, AnEntryLeftBlankIsNamedWithItsReasonOnce) {
+  std::ofstream(tmp_.path() / "long.dxf") << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n" << std::string(5000, 'x') << "\n";
+  std::filesystem::create_directory(tmp_.path() / "folder.dxf");
+  Open({"gone.dxf", "long.dxf", "folder.dxf", "gone.dxf", "a.dxf"});
+  testing::internal::CaptureStderr();
+  for (std::size_t i = 0; i < list_.Count(); ++i) drawings_.Get(list_, i);
+  drawings_.Get(list_, 4);
+  const std::string err = testing::internal::GetCapturedStderr();
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"gone.dxf", "No such file or directory"}, Case{"long.dxf", "line too long"},
+                        Case{"folder.dxf", "folder"}}) {
+    const std::string line = (tmp_.path() / c.name).string() + ": ";
+    const std::size_t at = err.find(line);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << err;
+    EXPECT_NE(err.find(c.reason, at), std::string::npos) << c.name << "\n" << err;
+    EXPECT_NE(err.find("page stays blank", at), std::string::npos) << c.name << "\n" << err;
+  }
+  EXPECT_EQ(err.find((tmp_.path() / "gone.dxf").string() + ": ", err.find("gone.dxf") + 1), std::string::npos)
+      << "kept while named again, a missing drawing is told once\n"
+      << err;
+  EXPECT_EQ(err.find("a.dxf"), std::string::npos) << err;
+}
+
+// A DWG drawing of a release the kit does not read: every entry naming it gets the kit's reason for its
+// page, while standard error names it once, with the same words, as long as it is kept.
+TEST_F(DrawingCacheTest, ARefusedDwgDrawingKeepsItsReasonForEveryEntryNamingIt) {
+  std::ofstream(tmp_.path() / "old.dwg", std::ios::binary) << "AC1018" << std::string(200, '\x7f');
+  Open({"old.dwg", "a.dxf", "old.dwg", "b.dxf"});
+  const std::string reason = "DWG version AC1018 (R2004) is not read; save it as R2000 or DXF";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(drawings_.Get(list_, 0), nullptr);
+  EXPECT_EQ(drawings_.Reason(list_, 0), reason);
+  ASSERT_NE(drawings_.Get(list_, 1), nullptr);
+  EXPECT_EQ(drawings_.Reason(list_, 1), "");
+  EXPECT_EQ(drawings_.Get(list_, 2), nullptr);
+  EXPECT_EQ(drawings_.Reason(list_, 2), reason);
+  ASSERT_NE(drawings_.Get(list_, 3), nullptr);
+  EXPECT_EQ(drawings_.KeptCount(), 1u) << "the refusal is let go once no later entry names it";
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Vubra32: " + (tmp_.path() / "old.dwg").string() + ": " + reason + "; its page stays blank\n");
+}
+
+}  // namespace
+}  // namespace vubra
