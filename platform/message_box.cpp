@@ -41,4 +41,14 @@ void show_message(const std::wstring& caption, const std::wstring& text) {
   box->show(caption, text);
 }
 
+void show_error(const std::wstring& caption, const std::wstring& text) {
+  std::shared_ptr<message_box> box;
+  {
+    std::lock_guard<std::mutex> lock(box_mutex);
+    box = installed();
+  }
+  stderr_message_box().show(caption, text);
+  if (dynamic_cast<stderr_message_box*>(box.get()) == nullptr) box->show(caption, text);
+}
+
 }  // namespace platform

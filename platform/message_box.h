@@ -28,4 +28,8 @@ std::shared_ptr<message_box> install_message_box(std::shared_ptr<message_box> bo
 // Shows through the installed message box.
 void show_message(const std::wstring& caption, const std::wstring& text);
 
+// A fault the user must learn of and a log reader must find (a part of the installation missing): written
+// to standard error and shown through the installed box; once only where that box is the standard-error one.
+void show_error(const std::wstring& caption, const std::wstring& text);
+
 }  // namespace platform

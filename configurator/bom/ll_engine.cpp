@@ -4,8 +4,9 @@
 #include <dlfcn.h>
 
 #include <mutex>
+#include <string>
 
-#include "platform/program_path.h"
+#include "platform/program_pieces.h"
 
 namespace {
 
@@ -28,18 +29,30 @@ void CLLEngine::SetLibraryPath(std::filesystem::path path) {
 
 std::filesystem::path CLLEngine::GetLibraryPath() {
   const std::lock_guard<std::mutex> lock(engine_mutex);
-  return library_path.empty() ? platform::program_folder() / "LL" / "libCULL12.so" : library_path;
+  return library_path.empty() ? platform::piece_path(platform::pieces::report_engine) : library_path;
 }
 
 std::shared_ptr<CLLEngine> CLLEngine::Acquire() {
   const std::filesystem::path path = GetLibraryPath();
-  const std::lock_guard<std::mutex> lock(engine_mutex);
-  if (std::shared_ptr<CLLEngine> engine = loaded_engine.lock()) return engine;
-  std::shared_ptr<CLLEngine> engine(new CLLEngine);
-  engine->Handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (engine->Handle == nullptr || !engine->Bind()) return nullptr;
-  loaded_engine = engine;
-  return engine;
+  std::string reason;
+  {
+    const std::lock_guard<std::mutex> lock(engine_mutex);
+    if (std::shared_ptr<CLLEngine> engine = loaded_engine.lock()) return engine;
+    std::shared_ptr<CLLEngine> engine(new CLLEngine);
+    engine->Handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (engine->Handle == nullptr) {
+      const char* error = dlerror();
+      reason = error != nullptr ? error : "not loaded";
+    } else if (!engine->Bind()) {
+      reason = "a function of the engine is missing";
+    } else {
+      loaded_engine = engine;
+      return engine;
+    }
+  }
+  // Said outside the lock: the message box waits for the user.
+  platform::report_missing_piece(platform::pieces::report_engine, path, reason);
+  return nullptr;
 }
 
 CLLEngine::~CLLEngine() {

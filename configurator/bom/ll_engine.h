@@ -10,7 +10,8 @@
 
 class CLLEngine {
  public:
-  // The library loaded (or the one already loaded); null when it is missing or lacks a function.
+  // The library loaded (or the one already loaded); null when it is missing or lacks a function, which is
+  // said on standard error and in the message box.
   static std::shared_ptr<CLLEngine> Acquire();
   // Another library file, for tests; empty goes back to "LL/libCULL12.so" below the program folder.
   static void SetLibraryPath(std::filesystem::path path);

@@ -132,6 +132,9 @@ class CVepViewer_Doc {
   void CreateBomPreviewImages();
   void RefreshBomArticleData();
   int GetBomMode() const;
+  // Whether the bill holds entries that were changed since it was last saved or opened as a bill file (a
+  // bill that is a saved configuration, mode 4, or no bill, mode 0, never counts).
+  bool HasUnsavedBom();
 
   // Hands the current article and its answers to the customer's calculation program the catalogue names;
   // the program is started and not waited for.
@@ -208,4 +211,7 @@ class CVepViewer_Doc {
   qnHelper* Helper = nullptr;
   std::vector<CVepDocumentView*> Views;
   std::wstring PathName;
+  // The bill's entries as last saved or opened (their vepxml text); empty for none.
+  std::string SavedBomEntries;
+  std::string BomEntriesText();
 };

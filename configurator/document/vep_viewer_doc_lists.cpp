@@ -1,6 +1,8 @@
 // The configuration document's bill-of-materials list commands: save, open, append and clear the bill,
 // the text and order files, printing through the report engine, and the entries' pictures.
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "configurator/bom/bom.h"
@@ -49,8 +51,26 @@ std::wstring CVepViewer_Doc::ListFilter(const wchar_t* pattern) const {
   return GUIHelper->GetText(L"Text_Filemask_Datafiles") + L" (" + pattern + L")|" + pattern + L"|";
 }
 
+std::string CVepViewer_Doc::BomEntriesText() {
+  std::ostringstream text;
+  if (Bom != nullptr)
+    for (CBOMEntry& entry : Bom->GetEntries()) entry.WriteXml(text, L"");
+  // The entries' identifiers are made anew at every save: they are no change of the user's.
+  static const std::regex identifiers(R"( (id|parent)="[^"]*")");
+  return std::regex_replace(text.str(), identifiers, "");
+}
+
+bool CVepViewer_Doc::HasUnsavedBom() {
+  const int mode = GetBomMode();
+  if (Bom == nullptr || mode == 0 || mode == 4 || Bom->GetEntries().empty()) return false;
+  return BomEntriesText() != SavedBomEntries;
+}
+
 bool CVepViewer_Doc::SaveBom(const char* format, const std::wstring& path) {
-  if (BomIO->Save(format, path)) return true;
+  if (BomIO->Save(format, path)) {
+    if (std::string(format) == "vepxml") SavedBomEntries = BomEntriesText();
+    return true;
+  }
   GetRootLogger()->Error(L"Bill of materials not written: --" + path + L"--");
   return false;
 }
@@ -128,6 +148,8 @@ bool CVepViewer_Doc::ReadListFile(bool append) {
     return false;
   }
   RefreshBomArticleData();
+  // What was opened is saved; appended entries are not.
+  if (!append) SavedBomEntries = BomEntriesText();
   return true;
 }
 

@@ -14,9 +14,13 @@
 
 #include "outside/kernel_library/qnApi_exports.h"
 #include "platform/program_path.h"
+#include "platform/program_pieces.h"
 #include "platform/text_codec.h"
 
 namespace qnlab {
+
+// The library's name is the installation's, named once with the other pieces the programs load.
+static_assert(platform::same_piece_name(qnApi::kLibraryName, platform::pieces::kernel_library.path));
 namespace {
 
 // An application text as the library takes it; null stays null.
@@ -134,10 +138,18 @@ bool qnApi::Load() {
   if (Module != nullptr) return false;
   std::wstring name;
   if (!PreferLoadedVariant(name)) name = DllPath;
-  if (name.empty() || name[0] != L'/') return false;
+  if (name.empty() || name[0] != L'/') {
+    LoadError = "not an absolute path";
+    return false;
+  }
   // A variant already in the process comes back as the same module with one more reference.
   void* module = dlopen(platform::wide_to_utf8(name).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return false;
+  if (module == nullptr) {
+    const char* reason = dlerror();
+    LoadError = reason != nullptr ? reason : "not loaded";
+    return false;
+  }
+  LoadError.clear();
   Module = module;
   LoadedByThis = true;
   return true;

@@ -36,6 +36,8 @@ class qnApi {
   // running program's folder, "/" and the file name. Always true.
   bool SetDllPath(const wchar_t* dllPath);
   const std::wstring& GetDllPath() const { return DllPath; }
+  // Why the last load failed (the loader's text); empty after a load that worked.
+  const std::string& GetLoadError() const { return LoadError; }
 
   // True when the library is held, else the result of Load.
   bool EnsureLoaded();
@@ -163,6 +165,7 @@ class qnApi {
 
  private:
   std::wstring DllPath;
+  std::string LoadError;
   void* Module = nullptr;
   bool LoadedByThis = false;
   std::wstring LastValue;  // the copy qnApiExports_GetValue hands out

@@ -15,10 +15,12 @@
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/output/lumo_products_writer.h"
 #include "configurator/output/output_kernel.h"
+#include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_utils.h"
 #include "configurator/services/vep_utils_mfc.h"
 #include "kernel/base/qn_utf.h"
 #include "kernel/scene/qn_quest_answ_list.h"
+#include "platform/message_box.h"
 #include "platform/program_path.h"
 #include "platform/run_program.h"
 #include "platform/temp_folder.h"
@@ -116,6 +118,9 @@ bool CLUMOProductsInterface::Start(CDataContainer* container, std::wstring artic
     if (run.started) return true;
     error = ENOEXEC;
   }
-  CVepUtilsMFC::ShowMessage(L"Couldn't start \"" + configured + L"\nError Code: " + std::to_wstring(error));
+  // Said on standard error as well as in the box: the program the catalogue names is part of the installation.
+  const std::wstring text = L"Couldn't start \"" + configured + L"\nError Code: " + std::to_wstring(error);
+  GetRootLogger()->Error(text);
+  platform::show_error(L"", text);
   return false;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "configurator/catalogue/container/data_container.h"
+#include "configurator/catalogue/container/gui_config.h"
 #include "configurator/catalogue/records/language_entry_list.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/kernel_client/qn_api.h"
@@ -260,8 +261,15 @@ void CExtSettingsDlg::FillCadPage() {
 void CExtSettingsDlg::FillPricesPage() {
   SettingsPage* page = FindPage(L"PRICES");
   if (!page) return;
-  AddItem(page->category, L"Prices", L"Text_PriceList",
-          new CCustomItemFileBox(L"Prices", m_settings ? m_settings->GetPrices() : std::wstring()));
+  // The price list in use: the user's own choice, else the catalogue's, whose prices and release date the
+  // bill shows.
+  std::wstring shown = m_settings ? m_settings->GetPrices() : std::wstring();
+  m_cataloguePrices.clear();
+  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
+  if (shown.empty() && container && container->GetGUIConfig()->GetHasPrices() &&
+      !container->GetGUIConfig()->GetPriceFile().empty())
+    shown = m_cataloguePrices = m_guiHelper->GetExeRelativePath(container->GetGUIConfig()->GetPriceFile());
+  AddItem(page->category, L"Prices", L"Text_PriceList", new CCustomItemFileBox(L"Prices", shown));
 }
 
 void CExtSettingsDlg::FillOrderPage() {
@@ -449,6 +457,9 @@ void CExtSettingsDlg::OnOK() {
       value = ColourText(item->item);
     else
       value = entry.choice ? ChoiceText(item->item) : item->item->GetValueAsString().ToStdWstring();
+    // The catalogue's list shown and left as it was stays the catalogue's: it is not the user's choice.
+    if (SameText(entry.key, L"Prices") && !m_cataloguePrices.empty() && value == m_cataloguePrices)
+      value = m_settings->GetPrices();
     entry.set(*m_settings, value);
     ++written;
   }

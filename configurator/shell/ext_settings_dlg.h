@@ -94,6 +94,8 @@ class CExtSettingsDlg : public wxDialog {
   CGUIHelper* m_guiHelper = nullptr;
   int m_iconId = 0;
   CVepSettings* m_settings = nullptr;
+  // The catalogue's price list the page shows while the user has chosen none; empty when none is shown.
+  std::wstring m_cataloguePrices;
   qnHelper* m_kernel = nullptr;
   std::intptr_t m_scene = 0;
 };

@@ -19,6 +19,7 @@
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
 #include "platform/program_path.h"
+#include "platform/program_pieces.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -108,7 +109,10 @@ int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostre
 
   qnlab::qnApi* api = kernelClient.EnsureApi();
   if (!api->EnsureLoaded()) {
-    err << "ORU_CAD: the kernel library " << ToNarrow(api->GetDllPath()) << " cannot be loaded\n";
+    err << "ORU_CAD: "
+        << ToNarrow(platform::missing_piece_text(platform::pieces::kernel_library, ToNarrow(api->GetDllPath()),
+                                                 api->GetLoadError()))
+        << "\n";
     return EXIT_NO_KERNEL;
   }
   api->qnApiExports_SetHideInternalFormats(true);

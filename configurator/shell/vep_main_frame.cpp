@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/utils.h>
@@ -79,10 +80,12 @@ CVepMainFrame::CVepMainFrame(wxDocManager* manager, CGUIHelper* helper, std::wst
                            wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN);
   SetName("MainFrame");
   m_listBrowserBridge.SetFrame(this);
+  // Shown in the information view (the help-picture pane) once that pane is made; hidden until then. The
+  // reference forgets the window when the pane's window takes it along as it goes.
   m_articleInfo = new CArticleInfoPaneDlg(this);
   m_articleInfo->Hide();
   m_articleInfo->SetGUIHelper(helper);
-  Bind(wxEVT_CLOSE_WINDOW, &CVepMainFrame::OnCloseFrame, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CVepMainFrame::OnCloseRequest, this);
 }
 
 CVepMainFrame::~CVepMainFrame() { m_paneManager.UnInit(); }
@@ -351,6 +354,7 @@ wxWindow* CVepMainFrame::MakePaneChild(int id, wxWindow* container) {
     return nullptr;
   }
   if (id == PANE_HELP_PICTURE || id == PANE_PREVIEW2D) child->SetIconId(kIconId);
+  if (id == PANE_HELP_PICTURE) m_helpPicture->SetInfoWindow(m_articleInfo);
   container->GetSizer()->Add(child, 1, wxEXPAND);
   container->Layout();
   ++m_childCreations[id];
@@ -487,6 +491,11 @@ void CVepMainFrame::ShowPaneMenu(int id) {
 
 void CVepMainFrame::ResetLayout() {
   wxBusyCursor wait;
+  // The article's data lives in the information view's pane: it stays with the frame while panes go.
+  if (m_articleInfo && m_articleInfo->GetParent() != this) {
+    m_articleInfo->Hide();
+    m_articleInfo->Reparent(this);
+  }
   for (int id : kPaneIds) {
     if (wxAuiPaneInfo* info = FindPane(id)) {
       wxWindow* container = info->window;
@@ -764,6 +773,32 @@ void CVepMainFrame::UpdateIndicators() {
 
 wxStatusBar* CVepMainFrame::OnCreateStatusBar(int, long style, wxWindowID id, const wxString& name) {
   return new CVepStatusBar(this, id, style, name);
+}
+
+void CVepMainFrame::OnCloseRequest(wxCloseEvent& event) {
+  if (event.CanVeto() && !OfferToSaveBill()) {
+    event.Veto();
+    return;
+  }
+  OnCloseFrame(event);
+}
+
+bool CVepMainFrame::OfferToSaveBill() {
+  CVepViewer_Doc* document = GetActiveDocument();
+  if (!document || !document->HasUnsavedBom()) return true;
+  std::wstring text = m_guiHelper ? m_guiHelper->GetText(L"Text_Ask_Save_List") : std::wstring();
+  if (text.empty()) text = L"The bill of materials has changes that are not saved. Save it before closing?";
+  wxMessageDialog dialog(this, text, m_applicationTitle, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+  switch (dialog.ShowModal()) {
+    case wxID_YES:
+      // Closes only once the bill is in its file: a cancelled or failed save keeps the program open.
+      document->OnListSave();
+      return !document->HasUnsavedBom();
+    case wxID_NO:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void CVepMainFrame::OnCloseFrame(wxCloseEvent& event) {

@@ -7,6 +7,7 @@
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
 #include <wx/splitter.h>
+#include <wx/weakref.h>
 
 #include <cstdint>
 #include <functional>
@@ -20,12 +21,12 @@
 #include "configurator/catalogue/records/article_layout_entry.h"
 #include "configurator/document/document_host.h"
 #include "configurator/services/ui/xtp_resource_manager.h"
+#include "configurator/shell/article_info_pane_dlg.h"
 #include "configurator/shell/customize_dlg.h"
 #include "configurator/shell/hosted_windows.h"
 #include "configurator/views/vep_image_list_item_dlg_bridge.h"
 #include "configurator/views/view_host.h"
 
-class CArticleInfoPaneDlg;
 class CDimensionalDrawingDlg;
 class CGUIExternalStart;
 class CGUIHelper;
@@ -74,7 +75,7 @@ class CVepMainFrame : public wxDocParentFrame,
   void RefreshPreviews() override;
   // The article information pane, fed with the current article by RefreshPreviews. The frame has no pane
   // for it, so its window stays hidden among the frame's children.
-  CArticleInfoPaneDlg* GetArticleInfoPane() const { return m_articleInfo; }
+  CArticleInfoPaneDlg* GetArticleInfoPane() const { return m_articleInfo.get(); }
   void RefreshConfigView(int full) override;
   void ShowArticleList(bool show) override;
   void ToggleArticleList();
@@ -190,10 +191,15 @@ class CVepMainFrame : public wxDocParentFrame,
   bool IsMenuItemHidden(int id) const;
   const std::wstring& GetApplicationTitle() const { return m_applicationTitle; }
   const std::wstring& GetDisclaimerText() const { return m_disclaimerText; }
+  // Before the frame closes: a bill with entries changed since its last save is offered for saving (Yes
+  // saves as the bill's Save does, No drops it, Cancel keeps the program open). True when it may close.
+  bool OfferToSaveBill();
 
  protected:
   virtual void OnCloseFrame(wxCloseEvent& event);
   void SaveWindowPosition();
+  // The close request: the bill's question first, then the close of the frame class.
+  void OnCloseRequest(wxCloseEvent& event);
   // Once closing, events no longer go through the document manager, whose views are going away.
   bool TryBefore(wxEvent& event) override;
 
@@ -277,7 +283,7 @@ class CVepMainFrame : public wxDocParentFrame,
   CPreview2DBar* m_preview2D = nullptr;
   CWMFBar* m_helpPicture = nullptr;
   CListBrowserBar* m_listBrowser = nullptr;
-  CArticleInfoPaneDlg* m_articleInfo = nullptr;
+  wxWeakRef<CArticleInfoPaneDlg> m_articleInfo;
   CVepMainFrameListBrowserBridge m_listBrowserBridge;
   std::map<int, int> m_childCreations;
   std::set<int> m_autoHidden;

@@ -28,6 +28,7 @@
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils.h"
 #include "configurator/shell/vep_main_frame.h"
+#include "platform/program_pieces.h"
 #include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
@@ -168,6 +169,9 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
     log->Error(L"Tarvik Template outside the templates folder: " + templateName);
     return;
   }
+  // A generator that is not there is said before the user picks a file for it.
+  const std::wstring generator = m_guiHelper->GetExeRelativePath(ToWide(platform::pieces::drawing_generator.path));
+  if (!platform::check_piece(platform::pieces::drawing_generator, ToNarrow(generator))) return;
   const std::wstring defaultName = m_guiHelper->GetText(L"Text_Maszbild") + L".pdf";
   std::wstring chosen;
   if (!AskPdfFile(defaultName, L".pdf", chosen)) {
@@ -198,7 +202,7 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   creator.SetApi(&kernel);
   creator.SetAssembly(document.GetAssembly());
   creator.SetLayoutXmlFile(ToNarrow(layout));
-  creator.SetProgramPath(ToNarrow(m_guiHelper->GetExeRelativePath(L"kernel/TarvikMini/TarvikMini")));
+  creator.SetProgramPath(ToNarrow(generator));
   creator.SetTemplate(ToNarrow(m_guiHelper->GetExeRelativePath(L"templates/" + templateName)));
   // The generator names its files from this base and the extension of each output.
   creator.SetOutputFile(ToNarrow(output.substr(0, output.find_last_of(L'.'))));

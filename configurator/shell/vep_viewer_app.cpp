@@ -38,6 +38,7 @@
 #include "configurator/views/vep_view_bitmaps.h"
 #include "platform/message_box.h"
 #include "platform/program_path.h"
+#include "platform/program_pieces.h"
 #include "platform/text_conversion.h"
 
 // FreeImage declares Windows types of its own; wx must have seen its headers first.
@@ -88,6 +89,13 @@ void InstallProfile() {
       new wxFileConfig(wxString(), wxString(), wxString::FromUTF8(file.string()), wxString(), wxCONFIG_USE_LOCAL_FILE);
   profile->SetUmask(0077);
   delete wxConfigBase::Set(profile);
+}
+
+// The file chosen: GTK's chooser names it only once it ran, the dialog's own record whenever it was set.
+std::wstring ChosenPath(wxFileDialog& dialog) {
+  wxString path = dialog.GetPath();
+  if (path.empty()) path = dialog.wxFileDialogBase::GetPath();
+  return path.ToStdWstring();
 }
 
 std::string FilterToWx(const std::wstring& filter) {
@@ -149,7 +157,10 @@ bool CVepViewer_App::InitInstance() {
 
   // 6-11. The kernel client and the catalogue, as in the unattended start.
   qnlab::qnApi* api = m_kernelClient.EnsureApi();
-  if (!api->EnsureLoaded()) return Fail(START_NO_KERNEL);
+  if (!api->EnsureLoaded()) {
+    platform::report_missing_piece(platform::pieces::kernel_library, ToNarrow(api->GetDllPath()), api->GetLoadError());
+    return Fail(START_NO_KERNEL);
+  }
   api->qnApiExports_SetHideInternalFormats(true);
   if (!m_guiHelper.LoadDataContainer()) return Fail(START_CATALOGUE_FAILED);
   if (auto* settings = dynamic_cast<CVepSettingsXTP*>(m_guiHelper.GetSettings()))
@@ -178,7 +189,12 @@ bool CVepViewer_App::InitInstance() {
   if (!m_startOptionsFile.empty() && !m_guiHelper.HasStartOptions()) m_guiHelper.LoadStartOptions(m_startOptionsFile);
   m_frame = CreateMainFrame(m_docManager.get());
   m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-    if (event.GetEventObject() == m_frame) m_frame = nullptr;
+    if (event.GetEventObject() == m_frame) {
+      // The listening for a second copy ends before the frame goes, and only when it goes: a close the
+      // user cancelled (the bill's question) keeps the program and its hand-over.
+      StopHandOver();
+      m_frame = nullptr;
+    }
     event.Skip();
   });
   SetTopWindow(m_frame);
@@ -222,10 +238,6 @@ bool CVepViewer_App::InitInstance() {
   // From here a second copy's command line is taken on the socket's thread and applied on this one; the
   // listening ends before the frame goes.
   if (m_instance) {
-    m_frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-      event.Skip();
-      if (!event.GetVeto()) StopHandOver();
-    });
     if (m_instance->StartListening([](const std::wstring& line) {
           if (wxTheApp)
             wxTheApp->CallAfter([line] {
@@ -299,21 +311,23 @@ CVepViewFrame* CVepViewer_App::GetMainFrame() { return m_frame; }
 
 const CVepResourceModule* CVepViewer_App::GetResourceModule() { return &CVepResourceModule::Program(); }
 
-std::string CVepViewer_App::GetPrintProgramPath() { return (platform::program_folder() / "Ext" / "Vubra32").string(); }
+std::string CVepViewer_App::GetPrintProgramPath() {
+  return platform::piece_path(platform::pieces::print_program).string();
+}
 
 std::uintptr_t CVepViewer_App::GetMainWindowHandle() { return reinterpret_cast<std::uintptr_t>(m_frame); }
 
 bool CVepViewer_App::AskSaveFile(const std::wstring& filter, std::wstring& path) {
   wxFileDialog dialog(m_frame, wxString(), wxString(), path, FilterToWx(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return false;
-  path = dialog.GetPath().ToStdWstring();
+  path = ChosenPath(dialog);
   return true;
 }
 
 bool CVepViewer_App::AskOpenFile(const std::wstring& filter, std::wstring& path) {
   wxFileDialog dialog(m_frame, wxString(), wxString(), path, FilterToWx(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return false;
-  path = dialog.GetPath().ToStdWstring();
+  path = ChosenPath(dialog);
   return true;
 }
 

@@ -37,8 +37,30 @@ void CWMFBar::LayoutPane() {
   const wxSize client = GetClientSize();
   const int height = m_toolbar->GetBestSize().y;
   m_toolbar->SetSize(0, 0, client.x, height);
-  m_pictureWnd->SetSize(0, height, client.x, std::max(0, client.y - height));
+  const int below = std::max(0, client.y - height);
+  if (!m_info || m_info->GetParent() != this) {
+    m_pictureWnd->SetSize(0, height, client.x, below);
+  } else if (client.x > 2 * below) {
+    // A wide pane (docked below): the data right of the picture.
+    const int picture = client.x / 2;
+    m_pictureWnd->SetSize(0, height, picture, below);
+    m_info->SetSize(picture, height, client.x - picture, below);
+  } else {
+    // A tall pane (docked beside): the data below the picture.
+    const int picture = below / 2;
+    m_pictureWnd->SetSize(0, height, client.x, picture);
+    m_info->SetSize(0, height + picture, client.x, below - picture);
+  }
   m_pictureWnd->Refresh();
+}
+
+void CWMFBar::SetInfoWindow(wxWindow* info) {
+  m_info = info;
+  if (info) {
+    if (info->GetParent() != this) info->Reparent(this);
+    info->Show();
+  }
+  LayoutPane();
 }
 
 void CWMFBar::SetPicture(const std::wstring& path) {

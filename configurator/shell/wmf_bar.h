@@ -1,8 +1,10 @@
-// Pane 226: the help picture of the current article or question (a metafile drawn into the pane, or a
-// raster picture shrunk to fit), with a toolbar for docking and for the picture at full size.
+// Pane 226, the information view: the help picture of the current article or question (a metafile drawn
+// into the pane, or a raster picture shrunk to fit), with a toolbar for docking and for the picture at
+// full size, and the article's data beside or below the picture.
 #pragma once
 
 #include <wx/aui/auibar.h>
+#include <wx/weakref.h>
 
 #include <string>
 
@@ -25,6 +27,9 @@ class CWMFBar : public CVepPaneWindow {
   // How often a picture was handed to the picture window.
   int GetLoads() const { return m_loads; }
   wxAuiToolBar* ToolBar() const { return m_toolbar; }
+  // The article's data, shown in the pane with the picture: taken into the pane and shown.
+  void SetInfoWindow(wxWindow* info);
+  wxWindow* GetInfoWindow() const { return m_info.get(); }
 
  protected:
   bool CreateContent() override;
@@ -35,6 +40,8 @@ class CWMFBar : public CVepPaneWindow {
 
   wxAuiToolBar* m_toolbar = nullptr;
   CDockPaneWnd<CWMFDlg>* m_pictureWnd = nullptr;
+  // Forgotten when the window goes; laid out only while it is this pane's child.
+  wxWeakRef<wxWindow> m_info;
   int m_loads = 0;
   std::wstring m_picture;
   std::wstring m_title;

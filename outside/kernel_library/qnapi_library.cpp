@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "kernel/scene/qn_geom_scene.h"
 #include "outside/kernel_library/core/api_xml.h"
@@ -18,6 +19,8 @@
 #include "outside/kernel_library/model/document_driver.h"
 #include "outside/kernel_library/qnapi_call.h"
 #include "outside/kernel_library/step/step_writer.h"
+#include "platform/message_box.h"
+#include "platform/program_pieces.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -83,16 +86,20 @@ bool write_pdf_3d(const qnGeomScene& scene, const option_map& options, const std
 
 // "Step": the plugin beside the library, opened at the first STEP file so that nothing else needs
 // OpenCASCADE at run time, and kept open (its tables live as long as the process).
-constexpr const char* step_plugin = "libqnApi_step.so";
+constexpr const char* step_plugin = platform::pieces::step_plugin.path;
 
 qnApi_step_write_fn step_writer(const std::filesystem::path& folder) {
   static qnApi_step_write_fn writer = nullptr;
   static bool tried = false;
   if (!tried) {
     tried = true;
+    std::string reason = "it has no qnApi_step_write";
     if (void* plugin = dlopen((folder / step_plugin).c_str(), RTLD_NOW | RTLD_LOCAL)) {
       writer = reinterpret_cast<qnApi_step_write_fn>(dlsym(plugin, "qnApi_step_write"));
+    } else if (const char* error = dlerror()) {
+      reason = error;
     }
+    if (writer == nullptr) platform::report_missing_piece(platform::pieces::step_plugin, folder / step_plugin, reason);
   }
   return writer;
 }
@@ -120,6 +127,11 @@ void register_writers(const std::filesystem::path& folder) {
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_regular_file(folder / step_plugin, error)) {
     set_format_writer("Step", write_step);
+  } else if (!folder.empty()) {
+    // Said on standard error only: this runs while the library is being loaded, where no window may wait.
+    const std::wstring text =
+        platform::missing_piece_text(platform::pieces::step_plugin, folder / step_plugin, "no such file");
+    platform::stderr_message_box().show(L"qnApi", text);
   }
 }
 

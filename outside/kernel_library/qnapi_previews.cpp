@@ -14,13 +14,14 @@
 #include "outside/kernel_library/core/export_formats.h"
 #include "outside/kernel_library/preview/preview_plugin.h"
 #include "outside/kernel_library/qnapi_call.h"
+#include "platform/program_pieces.h"
 
 using namespace qnlab;
 using namespace qnlab::qnapi;
 
 namespace {
 
-constexpr const char* preview_plugin = "libqnApi_preview.so";
+constexpr const char* preview_plugin = platform::pieces::preview_plugin.path;
 
 std::filesystem::path this_folder() {
   Dl_info info{};
@@ -42,8 +43,16 @@ const qnApi_preview_plugin* plugin() {
   void* toolkit = dlopen("libwx_baseu-3.2.so.0", RTLD_LAZY | RTLD_NOLOAD);
   if (toolkit == nullptr) return nullptr;
   dlclose(toolkit);
-  void* module = dlopen((this_folder() / preview_plugin).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return nullptr;
+  const std::filesystem::path file = this_folder() / preview_plugin;
+  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    // Said once: every preview call comes here again.
+    static bool reported = false;
+    const char* error = dlerror();
+    if (!reported) platform::report_missing_piece(platform::pieces::preview_plugin, file, error ? error : "");
+    reported = true;
+    return nullptr;
+  }
   auto get = reinterpret_cast<const qnApi_preview_plugin* (*)()>(dlsym(module, "qnApi_preview_plugin_table"));
   if (auto set_log = reinterpret_cast<void (*)(void (*)(const char*))>(dlsym(module, "qnApi_preview_set_log")))
     set_log(log_from_plugin);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_backend.h"
 #include "printpreview/print_job.h"
 #include "printpreview/vubra_app.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     CVubraApp::RegisterShellFileTypes();
     return RunPrintJob(info);
   }
+  // Without a session bus the file dialogs' settings stay in memory instead of filling standard error.
+  platform::choose_settings_backend();
   wxApp::SetInstance(new CVubraApp);
   wxEntry(argc, argv);
   return CVubraApp::ExitCode();

@@ -30,4 +30,19 @@ TEST(MessageBox, TheInstalledBoxShowsEveryMessageUntilItIsReplaced) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "back\n");
 }
 
+// A fault of the installation reaches both the window and standard error, and is written once where the
+// box is standard error itself.
+TEST(MessageBox, ErrorsGoToTheBoxAndToStandardError) {
+  {
+    qn_test::message_recorder recorder;
+    testing::internal::CaptureStderr();
+    platform::show_error(L"ORU_CAD", L"missing");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ORU_CAD: missing\n");
+    EXPECT_EQ(recorder.texts(), std::vector<std::wstring>{L"missing"});
+  }
+  testing::internal::CaptureStderr();
+  platform::show_error(L"", L"once");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "once\n");
+}
+
 }  // namespace

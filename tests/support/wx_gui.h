@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_backend.h"
 #include "qn_test_paths.h"
 
 namespace qn_test {
@@ -39,6 +40,8 @@ class wx_environment : public testing::Environment {
  public:
   explicit wx_environment(wxApp* app = nullptr) : app_(app) {}
   void SetUp() override {
+    // As the programs do: without a session bus GTK's settings stay in memory, not in warnings.
+    platform::choose_settings_backend();
     wxApp::SetInstance(app_ ? app_ : new wxApp);
     static int argc = 1;
     static char name[] = "wx_gui_test";
@@ -192,15 +195,21 @@ class menu_watch : public wxEventFilter {
     return shown.size() > before;
   }
 
-  // The labels of each menu shown, in order.
+  // The labels of each menu shown, in order, and whether each item is a check item.
   std::vector<std::vector<wxString>> shown;
+  std::vector<std::vector<bool>> checkable;
 
  private:
   void opened(wxMenu* menu) {
     std::vector<wxString> labels;
+    std::vector<bool> checks;
     for (const wxMenuItem* item : menu->GetMenuItems())
-      if (!item->IsSeparator()) labels.push_back(item->GetItemLabelText());
+      if (!item->IsSeparator()) {
+        labels.push_back(item->GetItemLabelText());
+        checks.push_back(item->IsCheckable());
+      }
     shown.push_back(labels);
+    checkable.push_back(checks);
     if (!menu->m_popupShown) return;
     popup_ = menu;
     // Closed from the event loop once the pop-up runs its own.

@@ -17,6 +17,7 @@
 #include "configurator/views/view_host.h"
 #include "platform/message_box.h"
 #include "platform/printer/print_server.h"
+#include "platform/program_pieces.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -168,11 +169,13 @@ void CDimensionalDrawingDlg::OnPrint() {
     ShowPrintFailure(platform::utf8_to_wide(reason));
     return;
   }
+  const std::string program = m_host->GetPrintProgramPath();
+  if (!platform::check_piece(platform::pieces::print_program, program)) return;
   const bool handedOver = CPrintHandOver::Print(
       [client, projected](const std::filesystem::path& drawing) {
         return client->WriteDxfR12(projected, drawing.wstring());
       },
-      m_host->GetPrintProgramPath(), company);
+      program, company);
   if (!handedOver) ShowPrintFailure(L"The drawing could not be handed to the print program.");
 }
 

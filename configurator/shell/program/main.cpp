@@ -10,6 +10,7 @@
 
 #include "configurator/shell/unattended_start.h"
 #include "configurator/shell/vep_viewer_app.h"
+#include "platform/settings_backend.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back(ToWide(argv[i]));
 
   if (HasDisplay()) {
+    // Without a session bus the file dialogs' settings stay in memory instead of filling standard error.
+    platform::choose_settings_backend();
     wxApp::SetInstance(new CQuantrelViewer_ORUApp(arguments));
     // The toolkit sees only the program name; the arguments are the application's.
     int toolkitArgc = 1;

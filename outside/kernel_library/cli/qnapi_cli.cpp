@@ -17,6 +17,7 @@
 #include "kernel/base/qn_astring.h"
 #include "kernel/base/qn_wstring.h"
 #include "outside/kernel_library/qnApi_exports.h"
+#include "platform/program_pieces.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ class api {
   bool open() {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto path = (error ? std::filesystem::path(".") : program.parent_path()) / "libqnApi.so";
+    const auto path =
+        (error ? std::filesystem::path(".") : program.parent_path()) / platform::pieces::kernel_library.path;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) std::fprintf(stderr, "qnapi-cli: %s\n", dlerror());
     return handle_ != nullptr;

@@ -243,8 +243,10 @@ void flange(model_writer& out) {
 
   document_builder part(1);
   part_start(part, u"flange.qnv", columns);
+  // A higher pressure rating takes a thicker disc: PN 40 adds 4 mm to the table's thickness for PN 16.
+  part.variable(u"bt", u"=b+4*strcmp(PN,\"40\")");
   const int32_t metal = part.material(u"steel", 150, 155, 170);
-  feature(part, u"disc", {{u"Feature", u"\"cylinder\""}, {u"d", u"=D"}, {u"h", u"=b"}}, metal);
+  feature(part, u"disc", {{u"Feature", u"\"cylinder\""}, {u"d", u"=D"}, {u"h", u"=bt"}}, metal);
   feature(part, u"bore",
           {{u"Feature", u"\"hole\""},
            {u"d", u"=d1"},
@@ -264,11 +266,11 @@ void flange(model_writer& out) {
            {u"y", u"0"}},
           metal);
   feature(part, u"neck", {{u"Feature", u"\"tube\""}, {u"d", u"=h1"}, {u"di", u"=d1"}, {u"h", u"=l"}}, metal, {},
-          part.transformation(u"0", u"0", u"=b"));
+          part.transformation(u"0", u"0", u"=bt"));
   feature(part, u"face", {{u"Feature", u"\"tube\""}, {u"d", u"=rf"}, {u"di", u"=d1"}, {u"h", u"2"}}, metal,
           u"strcmp(FACE,\"RF\")", part.transformation(u"0", u"0", u"-2"));
   first_attributes(part, {u"Weld-neck flange", u"Vorschwei\u00dfflansch"});
-  last_attributes(part, std::u16string(steel) + u"*pi()/4*((sqr(D)-sqr(d1)-n*sqr(d2))*b+(sqr(h1)-sqr(d1))*l)");
+  last_attributes(part, std::u16string(steel) + u"*pi()/4*((sqr(D)-sqr(d1)-n*sqr(d2))*bt+(sqr(h1)-sqr(d1))*l)");
   out.save(part, u"flange.qn3");
 }
 

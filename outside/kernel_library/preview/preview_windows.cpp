@@ -221,6 +221,8 @@ class preview_window : public wxWindow {
   virtual void drag(wxPoint from, wxPoint to, const wxMouseEvent& event) = 0;
   virtual void release(wxPoint from, wxPoint to) = 0;
   virtual std::vector<int> menu_commands() const = 0;
+  // Commands that stay on until switched off or done: only these carry a check mark in the menu.
+  virtual bool is_toggle(int id) const = 0;
 
   void release_mouse() {
     if (HasCapture()) ReleaseMouse();
@@ -272,6 +274,10 @@ class preview_window : public wxWindow {
     for (int id : menu_commands()) {
       if (id == 0) {
         menu.AppendSeparator();
+        continue;
+      }
+      if (!is_toggle(id)) {
+        menu.Append(id - 0x8000, caption_of(id));
         continue;
       }
       wxMenuItem* item = menu.AppendCheckItem(id - 0x8000, caption_of(id));
@@ -451,6 +457,11 @@ class preview_3d : public preview_window {
     return {ViewIso,   ViewTop,      ViewBottom, ViewFront, ViewBack, ViewLeft, ViewRight, 0, Zoom3DAll, Zoom3DIn,
             Zoom3DOut, Zoom3DWindow, 0,          Rotate3D,  Pan3D,    0,        Axes3D,    0, Print3D};
   }
+  bool is_toggle(int id) const override {
+    for (const auto& [view_id, view] : kViews)
+      if (id == view_id) return true;
+    return id == Zoom3DWindow || id == Pan3D || id == Axes3D;
+  }
 
   std::vector<shaded_mesh> meshes_;
   view_rotation rotation_ = *standard_view_rotation(7);
@@ -628,6 +639,7 @@ class preview_2d : public preview_window {
   std::vector<int> menu_commands() const override {
     return {Zoom2DAll, Zoom2DIn, Zoom2DOut, Zoom2DWindow, 0, Pan2D, 0, Measure2D, 0, Print2D};
   }
+  bool is_toggle(int id) const override { return id == Zoom2DWindow || id == Pan2D || id == Measure2D; }
 
   std::unique_ptr<qnGeomScene> scene_;
   std::vector<part_drawing> drawings_;

@@ -246,7 +246,19 @@ TEST_F(ReportExport, AnUnreadableProjectShowsThePrintErrorUnderTheCaption) {
 
 TEST_F(ReportExport, WithoutTheEngineOrABillNothingPrints) {
   CLLEngine::SetLibraryPath(tmp_.path() / "none.so");
-  EXPECT_FALSE(Run("three_rows.xml", "PDF"));
+  {
+    // A missing engine is said, naming the engine and its file, in the box and on standard error.
+    qn_test::message_recorder messages;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Run("three_rows.xml", "PDF"));
+    const std::string error = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_NE(messages.texts()[0].find(L"The report engine is missing"), std::wstring::npos);
+    EXPECT_NE(messages.texts()[0].find((tmp_.path() / "none.so").wstring()), std::wstring::npos);
+    EXPECT_NE(error.find("The report engine is missing or cannot be used: " + (tmp_.path() / "none.so").string()),
+              std::string::npos)
+        << error;
+  }
   CLLExporterVep exporter;
   EXPECT_EQ(exporter.Print(L"x", nullptr, &catalogue_.container, L"PDF", 0), 0);
   EXPECT_EQ(exporter.Print(L"x", &bom_, nullptr, L"PDF", 0), 0);

@@ -117,6 +117,40 @@ TEST_F(VepViewerDocLists, SavesOpensAndAppendsBillFiles) {
   EXPECT_EQ(app.ui.messages.size(), 3u);  // the question, then one failure each
 }
 
+// What a closing program offers to save: entries changed since the bill was last saved or opened as a bill
+// file; never an empty bill, a bill that is a saved configuration, or no bill.
+TEST_F(VepViewerDocLists, KnowsWhetherTheBillHasUnsavedEntries) {
+  SetMode(2);
+  EXPECT_FALSE(doc->HasUnsavedBom()) << "empty";
+  AddEntry(L"W-1020");
+  EXPECT_TRUE(doc->HasUnsavedBom()) << "added";
+  app.ui.paths = {Path("list")};
+  doc->SaveList();
+  ASSERT_TRUE(fs::exists(Path("list.xml")));
+  EXPECT_FALSE(doc->HasUnsavedBom()) << "saved";
+  doc->GetBom()->GetEntries()[0].quantity = 5;
+  EXPECT_TRUE(doc->HasUnsavedBom()) << "quantity changed";
+  doc->SaveList();
+  EXPECT_FALSE(doc->HasUnsavedBom()) << "saved again to its file";
+  // A text export is no save of the bill.
+  AddEntry(L"W-1030");
+  app.ui.paths = {Path("list.txt")};
+  doc->OnExportBomAsText();
+  EXPECT_TRUE(doc->HasUnsavedBom()) << "exported as text";
+  // Opening a bill file makes what was opened the saved state; appending does not.
+  app.ui.answers = {CVepDocumentUi::IdYes};
+  app.ui.paths = {Path("list.xml")};
+  doc->OpenList();
+  EXPECT_FALSE(doc->HasUnsavedBom()) << "opened";
+  app.ui.paths = {Path("list.xml")};
+  doc->AppendList();
+  EXPECT_TRUE(doc->HasUnsavedBom()) << "appended";
+  for (int mode : {0, 4}) {
+    SetMode(mode);
+    EXPECT_FALSE(doc->HasUnsavedBom()) << "mode " << mode;
+  }
+}
+
 TEST_F(VepViewerDocLists, ClearsOnlyWhenTheUserAgrees) {
   AddEntry(L"W-1");
   doc->DeleteList();

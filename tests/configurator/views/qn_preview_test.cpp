@@ -398,4 +398,29 @@ TEST_F(Previews, StandInOptionsDialogStoresEditsOnlyOnOk) {
   }
 }
 
+// The kernel windows' own right-click menus: only the commands that stay on carry a check box (the modes
+// of 2D; the standard views, the armed modes and the axes of 3D), never the one-shot commands.
+TEST_F(Previews, KernelMenusCheckOnlyTheToggles) {
+  const struct {
+    const char* name;
+    std::function<wxWindow*()> window;
+    std::size_t items;
+    std::size_t toggles;
+  } cases[] = {{"2D", [this] { return Host2D()->GetKernelWindow(); }, 7, 3},
+               {"3D", [this] { return Host3D()->GetKernelWindow(); }, 15, 10}};
+  for (const auto& c : cases) {
+    wxWindow* window = c.window();
+    ASSERT_NE(window, nullptr) << c.name;
+    qn_test::menu_watch watch;
+    wxMouseEvent click(wxEVT_RIGHT_UP);
+    click.SetEventObject(window);
+    click.SetPosition(wxPoint(5, 5));
+    window->ProcessWindowEvent(click);
+    ASSERT_TRUE(qn_test::pump_until([&] { return !watch.checkable.empty(); }, 5)) << c.name;
+    const std::vector<bool>& checks = watch.checkable.front();
+    EXPECT_EQ(checks.size(), c.items) << c.name;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(checks.begin(), checks.end(), true)), c.toggles) << c.name;
+  }
+}
+
 }  // namespace

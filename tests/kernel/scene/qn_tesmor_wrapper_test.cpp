@@ -9,6 +9,7 @@
 #include "kernel/base/qn_crypt_file.h"
 #include "platform/program_path.h"
 #include "qn_test_paths.h"
+#include "support/message_recorder.h"
 
 using namespace qnlab;
 
@@ -42,8 +43,18 @@ TEST(TesmorWrapper, MissingLibraryOrExportFails) {
       libraries / "libkernel_scene.so",                        // there, without the export
   };
   for (const auto& library : cases) {
+    // Each failure is said, naming the library and its file.
+    qn_test::message_recorder messages;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(write(qnTesmorWrapper(library), target, "<geom/>")) << library;
+    const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_EQ(messages.texts().size(), 1u) << library;
+    EXPECT_EQ(
+        messages.texts()[0].rfind(L"The secured-file library is missing or cannot be used: " + library.wstring(), 0),
+        0u)
+        << library;
+    EXPECT_NE(error.find("The secured-file library is missing"), std::string::npos) << library;
   }
 }
 

@@ -167,13 +167,16 @@ TEST_F(PanesTest, ArticleRowsFollowPricesUnitsAndReferences) {
 }
 
 // The frame feeds its article pane on every preview refresh: the current article with a row for each
-// attribute type the catalogue places in the article information, in their order, never twice; the pane,
-// which has no place in the frame, is shown in a window of its own.
+// attribute type the catalogue places in the article information, in their order, never twice. The pane
+// lives in the information view (the help-picture pane) and is shown there; it is also shown in a window
+// of its own.
 TEST_F(PanesTest, TheFrameFeedsTheArticlePaneWithTheCurrentArticle) {
   ASSERT_TRUE(StartOnArticle());
   CArticleInfoPaneDlg* pane = Frame()->GetArticleInfoPane();
   ASSERT_NE(pane, nullptr);
-  EXPECT_FALSE(pane->IsShown());
+  ASSERT_NE(Frame()->GetHelpPictureBar(), nullptr);
+  EXPECT_EQ(pane->GetParent(), Frame()->GetHelpPictureBar());
+  EXPECT_TRUE(qn_test::pump_until([&] { return pane->IsShownOnScreen(); }));
   CDataContainer* container = Helper()->GetDataContainer();
   const auto labels = [&] {
     std::vector<std::wstring> texts;
@@ -204,8 +207,8 @@ TEST_F(PanesTest, TheFrameFeedsTheArticlePaneWithTheCurrentArticle) {
   qn_test::pump_a_little(100);
   qn_test::save_shot(window_, "shell", "article_pane_of_the_frame.png");
   // Back where the frame keeps it.
-  pane->Hide();
-  pane->Reparent(Frame());
+  Frame()->GetHelpPictureBar()->SetInfoWindow(pane);
+  EXPECT_EQ(pane->GetParent(), Frame()->GetHelpPictureBar());
 }
 
 // Hiding the list browser pane lets its paging helper forget the entries it showed.

@@ -126,6 +126,7 @@ class ShellWindowsTest : public testing::Test {
     static int argc = 1;
     static char name[] = "configurator_shell_windows_test";
     static char* argv[] = {name, nullptr};
+    platform::choose_settings_backend();
     if (!wxEntryStart(argc, argv)) {
       app_ = nullptr;  // wxWidgets deleted the application object it could not start
       ADD_FAILURE() << "wxWidgets did not start (no display at DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")

@@ -261,6 +261,43 @@ TEST_F(ShellWindowsTest, TheStatusBarShowsTheIdleTextAndTheLockKeys) {
            status->IsIndicatorOn(CVepStatusBar::FieldScroll) == wxGetKeyState(WXK_SCROLL);
   };
   EXPECT_TRUE(matches());
+  // How dark a field's text is drawn (the darkest pixel, sum of the three channels): a second bar of the
+  // class, not shown, draws each field off the screen as the frame's bar draws it, so no other window on
+  // the display can come between.
+  struct Probe : CVepStatusBar {
+    using CVepStatusBar::CVepStatusBar;
+    using CVepStatusBar::DrawFieldText;
+  };
+  auto* probe = new Probe(Frame(), wxID_ANY, 0, "probe");
+  probe->Hide();
+  const auto ink = [&](int field) {
+    wxRect rect;
+    status->GetFieldRect(field, rect);
+    rect.SetPosition(wxPoint(0, 0));
+    wxBitmap bitmap(rect.GetSize());
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      dc.SetFont(status->GetFont());
+      dc.SetTextForeground(*wxBLACK);
+      probe->DrawFieldText(dc, rect, field, dc.GetCharHeight());
+    }
+    const wxImage shot = bitmap.ConvertToImage();
+    int darkest = 3 * 255;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+      for (int x = 0; x < shot.GetWidth(); ++x)
+        darkest = std::min(darkest, shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y));
+    return darkest;
+  };
+  // An indicator whose key is off is drawn greyed, one that is on as dark as the prompt's text.
+  const auto drawnAsItsKey = [&](int field) {
+    probe->UpdateIndicators();
+    const int prompt = ink(CVepStatusBar::FieldPrompt);
+    const int indicator = ink(field);
+    return probe->IsIndicatorOn(field) ? indicator <= prompt + 60 : indicator >= prompt + 120;
+  };
+  for (int field = 1; field < 4; ++field) EXPECT_TRUE(drawnAsItsKey(field)) << field;
   wxUIActionSimulator keyboard;
   for (const auto& [lockKey, field] :
        {std::pair{WXK_CAPITAL, int(CVepStatusBar::FieldCaps)}, std::pair{WXK_NUMLOCK, int(CVepStatusBar::FieldNum)}}) {
@@ -272,6 +309,7 @@ TEST_F(ShellWindowsTest, TheStatusBarShowsTheIdleTextAndTheLockKeys) {
     ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) != before; }, 3)) << "the key did not toggle";
     EXPECT_TRUE(matches());
     EXPECT_EQ(status->IsIndicatorOn(field), !before);
+    EXPECT_TRUE(drawnAsItsKey(field));
     keyboard.Char(key);
     ASSERT_TRUE(qn_test::pump_until([&] { return wxGetKeyState(key) == before; }, 3));
     EXPECT_TRUE(matches());

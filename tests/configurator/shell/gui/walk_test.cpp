@@ -1,18 +1,22 @@
-// The main path as a user walks it, in the real window: browse the catalogue, pick an article, answer a
-// question, watch the previews, search, add to the bill, open the bill, export STEP and DXF, open the
-// options, make a dimension drawing, print and quit. Each step waits for what it brings about and leaves a
-// screenshot in test-output/walk; wx assertions fail the test, and standard error may tell of no GTK
-// critical and no pixman bug.
+// The main path as a user walks it, in the real window of the program folder's layout (the report engine
+// in LL/, the drawing generator in kernel/TarvikMini/, the templates): browse the catalogue, pick an
+// article, answer a question, watch the previews and the information view, search, add to the bill, open
+// the bill and print it to PDF, to pages and into its preview without a printer, export STEP and DXF,
+// open the options (the price list in use), make a dimension drawing, print, and quit, where the unsaved
+// bill is offered for saving. Each step waits for what it brings about and leaves a screenshot in
+// test-output/walk, checked by its pixels where a picture must appear; wx assertions fail the test, and
+// standard error stays empty.
 #include <fcntl.h>
 #include <unistd.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/prntbase.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
 
-#include <regex>
-#include <sstream>
+#include <algorithm>
 
 #include "configurator/bom/bom.h"
 #include "configurator/bom/ui/ext_bom_dlg.h"
@@ -22,16 +26,19 @@
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/output/ui/dimensional_drawing_dlg.h"
 #include "configurator/services/vep_settings.h"
+#include "configurator/shell/article_info_pane_dlg.h"
 #include "configurator/shell/ext_settings_dlg.h"
 #include "configurator/shell/preview2d_bar.h"
 #include "configurator/shell/products_bar.h"
 #include "configurator/shell/shell_ids.h"
+#include "configurator/shell/wmf_bar.h"
 #include "configurator/views/article_dialogs.h"
 #include "configurator/views/article_page_manager.h"
 #include "configurator/views/preview3d_bar.h"
 #include "configurator/views/vep_article_view.h"
 #include "configurator/views/vep_config_view.h"
 #include "kernel/scene/qn_quest_answ_item.h"
+#include "platform/run_program.h"
 #include "platform/text_codec.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
@@ -65,18 +72,65 @@ class StandardErrorCapture {
   int saved_ = -1;
 };
 
+// Pixels of a picture darker than a light grey: lines and text on a white page or pane.
+long InkOf(const wxImage& image) {
+  long ink = 0;
+  const unsigned char* data = image.IsOk() ? image.GetData() : nullptr;
+  for (long i = 0, n = 3L * image.GetWidth() * image.GetHeight(); data && i < n; i += 3)
+    ink += data[i] + data[i + 1] + data[i + 2] < 3 * 160;
+  return ink;
+}
+
+// Ink inside the middle of a picture (fractions of its width and height), away from frames and borders.
+long InkInside(const wxImage& image, double left, double top, double right, double bottom) {
+  if (!image.IsOk()) return 0;
+  const wxRect inside(int(image.GetWidth() * left), int(image.GetHeight() * top),
+                      int(image.GetWidth() * (right - left)), int(image.GetHeight() * (bottom - top)));
+  return InkOf(image.GetSubImage(inside));
+}
+
+// The first page of a PDF file as a picture (poppler's pdftoppm), for its pixels.
+wxImage FirstPage(const fs::path& pdf, const fs::path& folder) {
+  const fs::path stem = folder / "page";
+  const platform::program_run run = platform::run_program_to_end(
+      "pdftoppm", {"-png", "-r", "50", "-f", "1", "-l", "1", "-singlefile", pdf.string(), stem.string()});
+  if (!run.finished || run.exit_code != 0) return wxImage();
+  return wxImage(wxString(stem.string() + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+// Acts on the report engine's print preview once it paints the first time (after that paint).
+class PreviewShot : public wxEventFilter {
+ public:
+  explicit PreviewShot(std::function<void(wxWindow*)> shot) : shot_(std::move(shot)) { wxEvtHandler::AddFilter(this); }
+  ~PreviewShot() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (event.GetEventType() != wxEVT_PAINT || taken || !window) return Event_Skip;
+    auto* frame = dynamic_cast<wxPreviewFrame*>(wxGetTopLevelParent(window));
+    if (!frame || window == frame) return Event_Skip;
+    taken = true;
+    wxTheApp->CallAfter([this, frame] { shot_(frame); });
+    return Event_Skip;
+  }
+  bool taken = false;
+
+ private:
+  std::function<void(wxWindow*)> shot_;
+};
+
 class WalkTest : public ShellWindowsTest {
  protected:
   // Saves a screenshot of the window as the walk's next step.
-  void Shot(wxWindow* window, const std::string& name) {
+  wxImage Shot(wxWindow* window, const std::string& name) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d_", ++step_);
     qn_test::pump_until([&] { return window->IsShownOnScreen(); }, 5);
     // A dialog that just ended may still cover the window on the screen until the window drew again.
     EXPECT_TRUE(qn_test::repaint(window)) << name;
     // GTK draws when its frame clock ticks: the shot is taken again until the window shows its drawing.
+    wxImage image;
     const auto drawn = [&] {
-      const wxImage image = qn_test::save_shot(window, "walk", number + name + ".png");
+      image = qn_test::save_shot(window, "walk", number + name + ".png");
       long lit = 0;
       const unsigned char* data = image.GetData();
       for (long i = 0, n = 3L * image.GetWidth() * image.GetHeight(); data && i < n; i += 3)
@@ -84,6 +138,7 @@ class WalkTest : public ShellWindowsTest {
       return lit > 4L * image.GetWidth() * image.GetHeight() / 10;
     };
     qn_test::pump_until(drawn, 5);
+    return image;
   }
 
   // Runs a command of the frame as a menu or toolbar click does.
@@ -191,6 +246,21 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   ASSERT_TRUE(qn_test::pump_until([&] { return document->GetCurrentArticleNumber() == L"W-1020"; }));
   const std::wstring picked = document->GetCurrentArticleNumber();
 
+  // The information view, where the catalogue turns it on: the help-picture pane on the screen beside the
+  // previews, showing the article's picture and its data, the article number first.
+  ASSERT_TRUE(frame->IsPaneShown(PANE_HELP_PICTURE));
+  CWMFBar* help = frame->GetHelpPictureBar();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(qn_test::pump_until([&] { return help->IsShownOnScreen() && !help->GetPicture().empty(); }));
+  EXPECT_GE(help->GetSize().x, 150);
+  EXPECT_GE(help->GetSize().y, 100);
+  auto* info = dynamic_cast<CArticleInfoPaneDlg*>(help->GetInfoWindow());
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->IsShownOnScreen());
+  ASSERT_TRUE(qn_test::pump_until([&] { return info->GetList()->GetItemCount() > 1; }));
+  EXPECT_EQ(info->GetList()->GetItemText(0, 1), "W-1020");
+  EXPECT_GT(InkOf(Shot(help, "information_view")), 300) << "the article's picture and data";
+
   // Answer a question in the configuration view, as typed into the grid.
   auto* view = dynamic_cast<CVep_ConfigView*>(frame->GetConfigViewRow().window);
   ASSERT_NE(view, nullptr);
@@ -246,6 +316,47 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
     // Two pieces of 750 mm at 2.47 kg/m and 18.40 EUR/m; the shaft has no additional price.
     EXPECT_EQ(rows->GetItemText(shaft, 6), "3.71");
     EXPECT_EQ(rows->GetItemText(shaft, 7), "27.60");
+
+    // The bill through the report engine without a printer: Output -> As PDF, Print (its pages as
+    // pictures) and Print preview, each dialog of the engine answered OK.
+    const fs::path printed = work / "bill";
+    fs::create_directories(printed / "pages");
+    setenv("QNLAB_REPORT_NO_DIALOGS", "ok", 1);
+    setenv("QNLAB_REPORT_EXPORT_PATH", printed.c_str(), 1);
+    setenv("QNLAB_REPORT_PRINT_TO", (printed / "pages").c_str(), 1);
+    const auto run = [&](int id) {
+      wxCommandEvent event(wxEVT_MENU, id);
+      event.SetEventObject(dialog);
+      dialog->ProcessWindowEvent(event);
+    };
+    run(CExtBOMDlg::CmdPdf);
+    std::vector<fs::path> pdfs;
+    for (const auto& entry : fs::directory_iterator(printed))
+      if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path());
+    ASSERT_EQ(pdfs.size(), 1u) << "one PDF file of the bill";
+    EXPECT_GT(InkOf(FirstPage(pdfs[0], printed)), 500) << "the bill's texts on its first page";
+    run(CExtBOMDlg::CmdPrint);
+    EXPECT_GT(InkOf(wxImage(wxString((printed / "pages" / "page-1.png").string()), wxBITMAP_TYPE_PNG)), 500)
+        << "the printed page";
+    for (const char* name : {"QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_EXPORT_PATH", "QNLAB_REPORT_PRINT_TO"})
+      unsetenv(name);
+    // The preview as the user meets it: its window stays until it shows the page with the bill's texts,
+    // then the user closes it.
+    long ink = 0;
+    {
+      PreviewShot preview([&](wxWindow* shown) {
+        qn_test::pump_until(
+            [&] {
+              ink = InkInside(qn_test::save_shot(shown, "walk", "bill_preview.png"), 0.2, 0.1, 0.8, 0.9);
+              return ink > 300;
+            },
+            10);
+        shown->Close();
+      });
+      run(CExtBOMDlg::CmdPreview);
+      EXPECT_TRUE(preview.taken) << "the preview did not show";
+    }
+    EXPECT_GT(ink, 300) << "the bill's texts on the previewed page";
   });
   Command(ID_SHOW_BOM);
   EXPECT_TRUE(ran_);
@@ -281,10 +392,19 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   ASSERT_TRUE(qn_test::pump_until([&] { return !Written({".dxf"}).empty(); }));
   Shot(frame, "export_dxf");
 
-  // The options.
-  RunDialog<CExtSettingsDlg>("options", [](CExtSettingsDlg*) {});
+  // The options: the price page names the price list whose prices and release date the bill shows (the
+  // page is there while the bill is).
+  Config()->SetBomEnabled(true);
+  RunDialog<CExtSettingsDlg>("options", [&](CExtSettingsDlg* dialog) {
+    dialog->ClickPage(233);
+    CExtSettingsDlg::SettingsItem* item = dialog->FindItem(L"Prices");
+    ASSERT_NE(item, nullptr) << "the price list item";
+    wxPGProperty* prices = item->item;
+    EXPECT_TRUE(prices->GetValueAsString().EndsWith("Vep_XML_Prices.xml")) << prices->GetValueAsString();
+  });
   Command(ID_EXTRAS_SETTINGS);
   EXPECT_TRUE(ran_);
+  EXPECT_EQ(Helper()->GetSettings()->GetPrices(), L"") << "the catalogue's list is not the user's choice";
 
   // The dimension drawing: its question is answered OK, the drawing dialog shows the drawing.
   RunDialog<CDimensionalDrawingDlg>("dimension_drawing", [](CDimensionalDrawingDlg*) {});
@@ -301,19 +421,39 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   EXPECT_TRUE(fs::exists(page));
   Shot(frame, "printed");
 
-  // Quit through the menu: the frame goes.
+  // Quit through the menu: the bill holds the shaft, never saved, so the program asks first. Cancel keeps
+  // it open; Yes with the save dialog cancelled keeps it open too; Yes with a file saves and closes.
+  ASSERT_GT(bill->GetEntryCount(), 0);
   wxWindow* window = frame;
+  const fs::path saved = work / "walk_bill.xml";
+  const int answers[] = {wxID_CANCEL, wxID_YES, wxID_YES};
+  int asked = 0;
+  int fileDialogs = 0;
+  dialogs_.answer = [&](wxDialog* shown) {
+    if (dynamic_cast<wxMessageDialog*>(shown)) return answers[std::min(asked++, 2)];
+    if (auto* save = dynamic_cast<wxFileDialog*>(shown)) {
+      if (fileDialogs++ == 0) return int(wxID_CANCEL);
+      save->SetPath(saved.string());
+    }
+    return int(wxID_OK);
+  };
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    Command(ID_APP_EXIT);
+    qn_test::pump_a_little(20);
+    EXPECT_EQ(asked, attempt);
+    ASSERT_NE(wxTopLevelWindows.Find(window), nullptr) << "closed at attempt " << attempt;
+    EXPECT_FALSE(fs::exists(saved));
+  }
+  Shot(frame, "still_open");
   Command(ID_APP_EXIT);
   ASSERT_TRUE(qn_test::pump_until([&] { return wxTopLevelWindows.Find(window) == nullptr; }));
+  EXPECT_EQ(asked, 3);
+  EXPECT_NE(ReadText(saved).find("W-1020"), std::string::npos) << "the bill in its file";
   fs::current_path(before);
 
+  // Nothing on standard error: no GTK critical, no settings warning, no missing piece.
   const std::string text = errors.Restore();
-  static const std::regex fault(R"(CRITICAL|\*\*\* BUG \*\*\*|assert ".*" failed)");
-  std::string faults;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    if (std::regex_search(line, fault)) faults += line + "\n";
-  EXPECT_TRUE(faults.empty()) << faults;
+  EXPECT_EQ(text, "");
 }
 
 }  // namespace

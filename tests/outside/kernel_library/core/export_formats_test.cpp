@@ -103,6 +103,21 @@ TEST_F(ExportFormats, StoreStartsAskingAndSharesAliases) {
   EXPECT_TRUE(format_options(*find_format("OBJ")).find("TARGETFILE") == format_options(*find_format("OBJ")).end());
 }
 
+// Options files and callers write the flag in any letter case; only "true" and "1" ask.
+TEST_F(ExportFormats, TargetQuestionFlagIgnoresLetterCase) {
+  const struct {
+    const char* value;
+    bool asks;
+  } cases[] = {{"true", true},   {"TRUE", true}, {"True", true}, {"1", true},    {"false", false},
+               {"FALSE", false}, {"0", false},   {"", false},    {"yes", false}, {"true ", false}};
+  for (const auto& [value, asks] : cases) {
+    option_map options;
+    options["TARGETFILE_ASK"] = value;
+    EXPECT_EQ(asks_for_target(options), asks) << '"' << value << '"';
+  }
+  EXPECT_FALSE(asks_for_target(option_map{})) << "no flag";
+}
+
 TEST_F(ExportFormats, DefaultsFileSetsLayoutFileRelativeToItsFolder) {
   std::ofstream(tmp.path() / "qnApi.defaults.xml")
       << "<qnApiDefaults><format name=\"PDF 3D\"><option key=\"LAYOUT_FILE\" value=\"sheet.xml\"/></format>"

@@ -84,6 +84,9 @@ const article articles[] = {
      facets(6 * circle, 5) + 2 * tube_facets, "F-3050"},
     {"F-3080", u"flange", u"DN=80|PN=16|", flange(200, 18, 8, 20, 90, 105, 50, 138),
      facets(10 * circle, 9) + 2 * tube_facets, "F-3080"},
+    // The higher pressure rating takes a disc 4 mm thicker.
+    {"F-3080", u"flange", u"DN=80|PN=40|", flange(200, 18, 8, 24, 90, 105, 50, 138),
+     facets(10 * circle, 9) + 2 * tube_facets, "F-3080"},
     {"B-4040", u"bracket", u"A=40|B=40|T=5|", bracket(40, 40, 5, 11), 2 * facets(4 + 2 * circle, 2), "B-4040"},
     {"B-4060", u"bracket", u"A=60|B=80|T=6|", bracket(60, 80, 6, 13), 2 * facets(4 + 2 * circle, 2), "B-4060"},
     {"S-5008", u"hex_bolt", u"M=8|L=40|", hexagon(13, 5.3) + disc(8, 40), facets(6, 0) + cylinder_facets, "S-5008"},
