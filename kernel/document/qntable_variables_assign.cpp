@@ -15,6 +15,7 @@
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnstring.h"
 #include "kernel/document/qn_document_tables.h"
+#include "kernel/document/qn_eval_context.h"
 #include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_record_slots.h"
 #include "kernel/document/qn_thread.h"
@@ -228,8 +229,21 @@ qn_result qntable_variables::assign_list(qndocument& document, qnlistVariableAss
         continue;
       }
     }
-    variable->get_text(document, before, translation, nullptr);
+    // The text get_text gives before and after, read through it only when the answer does not settle it:
+    // every evaluation assigns the same lists, and reading each variable's text twice cost as much as the
+    // assignment itself.
+    const bool had_answer = variable->has_answer();
+    if (had_answer) {
+      before.value = variable->get_answer_text();
+    } else {
+      variable->get_text(document, before, translation, nullptr);
+    }
     variable->assign_from(document, *record, value_document, false);
+    // An answer of the same text: get_text gives that text, or the context's value both times.
+    if (had_answer && variable->has_answer() && before.value.equals(variable->get_answer_text())) continue;
+    // A context value stands for the variable before and after alike, whatever the answer is.
+    const qn_eval_context& context = document.get_eval_context();
+    if (had_answer && context.may_resolve() && context.resolve_variable(*variable, after)) continue;
     variable->get_text(document, after, translation, nullptr);
     if (!before.value.equals(after.value)) changed = true;
   }

@@ -250,7 +250,8 @@ qn_result qnvariable::get_number(qndocument& document, qnfloat& out, qnformula* 
     }
   }
   if (has_answer()) {
-    out.value = qn_wtext_to_double(answer_text.c_str());
+    // The answer's number as it was read last, until the answer changes.
+    out.value = read_answer_text().value;
     return qn_result();
   }
   if (document.get_type() == 4) return qn_result();

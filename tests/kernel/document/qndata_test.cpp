@@ -224,7 +224,7 @@ TEST_F(QnVariable, AssignmentEvaluatesItsDataOnceAndTakesItsForm) {
 
 // A number set again as the answer (or replacing it) is not formatted again when the answer still is that
 // number's: every other way the answer changes in between must make the number count as new. After each sequence the
-// answer must be the one a fresh variable gets from the number alone.
+// answer, and the number read from it, must be those a fresh variable gets from the number alone.
 TEST_F(QnVariable, ANumberAnsweredAgainGivesItsAnswerWhateverChangedInBetween) {
   using step = std::function<void(qnvariable&)>;
   const auto number = [this](double value) {
@@ -278,9 +278,17 @@ TEST_F(QnVariable, ANumberAnsweredAgainGivesItsAnswerWhateverChangedInBetween) {
   for (const sequence_case& entry : cases) {
     SCOPED_TRACE(entry.name);
     qnvariable variable;
-    for (const step& apply : entry.steps) apply(variable);
+    // Read as a number after every step: the reading kept must follow each change of the answer.
+    qnfloat read;
+    for (const step& apply : entry.steps) {
+      apply(variable);
+      variable.get_number(document, read, nullptr);
+    }
     qnvariable fresh;
     fresh.set_answer_number(document, qnfloat(entry.last));
+    qnfloat fresh_read;
+    fresh.get_number(document, fresh_read, nullptr);
+    EXPECT_EQ(read.value, fresh_read.value);
     EXPECT_EQ(variable.is_locked(), fresh.is_locked());
     EXPECT_EQ(utf8(variable.get_answer_kind()), utf8(fresh.get_answer_kind()));
     EXPECT_EQ(utf8(variable.get_answer_text()), utf8(fresh.get_answer_text()));

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "document_test_support.h"
+#include "kernel/base/qn_number_text.h"
 #include "kernel/base/qnbool.h"
 #include "kernel/base/qnlong.h"
 #include "kernel/base/qnreference.h"
+#include "kernel/document/qn_eval_context.h"
 #include "kernel/document/qn_named_list.h"
 #include "kernel/document/qn_record_slots.h"
 #include "kernel/document/qn_thread.h"
@@ -225,6 +227,63 @@ TEST_F(TableAssignment, LinesFillOnlyWhatNoListAssignedAndEqualValuesDoNotRefres
   get_dat_slot(*dynamic_cast<qnvariant*>(same.get_item(0)))->set_number(4);
   document.get_variables()->set_cur_values(document, &same, source);
   EXPECT_FALSE(watcher->is_valid(document));
+}
+
+// Whether an assignment refreshes the document follows the text the variable gives before and after it, also
+// when the answer alone settles that: a changed answer refreshes, an equal one or one a context value hides
+// does not.
+TEST_F(TableAssignment, AnAssignmentRefreshesExactlyWhenTheVariablesTextChanges) {
+  struct refresh_case {
+    const char* what;
+    const char16_t* answer;   // the answer before, none when null
+    bool as_text;             // that answer given as text
+    const char16_t* context;  // a context value named v5, none when null
+    double assigned;
+    bool refreshes;
+  };
+  const refresh_case cases[] = {
+      {"no answer, the data's value", nullptr, false, nullptr, 0, false},
+      {"no answer, another value", nullptr, false, nullptr, 4, true},
+      {"the same number answered", u"4", false, nullptr, 4, false},
+      {"the same text answered", u"4", true, nullptr, 4, false},
+      {"another number answered", u"4", false, nullptr, 5, true},
+      {"another text answered", u"4.5", true, nullptr, 4, true},
+      {"a context value stands for it", u"4", false, u"7", 5, false},
+  };
+  for (const refresh_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qndocument target;
+    qnvariable* variable = qn_test::add_number_variable(target, u"v5", 0);
+    variable->get_pub()->value = 1;
+    if (c.context != nullptr) target.get_eval_context().set_named_value(qn_wstring(u"v5"), qn_wstring(c.context));
+    if (c.answer != nullptr) {
+      qn_string_translation translation;
+      translation.text = qn_wstring(c.answer);
+      if (c.as_text) {
+        variable->set_answer_text(target, qn_wstring(c.answer), translation);
+      } else {
+        variable->set_answer_number(target, qnfloat(qn_wtext_to_double(c.answer)));
+      }
+    }
+    qnformula* watcher = qn_test::add_formula(target, u"v5*2");
+    ASSERT_NE(watcher, nullptr);
+    watcher->evaluate(target, nullptr, nullptr);
+    ASSERT_TRUE(watcher->is_valid(target));
+    qnlistVariableAssignments list;
+    qnvariant record;
+    get_name_slot(record)->set_value(u"v5", true);
+    get_dat_slot(record)->set_number(c.assigned);
+    list.set_item(-1, &record, false);
+    target.get_variables()->set_cur_values(target, &list, source);
+    EXPECT_EQ(!watcher->is_valid(target), c.refreshes);
+    if (c.context == nullptr) {
+      qnfloat number;
+      variable->get_number(target, number, nullptr);
+      EXPECT_EQ(number.value, c.assigned) << "the number follows the new answer";
+      ASSERT_EQ(watcher->evaluate(target, nullptr, nullptr).code, 1);
+      EXPECT_EQ(watcher->result_as_number(), 2 * c.assigned);
+    }
+  }
 }
 
 TEST_F(TableAssignment, CopiesValuesByName) {
