@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/program_pieces.h"
+#include "platform/program_components.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void CLLEngine::SetLibraryPath(std::filesystem::path path) {
 
 std::filesystem::path CLLEngine::GetLibraryPath() {
   const std::lock_guard<std::mutex> lock(engine_mutex);
-  return library_path.empty() ? platform::piece_path(platform::pieces::report_engine) : library_path;
+  return library_path.empty() ? platform::component_path(platform::components::report_engine) : library_path;
 }
 
 std::shared_ptr<CLLEngine> CLLEngine::Acquire() {
@@ -51,7 +51,7 @@ std::shared_ptr<CLLEngine> CLLEngine::Acquire() {
     }
   }
   // Said outside the lock: the message box waits for the user.
-  platform::report_missing_piece(platform::pieces::report_engine, path, reason);
+  platform::report_missing_component(platform::components::report_engine, path, reason);
   return nullptr;
 }
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "outside/kernel_library/qnApi_exports.h"
+#include "platform/program_components.h"
 #include "platform/program_path.h"
-#include "platform/program_pieces.h"
 #include "platform/text_codec.h"
 
 namespace qnlab {
 
-// The library's name is the installation's, named once with the other pieces the programs load.
-static_assert(platform::same_piece_name(qnApi::kLibraryName, platform::pieces::kernel_library.path));
+// The library's name is the installation's, named once with the other components the programs load.
+static_assert(platform::same_component_name(qnApi::kLibraryName, platform::components::kernel_library.path));
 namespace {
 
 // An application text as the library takes it; null stays null.

@@ -18,8 +18,8 @@
 #include "configurator/services/command_line_options_parser.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
+#include "platform/program_components.h"
 #include "platform/program_path.h"
-#include "platform/program_pieces.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -110,8 +110,8 @@ int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostre
   qnlab::qnApi* api = kernelClient.EnsureApi();
   if (!api->EnsureLoaded()) {
     err << "ORU_CAD: "
-        << ToNarrow(platform::missing_piece_text(platform::pieces::kernel_library, ToNarrow(api->GetDllPath()),
-                                                 api->GetLoadError()))
+        << ToNarrow(platform::missing_component_text(platform::components::kernel_library, ToNarrow(api->GetDllPath()),
+                                                     api->GetLoadError()))
         << "\n";
     return EXIT_NO_KERNEL;
   }

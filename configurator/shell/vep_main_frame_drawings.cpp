@@ -28,7 +28,7 @@
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils.h"
 #include "configurator/shell/vep_main_frame.h"
-#include "platform/program_pieces.h"
+#include "platform/program_components.h"
 #include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
@@ -170,8 +170,8 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
     return;
   }
   // A generator that is not there is said before the user picks a file for it.
-  const std::wstring generator = m_guiHelper->GetExeRelativePath(ToWide(platform::pieces::drawing_generator.path));
-  if (!platform::check_piece(platform::pieces::drawing_generator, ToNarrow(generator))) return;
+  const std::wstring generator = m_guiHelper->GetExeRelativePath(ToWide(platform::components::drawing_generator.path));
+  if (!platform::check_component(platform::components::drawing_generator, ToNarrow(generator))) return;
   const std::wstring defaultName = m_guiHelper->GetText(L"Text_Maszbild") + L".pdf";
   std::wstring chosen;
   if (!AskPdfFile(defaultName, L".pdf", chosen)) {

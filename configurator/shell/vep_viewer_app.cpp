@@ -37,8 +37,8 @@
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/views/vep_view_bitmaps.h"
 #include "platform/message_box.h"
+#include "platform/program_components.h"
 #include "platform/program_path.h"
-#include "platform/program_pieces.h"
 #include "platform/text_conversion.h"
 
 // FreeImage declares Windows types of its own; wx must have seen its headers first.
@@ -158,7 +158,8 @@ bool CVepViewer_App::InitInstance() {
   // 6-11. The kernel client and the catalogue, as in the unattended start.
   qnlab::qnApi* api = m_kernelClient.EnsureApi();
   if (!api->EnsureLoaded()) {
-    platform::report_missing_piece(platform::pieces::kernel_library, ToNarrow(api->GetDllPath()), api->GetLoadError());
+    platform::report_missing_component(platform::components::kernel_library, ToNarrow(api->GetDllPath()),
+                                       api->GetLoadError());
     return Fail(START_NO_KERNEL);
   }
   api->qnApiExports_SetHideInternalFormats(true);
@@ -312,7 +313,7 @@ CVepViewFrame* CVepViewer_App::GetMainFrame() { return m_frame; }
 const CVepResourceModule* CVepViewer_App::GetResourceModule() { return &CVepResourceModule::Program(); }
 
 std::string CVepViewer_App::GetPrintProgramPath() {
-  return platform::piece_path(platform::pieces::print_program).string();
+  return platform::component_path(platform::components::print_program).string();
 }
 
 std::uintptr_t CVepViewer_App::GetMainWindowHandle() { return reinterpret_cast<std::uintptr_t>(m_frame); }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/program_components.h"
 #include "platform/program_path.h"
-#include "platform/program_pieces.h"
 
 namespace qnlab {
 namespace {
@@ -16,7 +16,7 @@ using write_function = std::int32_t (*)(const char16_t* target, const char* data
                                         std::int32_t flag_b, double number, const char* creator, const char* date,
                                         const char* last);
 
-constexpr const char* library_file = platform::pieces::secured_file_library.path;
+constexpr const char* library_file = platform::components::secured_file_library.path;
 
 }  // namespace
 
@@ -33,18 +33,18 @@ bool qnTesmorWrapper::write_secured_file(const qn_wstring& target, const qn_astr
                                          const char* last) const {
   // Only an absolute path: the system's library search must never pick up another file of that name.
   if (library_.empty() || !library_.is_absolute()) {
-    platform::report_missing_piece(platform::pieces::secured_file_library, library_, "not an absolute path");
+    platform::report_missing_component(platform::components::secured_file_library, library_, "not an absolute path");
     return false;
   }
   void* library = dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();
-    platform::report_missing_piece(platform::pieces::secured_file_library, library_, reason ? reason : "");
+    platform::report_missing_component(platform::components::secured_file_library, library_, reason ? reason : "");
     return false;
   }
   const auto write = reinterpret_cast<write_function>(dlsym(library, "Write_qnXc"));
   if (write == nullptr) {
-    platform::report_missing_piece(platform::pieces::secured_file_library, library_, "it has no Write_qnXc");
+    platform::report_missing_component(platform::components::secured_file_library, library_, "it has no Write_qnXc");
   }
   bool written = false;
   if (write != nullptr) {

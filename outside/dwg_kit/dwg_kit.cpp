@@ -18,7 +18,7 @@
 #include "outside/dwg_kit/dwg_version.h"
 #include "outside/dxf/dxf_reader.h"
 #include "outside/dxf/dxf_render.h"
-#include "platform/program_pieces.h"
+#include "platform/program_components.h"
 
 namespace dwg_kit {
 namespace {
@@ -150,8 +150,8 @@ const qndxf::dxf_stroke_font* font() {
   return kit.font.get();
 }
 
-// The plugin's name is the installation's, named once with the other pieces the programs load.
-static_assert(std::string_view(platform::pieces::dwg_reader_plugin.path).ends_with(dwg_reader_plugin_name));
+// The plugin's name is the installation's, named once with the other components the programs load.
+static_assert(std::string_view(platform::components::dwg_reader_plugin.path).ends_with(dwg_reader_plugin_name));
 
 // The DWG reader plugin, found beside the program through the find-file callback and opened at the first
 // DWG drawing; kept open once found (the library it reads with lives as long as the process).

@@ -20,7 +20,7 @@
 #include "outside/kernel_library/qnapi_call.h"
 #include "outside/kernel_library/step/step_writer.h"
 #include "platform/message_box.h"
-#include "platform/program_pieces.h"
+#include "platform/program_components.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -86,7 +86,7 @@ bool write_pdf_3d(const qnGeomScene& scene, const option_map& options, const std
 
 // "Step": the plugin beside the library, opened at the first STEP file so that nothing else needs
 // OpenCASCADE at run time, and kept open (its tables live as long as the process).
-constexpr const char* step_plugin = platform::pieces::step_plugin.path;
+constexpr const char* step_plugin = platform::components::step_plugin.path;
 
 qnApi_step_write_fn step_writer(const std::filesystem::path& folder) {
   static qnApi_step_write_fn writer = nullptr;
@@ -99,7 +99,8 @@ qnApi_step_write_fn step_writer(const std::filesystem::path& folder) {
     } else if (const char* error = dlerror()) {
       reason = error;
     }
-    if (writer == nullptr) platform::report_missing_piece(platform::pieces::step_plugin, folder / step_plugin, reason);
+    if (writer == nullptr)
+      platform::report_missing_component(platform::components::step_plugin, folder / step_plugin, reason);
   }
   return writer;
 }
@@ -130,7 +131,7 @@ void register_writers(const std::filesystem::path& folder) {
   } else if (!folder.empty()) {
     // Said on standard error only: this runs while the library is being loaded, where no window may wait.
     const std::wstring text =
-        platform::missing_piece_text(platform::pieces::step_plugin, folder / step_plugin, "no such file");
+        platform::missing_component_text(platform::components::step_plugin, folder / step_plugin, "no such file");
     platform::stderr_message_box().show(L"qnApi", text);
   }
 }

@@ -14,14 +14,14 @@
 #include "outside/kernel_library/core/export_formats.h"
 #include "outside/kernel_library/preview/preview_plugin.h"
 #include "outside/kernel_library/qnapi_call.h"
-#include "platform/program_pieces.h"
+#include "platform/program_components.h"
 
 using namespace qnlab;
 using namespace qnlab::qnapi;
 
 namespace {
 
-constexpr const char* preview_plugin = platform::pieces::preview_plugin.path;
+constexpr const char* preview_plugin = platform::components::preview_plugin.path;
 
 std::filesystem::path this_folder() {
   Dl_info info{};
@@ -49,7 +49,7 @@ const qnApi_preview_plugin* plugin() {
     // Said once: every preview call comes here again.
     static bool reported = false;
     const char* error = dlerror();
-    if (!reported) platform::report_missing_piece(platform::pieces::preview_plugin, file, error ? error : "");
+    if (!reported) platform::report_missing_component(platform::components::preview_plugin, file, error ? error : "");
     reported = true;
     return nullptr;
   }

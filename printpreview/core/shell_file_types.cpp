@@ -1,6 +1,6 @@
-// Desktop entry of the print program's document type (Desktop Entry Specification 1.4): the open command
-// is the entry's Exec line, print and print to are its actions. Exec arguments are quoted, and a string
-// value escapes its backslashes, so any path without control characters is handed over as it is.
+// Desktop entry of the print program's document type (freedesktop.org desktop entry format, version 1.4): the open
+// command is the entry's Exec line, print and print to are its actions. Exec arguments are quoted, and a string value
+// escapes its backslashes, so any path without control characters is handed over as it is.
 #include "printpreview/core/shell_file_types.h"
 
 #include <cstdlib>

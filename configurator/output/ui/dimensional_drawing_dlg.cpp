@@ -17,7 +17,7 @@
 #include "configurator/views/view_host.h"
 #include "platform/message_box.h"
 #include "platform/printer/print_server.h"
-#include "platform/program_pieces.h"
+#include "platform/program_components.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -170,7 +170,7 @@ void CDimensionalDrawingDlg::OnPrint() {
     return;
   }
   const std::string program = m_host->GetPrintProgramPath();
-  if (!platform::check_piece(platform::pieces::print_program, program)) return;
+  if (!platform::check_component(platform::components::print_program, program)) return;
   const bool handedOver = CPrintHandOver::Print(
       [client, projected](const std::filesystem::path& drawing) {
         return client->WriteDxfR12(projected, drawing.wstring());

@@ -17,7 +17,7 @@
 #include "kernel/base/qn_astring.h"
 #include "kernel/base/qn_wstring.h"
 #include "outside/kernel_library/qnApi_exports.h"
-#include "platform/program_pieces.h"
+#include "platform/program_components.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class api {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     const auto path =
-        (error ? std::filesystem::path(".") : program.parent_path()) / platform::pieces::kernel_library.path;
+        (error ? std::filesystem::path(".") : program.parent_path()) / platform::components::kernel_library.path;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) std::fprintf(stderr, "qnapi-cli: %s\n", dlerror());
     return handle_ != nullptr;

@@ -1,7 +1,7 @@
-// The build's target "shipped" makes what the programs load or start, the files platform/program_pieces.h
-// names; and every place of the code that loads a library or starts a program names its piece there or is
+// The build's target "shipped" makes what the programs load or start, the files platform/program_components.h
+// names; and every place of the code that loads a library or starts a program names its component there or is
 // one of the places that start what the user or the system has (a mail program, xdg-open).
-#include "platform/program_pieces.h"
+#include "platform/program_components.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,26 +26,26 @@ std::string ReadText(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(ProgramPieces, TheShippedTargetMakesEveryPieceTheCodeNames) {
+TEST(ProgramComponents, TheShippedTargetMakesEveryComponentTheCodeNames) {
   std::set<std::string> built;
-  std::istringstream lines(ReadText(fs::path(QN_BINARY_DIR) / "shipped_pieces.txt"));
+  std::istringstream lines(ReadText(fs::path(QN_BINARY_DIR) / "shipped_components.txt"));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) built.insert(fs::path(line).lexically_relative(kPrograms).string());
   std::set<std::string> named;
-  for (const platform::program_piece* piece : platform::all_program_pieces) named.insert(piece->path);
-  EXPECT_EQ(built, named) << "the target's list and platform/program_pieces.h differ";
-  for (const platform::program_piece* piece : platform::all_program_pieces) {
-    const fs::path file = kPrograms / piece->path;
+  for (const platform::program_component* component : platform::all_program_components) named.insert(component->path);
+  EXPECT_EQ(built, named) << "the target's list and platform/program_components.h differ";
+  for (const platform::program_component* component : platform::all_program_components) {
+    const fs::path file = kPrograms / component->path;
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
-    if (piece->program) {
+    if (component->program) {
       EXPECT_EQ(access(file.c_str(), X_OK), 0) << file;
     }
   }
 }
 
-// Where the code opens a library or starts a program: a new place must name its piece in the table, or be
+// Where the code opens a library or starts a program: a new place must name its component in the table, or be
 // added here as one that starts what is not ours to ship.
-TEST(ProgramPieces, EveryPlaceThatLoadsOrStartsNamesItsPiece) {
+TEST(ProgramComponents, EveryPlaceThatLoadsOrStartsNamesItsComponent) {
   const std::set<std::string> starts_outside_programs = {
       "configurator/services/vep_utils.cpp",              // xdg-open
       "configurator/services/vep_utils_mfc.cpp",          // xdg-open for mail links
@@ -71,21 +71,23 @@ TEST(ProgramPieces, EveryPlaceThatLoadsOrStartsNamesItsPiece) {
                           text.find("posix_spawn") != std::string::npos || text.find("execv") != std::string::npos;
       if (!loads && !starts) continue;
       ++places;
-      if (text.find("platform/program_pieces.h") != std::string::npos) continue;
+      if (text.find("platform/program_components.h") != std::string::npos) continue;
       if (starts && !loads && starts_outside_programs.count(name)) continue;
-      ADD_FAILURE() << name << " loads or starts something without naming its piece in platform/program_pieces.h";
+      ADD_FAILURE() << name
+                    << " loads or starts something without naming its component in platform/program_components.h";
     }
   }
   EXPECT_GT(places, 5);
 }
 
-TEST(ProgramPieces, AMissingPieceIsSaidWithItsFileAndWhatItIsFor) {
+TEST(ProgramComponents, AMissingComponentIsSaidWithItsFileAndWhatItIsFor) {
   qn_test::message_recorder messages;
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(platform::check_piece(platform::pieces::drawing_generator, "/nowhere/TarvikMini"));
-  const fs::path plain = fs::path(QN_BINARY_DIR) / "shipped_pieces.txt";  // there, but not a program
-  EXPECT_FALSE(platform::check_piece(platform::pieces::print_program, plain));
-  EXPECT_TRUE(platform::check_piece(platform::pieces::report_engine, plain)) << "a library need not be executable";
+  EXPECT_FALSE(platform::check_component(platform::components::drawing_generator, "/nowhere/TarvikMini"));
+  const fs::path plain = fs::path(QN_BINARY_DIR) / "shipped_components.txt";  // there, but not a program
+  EXPECT_FALSE(platform::check_component(platform::components::print_program, plain));
+  EXPECT_TRUE(platform::check_component(platform::components::report_engine, plain))
+      << "a library need not be executable";
   const std::string error = testing::internal::GetCapturedStderr();
   ASSERT_EQ(messages.texts().size(), 2u);
   EXPECT_EQ(messages.texts()[0],
