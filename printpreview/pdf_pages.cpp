@@ -18,6 +18,9 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // The lines wait in batches per colour, up to a bound that keeps a page's waiting points small.
 constexpr std::size_t kMaxWaitingPoints = 1 << 18;
 
+// Points of a line within half a printer pixel of the straight way past them show nothing on paper.
+constexpr double kThinningTolerance = 0.5;
+
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -117,6 +120,7 @@ void CCairoPageDevice::LineTo(int x, int y) {
 
 void CCairoPageDevice::Flush() {
   if (m_lines.Empty()) return;
+  m_lines.Thin(kThinningTolerance);
   // Pixel centres: a line one pixel wide along them covers the pixels a printer's pen would.
   for (const CLineBatches::Batch& batch : m_lines.Batches()) {
     cairo_new_path(m_cr);

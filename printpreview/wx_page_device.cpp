@@ -15,6 +15,9 @@ wxColour Colour(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >>
 // The lines wait in batches per colour, up to a bound that keeps a page's waiting points small.
 constexpr std::size_t kMaxWaitingPoints = 1 << 18;
 
+// Points of a line within half a printer pixel of the straight way past them show nothing.
+constexpr double kThinningTolerance = 0.5;
+
 }  // namespace
 
 wxBitmap LoadLogoBitmap(vubra::LogoId id) {
@@ -124,6 +127,7 @@ void CWxPageDevice::SetPixel(int x, int y, std::uint32_t rgb) {
 
 void CWxPageDevice::Flush() {
   if (m_lines.Empty()) return;
+  m_lines.Thin(kThinningTolerance);
   for (const CLineBatches::Batch& batch : m_lines.Batches()) {
     m_dc.SetPen(wxPen(Colour(batch.rgb), 0));
     for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
