@@ -89,6 +89,12 @@ void CLineBatches::Pixel(int x, int y, std::uint32_t rgb) {
   m_runOpen = false;
 }
 
+bool CLineBatches::AllOf(std::uint32_t rgb) const {
+  return std::all_of(m_batches.begin(), m_batches.end(), [rgb](const Batch& batch) {
+    return batch.rgb == rgb || (batch.points.empty() && batch.pixels.empty());
+  });
+}
+
 void CLineBatches::Clear() {
   m_batches.clear();
   m_current = 0;

@@ -38,6 +38,8 @@ class CLineBatches {
   // How many points wait; a device flushes above a bound to keep its memory small.
   std::size_t Points() const { return m_points; }
   bool Empty() const { return m_points == 0; }
+  // Whether every line and pixel waiting has colour `rgb` (true when none wait).
+  bool AllOf(std::uint32_t rgb) const;
   // The batches in the order their colours came; Clear() after drawing them.
   const std::vector<Batch>& Batches() const { return m_batches; }
   void Clear();
