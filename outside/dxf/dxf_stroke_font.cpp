@@ -73,6 +73,8 @@ std::vector<dxf_stroke_font::part> dxf_stroke_font::compose(char32_t c) const {
 
 double dxf_stroke_font::glyph_advance(char32_t c) const {
   if (font_ == nullptr) return 0;
+  // Texts are mostly printable ASCII: their glyphs are the font's own, without composing them.
+  if (has_glyph(c)) return hershey_font_glyph(font_, static_cast<unsigned char>(c))->width;
   if (c == 0xDF) return 2 * glyph_advance('s');
   if (c == 0xB0) return hershey_font_glyph(font_, 'o')->width * 0.5;
   std::vector<part> parts = compose(c);
@@ -88,14 +90,20 @@ double dxf_stroke_font::advance(std::u32string_view text) const {
 std::vector<std::vector<dxf_vec>> dxf_stroke_font::glyph_strokes(char32_t c) const {
   std::vector<std::vector<dxf_vec>> result;
   if (font_ == nullptr) return result;
-  for (const part& p : compose(c)) {
+  const auto add = [&](const part& p) {
     const hershey_glyph* glyph = hershey_font_glyph(font_, p.glyph);
     for (const hershey_path* path = glyph->paths; path != nullptr; path = path->next) {
       std::vector<dxf_vec>& stroke = result.emplace_back();
+      stroke.reserve(path->nverts);
       for (unsigned short i = 0; i < path->nverts; ++i)
         stroke.push_back({p.dx + path->verts[i].x * p.scale, p.dy + path->verts[i].y * p.scale});
     }
+  };
+  if (has_glyph(c)) {
+    add({static_cast<unsigned char>(c), 0, 0, 1});
+    return result;
   }
+  for (const part& p : compose(c)) add(p);
   return result;
 }
 
