@@ -1,7 +1,7 @@
 #include "platform/regular_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,8 +54,8 @@ TEST_F(RegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
     std::vector<unsigned char> bytes{1, 2, 3};
     EXPECT_EQ(platform::read_regular_file(folder_ / c.name, c.limit, bytes), c.outcome);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.content);
-    EXPECT_EQ(platform::is_readable_regular_file(folder_ / c.name), c.outcome == file_read::read ||
-                                                                        c.outcome == file_read::too_large);
+    EXPECT_EQ(platform::is_readable_regular_file(folder_ / c.name),
+              c.outcome == file_read::read || c.outcome == file_read::too_large);
   }
 }
 
