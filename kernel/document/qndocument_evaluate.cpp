@@ -561,10 +561,21 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
     }
     return result;
   }
+  qn_insert_trace_memo& memo = insert->get_trace_memo();
+  if (memo.start(*insert, *this, recorder)) {
+    // Tracing again would give what the last trace left: only what it leaves outside the inserted
+    // documents is done (its recorder as the trace leaves it, this document's formulas dropped).
+    qn_question_recorder& inner = insert->get_child()->get_recorder();
+    inner.reset(true, true);
+    inner.position = recorder.position;
+    invalidate_formulas();
+    return result;
+  }
   qn_list_cursor presets;
   qn_result opened;
   qndocument* child = insert->open_with_selections(*this, opened, presets);
   if (child == nullptr) {
+    memo.forget();
     qnstring path;
     insert->compute_file_path(*this, path, true);
     result.code = -12;
@@ -604,6 +615,7 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
       qn_call_message_hook(&message);
     }
   }
+  memo.finish(*insert, *this, recorder, result);
   invalidate_formulas();
   return result;
 }

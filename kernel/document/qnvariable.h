@@ -77,6 +77,7 @@ class qnvariable : public qnvariant {
   }
   const qn_wstring& get_answer_kind() const { return answer_kind; }
   const qn_wstring& get_answer_text() const { return answer_text; }
+  const qn_string_translation& get_answer_translation() const { return answer_translation; }
 
   // The value: a context value, the answer, nothing in a type 4 document, else the data's value.
   qn_result get_text(qndocument& document, qnstring& out, qn_string_translation& translation, qnformula* root);
