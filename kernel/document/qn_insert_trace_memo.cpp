@@ -282,6 +282,7 @@ void qn_insert_trace_memo::capture(qndocument& document, document_state& out) {
     qnvariable* variable = variables->get_variable(i);
     state.variable = variable;
     if (variable == nullptr) continue;
+    state.version = variable->get_answer_version();
     state.locked = variable->is_locked() ? 1 : 0;
     state.assigned = variable->is_assigned() ? 1 : 0;
     state.kind = variable->get_answer_kind();
@@ -300,7 +301,7 @@ void qn_insert_trace_memo::capture(qndocument& document, document_state& out) {
   }
 }
 
-bool qn_insert_trace_memo::matches(qndocument& document, const document_state& kept) {
+bool qn_insert_trace_memo::matches(qndocument& document, document_state& kept) {
   if (kept.document != &document || kept.serial != document.get_content_serial() ||
       kept.key_match_mode != document.get_key_match_mode()) {
     return false;
@@ -318,16 +319,20 @@ bool qn_insert_trace_memo::matches(qndocument& document, const document_state& k
   qntable_variables* variables = document.get_variables();
   if (static_cast<size_t>(variables->get_count()) != kept.variables.size()) return false;
   for (int32_t i = 0; i < variables->get_count(); ++i) {
-    const variable_state& state = kept.variables[static_cast<size_t>(i)];
+    variable_state& state = kept.variables[static_cast<size_t>(i)];
     qnvariable* variable = variables->get_variable(i);
     if (variable != state.variable) return false;
     if (variable == nullptr) continue;
-    if (state.locked != (variable->is_locked() ? 1 : 0) || state.assigned != (variable->is_assigned() ? 1 : 0) ||
-        !same_text(state.kind, variable->get_answer_kind()) || !same_text(state.text, variable->get_answer_text()) ||
-        !same_translation(state.translation, variable->get_answer_translation()) ||
-        !same_stored(variable->get_dat(), state.data.kind, state.data.number, state.data.link, state.data.text)) {
+    if (!same_stored(variable->get_dat(), state.data.kind, state.data.number, state.data.link, state.data.text)) {
       return false;
     }
+    if (variable->get_answer_version() == state.version) continue;
+    if (state.locked != (variable->is_locked() ? 1 : 0) || state.assigned != (variable->is_assigned() ? 1 : 0) ||
+        !same_text(state.kind, variable->get_answer_kind()) || !same_text(state.text, variable->get_answer_text()) ||
+        !same_translation(state.translation, variable->get_answer_translation())) {
+      return false;
+    }
+    state.version = variable->get_answer_version();
   }
   qn_document_list* inserts = document.get_inserts();
   if (static_cast<size_t>(inserts->get_count()) != kept.inserts.size()) return false;

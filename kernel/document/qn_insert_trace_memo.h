@@ -43,8 +43,7 @@ class qn_insert_trace_memo {
   bool start(qnexternaldoc& insert, qndocument& parent, const qn_question_recorder& recorder);
   // After a trace that start did not skip (before the parent's formulas are dropped): keeps what the trace
   // read and left when it may serve a later start, else forgets.
-  void finish(qnexternaldoc& insert, qndocument& parent, const qn_question_recorder& recorder,
-              const qn_result& result);
+  void finish(qnexternaldoc& insert, qndocument& parent, const qn_question_recorder& recorder, const qn_result& result);
   void forget();
   // Whether the last start let its trace be skipped.
   bool reused_last() const { return reused_; }
@@ -75,6 +74,8 @@ class qn_insert_trace_memo {
   };
   struct variable_state {
     const qnvariable* variable = nullptr;
+    // The variable's answer version when the rest was last seen equal: the same version, the same answer.
+    uint64_t version = 0;
     uint8_t locked = 0;
     uint8_t assigned = 0;
     qn_wstring kind;
@@ -117,7 +118,7 @@ class qn_insert_trace_memo {
   // from elsewhere, or there are too many.
   static bool gather(qndocument& child, std::vector<qndocument*>& out);
   static void capture(qndocument& document, document_state& out);
-  static bool matches(qndocument& document, const document_state& kept);
+  static bool matches(qndocument& document, document_state& kept);
   bool state_matches(qnexternaldoc& insert);
 
   bool kept_ = false;

@@ -155,8 +155,7 @@ TEST_F(InsertTraceMemo, AnInsertThatAsksOrFailsIsTracedEveryTime) {
                                     {{qn_model::text("one"), qn_model::asked(4, 0, 9), qn_model::value(10)}});
        },
        1, false},
-      {"a value table that cannot be opened",
-       [](InsertTraceMemo& t) { fs::remove(t.folder / "table.qnv"); }, 0, true},
+      {"a value table that cannot be opened", [](InsertTraceMemo& t) { fs::remove(t.folder / "table.qnv"); }, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
