@@ -371,10 +371,11 @@ bool qn_insert_trace_memo::start(qnexternaldoc& insert, qndocument& parent, cons
 
 void qn_insert_trace_memo::finish(qnexternaldoc& insert, qndocument& parent, const qn_question_recorder& recorder,
                                   const qn_result& result) {
-  // A trace that asked, consumed, recorded, failed or said anything does it again.
-  bool keep = result.code == 1 && recorder.position == position_at_start_ &&
-              recorder.recorded.size() == recorded_at_start_ && recorder.errors.size() == errors_at_start_ &&
-              may_keep(insert, parent, recorder);
+  // A trace that asked, consumed, recorded, failed or said anything does it again, as does one of
+  // documents that hold formulas (told first, as most inserted parts do).
+  const bool keep = result.code == 1 && recorder.position == position_at_start_ &&
+                    recorder.recorded.size() == recorded_at_start_ && recorder.errors.size() == errors_at_start_ &&
+                    may_keep(insert, parent, recorder) && gather(*insert.get_child(), gathered_);
   // From the state kept, with the inputs kept, the trace gave the state kept: it gives it again.
   if (keep && kept_ && started_as_kept_ && read_inputs(insert, parent, true, nullptr, &read_) &&
       qn_notice_count() == notices_at_start_ && state_matches(insert)) {
@@ -382,10 +383,8 @@ void qn_insert_trace_memo::finish(qnexternaldoc& insert, qndocument& parent, con
     return;
   }
   forget();
-  if (!keep || !read_inputs(insert, parent, true, &read_, nullptr) || qn_notice_count() != notices_at_start_ ||
-      !gather(*insert.get_child(), gathered_)) {
-    return;
-  }
+  // gathered_ holds the documents below the insert, as keep found them.
+  if (!keep || !read_inputs(insert, parent, true, &read_, nullptr) || qn_notice_count() != notices_at_start_) return;
   left_.resize(gathered_.size());
   for (size_t i = 0; i < gathered_.size(); ++i) capture(*gathered_[i], left_[i]);
   kept_ = true;

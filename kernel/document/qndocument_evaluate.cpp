@@ -156,17 +156,22 @@ bool qndocument::get_numeric_range(qnvariabledefinition& definition, double& min
   minimum = -1e60;
   default_value = 0.0;
   maximum = 1e60;
-  qnfloat number;
-  if (definition.has_minimum() && definition.get_minimum()->get_solved_value(*this, number, nullptr).code == 1) {
-    minimum = number.value;
-  }
-  if (definition.has_nominal() && definition.get_nominal()->get_solved_value(*this, number, nullptr).code == 1) {
-    default_value = number.value;
-  }
-  if (definition.has_maximum() && definition.get_maximum()->get_solved_value(*this, number, nullptr).code == 1) {
-    maximum = number.value;
-  }
-  return definition.has_minimum() || definition.has_nominal() || definition.has_maximum();
+  // A plain number is read as it stands: every value question of a line solves its three limits.
+  const auto solve = [this](qndata* data, double& out) {
+    if (data->get_type() == qndata::kind_number && data->get_number_object() != nullptr) {
+      out = data->get_number_object()->value;
+      return;
+    }
+    qnfloat number;
+    if (data->get_solved_value(*this, number, nullptr).code == 1) out = number.value;
+  };
+  const bool has_minimum = definition.has_minimum();
+  const bool has_nominal = definition.has_nominal();
+  const bool has_maximum = definition.has_maximum();
+  if (has_minimum) solve(definition.get_minimum(), minimum);
+  if (has_nominal) solve(definition.get_nominal(), default_value);
+  if (has_maximum) solve(definition.get_maximum(), maximum);
+  return has_minimum || has_nominal || has_maximum;
 }
 
 bool qndocument::get_increment(qnvariabledefinition& definition, double& increment) {
