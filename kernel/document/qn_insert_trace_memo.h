@@ -13,9 +13,9 @@
 // - an earlier trace that started from this very state with these very inputs left the state as it found
 //   it, asked no question, consumed no preset answer, recorded no error, failed in nothing and gave no
 //   notice (message, log line, reported failure).
-// Anything else traces as before. Content of an inserted document is read from its file when the insert
-// opens it; while it stays open only the trace changes it, and a document replaced by another (a new file
-// read, a formula path that changed) shows another content serial.
+// Anything else traces as before. What an inserted document holds besides that state (its tables'
+// definitions) is read from its file when the insert opens it and is not edited while it stays open;
+// a document read again (a new file, a formula path that changed, a reset) shows another content serial.
 #pragma once
 
 #include <cstdint>
