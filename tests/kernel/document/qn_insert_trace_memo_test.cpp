@@ -1,6 +1,7 @@
 // An inserted part whose trace would change nothing is not traced again, and everything that would make a
 // trace give something else is traced: a changed answer of the inserting document, a changed environment,
-// a document read again after its file changed, a value changed from outside, questions and errors.
+// a changed material, a document read again after its file changed, a value changed from outside,
+// questions and errors.
 #include "kernel/document/qn_insert_trace_memo.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,11 @@
 #include "document_test_support.h"
 #include "fixture_folder.h"
 #include "kernel/base/qn_kernel_tools.h"
+#include "kernel/document/qn_document_properties.h"
 #include "kernel/document/qn_eval_context.h"
 #include "kernel/document/qn_question_recorder.h"
+#include "kernel/document/qn_record_slots.h"
+#include "kernel/document/qnvariabledefinition.h"
 #include "tests/outside/kernel_library/model/model_builder.h"
 
 namespace {
@@ -80,6 +84,17 @@ class InsertTraceMemo : public ::testing::Test {
     top.get_variables()->find_by_text(qn_wstring(name))->set_answer_text(top, qn_wstring(text), translation);
   }
 
+  // The insert made one that passes a material of the top document (packed colour) to the leaf.
+  void give_material(double colour) {
+    qnvariant record;
+    get_col(record)->set_number(colour);
+    const int32_t position = top.get_materials()->set_item(-1, &record, false);
+    qn_result made;
+    insert().get_matr()->link_index = top.make_reference(qn_table_mats, position, made).link_index;
+    insert().get_id()->value = 20;
+  }
+  int leaf_red() { return leaf().get_properties()->values.color.red(); }
+
   fs::path folder;
   qndocument top;
   qn_question_recorder recorder;
@@ -99,8 +114,9 @@ TEST_F(InsertTraceMemo, WhatATraceWouldReadDifferentlyIsTracedAgain) {
   const struct {
     const char* change;
     std::function<void(InsertTraceMemo&)> make;
-    double a;  // the leaf's A afterwards
-    double x;  // and its X
+    double a;     // the leaf's A afterwards
+    double x;     // and its X
+    int red = 0;  // and the red of its material (0: not checked)
   } cases[] = {
       {"an answer of the inserting document picks another line",
        [](InsertTraceMemo& t) { t.set_top_text(u"Sel", u"two"); }, 2, 6},
@@ -123,6 +139,14 @@ TEST_F(InsertTraceMemo, WhatATraceWouldReadDifferentlyIsTracedAgain) {
          t.leaf().get_variables()->find_by_text(qn_wstring(u"X"))->replace_answer_number(t.leaf(), qnfloat(99));
        },
        1, 6},
+      {"the material's colour changes",
+       [](InsertTraceMemo& t) {
+         t.give_material(255);
+         EXPECT_TRUE(t.evaluate_until_reused());
+         EXPECT_EQ(t.leaf_red(), 255);
+         get_col(*qn_record_cast(t.top.get_materials()->get_item(0)))->set_number(100);
+       },
+       1, 6, 100},
       {"the value table's file changed and was read again in place",
        [](InsertTraceMemo& t) {
          t.save_table(5);
@@ -139,6 +163,9 @@ TEST_F(InsertTraceMemo, WhatATraceWouldReadDifferentlyIsTracedAgain) {
     EXPECT_FALSE(evaluate());
     EXPECT_EQ(leaf_number(u"A"), c.a);
     EXPECT_EQ(leaf_number(u"X"), c.x);
+    if (c.red != 0) {
+      EXPECT_EQ(leaf_red(), c.red);
+    }
   }
 }
 
