@@ -39,6 +39,9 @@ bool same_text(const qn_string_storage<C>& a, const qn_string_storage<C>& b) {
          std::memcmp(a.c_str(), b.c_str(), sizeof(C) * static_cast<size_t>(a.length())) == 0;
 }
 
+// Bit for bit, as answers are made from numbers: -0 and 0 give different texts, and a NaN is itself.
+bool same_number(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 bool same_translation(const qn_string_translation& a, const qn_string_translation& b) {
   return same_text(a.key, b.key) && same_text(a.text, b.text);
 }
@@ -63,7 +66,7 @@ bool same_stored(const qndata* data, uint8_t kind, double number, int32_t link, 
   if (own != kind) return false;
   if (kind == qndata::kind_number) {
     const qnfloat* value = data->get_number_object();
-    return (value != nullptr ? value->value : 0.0) == number;
+    return same_number(value != nullptr ? value->value : 0.0, number);
   }
   if (kind == qndata::kind_text) {
     const qnstring* value = data->get_string_object();
@@ -114,7 +117,7 @@ struct qn_insert_trace_memo::value_view {
   bool equals(const value_read& kept) const {
     const qn_wstring& own = text != nullptr ? *text : empty_text();
     const qn_string_translation& translated = translation != nullptr ? *translation : empty_translation();
-    return kind == kept.kind && as_text == kept.as_text && number == kept.number && link == kept.link &&
+    return kind == kept.kind && as_text == kept.as_text && same_number(number, kept.number) && link == kept.link &&
            same_text(own, kept.text) && same_translation(translated, kept.translation);
   }
   void store(value_read& out) const {
@@ -313,7 +316,8 @@ bool qn_insert_trace_memo::matches(qndocument& document, document_state& kept) {
   const qn_rgb_color& color = properties->values.color;
   if (properties->holder_set != kept.holder_set || properties->inherited_value != kept.inherited_value ||
       properties->inherited_present != kept.inherited_present || color.red() != kept.red ||
-      color.green() != kept.green || color.blue() != kept.blue || color.transparency() != kept.transparency) {
+      color.green() != kept.green || color.blue() != kept.blue ||
+      !same_number(color.transparency(), kept.transparency)) {
     return false;
   }
   qntable_variables* variables = document.get_variables();
