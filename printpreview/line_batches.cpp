@@ -1,6 +1,7 @@
 // Line events into polylines per colour.
 #include "printpreview/line_batches.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -15,6 +16,24 @@ bool StepsBack(vubra::CDwgPoint start, vubra::CDwgPoint end, vubra::CDwgPoint ba
   if (dx == 0 && dy == 0) return false;
   return (dx == 0 || dx == Sign(end.x - start.x)) && (dy == 0 || dy == Sign(end.y - start.y));
 }
+
+// The squared distance of `p` from the straight piece from `a` to `c`.
+double SquaredDistanceToPiece(vubra::CDwgPoint p, vubra::CDwgPoint a, vubra::CDwgPoint c) {
+  const double dx = static_cast<double>(c.x) - a.x;
+  const double dy = static_cast<double>(c.y) - a.y;
+  double px = static_cast<double>(p.x) - a.x;
+  double py = static_cast<double>(p.y) - a.y;
+  const double length2 = dx * dx + dy * dy;
+  if (length2 > 0) {
+    const double t = std::clamp((px * dx + py * dy) / length2, 0.0, 1.0);
+    px -= t * dx;
+    py -= t * dy;
+  }
+  return px * px + py * py;
+}
+
+// At most this many points are left out in a row, so that thinning stays linear in the points.
+constexpr std::size_t kMaxLeftOutInARow = 32;
 
 // Whether `c` lies on the way from `a` through `b`, beyond `b`.
 bool GoesOnStraight(vubra::CDwgPoint a, vubra::CDwgPoint b, vubra::CDwgPoint c) {
@@ -70,12 +89,63 @@ void CLineBatches::Pixel(int x, int y, std::uint32_t rgb) {
   m_runOpen = false;
 }
 
+bool CLineBatches::AllOf(std::uint32_t rgb) const {
+  return std::all_of(m_batches.begin(), m_batches.end(), [rgb](const Batch& batch) {
+    return batch.rgb == rgb || (batch.points.empty() && batch.pixels.empty());
+  });
+}
+
 void CLineBatches::Clear() {
   m_batches.clear();
   m_current = 0;
   m_points = 0;
   m_runOpen = false;
   m_stepBack = false;
+}
+
+void CLineBatches::Thin(double tolerance) {
+  if (!(tolerance > 0)) return;
+  m_points = 0;
+  for (Batch& batch : m_batches) {
+    std::size_t kept = 0;
+    for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
+      const std::size_t first = batch.runStarts[run];
+      const std::size_t end = run + 1 < batch.runStarts.size() ? batch.runStarts[run + 1] : batch.points.size();
+      const std::size_t count =
+          ThinRun(std::span<vubra::CDwgPoint>(batch.points.data() + first, end - first), tolerance);
+      std::copy(batch.points.begin() + static_cast<std::ptrdiff_t>(first),
+                batch.points.begin() + static_cast<std::ptrdiff_t>(first + count),
+                batch.points.begin() + static_cast<std::ptrdiff_t>(kept));
+      batch.runStarts[run] = kept;
+      kept += count;
+    }
+    batch.points.resize(kept);
+    m_points += kept + batch.pixels.size();
+  }
+  // A run that went on would go on from a point that may have moved.
+  m_runOpen = false;
+  m_stepBack = false;
+}
+
+std::size_t ThinRun(std::span<vubra::CDwgPoint> run, double tolerance) {
+  const std::size_t n = run.size();
+  if (n <= 2 || !(tolerance > 0)) return n;
+  const double limit = tolerance * tolerance;
+  std::size_t kept = 1;     // run[0 .. kept) are the points kept so far
+  std::size_t pending = 1;  // run[pending .. i) lie between the last point kept and run[i]
+  for (std::size_t i = 2; i < n; ++i) {
+    const vubra::CDwgPoint from = run[kept - 1];
+    const vubra::CDwgPoint to = run[i];
+    bool leaveOut = i - pending < kMaxLeftOutInARow;
+    // The newest point first: on a curve it is the one that leaves the tolerance first.
+    for (std::size_t j = i; leaveOut && j-- > pending;) leaveOut = SquaredDistanceToPiece(run[j], from, to) <= limit;
+    if (!leaveOut) {
+      run[kept++] = run[i - 1];
+      pending = i;
+    }
+  }
+  run[kept++] = run[n - 1];
+  return kept;
 }
 
 CLineBatches::Batch& CLineBatches::BatchOf(std::uint32_t rgb) {

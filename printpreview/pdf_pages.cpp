@@ -16,11 +16,15 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // The lines wait in batches per colour, up to a bound that keeps a page's waiting points small.
-constexpr std::size_t kMaxWaitingPoints = 1 << 18;
+constexpr std::size_t kMaxWaitingPoints = 1 << 12;
 
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+// Points of a line within half a printer pixel of the straight way past them show nothing on paper.
+constexpr double kThinningTolerance = 0.5;
+
+cairo_status_t WritePiece(void* closure, const unsigned char* data, unsigned int length) {
+  const auto& write = *static_cast<std::function<bool(std::string_view)>*>(closure);
+  return write(std::string_view(reinterpret_cast<const char*>(data), length)) ? CAIRO_STATUS_SUCCESS
+                                                                              : CAIRO_STATUS_WRITE_ERROR;
 }
 
 std::string Utf8(const std::wstring& text) { return wxString(text).utf8_string(); }
@@ -116,7 +120,15 @@ void CCairoPageDevice::LineTo(int x, int y) {
 }
 
 void CCairoPageDevice::Flush() {
+  // The polygons waiting came before every line of another colour (see Polygon).
+  if (!m_polygons.Empty()) {
+    cairo_new_path(m_cr);
+    for (std::size_t i = 0; i < m_polygons.Count(); ++i) AddOutline(m_polygons.Corners(i));
+    FillAndOutline(m_polygons.Rgb(), m_polygons.Rgb());
+    m_polygons.Clear();
+  }
   if (m_lines.Empty()) return;
+  m_lines.Thin(kThinningTolerance);
   // Pixel centres: a line one pixel wide along them covers the pixels a printer's pen would.
   for (const CLineBatches::Batch& batch : m_lines.Batches()) {
     cairo_new_path(m_cr);
@@ -145,15 +157,31 @@ void CCairoPageDevice::SetPixel(int x, int y, std::uint32_t rgb) {
 
 void CCairoPageDevice::Polygon(const std::vector<vubra::CDwgPoint>& points) {
   if (points.empty()) return;
-  Flush();
+  // A convex polygon outlined in its fill's colour waits with the others of that colour as long as
+  // nothing of another colour waits before it (drawn first, it could not be covered as it was).
+  const bool joins = m_brush == m_pen && CPolygonBatch::IsConvex(points);
+  if (!joins || (!m_polygons.Empty() && m_polygons.Rgb() != m_brush) || !m_lines.AllOf(m_brush)) Flush();
+  if (joins) {
+    m_polygons.Add(points, m_brush);
+    if (m_polygons.PointCount() > kMaxWaitingPoints) Flush();
+    return;
+  }
   cairo_new_path(m_cr);
+  AddOutline(points);
+  FillAndOutline(m_brush, m_pen);
+}
+
+void CCairoPageDevice::AddOutline(std::span<const vubra::CDwgPoint> points) {
   cairo_move_to(m_cr, points[0].x + 0.5, points[0].y + 0.5);
   for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(m_cr, points[i].x + 0.5, points[i].y + 0.5);
   cairo_close_path(m_cr);
+}
+
+void CCairoPageDevice::FillAndOutline(std::uint32_t brush, std::uint32_t pen) {
   cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
-  SetSource(m_brush);
+  SetSource(brush);
   cairo_fill_preserve(m_cr);
-  SetSource(m_pen);
+  SetSource(pen);
   cairo_stroke(m_cr);
 }
 
@@ -168,14 +196,15 @@ void CCairoPageDevice::SetSource(std::uint32_t rgb) {
   cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
 
-std::string RenderPdfPages(const PdfPaper& paper, int pages,
-                           const std::function<void(vubra::CPageDevice& device, int page)>& drawPage) {
-  std::string bytes;
+bool WritePdfPages(const PdfPaper& paper, int pages,
+                   const std::function<void(vubra::CPageDevice& device, int page)>& drawPage,
+                   const std::function<bool(std::string_view bytes)>& write) {
   const double widthPt = std::max(paper.widthMm, paper.heightMm) * kPointsPerMm;
   const double heightPt = std::min(paper.widthMm, paper.heightMm) * kPointsPerMm;
   const int widthPx = static_cast<int>(widthPt / 72.0 * kPdfPixelsPerInch);
   const int heightPx = static_cast<int>(heightPt / 72.0 * kPdfPixelsPerInch);
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &bytes, widthPt, heightPt);
+  std::function<bool(std::string_view)> sink = write;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WritePiece, &sink, widthPt, heightPt);
   cairo_t* cr = cairo_create(surface);
   for (int page = 1; page <= pages && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page) {
     cairo_save(cr);
@@ -192,7 +221,17 @@ std::string RenderPdfPages(const PdfPaper& paper, int pages,
   cairo_surface_finish(surface);
   const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
-  if (!ok || !finished) bytes.clear();
+  return ok && finished;
+}
+
+std::string RenderPdfPages(const PdfPaper& paper, int pages,
+                           const std::function<void(vubra::CPageDevice& device, int page)>& drawPage) {
+  std::string bytes;
+  const bool written = WritePdfPages(paper, pages, drawPage, [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  });
+  if (!written) bytes.clear();
   return bytes;
 }
 

@@ -6,10 +6,13 @@
 #include <cairo.h>
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "printpreview/core/page_printer.h"
 #include "printpreview/line_batches.h"
+#include "printpreview/polygon_batch.h"
 
 // A page device on a cairo context whose user units are the printer pixels of the page.
 class CCairoPageDevice : public vubra::CPageDevice {
@@ -38,12 +41,15 @@ class CCairoPageDevice : public vubra::CPageDevice {
   void Polygon(const std::vector<vubra::CDwgPoint>& points) override;
   void FillRect(const vubra::CDwgRect& rect, std::uint32_t rgb) override;
 
-  // Strokes the lines drawn since the last call, one path per colour; every other drawing call does it
-  // first, so that what is filled later covers them as before.
+  // Draws the polygons and strokes the lines drawn since the last call, one path per colour; every other
+  // drawing call does it first, so that what is drawn later covers them as before.
   void Flush();
 
  private:
   void SetSource(std::uint32_t rgb);
+  void AddOutline(std::span<const vubra::CDwgPoint> points);
+  // Fills the current path with the winding rule and outlines it.
+  void FillAndOutline(std::uint32_t brush, std::uint32_t pen);
 
   cairo_t* m_cr;
   int m_pageWidth;
@@ -53,6 +59,7 @@ class CCairoPageDevice : public vubra::CPageDevice {
   std::uint32_t m_pen = 0;
   std::uint32_t m_brush = 0xFFFFFF;
   CLineBatches m_lines;
+  CPolygonBatch m_polygons;
 };
 
 // The program's logo bitmap `id` at its size, black on white (our own logos: the company word stroked in
@@ -72,7 +79,13 @@ PdfPaper DefaultPaper();
 // The printer resolution the PDF pages are laid out at.
 inline constexpr int kPdfPixelsPerInch = 600;
 
-// Draws pages 1..`pages` through `drawPage` onto landscape PDF pages of `paper`; the document's bytes,
-// empty when cairo failed.
+// Draws pages 1..`pages` through `drawPage` onto landscape PDF pages of `paper`, handing the document's
+// bytes to `write` piece by piece as cairo makes them (a write that answers false ends the document);
+// false when cairo or a write failed.
+bool WritePdfPages(const PdfPaper& paper, int pages,
+                   const std::function<void(vubra::CPageDevice& device, int page)>& drawPage,
+                   const std::function<bool(std::string_view bytes)>& write);
+
+// The same document as one string (a queue takes it whole); empty when cairo failed.
 std::string RenderPdfPages(const PdfPaper& paper, int pages,
                            const std::function<void(vubra::CPageDevice& device, int page)>& drawPage);

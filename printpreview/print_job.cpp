@@ -6,7 +6,6 @@
 #include <wx/fileconf.h>
 #include <wx/init.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/replace_file.h"
+#include "platform/replacement_file.h"
 #include "printpreview/core/cups_job.h"
 #include "printpreview/core/drawing_cache.h"
 #include "printpreview/core/dwg_renderer.h"
@@ -49,27 +49,29 @@ std::string PrintPages(const vubra::CVubraCommandLineInfo& info, const vubra::CD
   flags.logo = info.m_bLogo;
   flags.logo2 = info.m_bLogo2;
   flags.logo3 = info.m_bLogo3;
-  std::string pdf;
-  {
-    // The drawings go before the renderer that draws them (the cache outlives it).
-    vubra::CDrawingCache drawings;
-    vubra::CDwgRenderer renderer;
-    const int pages = std::max<int>(1, static_cast<int>(list.Count()));
-    pdf = RenderPdfPages(DefaultPaper(), pages, [&](vubra::CPageDevice& device, int page) {
-      vubra::PrintDrawingPage(device, renderer, drawings, list, page, flags);
-    });
-  }
-  if (pdf.empty()) return "The pages could not be drawn.";
+  // The drawings go before the renderer that draws them (the cache outlives it).
+  vubra::CDrawingCache drawings;
+  vubra::CDwgRenderer renderer;
+  const int pages = std::max<int>(1, static_cast<int>(list.Count()));
+  const auto drawPage = [&](vubra::CPageDevice& device, int page) {
+    vubra::PrintDrawingPage(device, renderer, drawings, list, page, flags);
+  };
   const std::string& port = info.m_strPortName;
-  std::string error;
   if (!port.empty() && port.front() == '/') {
-    // A file port: the document is written beside it under a temporary name and renamed into place.
-    if (!platform::replace_file(port, pdf, platform::new_file_mode()))
-      error = "Cannot write " + port + " (" + std::strerror(errno) + ").";
-  } else {
-    const std::string title = std::filesystem::path(info.m_strFileName).filename().string();
-    vubra::PrintPdfOnQueue(info.m_strPrinterName, title, pdf, error);
+    // A file port: the document goes, as cairo makes it, into a new file beside the port that is renamed
+    // into place once it is whole; a document that fails leaves the port as it was.
+    platform::replacement_file file(port, platform::new_file_mode());
+    const bool drawn = file.ok() && WritePdfPages(DefaultPaper(), pages, drawPage,
+                                                  [&file](std::string_view bytes) { return file.write(bytes); });
+    if (file.ok() && !drawn) return "The pages could not be drawn.";
+    if (!file.commit()) return "Cannot write " + port + " (" + std::strerror(file.error()) + ").";
+    return {};
   }
+  const std::string pdf = RenderPdfPages(DefaultPaper(), pages, drawPage);
+  if (pdf.empty()) return "The pages could not be drawn.";
+  std::string error;
+  const std::string title = std::filesystem::path(info.m_strFileName).filename().string();
+  vubra::PrintPdfOnQueue(info.m_strPrinterName, title, pdf, error);
   return error;
 }
 

@@ -2,8 +2,11 @@
 #include "printpreview/wx_page_device.h"
 
 #include <wx/bitmap.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "printpreview/pdf_pages.h"
@@ -13,7 +16,10 @@ namespace {
 wxColour Colour(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 // The lines wait in batches per colour, up to a bound that keeps a page's waiting points small.
-constexpr std::size_t kMaxWaitingPoints = 1 << 18;
+constexpr std::size_t kMaxWaitingPoints = 1 << 12;
+
+// Points of a line within half a pixel of the context of the straight way past them show nothing.
+constexpr double kThinningPixels = 0.5;
 
 }  // namespace
 
@@ -124,15 +130,35 @@ void CWxPageDevice::SetPixel(int x, int y, std::uint32_t rgb) {
 
 void CWxPageDevice::Flush() {
   if (m_lines.Empty()) return;
+  // The page's units on the context: a preview shows a page of printer pixels on a few screen pixels.
+  double userX = 1;
+  double userY = 1;
+  double logicalX = 1;
+  double logicalY = 1;
+  m_dc.GetUserScale(&userX, &userY);
+  m_dc.GetLogicalScale(&logicalX, &logicalY);
+  const double pixelsPerUnit = std::min(std::abs(userX * logicalX), std::abs(userY * logicalY));
+  if (pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit)) m_lines.Thin(kThinningPixels / pixelsPerUnit);
+  // A context that draws through a graphics context takes each colour's runs as one path, stroked once
+  // (a stroke apiece would cost more than the drawing); another draws them run by run.
+  wxGraphicsContext* gc = m_dc.GetGraphicsContext();
   for (const CLineBatches::Batch& batch : m_lines.Batches()) {
     m_dc.SetPen(wxPen(Colour(batch.rgb), 0));
+    wxGraphicsPath path;
+    if (gc != nullptr) path = gc->CreatePath();
     for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
       const std::size_t first = batch.runStarts[run];
       const std::size_t end = run + 1 < batch.runStarts.size() ? batch.runStarts[run + 1] : batch.points.size();
+      if (gc != nullptr) {
+        path.MoveToPoint(batch.points[first].x, batch.points[first].y);
+        for (std::size_t i = first + 1; i < end; ++i) path.AddLineToPoint(batch.points[i].x, batch.points[i].y);
+        continue;
+      }
       m_run.clear();
       for (std::size_t i = first; i < end; ++i) m_run.emplace_back(batch.points[i].x, batch.points[i].y);
       m_dc.DrawLines(static_cast<int>(m_run.size()), m_run.data());
     }
+    if (gc != nullptr && !batch.runStarts.empty()) gc->StrokePath(path);
     for (const vubra::CDwgPoint& p : batch.pixels) m_dc.DrawPoint(p.x, p.y);
   }
   m_lines.Clear();

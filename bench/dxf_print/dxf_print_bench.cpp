@@ -22,10 +22,12 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "bench/xvfb_rerun.h"
+#include "platform/replacement_file.h"
 #include "printpreview/core/buffered_file.h"
 #include "printpreview/core/drawing_cache.h"
 #include "printpreview/core/dwg_renderer.h"
@@ -234,17 +236,30 @@ std::size_t whole_print(const std::string& dxf) {
       });
 }
 
-// The page of one list entry as a print job of the program writes it: the drawing read, measured and
-// drawn once through cairo into a PDF document (A4 landscape at the job's 600 pixels per inch). Answers
-// the document's size.
+// The page of one list entry as a print job of the program writes it to a file port: the drawing read,
+// measured and drawn once through cairo into a PDF document (A4 landscape at the job's 600 pixels per
+// inch) that goes, as cairo makes it, into a new file beside the port, renamed into place when whole.
+// Answers the document's size.
 std::size_t pdf_print(const std::string& dxf) {
   return with_listed_drawing(
-      dxf, [](vubra::CDrawingList& drawings, vubra::CDrawingCache& cache, vubra::CDwgRenderer& renderer) {
-        return RenderPdfPages(PdfPaper{}, 1,
-                              [&](vubra::CPageDevice& device, int page) {
-                                vubra::PrintDrawingPage(device, renderer, cache, drawings, page, {});
-                              })
-            .size();
+      dxf, [&dxf](vubra::CDrawingList& drawings, vubra::CDrawingCache& cache, vubra::CDwgRenderer& renderer) {
+        const std::string port = dxf + ".pdf";
+        std::size_t size = 0;
+        {
+          platform::replacement_file file(port, 0600);
+          const bool drawn = WritePdfPages(
+              PdfPaper{}, 1,
+              [&](vubra::CPageDevice& device, int page) {
+                vubra::PrintDrawingPage(device, renderer, cache, drawings, page, {});
+              },
+              [&](std::string_view bytes) {
+                size += bytes.size();
+                return file.write(bytes);
+              });
+          if (!drawn || !file.commit()) size = 0;
+        }
+        std::remove(port.c_str());
+        return size;
       });
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <streambuf>
 #include <string_view>
@@ -359,9 +360,12 @@ bool initialize_view(drawing* d, view_record* record, const kit_rect& screen, ki
   if (!d->extents_known) {
     qndxf::dxf_render_options options;
     options.font = font();
-    // A coarse pass sizes the chord error of the exact one.
-    options.chord_error = 1e300;
-    const qndxf::dxf_box coarse = qndxf::dxf_extents(d->dxf, options);
+    // A coarse pass sizes the chord error of the exact one; its texts are strokes along their runs,
+    // which cover nearly what their glyphs do at a fraction of the cost.
+    qndxf::dxf_render_options coarseOptions = options;
+    coarseOptions.chord_error = 1e300;
+    coarseOptions.legible_text_height = std::numeric_limits<double>::infinity();
+    const qndxf::dxf_box coarse = qndxf::dxf_extents(d->dxf, coarseOptions);
     options.chord_error = std::max(coarse.width(), coarse.height()) * 1e-4;
     if (options.chord_error > 0) d->extents = qndxf::dxf_extents(d->dxf, options);
     d->extents_known = true;

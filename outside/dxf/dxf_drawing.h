@@ -269,6 +269,9 @@ struct dxf_entities {
   dxf_list<dxf_face> faces;
   dxf_list<dxf_xline> xlines;
 
+  // Gives the unused pages of every list's last block back (dxf_list::release_spare_pages).
+  void release_spare_pages() noexcept;
+
   std::size_t count() const {
     return lines.size() + arcs.size() + circles.size() + texts.size() + polylines.size() + inserts.size() +
            points.size() + solids.size() + dimensions.size() + mtexts.size() + splines.size() + ellipses.size() +

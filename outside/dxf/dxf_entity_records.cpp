@@ -590,8 +590,13 @@ void dxf_entity_records::end_record() {
 
 namespace {
 
+// An empty list takes the records' list whole: moving them one by one would hold both lists at once.
 template <typename T>
 void append(dxf_list<T>& to, dxf_list<T>& from) {
+  if (to.empty()) {
+    to = std::move(from);
+    return;
+  }
   for (T& item : from) to.push_back(std::move(item));
   from.clear();
 }

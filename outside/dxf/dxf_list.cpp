@@ -2,6 +2,7 @@
 #include "outside/dxf/dxf_list.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <new>
@@ -51,6 +52,12 @@ void dxf_list_blocks::give_back(void* block) noexcept {
     }
   }
   munmap(block, block_bytes);
+}
+
+void dxf_list_blocks::release_after(void* block, std::size_t used_bytes) noexcept {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t keep = (used_bytes + page - 1) / page * page;
+  if (keep < block_bytes) madvise(static_cast<char*>(block) + keep, block_bytes - keep, MADV_DONTNEED);
 }
 
 }  // namespace qndxf

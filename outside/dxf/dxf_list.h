@@ -31,6 +31,9 @@ class dxf_list_blocks {
   static constexpr std::size_t kept_bytes = std::size_t{96} << 20;
   static void* take();
   static void give_back(void* block) noexcept;
+  // Hands the whole pages of `block` from `used_bytes` on back to the system (they read as zeros when
+  // written again), so that a list's last block costs what it holds.
+  static void release_after(void* block, std::size_t used_bytes) noexcept;
 };
 
 template <typename T>
@@ -156,6 +159,14 @@ class dxf_list {
     ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
     ++size_;
     return *slot;
+  }
+
+  // Gives the pages of the last full block that hold no element back to the system: a list that is
+  // complete (a drawing read) costs its elements, not its last 2 MB block. Adding to it afterwards works
+  // as before.
+  void release_spare_pages() noexcept {
+    if (blocks_.size() > 1)
+      dxf_list_blocks::release_after(blocks_.back(), (size_ - block_size * (blocks_.size() - 1)) * sizeof(T));
   }
 
   void clear() {

@@ -537,6 +537,9 @@ dxf_read_result read_dxf_stream(std::istream& in, std::uintmax_t size, dxf_drawi
       result.error = check_references(drawing);
       for (std::string& name : skipped) drawing.skipped.push_back(std::move(name));
       decode_texts(drawing);
+      // The drawing is complete: its lists cost what they hold.
+      drawing.entities.release_spare_pages();
+      for (dxf_block& block : drawing.blocks) block.entities.release_spare_pages();
     }
   } catch (const std::exception& e) {
     result.error = std::string("DXF parser failed: ") + e.what();

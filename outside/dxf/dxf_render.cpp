@@ -20,9 +20,6 @@
 namespace qndxf {
 namespace {
 
-// Device units: the capital height below which the glyphs of a text could not be told apart.
-constexpr double min_legible_text_height = 2;
-
 std::string upper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -663,7 +660,7 @@ class walker {
     }
     set_color(run.color);
     // Text too small to be read on the device is drawn as a stroke where it stands, not as glyphs.
-    if (run.height * frame.max_stretch() < min_legible_text_height) {
+    if (!(run.height * frame.max_stretch() >= options_.legible_text_height)) {
       const double width = text_run_width(run);
       if (width > 0) draw_path({{0, run.height / 2}, {width, run.height / 2}}, frame, {});
       return;

@@ -54,6 +54,9 @@ struct dxf_render_options {
   double chord_error = 0.25;  // device units; curves stay within this distance of their chords
   const dxf_stroke_font* font = nullptr;
   bool line_types = true;  // apply dash patterns; off draws every line solid
+  // Device units: the capital height below which the glyphs of a text could not be told apart, so that
+  // the text is drawn as one stroke along the middle of its run instead.
+  double legible_text_height = 2;
   int max_block_depth = 16;
   std::size_t max_block_instances = 100000;  // INSERT and DIMENSION blocks drawn, arrays counted singly
   std::size_t max_segments = 4000000;        // line pieces and polygons handed to the device

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
+#include "platform/replacement_file.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {
@@ -43,6 +46,40 @@ TEST_F(ReplaceFile, WritesWithModeAndReplacesLinksNotTheirTargets) {
 
 TEST_F(ReplaceFile, FailsInAMissingFolder) {
   EXPECT_FALSE(platform::replace_file(folder_ / "missing" / "x.xml", "x", 0600));
+}
+
+TEST_F(ReplaceFile, AFileWrittenInPiecesReplacesItsTargetOnlyWhenCommitted) {
+  const fs::path target = folder_ / "drawing.pdf";
+  std::ofstream(target) << "old";
+  const std::string large(200000, 'x');  // more than is gathered before a write
+  {
+    platform::replacement_file file(target, 0640);
+    ASSERT_TRUE(file.ok());
+    EXPECT_TRUE(file.write("head "));
+    EXPECT_TRUE(file.write(large));
+    EXPECT_TRUE(file.write(" tail"));
+    EXPECT_EQ(Read(target), "old") << "the target changes only at the commit";
+    ASSERT_TRUE(file.commit());
+  }
+  EXPECT_EQ(Read(target), "head " + large + " tail");
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  {
+    platform::replacement_file dropped(target, 0640);
+    EXPECT_TRUE(dropped.write("half a document"));
+  }
+  EXPECT_EQ(Read(target), "head " + large + " tail") << "a file dropped without a commit leaves the target";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no leftovers
+}
+
+TEST_F(ReplaceFile, AFileInAMissingFolderFailsAtEveryStepWithItsReason) {
+  platform::replacement_file file(folder_ / "missing" / "x.pdf", 0600);
+  EXPECT_FALSE(file.ok());
+  EXPECT_EQ(file.error(), ENOENT);
+  EXPECT_FALSE(file.write("x"));
+  EXPECT_FALSE(file.commit());
+  EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }
 
 }  // namespace

@@ -37,5 +37,22 @@ TEST(DxfList, KeepsEveryElementAcrossBlocksAndListsThatFollowOneAnother) {
   }
 }
 
+TEST(DxfList, AListWhoseSparePagesAreGivenBackKeepsItsElementsAndGrowsOn) {
+  // Last blocks nearly empty, half full and full, given back and then filled on past their end.
+  const long block = static_cast<long>(dxf_list<entry>::block_size);
+  for (const long count : {2 * block + 1, 2 * block + block / 2, 3 * block, 5L}) {
+    SCOPED_TRACE(count);
+    dxf_list<entry> list;
+    for (long i = 0; i < count; ++i) list.push_back({i, "entry " + std::to_string(i), {}});
+    list.release_spare_pages();
+    for (long i = count; i < count + block + 3; ++i) list.push_back({i, "entry " + std::to_string(i), {}});
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(count + block + 3));
+    for (long i = 0; i < count + block + 3; ++i) {
+      ASSERT_EQ(list[static_cast<std::size_t>(i)].number, i);
+      ASSERT_EQ(list[static_cast<std::size_t>(i)].name, "entry " + std::to_string(i));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qndxf

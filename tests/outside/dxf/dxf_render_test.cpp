@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "outside/dxf/dxf_reader.h"
@@ -137,6 +138,36 @@ TEST(DxfRender, PlacesStrokedTextByHeightRotationWidthAndAlignment) {
     EXPECT_NEAR(box.min.y, c.expected.min.y, 0.01) << c.name;
     EXPECT_NEAR(box.max.x, c.expected.max.x, 0.01) << c.name;
     EXPECT_NEAR(box.max.y, c.expected.max.y, 0.01) << c.name;
+  }
+}
+
+TEST(DxfRender, TextBelowTheLegibleHeightIsOneStrokeAlongItsRun) {
+  // "HH" 21 units high: glyphs (three strokes a letter) while that is legible, else one stroke along the
+  // middle of its 44 units of advance.
+  const struct {
+    double legible;
+    std::size_t strokes;
+    dxf_box expected;
+  } cases[] = {
+      {2, 6, {{4, 0}, {40, 21}}},
+      {21, 6, {{4, 0}, {40, 21}}},
+      {21.5, 1, {{0, 10.5}, {44, 10.5}}},
+      {std::numeric_limits<double>::infinity(), 1, {{0, 10.5}, {44, 10.5}}},
+  };
+  const dxf_drawing drawing =
+      read(entities_file(groups({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "21"}, {1, "HH"}})));
+  for (const auto& c : cases) {
+    recorder device;
+    dxf_render_options options;
+    options.font = &font();
+    options.legible_text_height = c.legible;
+    render_dxf(drawing, device, options);
+    EXPECT_EQ(device.strokes.size(), c.strokes) << c.legible;
+    const dxf_box box = device.box();
+    EXPECT_NEAR(box.min.x, c.expected.min.x, 0.01) << c.legible;
+    EXPECT_NEAR(box.min.y, c.expected.min.y, 0.01) << c.legible;
+    EXPECT_NEAR(box.max.x, c.expected.max.x, 0.01) << c.legible;
+    EXPECT_NEAR(box.max.y, c.expected.max.y, 0.01) << c.legible;
   }
 }
 
