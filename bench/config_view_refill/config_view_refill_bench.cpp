@@ -116,8 +116,9 @@ void BM_ViewAnswerChange(benchmark::State& state) {
   }
   if (view->GetPropertyGrid() != nullptr) state.counters["items"] = count_items();
   state.counters["pictures decoded"] = view->GetConfigUtil().GetPictures().GetLoadCount();
-  frame->Destroy();
-  wxTheApp->ProcessPendingEvents();
+  // Deleted now, not at the toolkit's next idle time: the view leaves the document in its destructor, and
+  // this run's document ends with the function.
+  delete frame;
 }
 BENCHMARK(BM_ViewAnswerChange)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -2,11 +2,6 @@
 // temporary file and a rename, mode 0600 (it holds customer and company data).
 #include "configurator/services/settings_document.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <xercesc/dom/DOM.hpp>
@@ -19,6 +14,7 @@
 #include "configurator/services/vep_log_util.h"
 #include "formats/xml/xerces_guard.h"
 #include "formats/xml/xerces_support.h"
+#include "platform/regular_file.h"
 #include "platform/replace_file.h"
 #include "platform/text_conversion.h"
 
@@ -55,25 +51,17 @@ bool IsXmlName(const std::wstring& name) {
 
 enum class ReadOutcome { Read, Missing, Unreadable };
 
-// The whole file, if it is a regular file of acceptable size. Opening does not block, so a FIFO
-// or device at the path cannot hang the program.
+// The whole file, if it is a regular file of acceptable size. A FIFO or device at the path cannot hang
+// the program.
 ReadOutcome ReadSettingsFile(const std::string& path, std::string& text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-  struct stat info {};
-  ReadOutcome outcome = ReadOutcome::Unreadable;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= CSettingsDocument::kMaxFileSize) {
-    text.clear();
-    char buffer[65536];
-    ssize_t count = 0;
-    while ((count = read(fd, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR)) {
-      if (count > 0) text.append(buffer, static_cast<std::size_t>(count));
-      if (static_cast<long long>(text.size()) > CSettingsDocument::kMaxFileSize) break;
-    }
-    if (count == 0) outcome = ReadOutcome::Read;
+  switch (platform::read_regular_file(path, CSettingsDocument::kMaxFileSize, text)) {
+    case platform::file_read::read:
+      return ReadOutcome::Read;
+    case platform::file_read::missing:
+      return ReadOutcome::Missing;
+    default:
+      return ReadOutcome::Unreadable;
   }
-  close(fd);
-  return outcome;
 }
 
 // Keeps what the user had, so that a fix by hand remains possible.

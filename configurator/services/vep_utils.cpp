@@ -1,14 +1,13 @@
 // File test, desktop opening and user name.
 #include "configurator/services/vep_utils.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/run_program.h"
 #include "platform/text_conversion.h"
 
@@ -22,12 +21,7 @@ constexpr std::chrono::seconds kOpenWait{10};
 
 bool CVepUtils::FileExists(const std::wstring& path) const {
   if (path.empty()) return false;
-  const int fd = open(ToNarrow(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat info {};
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
-  return regular;
+  return platform::is_readable_regular_file(ToNarrow(path));
 }
 
 int CVepUtils::OpenDocument(const std::wstring& path, int showCommand) const {

@@ -260,6 +260,10 @@ struct bz_decompressor {
   }
 };
 
+namespace bz_blocks {
+bool compress_parallel(const unsigned char* data, size_t length, std::vector<unsigned char>& packed);
+}  // namespace bz_blocks
+
 // Encrypts, authenticates and writes what the compressor produced into the window.
 bool emit(qn_atomic_file& file, ctr_cipher& cipher, hmac_sha256& mac, unsigned char* window, size_t n) {
   return n == 0 || (cipher.apply(window, n) && mac.update(window, n) && file.write(window, n));
@@ -299,30 +303,39 @@ void encode(qn_result& result, const unsigned char* data, size_t length, const s
   if (!file.write(keys.verifier.data(), keys.verifier.size())) return fail(result, -15);
 
   std::vector<unsigned char> window(window_size);
-  bz_stream& stream = compressor.stream;
-  size_t fed = 0;
-  while (fed < length) {
-    size_t piece = std::min(length - fed, window_size);
-    stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data + fed));
-    stream.avail_in = static_cast<unsigned>(piece);
-    while (stream.avail_in > 0) {
+  std::vector<unsigned char> packed;
+  if (bz_blocks::compress_parallel(data, length, packed)) {
+    for (size_t at = 0; at < packed.size(); at += window.size()) {
+      const size_t n = std::min(window.size(), packed.size() - at);
+      std::memcpy(window.data(), packed.data() + at, n);
+      if (!emit(file, cipher, mac, window.data(), n)) return fail(result, -15);
+    }
+  } else {
+    bz_stream& stream = compressor.stream;
+    size_t fed = 0;
+    while (fed < length) {
+      size_t piece = std::min(length - fed, window_size);
+      stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data + fed));
+      stream.avail_in = static_cast<unsigned>(piece);
+      while (stream.avail_in > 0) {
+        stream.next_out = reinterpret_cast<char*>(window.data());
+        stream.avail_out = static_cast<unsigned>(window.size());
+        if (BZ2_bzCompress(&stream, BZ_RUN) != BZ_RUN_OK) return fail(result, -83);
+        if (!emit(file, cipher, mac, window.data(), window.size() - stream.avail_out)) return fail(result, -15);
+      }
+      fed += piece;
+    }
+    for (;;) {
       stream.next_out = reinterpret_cast<char*>(window.data());
       stream.avail_out = static_cast<unsigned>(window.size());
-      if (BZ2_bzCompress(&stream, BZ_RUN) != BZ_RUN_OK) return fail(result, -83);
+      int answer = BZ2_bzCompress(&stream, BZ_FINISH);
+      if (answer != BZ_FINISH_OK && answer != BZ_STREAM_END) return fail(result, -82);
       if (!emit(file, cipher, mac, window.data(), window.size() - stream.avail_out)) return fail(result, -15);
+      if (answer == BZ_STREAM_END) break;
     }
-    fed += piece;
+    compressor.active = false;
+    if (BZ2_bzCompressEnd(&stream) != BZ_OK) return fail(result, -81);
   }
-  for (;;) {
-    stream.next_out = reinterpret_cast<char*>(window.data());
-    stream.avail_out = static_cast<unsigned>(window.size());
-    int answer = BZ2_bzCompress(&stream, BZ_FINISH);
-    if (answer != BZ_FINISH_OK && answer != BZ_STREAM_END) return fail(result, -82);
-    if (!emit(file, cipher, mac, window.data(), window.size() - stream.avail_out)) return fail(result, -15);
-    if (answer == BZ_STREAM_END) break;
-  }
-  compressor.active = false;
-  if (BZ2_bzCompressEnd(&stream) != BZ_OK) return fail(result, -81);
 
   std::array<unsigned char, qn_crypt_file::code_size> code{};
   if (!mac.finish(code)) return fail(result, -17);
@@ -393,30 +406,126 @@ std::vector<std::uint64_t> block_starts(const unsigned char* packed, size_t leng
   return starts;
 }
 
-// Appends bits after a whole number of bytes, packing them from the highest bit down.
-class bit_writer {
+// Plain bytes given to one compressor at a time when a large input is compressed side by side. A block
+// of level 5 takes 499,981 bytes after the first run-length step, which makes at most 5 bytes of every
+// 4, so this many always fit in one block.
+constexpr size_t block_plain_bytes = (5 * 100000 - 19) / 5 * 4;
+
+// One piece of the input as the one block of a stream of its own (level 5, work factor 0, the crypter's
+// memory functions); its bits from the block magic up to the end mark, and the block's code.
+struct compressed_block {
+  std::vector<unsigned char> stream;
+  std::uint64_t end = 0;
+  std::uint32_t code = 0;
+};
+
+bool compress_block(const unsigned char* data, size_t length, compressed_block& block) {
+  bz_compressor compressor;
+  compressor.stream.bzalloc = bz_alloc_compress;
+  compressor.stream.bzfree = bz_free;
+  if (BZ2_bzCompressInit(&compressor.stream, 5, 0, 0) != BZ_OK) return false;
+  compressor.active = true;
+  bz_stream& stream = compressor.stream;
+  block.stream.resize(length + length / 100 + 600);  // libbz2's bound for a whole stream
+  stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data));
+  stream.avail_in = static_cast<unsigned>(length);
+  stream.next_out = reinterpret_cast<char*>(block.stream.data());
+  stream.avail_out = static_cast<unsigned>(block.stream.size());
+  if (BZ2_bzCompress(&stream, BZ_FINISH) != BZ_STREAM_END) return false;
+  const size_t size = block.stream.size() - stream.avail_out;
+  block.stream.resize(size);
+  // One block: the end mark carries that block's own code, followed by at most 7 zero bits.
+  const std::uint64_t total_bits = std::uint64_t{size} * 8;
+  if (size < 4 + 10 + 10 || bits_at(block.stream.data(), size, header_bits, 48) != block_magic) return false;
+  block.code = static_cast<std::uint32_t>(bits_at(block.stream.data(), size, header_bits + 48, 32));
+  for (std::uint64_t pad = 0; pad < 8 && block.end == 0; ++pad) {
+    const std::uint64_t at = total_bits - pad - end_bits;
+    if (bits_at(block.stream.data(), size, at, 48) == end_magic &&
+        bits_at(block.stream.data(), size, at + 48, 32) == block.code)
+      block.end = at;
+  }
+  return block.end != 0;
+}
+
+// Appends bits at any bit position, packing them from the highest bit down.
+class bit_appender {
  public:
-  explicit bit_writer(std::vector<unsigned char>& out) : m_out(out) {}
+  explicit bit_appender(std::vector<unsigned char>& out) : m_out(out) {}
+  // The low n bits of value (n at most 32).
   void put(std::uint64_t value, int n) {
-    for (int i = n - 1; i >= 0; --i) {
-      m_pending = static_cast<unsigned>(m_pending << 1 | ((value >> i) & 1u));
-      if (++m_count == 8) {
-        m_out.push_back(static_cast<unsigned char>(m_pending));
-        m_pending = 0;
-        m_count = 0;
-      }
+    m_bits = m_bits << n | (value & ((std::uint64_t{1} << n) - 1));
+    m_count += n;
+    while (m_count >= 8) {
+      m_count -= 8;
+      m_out.push_back(static_cast<unsigned char>(m_bits >> m_count));
     }
   }
-  // Pads the last byte with zero bits.
-  void flush() {
+  // Bits first to end of data.
+  void copy(const unsigned char* data, size_t length, std::uint64_t first, std::uint64_t end) {
+    for (; first + 32 <= end; first += 32) put(bits_at(data, length, first, 32), 32);
+    put(bits_at(data, length, first, static_cast<int>(end - first)), static_cast<int>(end - first));
+  }
+  // The end mark with the combined code of the blocks, then zero bits to the end of the byte.
+  void put_end_mark(std::uint32_t combined) {
+    put(end_magic >> 24, 24);
+    put(end_magic & 0xFFFFFF, 24);
+    put(combined, 32);
     if (m_count > 0) put(0, 8 - m_count);
   }
 
  private:
   std::vector<unsigned char>& m_out;
-  unsigned m_pending = 0;
+  std::uint64_t m_bits = 0;
   int m_count = 0;
 };
+
+// Compresses a large input on several threads into one bzip2 stream: pieces are compressed each into a
+// block of its own, and the blocks are joined behind one header with the end mark of them all. Readers
+// see one stream, as one compressor writes it, only with its blocks ending at other places. False (the
+// caller compresses in one piece) for a small input or when a piece does not come out as one block.
+bool compress_parallel(const unsigned char* data, size_t length, std::vector<unsigned char>& packed) {
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), max_threads);
+  if (length < 2 * block_plain_bytes || threads < 2) return false;
+  const size_t count = (length + block_plain_bytes - 1) / block_plain_bytes;
+  std::vector<compressed_block> blocks(count);
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    try {
+      for (size_t j = next++; j < count && !failed; j = next++) {
+        const size_t first = j * block_plain_bytes;
+        if (!compress_block(data + first, std::min(block_plain_bytes, length - first), blocks[j])) failed = true;
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  };
+  {
+    std::vector<std::thread> helpers;
+    try {
+      for (unsigned t = 1; t < std::min<size_t>(threads, count); ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads than hoped for: the ones there are share the pieces.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+  }
+  if (failed) return false;
+  size_t bytes = 4 + end_bits / 8 + 1;
+  for (const compressed_block& block : blocks) bytes += block.stream.size();
+  packed.clear();
+  packed.reserve(bytes);
+  packed.assign(blocks.front().stream.begin(), blocks.front().stream.begin() + 4);  // "BZh5"
+  bit_appender out(packed);
+  std::uint32_t combined = 0;
+  for (compressed_block& block : blocks) {
+    out.copy(block.stream.data(), block.stream.size(), header_bits, block.end);
+    combined = (combined << 1 | combined >> 31) ^ block.code;
+    std::vector<unsigned char>().swap(block.stream);
+  }
+  out.put_end_mark(combined);
+  return true;
+}
 
 // The stream of one block: the header, the block's bits moved to a byte boundary, and an end mark whose
 // combined code is the block's own.
@@ -432,12 +541,10 @@ std::vector<unsigned char> single_block_stream(const unsigned char* packed, size
     const unsigned low = shift != 0 && at + i + 1 < length ? packed[at + i + 1] : 0u;
     stream.push_back(static_cast<unsigned char>(high << shift | low >> (8 - shift)));
   }
-  bit_writer writer(stream);
+  bit_appender writer(stream);
   const int rest = static_cast<int>(bit_count % 8);
   writer.put(bits_at(packed, length, end - static_cast<std::uint64_t>(rest), rest), rest);
-  writer.put(end_magic, 48);
-  writer.put(bits_at(packed, length, first + 48, 32), 32);
-  writer.flush();
+  writer.put_end_mark(bits_at(packed, length, first + 48, 32));
   return stream;
 }
 

@@ -4,6 +4,7 @@
 #include "kernel/base/qn_astring.h"
 #include "kernel/base/qn_log_control.h"
 #include "kernel/base/qn_log_file.h"
+#include "kernel/base/qn_message.h"
 #include "kernel/base/qn_wstring.h"
 
 namespace qnlab {
@@ -14,7 +15,10 @@ qn_logger::~qn_logger() = default;
 
 bool qn_logger::is_on() const { return qn_is_logging_on(); }
 
-bool qn_logger::write_narrow(const char* utf8_text, int level) { return qn_log_text(writer.get(), utf8_text, level); }
+bool qn_logger::write_narrow(const char* utf8_text, int level) {
+  qn_count_notice();
+  return qn_log_text(writer.get(), utf8_text, level);
+}
 
 bool qn_logger::write(const char16_t* text, int level) {
   qn_astring narrow;

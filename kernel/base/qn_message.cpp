@@ -45,12 +45,21 @@ void qn_message::set_first_text(const char16_t* text) { assign_or_clear(first_te
 void qn_message::set_second_text(const char16_t* text) { assign_or_clear(second_text_, text); }
 void qn_message::set_subject(const char16_t* text) { assign_or_clear(subject_, text); }
 
+namespace {
+thread_local std::uint64_t notices = 0;
+}  // namespace
+
+std::uint64_t qn_notice_count() { return notices; }
+void qn_count_notice() { ++notices; }
+
 bool qn_call_message_hook(qn_message* message) {
+  qn_count_notice();
   if (qn_message_hook_function hook = qn_message_hook.load()) return hook(message);
   return true;
 }
 
 bool qn_show_message(const qn_wstring& text, const qn_wstring& caption) {
+  qn_count_notice();
   if (qn_interactive_messages.load()) {
     show_box(text, caption);
     return true;
@@ -70,6 +79,7 @@ bool qn_show_message_box(const qn_wstring& text, const qn_wstring& caption) {
 }
 
 bool qn_log_message(const qn_wstring& text, const qn_wstring& caption) {
+  qn_count_notice();
   if (!qn_is_logging_on()) return false;
   qn_wstring entry;
   if (caption.empty()) {

@@ -65,6 +65,12 @@ extern std::atomic<qn_message_box_function> qn_message_box;
 // The hook's answer when one is registered; true otherwise.
 bool qn_call_message_hook(qn_message* message);
 
+// Notices on the calling thread since it started: messages for the hook, the log or a box, and failures
+// reported, counted whether or not anyone receives them. Work that counts none can be told to have said
+// nothing, so that doing it again would say nothing either.
+std::uint64_t qn_notice_count();
+void qn_count_notice();
+
 // With interactive messages on, a message box (true); otherwise qn_log_message.
 bool qn_show_message(const qn_wstring& text, const qn_wstring& caption);
 // Both texts are UTF-8.

@@ -2,6 +2,7 @@
 #include "kernel/base/qn_result.h"
 
 #include "kernel/base/qn_logger.h"
+#include "kernel/base/qn_message.h"
 #include "kernel/base/qnstring.h"
 
 namespace qnlab {
@@ -186,6 +187,7 @@ qn_result qn_report_result(const qn_result& result, const char* context) {
   if (result.code == 1) {
     return result;
   }
+  qn_count_notice();
   qn_logger logger;
   if (logger.is_on()) {
     logger.write_error(qn_result_report_line(result, context).c_str(), 0);

@@ -65,6 +65,7 @@ class qnValuetable : public qnlist {
   int32_t fill_question(qndocument& document, qnQuestAnswItem& question, const qn_wstring& group, bool table_form);
 
   void clear_validity() { validity.clear(); }
+  const std::vector<uint8_t>& get_validity() const { return validity; }
   int32_t current_row = 0;
 
   qn_object* clone() const override;

@@ -91,31 +91,51 @@ bool qn_eval_context::resolve_variable(const qnvariable& variable, qnstring& out
 }
 
 void qn_eval_context::set_language(int32_t language, int32_t country) {
+  if (language_id == language && country_id == country) return;
   language_id = language;
   country_id = country;
+  ++revision_;
 }
 
 void qn_eval_context::set_fallback_language(int32_t language, int32_t country) {
+  if (fallback_language_id == language && fallback_country_id == country) return;
   fallback_language_id = language;
   fallback_country_id = country;
+  ++revision_;
 }
 
 void qn_eval_context::set_named_value(const qn_wstring& value_name, const qn_wstring& value) {
   const int32_t position = find_named_value(value_name);
   if (position >= 0) {
+    const qn_wstring* kept = value_texts.at(position);
+    if (kept != nullptr && kept->equals(value)) return;
     value_texts.set_at(position, value);
+    ++revision_;
     return;
   }
   value_names.insert(value_name, value_texts.add(value));
   value_name_keys.emplace_back(value_name.hash(), value_name.length());
+  ++revision_;
 }
 
-void qn_eval_context::set_view(int16_t view) { view_number = view; }
-void qn_eval_context::set_hidden(int16_t hidden) { hidden_switch = hidden; }
-void qn_eval_context::set_active(uint8_t value) { active = value; }
+void qn_eval_context::set_view(int16_t view) {
+  if (view_number != view) ++revision_;
+  view_number = view;
+}
+void qn_eval_context::set_hidden(int16_t hidden) {
+  if (hidden_switch != hidden) ++revision_;
+  hidden_switch = hidden;
+}
+void qn_eval_context::set_active(uint8_t value) {
+  if (active != value) ++revision_;
+  active = value;
+}
 
 void qn_eval_context::set_extents(const double (&values)[6]) {
-  for (int i = 0; i < 6; ++i) extents[i] = values[i];
+  for (int i = 0; i < 6; ++i) {
+    if (extents[i] != values[i]) ++revision_;
+    extents[i] = values[i];
+  }
 }
 
 }  // namespace qnlab

@@ -73,6 +73,9 @@ class qn_eval_context {
   void set_hidden(int16_t hidden);
   void set_active(uint8_t active);
   void set_extents(const double (&values)[6]);
+  // Moves whenever a setter changes this context's state: with the root's, a reader tells that nothing it
+  // could read from the environment changed since it last looked.
+  uint64_t revision() const { return revision_; }
 
  private:
   int32_t find_named_value(const qn_wstring& value_name) const;
@@ -92,6 +95,7 @@ class qn_eval_context {
   int16_t hidden_switch = -1;
   uint8_t active = 0;
   double extents[6] = {0, 0, 0, 0, 0, 0};
+  uint64_t revision_ = 0;
 };
 
 }  // namespace qnlab

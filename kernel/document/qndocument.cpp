@@ -47,6 +47,11 @@ uint64_t next_formula_epoch() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+uint64_t next_content_serial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::vector<std::filesystem::path>& setting_roots() {
   static std::vector<std::filesystem::path> folders;
   return folders;
@@ -149,7 +154,10 @@ void qndocument::set_top_roots(const qn_wstring& path) {
   for (const auto& folder : extra_roots) roots.push_back(folder);
 }
 
-qndocument::qndocument() : recorder(std::make_unique<qn_question_recorder>()), formula_epoch(next_formula_epoch()) {
+qndocument::qndocument()
+    : recorder(std::make_unique<qn_question_recorder>()),
+      formula_epoch(next_formula_epoch()),
+      content_serial(next_content_serial()) {
   qn_set_identity_3x3(matrix3);
   qn_set_identity_4x4(matrix4);
   qn_make_guid_string(guid);
@@ -187,6 +195,7 @@ bool qndocument::tables_complete() const {
 
 void qndocument::copy_values(const qndocument& source, bool first_tables_only) {
   if (&source == this) return;
+  renew_content_serial();
   const int32_t last_slot = first_tables_only ? qn_slot_lnks : qn_slot_cnns;
   for (int32_t slot = 0; slot <= last_slot; ++slot) copy_table(get_table_by_slot(slot), source.get_table_by_slot(slot));
   type = source.type;
@@ -421,6 +430,8 @@ qn_result qndocument::invalidate_formulas() {
 
 void qndocument::forget_formula_results() { formula_epoch = next_formula_epoch(); }
 
+void qndocument::renew_content_serial() { content_serial = next_content_serial(); }
+
 int32_t qndocument::get_type_by_extension(const qn_wstring& extension) {
   qn_wstring text(extension);
   if (text.char_at(0) == u'.') {
@@ -550,6 +561,7 @@ qn_object* qndocument::clone() const {
 }
 
 void qndocument::reset() {
+  renew_content_serial();
   file_path.reset();
   modified = 0;
   content_changed = 1;

@@ -185,6 +185,10 @@ class qndocument : public qn_document_interface {
   // between two such drops, so visiting every formula made rows times formulas).
   uint64_t get_formula_epoch() const { return formula_epoch; }
   void forget_formula_results();
+  // Taken anew, from one process-wide count, whenever the document's content is replaced as a whole (made,
+  // reset, read, copied into): a document that shows the same number still holds what it held, whatever
+  // its address.
+  uint64_t get_content_serial() const { return content_serial; }
 
   static int32_t get_type_by_extension(const qn_wstring& extension);
   static int32_t get_type_by_path(const qn_wstring& path);
@@ -293,6 +297,7 @@ class qndocument : public qn_document_interface {
 
  private:
   void create_tables();
+  void renew_content_serial();
   qn_result evaluate_within_session(qn_question_recorder& recorder, const qn_wstring& prefix, bool trace_entities);
   // Every table the document's code reads is present with its class: a file may hold a tables record
   // that lacks some or puts other objects in their place.
@@ -338,6 +343,7 @@ class qndocument : public qn_document_interface {
   int32_t nesting_depth = 0;
   std::unique_ptr<qn_insert_session> insert_session;
   uint64_t formula_epoch;
+  uint64_t content_serial;
 };
 
 }  // namespace qnlab

@@ -156,17 +156,22 @@ bool qndocument::get_numeric_range(qnvariabledefinition& definition, double& min
   minimum = -1e60;
   default_value = 0.0;
   maximum = 1e60;
-  qnfloat number;
-  if (definition.has_minimum() && definition.get_minimum()->get_solved_value(*this, number, nullptr).code == 1) {
-    minimum = number.value;
-  }
-  if (definition.has_nominal() && definition.get_nominal()->get_solved_value(*this, number, nullptr).code == 1) {
-    default_value = number.value;
-  }
-  if (definition.has_maximum() && definition.get_maximum()->get_solved_value(*this, number, nullptr).code == 1) {
-    maximum = number.value;
-  }
-  return definition.has_minimum() || definition.has_nominal() || definition.has_maximum();
+  // A plain number is read as it stands: every value question of a line solves its three limits.
+  const auto solve = [this](qndata* data, double& out) {
+    if (data->get_type() == qndata::kind_number && data->get_number_object() != nullptr) {
+      out = data->get_number_object()->value;
+      return;
+    }
+    qnfloat number;
+    if (data->get_solved_value(*this, number, nullptr).code == 1) out = number.value;
+  };
+  const bool has_minimum = definition.has_minimum();
+  const bool has_nominal = definition.has_nominal();
+  const bool has_maximum = definition.has_maximum();
+  if (has_minimum) solve(definition.get_minimum(), minimum);
+  if (has_nominal) solve(definition.get_nominal(), default_value);
+  if (has_maximum) solve(definition.get_maximum(), maximum);
+  return has_minimum || has_nominal || has_maximum;
 }
 
 bool qndocument::get_increment(qnvariabledefinition& definition, double& increment) {
@@ -561,10 +566,21 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
     }
     return result;
   }
+  qn_insert_trace_memo& memo = insert->get_trace_memo();
+  if (memo.start(*insert, *this, recorder)) {
+    // Tracing again would give what the last trace left: only what it leaves outside the inserted
+    // documents is done (its recorder as the trace leaves it, this document's formulas dropped).
+    qn_question_recorder& inner = insert->get_child()->get_recorder();
+    inner.reset(true, true);
+    inner.position = recorder.position;
+    invalidate_formulas();
+    return result;
+  }
   qn_list_cursor presets;
   qn_result opened;
   qndocument* child = insert->open_with_selections(*this, opened, presets);
   if (child == nullptr) {
+    memo.forget();
     qnstring path;
     insert->compute_file_path(*this, path, true);
     result.code = -12;
@@ -604,6 +620,7 @@ qn_result qndocument::do_trace_insert(qn_question_recorder& recorder, qnexternal
       qn_call_message_hook(&message);
     }
   }
+  memo.finish(*insert, *this, recorder, result);
   invalidate_formulas();
   return result;
 }

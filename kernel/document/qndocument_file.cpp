@@ -171,6 +171,7 @@ void qndocument::take_content(qn_result& result, qn_astring& tag, qn_xml_attribu
     qn_report_result(result, "qndocument::take_content");
     return;
   }
+  renew_content_serial();
   tables.read_xml(result, tag, attributes, text, level);
   if (level == 0) {
     set_list_flag(list_flag);

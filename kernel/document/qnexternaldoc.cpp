@@ -95,7 +95,10 @@ void qnexternaldoc::refresh_legacy_attributes(qndocument& parent) {
   }
 }
 
-void qnexternaldoc::close_child() { child.reset(); }
+void qnexternaldoc::close_child() {
+  child.reset();
+  trace_memo.forget();
+}
 
 qn_object* qnexternaldoc::clone() const { return new qnexternaldoc(*this); }
 

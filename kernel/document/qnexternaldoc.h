@@ -13,6 +13,7 @@
 #include "kernel/base/qnstring.h"
 #include "kernel/base/qnvariant.h"
 #include "kernel/document/qn_document_members.h"
+#include "kernel/document/qn_insert_trace_memo.h"
 
 namespace qnlab {
 
@@ -90,6 +91,8 @@ class qnexternaldoc : public qnvariant {
 
   qndocument* get_child() const { return child.get(); }
   void close_child();
+  // What the last trace of the child read and left behind; forgotten with the child.
+  qn_insert_trace_memo& get_trace_memo() { return trace_memo; }
 
   uint8_t traced = 0;
   uint8_t search_mark = 0;
@@ -113,6 +116,7 @@ class qnexternaldoc : public qnvariant {
   void open_once(qn_insert_session& session, const qn_wstring& path, qn_result& result);
 
   std::unique_ptr<qndocument> child;
+  qn_insert_trace_memo trace_memo;
 };
 
 }  // namespace qnlab

@@ -200,6 +200,7 @@ qn_result qnexternaldoc::do_open_document(qndocument& parent, bool evaluate, boo
   qn_trace_timer timer(timer_name.c_str());
 
   child = std::make_unique<qndocument>();
+  trace_memo.forget();
   child->get_eval_context().link(&parent);
   child->set_key_match_mode(parent.get_key_match_mode());
   child->inherit_roots(parent);

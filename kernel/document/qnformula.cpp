@@ -222,16 +222,24 @@ bool qnformula::references(qndocument& document, const qnexternaldoc* insert) {
   return references_from(document, insert, this);
 }
 
+bool qnformula::reaches_outside(qndocument& document) { return depends_from(document, nullptr, true, this); }
+
 bool qnformula::references_from(qndocument& document, const qnexternaldoc* insert, qnformula* root) {
+  return depends_from(document, insert, false, root);
+}
+
+bool qnformula::depends_from(qndocument& document, const qnexternaldoc* insert, bool outside, qnformula* root) {
   if (evaluating != 0) return true;
   // A tree too deep to test counts as a dependency, as a cycle does.
   if (!qn_stack_has_room()) return true;
   evaluating = 1;
   bool found = false;
-  if (insert != nullptr) {
+  if (insert != nullptr || outside) {
     const int32_t code = get_code();
     if (code == qn_fo_external_traced || code == qn_fo_external) {
-      found = items_.link != nullptr && document.get_external_doc(*items_.link) == insert;
+      found = outside || (items_.link != nullptr && document.get_external_doc(*items_.link) == insert);
+    } else if (code >= qn_fo_curyear && code <= qn_fo_cursecond) {
+      found = outside;
     } else if (code == qn_fo_variable || code == qn_fo_eval) {
       qnformula* target = nullptr;
       if (code == qn_fo_variable) {
@@ -241,12 +249,12 @@ bool qnformula::references_from(qndocument& document, const qnexternaldoc* inser
       } else {
         target = items_.link != nullptr ? document.get_formula_by_reference(*items_.link) : nullptr;
       }
-      if (target != nullptr && target != root) found = target->references_from(document, insert, root);
+      if (target != nullptr && target != root) found = target->depends_from(document, insert, outside, root);
     } else {
       for (int32_t i = 0; !found; ++i) {
         qnformula* operand = get_operand(document, i, root);
         if (operand == nullptr) break;
-        found = operand->references_from(document, insert, root);
+        found = operand->depends_from(document, insert, outside, root);
       }
     }
   }

@@ -166,6 +166,10 @@ class qnformula : public qnvariant {
 
   // Whether the formula depends on the insert; a cycle, and a tree too deep to test, count as yes.
   bool references(qndocument& document, const qnexternaldoc* insert);
+  // Whether evaluating the formula could read an inserted document (directly, or through the formulas of
+  // the variables and eval() calls it reads) or the clock; a cycle or a tree too deep to test counts too.
+  // Otherwise its result is a function of this document's values and its environment alone.
+  bool reaches_outside(qndocument& document);
 
   // Text form. With check, the bracket, empty-bracket and round-trip checks run first and the node
   // stays unchanged on failure.
@@ -245,6 +249,8 @@ class qnformula : public qnvariant {
   // Every item reset and the code 0; the name stays.
   void clear_content();
   bool references_from(qndocument& document, const qnexternaldoc* insert, qnformula* root);
+  // A dependency on the insert, or with outside on any inserted document or the clock.
+  bool depends_from(qndocument& document, const qnexternaldoc* insert, bool outside, qnformula* root);
   // Parses the text into the node (the name stays). detached: the round-trip check's parse, which
   // binds nothing in the document and keeps what the writer needs in the nodes themselves.
   void parse(qndocument& document, const qn_wstring& text, qn_result& result, bool detached = false);

@@ -1,6 +1,7 @@
 // Variable of a kernel document.
 #include "kernel/document/qnvariable.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "kernel/base/qn_crc32.h"
@@ -34,6 +35,11 @@ void copy_kept(S& to, const S& from) {
 
 }  // namespace
 
+uint64_t qnvariable::next_answer_version() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 qnvariable::qnvariable() = default;
 
 qnvariable::qnvariable(const qnvariable& source) : qnvariant(source) { copy_answer_from(source); }
@@ -56,6 +62,7 @@ void qnvariable::copy_answer_from(const qnvariable& source) {
   number_answered = source.number_answered;
   answered_number = source.answered_number;
   answer_read = 0;
+  touch();
 }
 
 qn_named_object* qnvariable::get_name_object() {
@@ -110,6 +117,7 @@ qn_result qnvariable::set_answer(qndocument& document, const qn_wstring& text, c
   (void)document;
   qn_result result;
   if (locked != 0) return result;
+  touch();
   number_answered = false;
   answer_read = 0;
   answer_kind.assign(as_text ? u"1" : u"0");
@@ -135,6 +143,7 @@ qn_result qnvariable::set_answer_number(qndocument& document, const qnfloat& num
   }
   // The answer as set_answer gives it (kind "0", the number's text, a translation of that text alone),
   // built in place: every question and every assignment sets one, and temporaries cost more than the rest.
+  touch();
   thread_local qn_wstring text;
   qn_format_number(number.value, text);
   if (answer_kind.length() != 1 || answer_kind.char_at(0) != u'0') answer_kind.assign(u"0");
@@ -154,6 +163,7 @@ qn_result qnvariable::replace_answer_number(qndocument& document, const qnfloat&
   // difference, and a number the answer already holds is not formatted again.
   locked = 0;
   assigned = 0;
+  touch();
   return set_answer_number(document, number);
 }
 
@@ -163,6 +173,7 @@ qn_result qnvariable::set_answer_from_text(qndocument& document, const qn_wstrin
     // set_answer_text with a translation made of the text itself, built in place: answers change at
     // every question, so no temporary translation is made.
     if (locked == 0) {
+      touch();
       number_answered = false;
       if (!answered_as_text()) answer_kind.assign(u"1");
       if (!answer_text.equals(text)) {
@@ -183,12 +194,14 @@ qn_result qnvariable::solve(qndocument& document, const qn_wstring& text, bool k
   locked = 0;
   const qn_result result = set_answer_from_text(document, text, keep_as_text);
   locked = 1;
+  touch();
   return result;
 }
 
 qn_result qnvariable::assign_from(qndocument& document, qnvariant& source, qndocument& source_document,
                                   bool keep_as_text) {
   assigned = 1;
+  touch();
   qndata* data = get_dat_slot(source);
   if (data == nullptr) return qn_result();
   // One evaluation tells whether the value is text and gives it.
@@ -206,6 +219,7 @@ qn_result qnvariable::assign_from(qndocument& document, qnvariant& source, qndoc
     set_answer_number(document, number);
   }
   locked = 1;
+  touch();
   return qn_result();
 }
 
@@ -217,6 +231,7 @@ void qnvariable::clear_answer() {
   answer_translation = qn_string_translation();
   locked = 0;
   assigned = 0;
+  touch();
 }
 
 qn_result qnvariable::get_text(qndocument& document, qnstring& out, qn_string_translation& translation,

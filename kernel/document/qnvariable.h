@@ -56,7 +56,11 @@ class qnvariable : public qnvariant {
   void clear_answer();
   bool is_locked() const { return locked != 0; }
   bool is_assigned() const { return assigned != 0; }
-  void set_assigned(bool value) { assigned = value ? 1 : 0; }
+  void set_assigned(bool value) {
+    if (assigned == (value ? 1 : 0)) return;
+    assigned = value ? 1 : 0;
+    touch();
+  }
   // The answer alone, as a trial assignment changes it and takes it back.
   struct answer_state {
     qn_wstring kind;
@@ -74,9 +78,14 @@ class qnvariable : public qnvariant {
     answer_translation = state.translation;
     number_answered = false;
     answer_read = 0;
+    touch();
   }
   const qn_wstring& get_answer_kind() const { return answer_kind; }
   const qn_wstring& get_answer_text() const { return answer_text; }
+  const qn_string_translation& get_answer_translation() const { return answer_translation; }
+  // Taken anew, from one process-wide count, whenever the answer, its translation or the locked or
+  // assigned flag may have changed: a variable that shows the same number has kept them.
+  uint64_t get_answer_version() const { return answer_version; }
 
   // The value: a context value, the answer, nothing in a type 4 document, else the data's value.
   qn_result get_text(qndocument& document, qnstring& out, qn_string_translation& translation, qnformula* root);
@@ -117,6 +126,9 @@ class qnvariable : public qnvariant {
   qn_string_translation answer_translation;
   uint8_t locked = 0;
   uint8_t assigned = 0;
+  uint64_t answer_version = next_answer_version();
+  static uint64_t next_answer_version();
+  void touch() { answer_version = next_answer_version(); }
   // Set while the answer is the one set_answer_number gave for answered_number: the same number again
   // leaves it as it is without formatting it again (lines and assignments set the same numbers at every
   // evaluation). Every other change of the answer clears it.

@@ -102,7 +102,7 @@ void qnGeomPart::append_start_tag(qnXmlRun& run) {
       run.attribute_int("refPart", referenced_ != nullptr ? referenced_->get_id() : -1);
       break;
     case qn_part_extern:
-      if (qnExchangeTools::is_fit_for_attribute(data_)) {
+      if (data_fit_) {
         if (!data_.empty()) run.attribute("refFile", data_);
       } else if (const std::string file = qnExchangeTools::guard_attribute_text(data_); !file.empty()) {
         run.attribute("refFile", file);
@@ -156,12 +156,19 @@ std::int32_t qnGeomPart::add_geometry(qnGeomSceneEntry* entry) {
   return index;
 }
 
+void qnGeomPart::set_data_text(std::string data, bool ascii) {
+  data_ = std::move(data);
+  data_fit_ = qnExchangeTools::is_fit_for_attribute(data_);
+  ascii_ = ascii;
+}
+
 void qnGeomPart::assign(const qnGeomPart& other) {
   if (&other == this) return;
   copy_scope copying(&other, this);
   qnGeomProduct::assign(other);
   geometry_.assign(other.geometry_);
   data_ = other.data_;
+  data_fit_ = other.data_fit_;
   part_kind_ = other.part_kind_;
   ascii_ = other.ascii_;
   material_ = follow_material(other.material_, other.get_scene(), get_scene());

@@ -44,7 +44,7 @@ class qnGeomPart : public qnGeomProduct {
   void set_part_kind(std::int32_t kind) { part_kind_ = kind; }
   std::int32_t get_part_kind() const { return part_kind_; }
   const char* get_data_text() const { return data_.c_str(); }
-  void set_data_text(std::string data, bool ascii) { data_ = std::move(data), ascii_ = ascii; }
+  void set_data_text(std::string data, bool ascii);
   bool is_ascii() const { return ascii_; }
   qnGeomMaterial* get_material() const { return material_; }
   void set_material(qnGeomMaterial* material) { material_ = material; }
@@ -62,6 +62,8 @@ class qnGeomPart : public qnGeomProduct {
   std::int32_t part_kind_ = 0;
   qnGeomProduct* referenced_ = nullptr;
   std::string data_;
+  // Whether data_ goes into an attribute as it stands; documents are written far more often than set.
+  bool data_fit_ = true;
   bool ascii_ = false;
   qnGeomSceneEntriesList geometry_;
 };

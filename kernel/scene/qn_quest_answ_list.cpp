@@ -1,13 +1,23 @@
 // The configuration question list.
 #include "kernel/scene/qn_quest_answ_list.h"
 
+#include <algorithm>
+#include <cstddef>
+
 qnQuestAnswList::~qnQuestAnswList() { clear(); }
 
 qnQuestAnswList& qnQuestAnswList::assign(const qnQuestAnswList& other) {
   if (this == &other) return *this;
-  clear();
-  m_items.reserve(other.m_items.size());
-  for (const qnQuestAnswItem& item : other.m_items) m_items.push_back(item);
+  // Item by item into the items there are, whose texts keep their buffers: a list is copied whole at every
+  // answer change, mostly onto a list of the same questions.
+  const std::size_t kept = std::min(m_items.size(), other.m_items.size());
+  for (std::size_t i = 0; i < kept; ++i) m_items[i].assign(other.m_items[i]);
+  if (m_items.size() > kept) {
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(kept), m_items.end());
+  } else {
+    m_items.reserve(other.m_items.size());
+    for (std::size_t i = kept; i < other.m_items.size(); ++i) m_items.push_back(other.m_items[i]);
+  }
   return *this;
 }
 

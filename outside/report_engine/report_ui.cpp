@@ -108,7 +108,7 @@ class ExportDialog : public wxDialog {
     SetSizerAndFit(sizer);
   }
   wxString Folder() const { return picker_->GetPath(); }
-  bool Show() const { return show_->GetValue(); }
+  bool ShowResult() const { return show_->GetValue(); }
 
  private:
   wxDirPickerCtrl* picker_;
@@ -157,7 +157,7 @@ bool ShowExportDialog(ReportJob& job, std::uintptr_t parent, std::wstring& folde
   ExportDialog dialog(Window(parent), job.Language(), folder, showResult);
   if (dialog.ShowModal() != wxID_OK) return false;
   folder = dialog.Folder().ToStdWstring();
-  showResult = dialog.Show();
+  showResult = dialog.ShowResult();
   return true;
 }
 

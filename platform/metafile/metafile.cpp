@@ -1,14 +1,10 @@
 #include "platform/metafile/metafile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 
 #include "platform/metafile/dib.h"
 #include "platform/metafile/records.h"
+#include "platform/regular_file.h"
 
 namespace platform::metafile {
 
@@ -165,34 +161,23 @@ std::uint64_t Metafile::max_file_bytes() { return g_max_file_bytes.load(); }
 void Metafile::set_max_file_bytes(std::uint64_t bytes) { g_max_file_bytes.store(bytes); }
 
 std::optional<Metafile> Metafile::load(const std::filesystem::path& path, std::string* error) {
-  // Opened without waiting and checked before a byte is read: a FIFO or a device named as a picture is
-  // refused instead of blocking or filling the memory.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return fail(error, "cannot open " + path.string()), std::nullopt;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return fail(error, "not a regular file: " + path.string()), std::nullopt;
-  }
-  if (std::uint64_t(status.st_size) > max_file_bytes()) {
-    close(fd);
-    return fail(error, "the metafile is larger than " + std::to_string(max_file_bytes()) + " bytes: " + path.string()),
-           std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(std::size_t(status.st_size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      close(fd);
+  // Only a regular file is read: a FIFO or a device named as a picture is refused instead of blocking or
+  // filling the memory.
+  std::vector<std::uint8_t> bytes;
+  switch (read_regular_file(path, max_file_bytes(), bytes)) {
+    case file_read::read:
+      break;
+    case file_read::missing:
+      return fail(error, "cannot open " + path.string()), std::nullopt;
+    case file_read::not_regular:
+      return fail(error, "not a regular file: " + path.string()), std::nullopt;
+    case file_read::too_large:
+      return fail(error,
+                  "the metafile is larger than " + std::to_string(max_file_bytes()) + " bytes: " + path.string()),
+             std::nullopt;
+    case file_read::unreadable:
       return fail(error, "cannot read " + path.string()), std::nullopt;
-    }
-    if (got == 0) break;
-    done += std::size_t(got);
   }
-  close(fd);
-  bytes.resize(done);
   return read(bytes, error);
 }
 

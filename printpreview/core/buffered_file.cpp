@@ -1,7 +1,6 @@
 // The buffered file: block loading with its slot cache, and the stdio-like calls on top.
 #include "printpreview/core/buffered_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/regular_file.h"
 #include "printpreview/core/kit_services.h"
 
 namespace vubra {
@@ -89,16 +89,12 @@ bool NextBlock(BufferedFile* file) {
 }  // namespace
 
 BufferedFile* BufferedFileOpen(const char* path) {
-  // Opened without waiting, so a FIFO without a writer cannot block; only a regular file is read (a
-  // folder or a device fails or never ends), and it is then read blocking as usual.
-  const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Only a regular file is read (a FIFO without a writer would block, a folder or a device fails or
+  // never ends).
+  platform::file_read outcome = platform::file_read::read;
+  std::uint64_t size = 0;
+  const int descriptor = platform::open_regular_file(path, outcome, size);
   if (descriptor < 0) return nullptr;
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
-    close(descriptor);
-    return nullptr;
-  }
   auto* file = new (std::nothrow) BufferedFile;
   if (file == nullptr) {
     close(descriptor);

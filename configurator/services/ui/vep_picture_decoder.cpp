@@ -2,17 +2,15 @@
 #include "configurator/services/ui/vep_picture_decoder.h"
 
 #include <FreeImage.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -50,29 +48,13 @@ class Source {
   std::unique_ptr<FIMEMORY, MemoryDeleter> m_memory;
 };
 
-// The whole file, when it is a regular file (after links) of at most the setting's size. Opened without
-// waiting, so a FIFO named as a picture is refused instead of blocking until a writer comes.
+// The whole file, when it is a regular file (after links) of at most the setting's size. A FIFO named as a
+// picture is refused instead of blocking until a writer comes.
 std::optional<std::vector<unsigned char>> ReadPictureFile(const std::string& utf8_path) {
-  const int fd = open(utf8_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::vector<unsigned char>> bytes;
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-      static_cast<std::uint64_t>(status.st_size) <= CVepPictureDecoder::MaxFileBytes() &&
-      static_cast<std::uint64_t>(status.st_size) <= 0xFFFFFFFFu) {
-    std::vector<unsigned char> content(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < content.size()) {
-      const ssize_t got = read(fd, content.data() + done, content.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    // A file that shrank while read is taken as far as it went; one that grew is taken at its first size.
-    content.resize(done);
-    if (done > 0) bytes = std::move(content);
-  }
-  close(fd);
+  std::vector<unsigned char> bytes;
+  const std::uint64_t limit = std::min<std::uint64_t>(CVepPictureDecoder::MaxFileBytes(), 0xFFFFFFFFu);
+  if (platform::read_regular_file(utf8_path, limit, bytes) != platform::file_read::read || bytes.empty())
+    return std::nullopt;
   return bytes;
 }
 

@@ -397,6 +397,27 @@ TEST_F(qn_crypt_file_test, WritesFilesThatTheFormatReads) {
   }
 }
 
+// A large input is compressed in pieces side by side and written as one bzip2 stream that a plain reader
+// takes whole: runs of one byte across the places where the pieces meet, repetitive text (slow to sort)
+// and bytes that do not compress (large enough to be read back side by side as well).
+TEST_F(qn_crypt_file_test, LargeDataIsWrittenAsOneStream) {
+  std::string text;
+  for (int i = 0; text.size() < 600000; ++i) text += "<te v=\"v" + std::to_string(i) + "?\" />\n";
+  const std::string plain = random_bytes(399980, 21) + std::string(9, 'r') + random_bytes(399995, 22) +
+                            std::string(3, 's') + text + random_bytes(700000, 23);
+  const std::string password = password_text("");
+  const std::string file = encrypt(plain);
+  const size_t salt_size = 4 * (format::key_size(password.size()) / 8 - 1) + 4;
+  const format::keys k = format::derive(password, file.substr(48, salt_size));
+  const std::string encrypted = file.substr(48 + salt_size + 2, file.size() - (48 + salt_size + 2 + 10));
+  const std::string packed = format::counter_mode(k.aes, encrypted);
+  EXPECT_EQ(packed.substr(0, 4), "BZh5");
+  EXPECT_TRUE(format::decompress(packed, plain.size() + 1) == plain);
+  std::string decoded;
+  EXPECT_EQ(decode(file, &decoded), 1);
+  EXPECT_TRUE(decoded == plain);
+}
+
 // A large stream is decompressed block by block, side by side; what comes out, and every failure of a stream
 // that is authentic but not sound, is what decompressing the stream in one piece gives.
 TEST_F(qn_crypt_file_test, LargeStreamsReadAsInOnePiece) {

@@ -28,6 +28,10 @@ TEST(GeomPart, WritesByKind) {
 
   part.set_data_text("parts/a&b.step", false);
   EXPECT_EQ(xml_of(part), "<part id=\"3\" type=\"extern\" refFile=\"parts/a&#38;b.step\">\n</part>\n");
+  qnGeomPart copy(&scene);
+  copy.assign(part);  // a copy escapes the same text
+  copy.set_id(3);
+  EXPECT_EQ(xml_of(copy), xml_of(part));
 
   part.set_part_kind(qn_part_included);
   part.set_data_text("ISO-10303-21;", true);

@@ -107,6 +107,32 @@ TEST(QuestAnswList, AssignCopiesEveryAnswerListOfEveryItem) {
   EXPECT_EQ(names_of(constructed), "q0 q1 q2 ");
 }
 
+// A copy onto a list that already has items, fewer, as many or more, holds the copied items alone: nothing
+// of an item it replaced (a range, a value, another kind) stays.
+TEST(QuestAnswList, AssignOntoItemsReplacesThemWhole) {
+  for (int before : {1, 3, 5}) {
+    SCOPED_TRACE(before);
+    qnQuestAnswList copy;
+    for (int i = 0; i < before; ++i) {
+      qnQuestAnswItem item;
+      item.init_value(u"old", qn_wstring(u"42"), {}, translation("", u"old"), translation("", u"42"), true);
+      item.set_range(1, 2, 3);
+      item.set_name(u"old", u"old");
+      copy.add(item);
+    }
+    copy.assign(three_questions());
+    ASSERT_EQ(copy.size(), 3);
+    EXPECT_EQ(names_of(copy), "q0 q1 q2 ");
+    for (int i = 0; i < copy.size(); ++i) {
+      EXPECT_EQ(copy.item_at(i)->get_kind(), 2);
+      EXPECT_FALSE(copy.item_at(i)->has_range());
+      EXPECT_FALSE(copy.item_at(i)->get_state_flag());
+      EXPECT_EQ(value_of(*copy.item_at(i)), "A");
+      EXPECT_EQ(copy.item_at(i)->get_answer_count(), 2);
+    }
+  }
+}
+
 // Items move when the list grows: each keeps its name, its answers with their lists and its table.
 TEST(QuestAnswList, AGrowingListKeepsEveryItemWhole) {
   qnQuestAnswList list;

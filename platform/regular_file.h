@@ -1,0 +1,29 @@
+// Reading files named by users or outside data: only a regular file is read. Opening never waits, so a
+// FIFO without a writer or a device named where a file is expected is refused instead of blocking the
+// program or filling its memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class file_read { read, missing, not_regular, too_large, unreadable };
+
+// A descriptor (close-on-exec, blocking reads) of the regular file at `path` after links, or -1 with
+// `outcome` telling why (missing, not_regular or unreadable). `size` is the file's size when opened.
+int open_regular_file(const std::filesystem::path& path, file_read& outcome, std::uint64_t& size);
+
+// True when `path` names a regular file (after links) that can be opened for reading.
+bool is_readable_regular_file(const std::filesystem::path& path);
+
+// The whole content of the regular file at `path`, read until its end. too_large when it holds more than
+// `max_bytes`, whether it was that large when opened or grew while it was read; `bytes` is then empty,
+// as after every outcome but read.
+file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes, std::string& bytes);
+file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes,
+                            std::vector<unsigned char>& bytes);
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/regular_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/scoped_tmpdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::file_read;
+
+class RegularFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.empty());
+    std::ofstream(folder_ / "ten.txt") << "0123456789";
+    std::ofstream(folder_ / "empty.txt");
+    fs::create_symlink(folder_ / "ten.txt", folder_ / "link.txt");
+    fs::create_directory(folder_ / "folder");
+    ASSERT_EQ(mkfifo((folder_ / "fifo").c_str(), 0600), 0);  // no writer: opening it for reading would wait
+  }
+  const qn_test::scoped_tmpdir tmp_;
+  const fs::path folder_ = tmp_.path();
+};
+
+TEST_F(RegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
+  struct Case {
+    const char* name;
+    std::uint64_t limit;
+    file_read outcome;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"ten.txt", 10, file_read::read, "0123456789"},
+      {"link.txt", 100, file_read::read, "0123456789"},  // a link is followed
+      {"empty.txt", 10, file_read::read, ""},
+      {"ten.txt", 9, file_read::too_large, ""},
+      {"missing.txt", 10, file_read::missing, ""},
+      {"missing/below.txt", 10, file_read::missing, ""},
+      {"folder", 10, file_read::not_regular, ""},
+      {"fifo", 10, file_read::not_regular, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "left over";
+    EXPECT_EQ(platform::read_regular_file(folder_ / c.name, c.limit, text), c.outcome);
+    EXPECT_EQ(text, c.content);
+    std::vector<unsigned char> bytes{1, 2, 3};
+    EXPECT_EQ(platform::read_regular_file(folder_ / c.name, c.limit, bytes), c.outcome);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.content);
+    EXPECT_EQ(platform::is_readable_regular_file(folder_ / c.name),
+              c.outcome == file_read::read || c.outcome == file_read::too_large);
+  }
+}
+
+TEST_F(RegularFile, ADeviceIsRefusedBeforeAByteIsRead) {
+  std::string bytes;
+  EXPECT_EQ(platform::read_regular_file("/dev/zero", 1 << 20, bytes), file_read::not_regular);
+  EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(RegularFile, TheDescriptorReadsBlockingAndKnowsTheSize) {
+  file_read outcome = file_read::unreadable;
+  std::uint64_t size = 0;
+  const int fd = platform::open_regular_file(folder_ / "ten.txt", outcome, size);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(outcome, file_read::read);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+  close(fd);
+  EXPECT_EQ(platform::open_regular_file(folder_ / "fifo", outcome, size), -1);
+  EXPECT_EQ(outcome, file_read::not_regular);
+}
+
+}  // namespace
