@@ -77,11 +77,12 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   }
 
   // print_ratio, then the summary row `row` with that ratio as its figure and "<= <limit>x" as its goal. Answers
-  // the ratio; no row when either benchmark did not run.
+  // the ratio; when either benchmark did not run or failed, the row says so and is not met.
   double report_ratio(const std::string& ours, const std::string& baseline, const std::string& what,
                       const std::string& row, double limit) const {
     const double ratio = print_ratio(ours, baseline, what);
-    if (ratio > 0) report_goal(row, ratio_text(ratio), "<= " + limit_text(limit) + "x", ratio <= limit);
+    report_goal(row, ratio > 0 ? ratio_text(ratio) : "did not run", "<= " + limit_text(limit) + "x",
+                ratio > 0 && ratio <= limit);
     return ratio;
   }
 

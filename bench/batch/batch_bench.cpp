@@ -100,7 +100,9 @@ void BM_BareKernelExports(benchmark::State& state) {
   std::vector<Bare> bare;
   for (int i = 0; i < batch.jobs.size(); ++i) {
     BatchGenEntry* job = batch.jobs.GetAt(i);
-    const std::wstring format = qnlab::qnBatchGenUtil::DriverFormat(job->GetDriver());
+    // The option set is named as the batch names it ("OBJ", not the library's long name).
+    const std::wstring format =
+        qnlab::qnBatchGenUtil::OptionSetName(qnlab::qnBatchGenUtil::DriverFormat(job->GetDriver()));
     Bare entry;
     entry.options = std::make_unique<qnlab::qnExportOptions>();
     entry.options->create_format_options(platform::wide_to_utf16(format).c_str());
