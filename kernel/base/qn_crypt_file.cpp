@@ -247,6 +247,13 @@ uint32_t get_u32(const unsigned char* at) {
 struct bz_compressor {
   bz_stream stream{};
   bool active = false;
+  // Level 5 (blocks of 500,000 bytes), verbosity 0, the default work factor, the crypter's memory functions.
+  bool start() {
+    stream.bzalloc = bz_alloc_compress;
+    stream.bzfree = bz_free;
+    active = BZ2_bzCompressInit(&stream, 5, 0, 0) == BZ_OK;
+    return active;
+  }
   ~bz_compressor() {
     if (active) BZ2_bzCompressEnd(&stream);
   }
@@ -255,6 +262,13 @@ struct bz_compressor {
 struct bz_decompressor {
   bz_stream stream{};
   bool active = false;
+  // Verbosity 0, small-memory mode off, the crypter's memory functions.
+  bool start() {
+    stream.bzalloc = bz_alloc_decompress;
+    stream.bzfree = bz_free;
+    active = BZ2_bzDecompressInit(&stream, 0, 0) == BZ_OK;
+    return active;
+  }
   ~bz_decompressor() {
     if (active) BZ2_bzDecompressEnd(&stream);
   }
@@ -287,13 +301,7 @@ void encode(qn_result& result, const unsigned char* data, size_t length, const s
   if (!file.write(header.data(), header.size())) return fail(result, -15);
 
   std::array<unsigned char, 16> salt{};
-  bz_compressor compressor;
-  compressor.stream.bzalloc = bz_alloc_compress;
-  compressor.stream.bzfree = bz_free;
-  if (RAND_bytes(salt.data(), static_cast<int>(salt_size(mode))) != 1 ||
-      BZ2_bzCompressInit(&compressor.stream, 5, 0, 0) != BZ_OK)
-    return fail(result, -84);
-  compressor.active = true;
+  if (RAND_bytes(salt.data(), static_cast<int>(salt_size(mode))) != 1) return fail(result, -84);
 
   key_material keys;
   ctr_cipher cipher;
@@ -311,6 +319,9 @@ void encode(qn_result& result, const unsigned char* data, size_t length, const s
       if (!emit(file, cipher, mac, window.data(), n)) return fail(result, -15);
     }
   } else {
+    // One compressor for the whole input, started only here: a large input was compressed in pieces above.
+    bz_compressor compressor;
+    if (!compressor.start()) return fail(result, -84);
     bz_stream& stream = compressor.stream;
     size_t fed = 0;
     while (fed < length) {
@@ -421,10 +432,7 @@ struct compressed_block {
 
 bool compress_block(const unsigned char* data, size_t length, compressed_block& block) {
   bz_compressor compressor;
-  compressor.stream.bzalloc = bz_alloc_compress;
-  compressor.stream.bzfree = bz_free;
-  if (BZ2_bzCompressInit(&compressor.stream, 5, 0, 0) != BZ_OK) return false;
-  compressor.active = true;
+  if (!compressor.start()) return false;
   bz_stream& stream = compressor.stream;
   block.stream.resize(length + length / 100 + 600);  // libbz2's bound for a whole stream
   stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data));
@@ -554,10 +562,7 @@ bool decompress_block(std::vector<unsigned char>& stream, size_t block_size, std
                       std::vector<unsigned char>& out) {
   if (stream.size() > UINT32_MAX) return false;
   bz_decompressor decompressor;
-  decompressor.stream.bzalloc = bz_alloc_decompress;
-  decompressor.stream.bzfree = bz_free;
-  if (BZ2_bzDecompressInit(&decompressor.stream, 0, 0) != BZ_OK) return false;
-  decompressor.active = true;
+  if (!decompressor.start()) return false;
   bz_stream& bz = decompressor.stream;
   bz.next_in = reinterpret_cast<char*>(stream.data());
   bz.avail_in = static_cast<unsigned>(stream.size());
@@ -655,10 +660,7 @@ bool decompress_parallel(const unsigned char* packed, size_t length, size_t stat
 void decompress_serial(qn_result& result, const unsigned char* packed, size_t length, size_t stated,
                        std::vector<unsigned char>& out) {
   bz_decompressor decompressor;
-  decompressor.stream.bzalloc = bz_alloc_decompress;
-  decompressor.stream.bzfree = bz_free;
-  if (BZ2_bzDecompressInit(&decompressor.stream, 0, 0) != BZ_OK) return fail(result, -88);
-  decompressor.active = true;
+  if (!decompressor.start()) return fail(result, -88);
   bz_stream& stream = decompressor.stream;
 
   // Straight into out, a window beyond what it holds at a time; never past the stated length and one
