@@ -110,7 +110,7 @@ void CLineBatches::Thin(double tolerance) {
     std::size_t kept = 0;
     for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
       const std::size_t first = batch.runStarts[run];
-      const std::size_t end = run + 1 < batch.runStarts.size() ? batch.runStarts[run + 1] : batch.points.size();
+      const std::size_t end = batch.RunEnd(run);
       const std::size_t count =
           ThinRun(std::span<vubra::CDwgPoint>(batch.points.data() + first, end - first), tolerance);
       std::copy(batch.points.begin() + static_cast<std::ptrdiff_t>(first),

@@ -27,6 +27,10 @@ class CLineBatches {
     std::vector<vubra::CDwgPoint> points;  // the runs' points one after the other
     std::vector<std::size_t> runStarts;    // where each run starts in `points`
     std::vector<vubra::CDwgPoint> pixels;
+    // Where run `run` ends in `points` (the next run's start, or the end of the points).
+    std::size_t RunEnd(std::size_t run) const {
+      return run + 1 < runStarts.size() ? runStarts[run + 1] : points.size();
+    }
   };
 
   void MoveTo(int x, int y);

@@ -148,7 +148,7 @@ void CWxPageDevice::Flush() {
     if (gc != nullptr) path = gc->CreatePath();
     for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
       const std::size_t first = batch.runStarts[run];
-      const std::size_t end = run + 1 < batch.runStarts.size() ? batch.runStarts[run + 1] : batch.points.size();
+      const std::size_t end = batch.RunEnd(run);
       if (gc != nullptr) {
         path.MoveToPoint(batch.points[first].x, batch.points[first].y);
         for (std::size_t i = first + 1; i < end; ++i) path.AddLineToPoint(batch.points[i].x, batch.points[i].y);

@@ -18,7 +18,7 @@ using Points = std::vector<std::pair<int, int>>;
 
 Points RunOf(const CLineBatches::Batch& batch, std::size_t run) {
   const std::size_t first = batch.runStarts.at(run);
-  const std::size_t end = run + 1 < batch.runStarts.size() ? batch.runStarts[run + 1] : batch.points.size();
+  const std::size_t end = batch.RunEnd(run);
   Points points;
   for (std::size_t i = first; i < end; ++i) points.emplace_back(batch.points[i].x, batch.points[i].y);
   return points;
