@@ -6,9 +6,11 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "outside/dxf/dxf_stroke_font.h"
+#include "platform/replacement_file.h"
 #include "printpreview/core/kit_services.h"
 
 namespace {
@@ -134,7 +136,7 @@ void CCairoPageDevice::Flush() {
     cairo_new_path(m_cr);
     for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
       const std::size_t first = batch.runStarts[run];
-      const std::size_t end = run + 1 < batch.runStarts.size() ? batch.runStarts[run + 1] : batch.points.size();
+      const std::size_t end = batch.RunEnd(run);
       cairo_move_to(m_cr, batch.points[first].x + 0.5, batch.points[first].y + 0.5);
       for (std::size_t i = first + 1; i < end; ++i)
         cairo_line_to(m_cr, batch.points[i].x + 0.5, batch.points[i].y + 0.5);
@@ -222,6 +224,16 @@ bool WritePdfPages(const PdfPaper& paper, int pages,
   const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   return ok && finished;
+}
+
+std::string WritePdfFile(const std::filesystem::path& path, mode_t mode, const PdfPaper& paper, int pages,
+                         const std::function<void(vubra::CPageDevice& device, int page)>& drawPage) {
+  platform::replacement_file file(path, mode);
+  const bool drawn =
+      file.ok() && WritePdfPages(paper, pages, drawPage, [&file](std::string_view bytes) { return file.write(bytes); });
+  if (file.ok() && !drawn) return "The pages could not be drawn.";
+  if (!file.commit()) return "Cannot write " + path.string() + " (" + std::strerror(file.error()) + ").";
+  return {};
 }
 
 std::string RenderPdfPages(const PdfPaper& paper, int pages,

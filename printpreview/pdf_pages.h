@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cairo.h>
+#include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -85,6 +87,12 @@ inline constexpr int kPdfPixelsPerInch = 600;
 bool WritePdfPages(const PdfPaper& paper, int pages,
                    const std::function<void(vubra::CPageDevice& device, int page)>& drawPage,
                    const std::function<bool(std::string_view bytes)>& write);
+
+// The same document written into the file `path` as cairo makes it: into a new file beside it (mode `mode`)
+// that is renamed into place once whole, so a document that fails leaves `path` as it was. An error text
+// for the user, empty when the file was written.
+std::string WritePdfFile(const std::filesystem::path& path, mode_t mode, const PdfPaper& paper, int pages,
+                         const std::function<void(vubra::CPageDevice& device, int page)>& drawPage);
 
 // The same document as one string (a queue takes it whole); empty when cairo failed.
 std::string RenderPdfPages(const PdfPaper& paper, int pages,

@@ -6,7 +6,6 @@
 #include <wx/fileconf.h>
 #include <wx/init.h>
 
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "platform/replace_file.h"
-#include "platform/replacement_file.h"
 #include "printpreview/core/cups_job.h"
 #include "printpreview/core/drawing_cache.h"
 #include "printpreview/core/dwg_renderer.h"
@@ -58,14 +56,8 @@ std::string PrintPages(const vubra::CVubraCommandLineInfo& info, const vubra::CD
   };
   const std::string& port = info.m_strPortName;
   if (!port.empty() && port.front() == '/') {
-    // A file port: the document goes, as cairo makes it, into a new file beside the port that is renamed
-    // into place once it is whole; a document that fails leaves the port as it was.
-    platform::replacement_file file(port, platform::new_file_mode());
-    const bool drawn = file.ok() && WritePdfPages(DefaultPaper(), pages, drawPage,
-                                                  [&file](std::string_view bytes) { return file.write(bytes); });
-    if (file.ok() && !drawn) return "The pages could not be drawn.";
-    if (!file.commit()) return "Cannot write " + port + " (" + std::strerror(file.error()) + ").";
-    return {};
+    // A file port: the document goes into the port as cairo makes it, which stays as it was when it fails.
+    return WritePdfFile(port, platform::new_file_mode(), DefaultPaper(), pages, drawPage);
   }
   const std::string pdf = RenderPdfPages(DefaultPaper(), pages, drawPage);
   if (pdf.empty()) return "The pages could not be drawn.";

@@ -19,15 +19,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "bench/xvfb_rerun.h"
-#include "platform/replacement_file.h"
 #include "printpreview/core/buffered_file.h"
 #include "printpreview/core/drawing_cache.h"
 #include "printpreview/core/dwg_renderer.h"
@@ -244,22 +245,13 @@ std::size_t pdf_print(const std::string& dxf) {
   return with_listed_drawing(
       dxf, [&dxf](vubra::CDrawingList& drawings, vubra::CDrawingCache& cache, vubra::CDwgRenderer& renderer) {
         const std::string port = dxf + ".pdf";
-        std::size_t size = 0;
-        {
-          platform::replacement_file file(port, 0600);
-          const bool drawn = WritePdfPages(
-              PdfPaper{}, 1,
-              [&](vubra::CPageDevice& device, int page) {
-                vubra::PrintDrawingPage(device, renderer, cache, drawings, page, {});
-              },
-              [&](std::string_view bytes) {
-                size += bytes.size();
-                return file.write(bytes);
-              });
-          if (!drawn || !file.commit()) size = 0;
-        }
+        const std::string error = WritePdfFile(port, 0600, PdfPaper{}, 1, [&](vubra::CPageDevice& device, int page) {
+          vubra::PrintDrawingPage(device, renderer, cache, drawings, page, {});
+        });
+        std::error_code ec;
+        const std::size_t size = error.empty() ? std::filesystem::file_size(port, ec) : 0;
         std::remove(port.c_str());
-        return size;
+        return ec ? 0 : size;
       });
 }
 
