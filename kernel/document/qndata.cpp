@@ -200,14 +200,16 @@ qn_result qndata::get_solved_value(qndocument& document, qnstring& out, qn_strin
 }
 
 qn_result qndata::get_solved_value(qndocument& document, qnfloat& out, qnformula* root) {
+  // A plain number, the most common value (every value question of a line reads three), is read as it stands.
+  if (kind == kind_number) {
+    out.value = get_number_object()->value;
+    return qn_result();
+  }
   out.value = 0.0;
   qn_result result;
   qnformula* formula = solve(document);
   switch (kind) {
     case kind_none:
-      break;
-    case kind_number:
-      out.value = get_number_object()->value;
       break;
     case kind_text_reference: {
       qnstring text;

@@ -156,12 +156,7 @@ bool qndocument::get_numeric_range(qnvariabledefinition& definition, double& min
   minimum = -1e60;
   default_value = 0.0;
   maximum = 1e60;
-  // A plain number is read as it stands: every value question of a line solves its three limits.
   const auto solve = [this](qndata* data, double& out) {
-    if (data->get_type() == qndata::kind_number && data->get_number_object() != nullptr) {
-      out = data->get_number_object()->value;
-      return;
-    }
     qnfloat number;
     if (data->get_solved_value(*this, number, nullptr).code == 1) out = number.value;
   };
