@@ -45,25 +45,6 @@ const dxf_block* dxf_drawing::find_block(const std::string& name) const {
   return same_name(block.name, name) ? &block : find_named(blocks, name);
 }
 
-void dxf_entities::release_spare_pages() noexcept {
-  lines.release_spare_pages();
-  arcs.release_spare_pages();
-  circles.release_spare_pages();
-  texts.release_spare_pages();
-  polylines.release_spare_pages();
-  inserts.release_spare_pages();
-  points.release_spare_pages();
-  solids.release_spare_pages();
-  dimensions.release_spare_pages();
-  mtexts.release_spare_pages();
-  splines.release_spare_pages();
-  ellipses.release_spare_pages();
-  hatches.release_spare_pages();
-  leaders.release_spare_pages();
-  faces.release_spare_pages();
-  xlines.release_spare_pages();
-}
-
 void dxf_drawing::index_blocks() {
   block_index.clear();
   block_index.reserve(blocks.size());

@@ -270,12 +270,23 @@ struct dxf_entities {
   dxf_list<dxf_xline> xlines;
 
   // Gives the unused pages of every list's last block back (dxf_list::release_spare_pages).
-  void release_spare_pages() noexcept;
+  void release_spare_pages() noexcept {
+    each_list(*this, [](auto& list) { list.release_spare_pages(); });
+  }
 
   std::size_t count() const {
-    return lines.size() + arcs.size() + circles.size() + texts.size() + polylines.size() + inserts.size() +
-           points.size() + solids.size() + dimensions.size() + mtexts.size() + splines.size() + ellipses.size() +
-           hatches.size() + leaders.size() + faces.size() + xlines.size();
+    std::size_t total = 0;
+    each_list(*this, [&total](const auto& list) { total += list.size(); });
+    return total;
+  }
+
+ private:
+  // Calls f with every list in turn.
+  template <typename Self, typename F>
+  static void each_list(Self& self, F&& f) {
+    f(self.lines), f(self.arcs), f(self.circles), f(self.texts), f(self.polylines), f(self.inserts);
+    f(self.points), f(self.solids), f(self.dimensions), f(self.mtexts), f(self.splines), f(self.ellipses);
+    f(self.hatches), f(self.leaders), f(self.faces), f(self.xlines);
   }
 };
 
