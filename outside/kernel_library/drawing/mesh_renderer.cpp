@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_material.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "outside/kernel_library/drawing/band_pool.h"
 #include "outside/kernel_library/drawing/drawing_output.h"
 
 namespace qnlab::drawing {
@@ -99,9 +102,90 @@ std::vector<std::pair<point3, point3>> mesh_feature_edges(const shaded_mesh& mes
 
 namespace {
 
+// A triangle or an edge placed on the buffer, with the rows it may touch.
+struct screen_triangle {
+  vec3 a, b, c;
+  double area;  // twice the signed area
+  int x0, x1, y0, y1;
+  std::uint32_t rgb;
+  double opacity;
+};
+struct screen_line {
+  vec3 a, b;
+  double steps;
+  int y0, y1;
+  std::uint32_t rgb;
+};
+
+// The pixel range [first, last] of a bounding box from start to end, clipped to 0 .. size - 1; empty when
+// first > last. Worked out in doubles so that coordinates beyond the range of int clip as well.
+std::pair<int, int> clipped_range(double start, double end, int size) {
+  return {static_cast<int>(std::clamp(std::floor(start), 0.0, static_cast<double>(size))),
+          static_cast<int>(std::clamp(std::ceil(end), -1.0, static_cast<double>(size - 1)))};
+}
+
+bool finite(vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Where along the rows of a triangle's box the edge function of p, q (the side across from the third corner)
+// can come out non-negative once rounded: a bound on the pixel offset from the box's first column that moves
+// linearly from row to row, widened by far more than the rounding of the per-pixel test and of the bound
+// itself, so that the exact per-pixel test still decides every pixel it would fill. Rows are offsets from the
+// box's first row.
+class edge_limit {
+ public:
+  edge_limit(vec3 p, vec3 q, double sign, double px0, double py0, int columns, int rows) {
+    const double w = sign * ((p.x - px0) * (q.y - py0) - (p.y - py0) * (q.x - px0));
+    const double per_column = sign * (p.y - q.y), per_row = sign * (q.x - p.x);
+    const double error = 1e-12 * ((std::fabs(p.x - px0) + std::fabs(q.x - px0) + columns) *
+                                      (std::fabs(p.y - py0) + std::fabs(q.y - py0) + rows) +
+                                  1);
+    if (per_column != 0) {
+      kind_ = per_column > 0 ? from : upto;
+      at_ = -w / per_column, per_row_ = -per_row / per_column;
+      margin_ = 1 + error / std::fabs(per_column) + 1e-12 * (std::fabs(at_) + rows * std::fabs(per_row_));
+    } else {
+      // Along the rows: the function is the same for the whole row.
+      kind_ = whole_rows;
+      at_ = w, per_row_ = per_row;
+      margin_ = 2 * error + 1e-12 * (std::fabs(w) + rows * std::fabs(per_row));
+    }
+    if (!std::isfinite(at_) || !std::isfinite(per_row_) || !std::isfinite(margin_)) kind_ = none;
+  }
+
+  // Narrows [first, last] for the row; false when no pixel of the row is left.
+  bool narrow(int row, int& first, int& last) const {
+    const double at = at_ + row * per_row_;
+    switch (kind_) {
+      case from:
+        if (at - margin_ > first) {
+          if (at - margin_ > last) return false;
+          first = static_cast<int>(at - margin_);
+        }
+        return true;
+      case upto:
+        if (at + margin_ < last) {
+          if (at + margin_ < first) return false;
+          last = static_cast<int>(at + margin_);
+        }
+        return true;
+      case whole_rows:
+        return at >= -margin_;
+      case none:
+        return true;
+    }
+    return true;
+  }
+
+ private:
+  enum { none, from, upto, whole_rows } kind_ = none;
+  double at_ = 0, per_row_ = 0, margin_ = 0;
+};
+
 // Colour and depth buffers. The depth buffer is kept per thread between pictures: the previews draw a
 // frame per mouse move, and fresh megabytes each time cost more in page faults than the drawing. Without
-// supersampling the colours go straight into the finished picture.
+// supersampling the colours go straight into the finished picture. The picture is drawn in horizontal bands
+// that own their rows of both buffers, so bands can be drawn at once on several threads without locking;
+// within a band, every pixel sees the same triangles and edges in the same order as in one pass.
 class rasterizer {
  public:
   rasterizer(int width, int height, int factor) : width_(width), height_(height), factor_(factor) {
@@ -114,74 +198,103 @@ class rasterizer {
     }
     color_ = factor == 1 ? out_.argb.data() : scratch_colour().data();
     std::vector<float>& depth = scratch_depth();
-    depth.assign(size, -std::numeric_limits<float>::infinity());
+    depth.resize(size);
     depth_ = depth.data();
   }
 
-  void background(std::uint32_t top, std::uint32_t bottom) {
-    for (int y = 0; y < height_; ++y) {
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Rows [row_begin, row_end): the background and a cleared depth buffer.
+  void clear(int row_begin, int row_end, std::uint32_t top, std::uint32_t bottom) {
+    for (int y = row_begin; y < row_end; ++y) {
       const std::uint32_t c = mix_rgb(top, bottom, height_ > 1 ? double(y) / (height_ - 1) : 0);
       std::fill_n(color_ + static_cast<std::ptrdiff_t>(y) * width_, width_, c);
     }
+    std::fill(depth_ + static_cast<std::ptrdiff_t>(row_begin) * width_,
+              depth_ + static_cast<std::ptrdiff_t>(row_end) * width_, -std::numeric_limits<float>::infinity());
   }
 
-  void triangle(vec3 a, vec3 b, vec3 c, std::uint32_t rgb, double opacity) {
+  // Null when the triangle covers no pixel centre.
+  std::optional<screen_triangle> place(vec3 a, vec3 b, vec3 c, std::uint32_t rgb, double opacity) const {
     const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (std::fabs(area) < 1e-12) return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-    for (int y = y0; y <= y1; ++y) {
+    if (!finite(a) || !finite(b) || !finite(c) || std::fabs(area) < 1e-12) return std::nullopt;
+    const auto [x0, x1] = clipped_range(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}), width_);
+    const auto [y0, y1] = clipped_range(std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), height_);
+    if (x0 > x1 || y0 > y1) return std::nullopt;
+    return screen_triangle{a, b, c, area, x0, x1, y0, y1, rgb, opacity};
+  }
+
+  // Rows [row_begin, row_end) of the triangle: the pixels whose centres lie inside or on its sides.
+  void triangle(const screen_triangle& t, int row_begin, int row_end) {
+    const vec3 a = t.a, b = t.b, c = t.c;
+    const double area = t.area, s = std::fabs(area), sign = area < 0 ? -1 : 1;
+    const double px0 = t.x0 + 0.5, py0 = t.y0 + 0.5;
+    const int columns = t.x1 - t.x0, rows = t.y1 - t.y0;
+    const edge_limit limit0(b, c, sign, px0, py0, columns, rows), limit1(c, a, sign, px0, py0, columns, rows),
+        limit2(a, b, sign, px0, py0, columns, rows);
+    for (int y = std::max(t.y0, row_begin); y <= std::min(t.y1, row_end - 1); ++y) {
       const double py = y + 0.5;
-      for (int x = x0; x <= x1; ++x) {
+      int first = 0, last = columns;
+      if (!limit0.narrow(y - t.y0, first, last) || !limit1.narrow(y - t.y0, first, last) ||
+          !limit2.narrow(y - t.y0, first, last))
+        continue;
+      const std::size_t row = static_cast<std::size_t>(y) * width_;
+      for (int x = t.x0 + first; x <= t.x0 + last; ++x) {
         const double px = x + 0.5;
         double w0 = (b.x - px) * (c.y - py) - (b.y - py) * (c.x - px);
         double w1 = (c.x - px) * (a.y - py) - (c.y - py) * (a.x - px);
         double w2 = (a.x - px) * (b.y - py) - (a.y - py) * (b.x - px);
         if (area < 0) w0 = -w0, w1 = -w1, w2 = -w2;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        const double s = std::fabs(area);
         const float z = static_cast<float>((w0 * a.z + w1 * b.z + w2 * c.z) / s);
-        const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+        const std::size_t i = row + x;
         if (z <= depth_[i]) continue;
-        if (opacity >= 1) {
+        if (t.opacity >= 1) {
           depth_[i] = z;
-          color_[i] = rgb;
+          color_[i] = t.rgb;
         } else {
-          color_[i] = mix_rgb(color_[i], rgb, opacity);
+          color_[i] = mix_rgb(color_[i], t.rgb, t.opacity);
         }
       }
     }
   }
 
-  void line(vec3 a, vec3 b, std::uint32_t rgb, float bias) {
+  // Null when the edge is too long to step along or reaches no row.
+  std::optional<screen_line> place(vec3 a, vec3 b, std::uint32_t rgb) const {
     const double steps = std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y))) + 1;
-    if (!std::isfinite(steps) || steps > 1e6) return;
+    if (!finite(a) || !finite(b) || !std::isfinite(steps) || steps > 1e6) return std::nullopt;
+    // One row more each way: a step's rounding may land just past an end.
+    const auto [y0, y1] = clipped_range(std::min(a.y, b.y) - 1, std::max(a.y, b.y) + 1, height_);
+    if (y0 > y1) return std::nullopt;
+    return screen_line{a, b, steps, y0, y1, rgb};
+  }
+
+  // Rows [row_begin, row_end) of the edge: its pixels not behind a face by more than the bias.
+  void line(const screen_line& l, float bias, int row_begin, int row_end) {
+    const vec3 a = l.a, b = l.b;
+    const double steps = l.steps;
     for (int s = 0; s <= static_cast<int>(steps); ++s) {
       const double t = s / steps;
-      const int x = static_cast<int>(std::floor(a.x + (b.x - a.x) * t));
-      const int y = static_cast<int>(std::floor(a.y + (b.y - a.y) * t));
-      if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
-      const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+      const double fx = std::floor(a.x + (b.x - a.x) * t), fy = std::floor(a.y + (b.y - a.y) * t);
+      if (fx < 0 || fy < row_begin || fx >= width_ || fy >= row_end) continue;
+      const std::size_t i = static_cast<std::size_t>(fy) * width_ + static_cast<std::size_t>(fx);
       const float z = static_cast<float>(a.z + (b.z - a.z) * t);
-      if (z + bias >= depth_[i]) color_[i] = rgb;
+      if (z + bias >= depth_[i]) color_[i] = l.rgb;
     }
   }
 
-  picture finish() {
+  // Rows [row_begin, row_end) of the finished picture (times the supersampling factor in the buffers).
+  void finish_rows(int row_begin, int row_end) {
     if (factor_ == 1) {
-      for (std::uint32_t& c : out_.argb) c |= 0xFF000000u;
-      return std::move(out_);
+      for (std::uint32_t* c = color_ + static_cast<std::ptrdiff_t>(row_begin) * width_;
+           c != color_ + static_cast<std::ptrdiff_t>(row_end) * width_; ++c)
+        *c |= 0xFF000000u;
+      return;
     }
-    const int factor = factor_;
-    picture out;
-    out.width = width_ / factor;
-    out.height = height_ / factor;
-    out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
-    const int n = factor * factor;
-    for (int y = 0; y < out.height; ++y) {
-      for (int x = 0; x < out.width; ++x) {
+    const int factor = factor_, n = factor * factor, out_width = width_ / factor;
+    for (int y = row_begin; y < row_end; ++y) {
+      for (int x = 0; x < out_width; ++x) {
         std::uint32_t r = 0, g = 0, b = 0;
         for (int dy = 0; dy < factor; ++dy) {
           for (int dx = 0; dx < factor; ++dx) {
@@ -189,12 +302,21 @@ class rasterizer {
             r += (c >> 16) & 0xFF, g += (c >> 8) & 0xFF, b += c & 0xFF;
           }
         }
-        out.argb[static_cast<std::size_t>(y) * out.width + x] =
+        out_.argb[static_cast<std::size_t>(y) * out_width + x] =
             0xFF000000u | ((r / n) << 16) | ((g / n) << 8) | (b / n);
       }
     }
-    return out;
   }
+
+  // Sizes the finished picture; its rows are then filled by finish_rows.
+  void prepare_finish() {
+    if (factor_ == 1) return;
+    out_.width = width_ / factor_;
+    out_.height = height_ / factor_;
+    out_.argb.resize(static_cast<std::size_t>(out_.width) * out_.height);
+  }
+
+  picture take() { return std::move(out_); }
 
  private:
   static std::vector<std::uint32_t>& scratch_colour() {
@@ -210,6 +332,30 @@ class rasterizer {
   picture out_;
   std::uint32_t* color_ = nullptr;
   float* depth_ = nullptr;
+};
+
+// Items (triangles or edges) listed per band in their drawing order: the band's slice of `items` runs from
+// start[band] to start[band + 1].
+struct band_lists {
+  std::vector<std::uint32_t> start;
+  std::vector<std::uint32_t> items;
+
+  // rows(i) gives item i's first and last row; band b holds rows [b * band_rows, (b + 1) * band_rows).
+  template <typename Rows>
+  void fill(std::size_t count, int bands, int band_rows, Rows rows) {
+    start.assign(static_cast<std::size_t>(bands) + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto [y0, y1] = rows(i);
+      for (int b = y0 / band_rows; b <= y1 / band_rows; ++b) ++start[b + 1];
+    }
+    for (int b = 0; b < bands; ++b) start[b + 1] += start[b];
+    items.resize(start[bands]);
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto [y0, y1] = rows(i);
+      for (int b = y0 / band_rows; b <= y1 / band_rows; ++b) items[next[b]++] = static_cast<std::uint32_t>(i);
+    }
+  }
 };
 
 }  // namespace
@@ -253,7 +399,6 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
   const int width = std::clamp(settings.width, 1, max_picture_side) * factor;
   const int height = std::clamp(settings.height, 1, max_picture_side) * factor;
   rasterizer raster(width, height, factor);
-  raster.background(settings.background_top, settings.background_bottom);
 
   // Fit the projected extent into the picture with a margin.
   double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300, min_z = 1e300, max_z = -1e300;
@@ -266,45 +411,81 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
       min_z = std::min(min_z, p.z), max_z = std::max(max_z, p.z);
     }
   }
-  if (min_x > max_x) return raster.finish();
-  const double margin = 0.06;
-  const double scale = std::min(width * (1 - 2 * margin) / std::max(max_x - min_x, 1e-9),
-                                height * (1 - 2 * margin) / std::max(max_y - min_y, 1e-9)) *
-                       std::clamp(settings.zoom, 1e-3, 1e3);
-  const double cx = (min_x + max_x) / 2, cy = (min_y + max_y) / 2;
-  const double mid_x = width / 2.0 + settings.pan_x * factor, mid_y = height / 2.0 + settings.pan_y * factor;
-  auto to_screen = [&](const double* v) {
-    const view_point p = apply(settings.rotation, v[0], v[1], v[2]);
-    return vec3{mid_x + (p.x - cx) * scale, mid_y - (p.y - cy) * scale, p.z * scale};
-  };
-
-  for (const shaded_mesh& mesh : meshes) {
-    const std::size_t vertex_count = mesh.vertices.size() / 3;
-    const double opacity = 1 - std::clamp(mesh.transparency, 0.0, 0.95);
-    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-      const std::int32_t i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
-      if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<std::size_t>(std::max({i0, i1, i2})) >= vertex_count) continue;
-      const vec3 a = to_screen(&mesh.vertices[3 * i0]);
-      const vec3 b = to_screen(&mesh.vertices[3 * i1]);
-      const vec3 c = to_screen(&mesh.vertices[3 * i2]);
-      // Flat shading: the headlight looks along the view axis, so light is |normal.z|.
-      const vec3 normal = unit(cross(sub(b, a), sub(c, a)));
-      const double light = 0.35 + 0.65 * std::fabs(normal.z);
-      raster.triangle(a, b, c, scale_rgb(mesh.rgb, light), opacity);
-    }
-  }
-  if (settings.edges) {
-    const float bias = static_cast<float>(std::max(max_z - min_z, 1e-6) * scale * 0.004 + 1.5);
+  // The faces and edges on the buffer, in drawing order, kept per thread between pictures like the buffers.
+  // (References, so that the band jobs on other threads see this thread's lists.)
+  thread_local std::vector<screen_triangle> kept_triangles;
+  thread_local std::vector<screen_line> kept_lines;
+  thread_local band_lists kept_triangle_bands, kept_line_bands;
+  std::vector<screen_triangle>& triangles = kept_triangles;
+  std::vector<screen_line>& lines = kept_lines;
+  band_lists &triangle_bands = kept_triangle_bands, &line_bands = kept_line_bands;
+  triangles.clear();
+  lines.clear();
+  float bias = 0;
+  if (min_x <= max_x) {
+    const double margin = 0.06;
+    const double scale = std::min(width * (1 - 2 * margin) / std::max(max_x - min_x, 1e-9),
+                                  height * (1 - 2 * margin) / std::max(max_y - min_y, 1e-9)) *
+                         std::clamp(settings.zoom, 1e-3, 1e3);
+    const double cx = (min_x + max_x) / 2, cy = (min_y + max_y) / 2;
+    const double mid_x = width / 2.0 + settings.pan_x * factor, mid_y = height / 2.0 + settings.pan_y * factor;
+    auto to_screen = [&](const double* v) {
+      const view_point p = apply(settings.rotation, v[0], v[1], v[2]);
+      return vec3{mid_x + (p.x - cx) * scale, mid_y - (p.y - cy) * scale, p.z * scale};
+    };
     for (const shaded_mesh& mesh : meshes) {
-      const std::uint32_t edge_rgb = scale_rgb(mesh.rgb, 0.3);
-      const auto edges = mesh.edges.empty() ? mesh_feature_edges(mesh) : std::vector<std::pair<point3, point3>>();
-      for (const auto& [p, q] : mesh.edges.empty() ? edges : mesh.edges) {
-        const double pa[3] = {p.x, p.y, p.z}, qa[3] = {q.x, q.y, q.z};
-        raster.line(to_screen(pa), to_screen(qa), edge_rgb, bias);
+      const std::size_t vertex_count = mesh.vertices.size() / 3;
+      const double opacity = 1 - std::clamp(mesh.transparency, 0.0, 0.95);
+      for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const std::int32_t i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
+        if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<std::size_t>(std::max({i0, i1, i2})) >= vertex_count) continue;
+        const vec3 a = to_screen(&mesh.vertices[3 * i0]);
+        const vec3 b = to_screen(&mesh.vertices[3 * i1]);
+        const vec3 c = to_screen(&mesh.vertices[3 * i2]);
+        // Flat shading: the headlight looks along the view axis, so light is |normal.z|.
+        const vec3 normal = unit(cross(sub(b, a), sub(c, a)));
+        const double light = 0.35 + 0.65 * std::fabs(normal.z);
+        if (auto placed = raster.place(a, b, c, scale_rgb(mesh.rgb, light), opacity)) triangles.push_back(*placed);
+      }
+    }
+    if (settings.edges) {
+      bias = static_cast<float>(std::max(max_z - min_z, 1e-6) * scale * 0.004 + 1.5);
+      for (const shaded_mesh& mesh : meshes) {
+        const std::uint32_t edge_rgb = scale_rgb(mesh.rgb, 0.3);
+        const auto edges = mesh.edges.empty() ? mesh_feature_edges(mesh) : std::vector<std::pair<point3, point3>>();
+        for (const auto& [p, q] : mesh.edges.empty() ? edges : mesh.edges) {
+          const double pa[3] = {p.x, p.y, p.z}, qa[3] = {q.x, q.y, q.z};
+          if (auto placed = raster.place(to_screen(pa), to_screen(qa), edge_rgb)) lines.push_back(*placed);
+        }
       }
     }
   }
-  return raster.finish();
+
+  // Bands of whole rows of the finished picture; a few per thread, since the model rarely spreads evenly.
+  band_pool& pool = band_pool::shared();
+  const int out_height = height / factor;
+  const bool small = static_cast<long long>(width) * height < 256 * 256;
+  const int threads = settings.threads > 0 ? settings.threads : small ? 1 : pool.threads();
+  const int wanted_bands = threads <= 1 ? 1 : std::min(out_height, 4 * threads);
+  const int band_rows = factor * ((out_height + wanted_bands - 1) / wanted_bands);
+  const int bands = (height + band_rows - 1) / band_rows;
+  triangle_bands.fill(triangles.size(), bands, band_rows, [&](std::size_t i) {
+    return std::pair{triangles[i].y0, triangles[i].y1};
+  });
+  line_bands.fill(lines.size(), bands, band_rows, [&](std::size_t i) { return std::pair{lines[i].y0, lines[i].y1}; });
+  raster.prepare_finish();
+  const std::function<void(int)> draw_band = [&](int band) {
+    const int row_begin = band * band_rows, row_end = std::min(height, row_begin + band_rows);
+    raster.clear(row_begin, row_end, settings.background_top, settings.background_bottom);
+    for (std::uint32_t k = triangle_bands.start[band]; k < triangle_bands.start[band + 1]; ++k)
+      raster.triangle(triangles[triangle_bands.items[k]], row_begin, row_end);
+    // Edges after all faces of the band, so that they are tested against the finished depth.
+    for (std::uint32_t k = line_bands.start[band]; k < line_bands.start[band + 1]; ++k)
+      raster.line(lines[line_bands.items[k]], bias, row_begin, row_end);
+    raster.finish_rows(row_begin / factor, row_end / factor);
+  };
+  pool.run(bands, threads, draw_band);
+  return raster.take();
 }
 
 std::string png_bytes(const picture& image) {

@@ -50,6 +50,9 @@ struct render_settings {
   double zoom = 1;
   double pan_x = 0;
   double pan_y = 0;
+  // Threads drawing the picture (in horizontal bands); 0: one per core, or one for a small picture. The
+  // picture is the same whichever.
+  int threads = 0;
 };
 
 // Pixels row by row from the top, 0xAARRGGBB, fully opaque.

@@ -1,8 +1,13 @@
 // The z-buffer renderer: a PNG of the asked size with the background where nothing is and shaded faces
-// where the body is; the background colour in both option forms; the view direction; a failed write.
+// where the body is; the background colour in both option forms; the view direction; a failed write; the same
+// picture whether drawn in one pass or in bands on several threads.
 #include "outside/kernel_library/drawing/mesh_renderer.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
 
 #include "kernel/scene/qn_geom_material.h"
 #include "kernel/scene/qn_geom_part.h"
@@ -76,6 +81,118 @@ TEST(MeshRenderer, EmptySceneGivesABackgroundPictureAndAFailedWriteNoFile) {
   EXPECT_EQ(png.count_not(0xFFFFFF), 0);
   EXPECT_FALSE(write_scene_png(scene, {}, tmp.path() / "none" / "x.png"));
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "none"));
+}
+
+std::vector<shaded_mesh> cylinder_grid(int count) {
+  std::vector<shaded_mesh> meshes;
+  for (int i = 0; i < count; ++i)
+    for (int k = 0; k < count; ++k)
+      meshes.push_back(qn_test::make_cylinder({i * 30.0, k * 30.0, (i + k) % 3 * 5.0}, 10, 40 + (i * k) % 20).mesh);
+  return meshes;
+}
+
+// Needles and slivers in every direction, some with corners on whole coordinates so that pixel centres fall on
+// their sides, overlapping at random depths.
+shaded_mesh slivers() {
+  shaded_mesh mesh;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int t = 0; t < 400; ++t) {
+    const double x = unit(random) * 100, y = unit(random) * 100, z = unit(random) * 100;
+    const double size = std::pow(10, unit(random) * 2.5 - 1);
+    for (int corner = 0; corner < 3; ++corner) {
+      double dx = (unit(random) - 0.5) * size, dy = (unit(random) - 0.5) * size * (t % 3 == 0 ? 1e-3 : 1);
+      if (t % 5 == 0) dx = std::round(dx), dy = std::round(dy);
+      qn_test::add_vertex(mesh, {std::round(x) + dx, std::round(y) + dy, z + (unit(random) - 0.5) * size});
+      mesh.triangles.push_back(static_cast<std::int32_t>(mesh.triangles.size()));
+    }
+  }
+  return mesh;
+}
+
+std::size_t differing_pixels(const picture& a, const picture& b) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < std::min(a.argb.size(), b.argb.size()); ++i) count += a.argb[i] != b.argb[i];
+  return count;
+}
+
+TEST(MeshRenderer, DrawsTheSamePictureOnOneThreadAsInBandsOnSeveral) {
+  std::vector<shaded_mesh> over_cylinders = cylinder_grid(3);
+  shaded_mesh glass = qn_test::make_box({-5, -5, 20}, 80, 80, 10).mesh;
+  glass.transparency = 0.5;
+  over_cylinders.push_back(glass);
+  struct {
+    const char* name;
+    std::vector<shaded_mesh> meshes;
+    int width, height, supersample;
+    double zoom, pan_x;
+  } cases[] = {
+      {"cylinders", cylinder_grid(4), 240, 181, 1, 1, 0},
+      {"cylinders supersampled", cylinder_grid(3), 150, 97, 3, 1, 0},
+      {"half transparent box over cylinders", over_cylinders, 200, 150, 2, 1, 0},
+      {"slivers, zoomed past the edges", {slivers()}, 211, 160, 1, 2.5, 30},
+  };
+  for (auto& c : cases) {
+    cache_feature_edges(c.meshes);
+    render_settings settings;
+    settings.width = c.width, settings.height = c.height, settings.supersample = c.supersample;
+    settings.zoom = c.zoom, settings.pan_x = c.pan_x;
+    settings.background_bottom = 0x405060;
+    settings.threads = 1;
+    const picture one = render_meshes(c.meshes, settings);
+    ASSERT_EQ(one.argb.size(), static_cast<std::size_t>(c.width) * c.height) << c.name;
+    // The model fills a good part of the picture, not only the background.
+    ASSERT_GT(std::count_if(one.argb.begin(), one.argb.end(), [&](std::uint32_t p) { return p != one.argb[0]; }),
+              static_cast<long>(one.argb.size() / 10))
+        << c.name;
+    for (int threads : {2, 3, 8}) {
+      settings.threads = threads;
+      const picture banded = render_meshes(c.meshes, settings);
+      EXPECT_EQ(banded.width, one.width);
+      EXPECT_EQ(banded.height, one.height);
+      EXPECT_EQ(differing_pixels(banded, one), 0u) << c.name << ", " << threads << " threads";
+      EXPECT_EQ(banded.argb.size(), one.argb.size());
+    }
+  }
+}
+
+TEST(MeshRenderer, FillsATriangleAcrossBandBordersWithoutSeams) {
+  // Seen from the top, a triangle with a level base: with 4 threads the 97 rows are drawn in 16 bands of 7.
+  shaded_mesh triangle;
+  for (const point3& p : {point3{0, 0, 0}, point3{100, 0, 0}, point3{37, 100, 0}}) qn_test::add_vertex(triangle, p);
+  triangle.triangles = {0, 1, 2};
+  render_settings settings;
+  settings.width = 101, settings.height = 97, settings.supersample = 1, settings.edges = false;
+  settings.rotation = *standard_view_rotation(1);
+  settings.threads = 1;
+  const picture one = render_meshes({triangle}, settings);
+  settings.threads = 4;
+  const picture banded = render_meshes({triangle}, settings);
+  EXPECT_EQ(differing_pixels(banded, one), 0u);
+
+  // Each row's pixels are one run, and every row's run holds the run of the row above it, down to the base:
+  // a row lost or cut short at a band border would break the chain.
+  int covered_rows = 0, previous_first = 0, previous_last = -1;
+  bool ended = false;
+  for (int y = 0; y < banded.height; ++y) {
+    int first = banded.width, last = -1, count = 0;
+    for (int x = 0; x < banded.width; ++x) {
+      if (banded.argb[static_cast<std::size_t>(y) * banded.width + x] == 0xFFFFFFFFu) continue;
+      first = std::min(first, x), last = std::max(last, x), ++count;
+    }
+    if (count == 0) {
+      ended = covered_rows > 0;
+      continue;
+    }
+    EXPECT_FALSE(ended) << "row " << y << " after an empty row";
+    EXPECT_EQ(count, last - first + 1) << "row " << y;
+    if (covered_rows++ > 0) {
+      EXPECT_LE(first, previous_first) << "row " << y;
+      EXPECT_GE(last, previous_last) << "row " << y;
+    }
+    previous_first = first, previous_last = last;
+  }
+  EXPECT_GT(covered_rows, 97 * 3 / 4);
 }
 
 }  // namespace
