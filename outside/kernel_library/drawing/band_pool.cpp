@@ -2,6 +2,8 @@
 // the bottleneck, and a helper can never pick up a job of a round that has already ended.
 #include "outside/kernel_library/drawing/band_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace qnlab::drawing {
@@ -19,8 +21,19 @@ band_pool::~band_pool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
+namespace {
+
+// The cores this process may run on (fewer than the machine's when it is confined to some).
+int usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 band_pool& band_pool::shared() {
-  static band_pool pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 15));
+  static band_pool pool(std::clamp(usable_cores() - 1, 0, 15));
   return pool;
 }
 
@@ -62,7 +75,8 @@ void band_pool::help() {
   std::uint64_t joined = 0;
   for (;;) {
     // A helper joins a round only while the round wants more helpers.
-    wake_.wait(lock, [&] { return stop_ || (next_ < count_ && (joined == round_ || helpers_joined_ < helpers_wanted_)); });
+    wake_.wait(lock,
+               [&] { return stop_ || (next_ < count_ && (joined == round_ || helpers_joined_ < helpers_wanted_)); });
     if (stop_) return;
     if (joined != round_) joined = round_, ++helpers_joined_;
     take_jobs(lock);

@@ -20,7 +20,7 @@ class band_pool {
   band_pool(const band_pool&) = delete;
   band_pool& operator=(const band_pool&) = delete;
 
-  // One helper per core besides the caller's, at most 15; none on a machine of one core.
+  // One helper per usable core besides the caller's, at most 15; none on a machine of one core.
   static band_pool& shared();
 
   // Threads that run() may use, the caller's included.

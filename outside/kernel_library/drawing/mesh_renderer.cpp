@@ -142,7 +142,7 @@ class edge_limit {
     if (per_column != 0) {
       kind_ = per_column > 0 ? from : upto;
       at_ = -w / per_column, per_row_ = -per_row / per_column;
-      margin_ = 1 + error / std::fabs(per_column) + 1e-12 * (std::fabs(at_) + rows * std::fabs(per_row_));
+      margin_ = error / std::fabs(per_column) + 1e-12 * (std::fabs(at_) + rows * std::fabs(per_row_));
     } else {
       // Along the rows: the function is the same for the whole row.
       kind_ = whole_rows;
@@ -160,6 +160,7 @@ class edge_limit {
         if (at - margin_ > first) {
           if (at - margin_ > last) return false;
           first = static_cast<int>(at - margin_);
+          first += first < at - margin_;
         }
         return true;
       case upto:
