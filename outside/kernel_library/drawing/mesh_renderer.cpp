@@ -103,18 +103,19 @@ std::vector<std::pair<point3, point3>> mesh_feature_edges(const shaded_mesh& mes
 namespace {
 
 // A triangle or an edge placed on the buffer, with the rows it may touch.
+// Without rows (y0 > y1) when nothing of it is drawn.
 struct screen_triangle {
-  vec3 a, b, c;
-  double area;  // twice the signed area
-  int x0, x1, y0, y1;
-  std::uint32_t rgb;
-  double opacity;
+  vec3 a{}, b{}, c{};
+  double area = 0;  // twice the signed area
+  int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+  std::uint32_t rgb = 0;
+  double opacity = 1;
 };
 struct screen_line {
-  vec3 a, b;
-  double steps;
-  int y0, y1;
-  std::uint32_t rgb;
+  vec3 a{}, b{};
+  double steps = 0;
+  int y0 = 0, y1 = -1;
+  std::uint32_t rgb = 0;
 };
 
 // The pixel range [first, last] of a bounding box from start to end, clipped to 0 .. size - 1; empty when
@@ -126,60 +127,60 @@ std::pair<int, int> clipped_range(double start, double end, int size) {
 
 bool finite(vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// Where along the rows of a triangle's box the edge function of p, q (the side across from the third corner)
-// can come out non-negative once rounded: a bound on the pixel offset from the box's first column that moves
-// linearly from row to row, widened by far more than the rounding of the per-pixel test and of the bound
-// itself, so that the exact per-pixel test still decides every pixel it would fill. Rows are offsets from the
-// box's first row.
-class edge_limit {
+// Where along each row of a triangle's box its pixels can lie: for each side, where the side's edge function
+// can come out non-negative once rounded, as a bound on the pixel offset from the box's first column that moves
+// linearly from row to row (from a side that leans one way, up to a side that leans the other, whole rows for a
+// level side). The bounds are widened by far more than the rounding of the per-pixel test and of the bounds
+// themselves, so that the exact per-pixel test still decides every pixel it would fill; they are worked out
+// without branches, since most rows of a model's triangles hold only a pixel or two.
+class triangle_span {
  public:
-  edge_limit(vec3 p, vec3 q, double sign, double px0, double py0, int columns, int rows) {
-    const double w = sign * ((p.x - px0) * (q.y - py0) - (p.y - py0) * (q.x - px0));
-    const double per_column = sign * (p.y - q.y), per_row = sign * (q.x - p.x);
-    const double error = 1e-12 * ((std::fabs(p.x - px0) + std::fabs(q.x - px0) + columns) *
-                                      (std::fabs(p.y - py0) + std::fabs(q.y - py0) + rows) +
-                                  1);
-    if (per_column != 0) {
-      kind_ = per_column > 0 ? from : upto;
-      at_ = -w / per_column, per_row_ = -per_row / per_column;
-      margin_ = error / std::fabs(per_column) + 1e-12 * (std::fabs(at_) + rows * std::fabs(per_row_));
-    } else {
-      // Along the rows: the function is the same for the whole row.
-      kind_ = whole_rows;
-      at_ = w, per_row_ = per_row;
-      margin_ = 2 * error + 1e-12 * (std::fabs(w) + rows * std::fabs(per_row));
+  triangle_span(vec3 a, vec3 b, vec3 c, double sign, double px0, double py0, int columns, int rows) {
+    const vec3 corners[3] = {a, b, c};
+    for (int side = 0; side < 3; ++side) {
+      from_[side] = {0, 0}, upto_[side] = {static_cast<double>(columns), 0}, level_[side] = {0, 0};
+      const vec3 p = corners[(side + 1) % 3], q = corners[(side + 2) % 3];
+      const double w = sign * ((p.x - px0) * (q.y - py0) - (p.y - py0) * (q.x - px0));
+      const double per_column = sign * (p.y - q.y), per_row = sign * (q.x - p.x);
+      const double error = 1e-12 * ((std::fabs(p.x - px0) + std::fabs(q.x - px0) + columns) *
+                                        (std::fabs(p.y - py0) + std::fabs(q.y - py0) + rows) +
+                                    1);
+      line bound;
+      if (per_column != 0) {
+        const double at = -w / per_column, step = -per_row / per_column;
+        const double margin = error / std::fabs(per_column) + 1e-12 * (std::fabs(at) + rows * std::fabs(step));
+        bound = per_column > 0 ? line{at - margin, step} : line{at + margin, step};
+      } else {
+        bound = {w + 2 * error + 1e-12 * (std::fabs(w) + rows * std::fabs(per_row)), per_row};
+      }
+      // A bound that does not come out finite narrows nothing.
+      if (!std::isfinite(bound.at) || !std::isfinite(bound.step)) continue;
+      (per_column > 0 ? from_ : per_column < 0 ? upto_ : level_)[side] = bound;
     }
-    if (!std::isfinite(at_) || !std::isfinite(per_row_) || !std::isfinite(margin_)) kind_ = none;
   }
 
-  // Narrows [first, last] for the row; false when no pixel of the row is left.
-  bool narrow(int row, int& first, int& last) const {
-    const double at = at_ + row * per_row_;
-    switch (kind_) {
-      case from:
-        if (at - margin_ > first) {
-          if (at - margin_ > last) return false;
-          first = static_cast<int>(at - margin_);
-          first += first < at - margin_;
-        }
-        return true;
-      case upto:
-        if (at + margin_ < last) {
-          if (at + margin_ < first) return false;
-          last = static_cast<int>(at + margin_);
-        }
-        return true;
-      case whole_rows:
-        return at >= -margin_;
-      case none:
-        return true;
-    }
-    return true;
+  // The pixel offsets [first, last] of the row (an offset from the box's first row) that may be filled; false when
+  // there are none.
+  bool row(int row, int& first, int& last) const {
+    const double lo = std::max(
+        {from_[0].at + row * from_[0].step, from_[1].at + row * from_[1].step, from_[2].at + row * from_[2].step, 0.0});
+    const double hi = std::min(
+        {upto_[0].at + row * upto_[0].step, upto_[1].at + row * upto_[1].step, upto_[2].at + row * upto_[2].step});
+    const double level = std::min({level_[0].at + row * level_[0].step, level_[1].at + row * level_[1].step,
+                                   level_[2].at + row * level_[2].step});
+    if (!(lo <= hi) || level < 0) return false;
+    first = static_cast<int>(lo);
+    first += first < lo;
+    last = static_cast<int>(hi);
+    return first <= last;
   }
 
  private:
-  enum { none, from, upto, whole_rows } kind_ = none;
-  double at_ = 0, per_row_ = 0, margin_ = 0;
+  struct line {
+    double at, step;
+  };
+  // Per side: the least offset, the greatest offset, and what must not be negative for the row to hold pixels.
+  line from_[3], upto_[3], level_[3];
 };
 
 // Colour and depth buffers. The depth buffer is kept per thread between pictures: the previews draw a
@@ -232,14 +233,11 @@ class rasterizer {
     const double area = t.area, s = std::fabs(area), sign = area < 0 ? -1 : 1;
     const double px0 = t.x0 + 0.5, py0 = t.y0 + 0.5;
     const int columns = t.x1 - t.x0, rows = t.y1 - t.y0;
-    const edge_limit limit0(b, c, sign, px0, py0, columns, rows), limit1(c, a, sign, px0, py0, columns, rows),
-        limit2(a, b, sign, px0, py0, columns, rows);
+    const triangle_span span(a, b, c, sign, px0, py0, columns, rows);
     for (int y = std::max(t.y0, row_begin); y <= std::min(t.y1, row_end - 1); ++y) {
       const double py = y + 0.5;
-      int first = 0, last = columns;
-      if (!limit0.narrow(y - t.y0, first, last) || !limit1.narrow(y - t.y0, first, last) ||
-          !limit2.narrow(y - t.y0, first, last))
-        continue;
+      int first, last;
+      if (!span.row(y - t.y0, first, last)) continue;
       const std::size_t row = static_cast<std::size_t>(y) * width_;
       for (int x = t.x0 + first; x <= t.x0 + last; ++x) {
         const double px = x + 0.5;
@@ -347,17 +345,36 @@ struct band_lists {
     start.assign(static_cast<std::size_t>(bands) + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
       const auto [y0, y1] = rows(i);
-      for (int b = y0 / band_rows; b <= y1 / band_rows; ++b) ++start[b + 1];
+      if (y0 <= y1)
+        for (int b = y0 / band_rows; b <= y1 / band_rows; ++b) ++start[b + 1];
     }
     for (int b = 0; b < bands; ++b) start[b + 1] += start[b];
     items.resize(start[bands]);
     std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
     for (std::size_t i = 0; i < count; ++i) {
       const auto [y0, y1] = rows(i);
-      for (int b = y0 / band_rows; b <= y1 / band_rows; ++b) items[next[b]++] = static_cast<std::uint32_t>(i);
+      if (y0 <= y1)
+        for (int b = y0 / band_rows; b <= y1 / band_rows; ++b) items[next[b]++] = static_cast<std::uint32_t>(i);
     }
   }
 };
+
+// Runs place(list, k, slot) for item k of each list, where list m's items take the slots from first[m] on
+// (first has one entry more than there are lists), in chunks over the threads.
+template <typename Place>
+void place_in_chunks(band_pool& pool, int threads, const std::vector<std::size_t>& first, Place place) {
+  const std::size_t total = first.back();
+  const int chunks = threads <= 1 || total < 1024 ? 1 : 4 * threads;
+  pool.run(chunks, threads, [&](int chunk) {
+    const std::size_t begin = total * chunk / chunks, end = total * (chunk + 1) / chunks;
+    std::size_t list =
+        static_cast<std::size_t>(std::upper_bound(first.begin(), first.end(), begin) - first.begin()) - 1;
+    for (std::size_t slot = begin; slot < end; ++slot) {
+      while (slot >= first[list + 1]) ++list;
+      place(list, slot - first[list], slot);
+    }
+  });
+}
 
 }  // namespace
 
@@ -412,8 +429,12 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
       min_z = std::min(min_z, p.z), max_z = std::max(max_z, p.z);
     }
   }
+  band_pool& pool = band_pool::shared();
+  const bool small = static_cast<long long>(width) * height < 256 * 256;
+  const int threads = settings.threads > 0 ? settings.threads : small ? 1 : pool.threads();
+
   // The faces and edges on the buffer, in drawing order, kept per thread between pictures like the buffers.
-  // (References, so that the band jobs on other threads see this thread's lists.)
+  // (References, so that the jobs on other threads see this thread's lists.)
   thread_local std::vector<screen_triangle> kept_triangles;
   thread_local std::vector<screen_line> kept_lines;
   thread_local band_lists kept_triangle_bands, kept_line_bands;
@@ -434,39 +455,48 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
       const view_point p = apply(settings.rotation, v[0], v[1], v[2]);
       return vec3{mid_x + (p.x - cx) * scale, mid_y - (p.y - cy) * scale, p.z * scale};
     };
-    for (const shaded_mesh& mesh : meshes) {
+    std::vector<std::size_t> first(meshes.size() + 1, 0);
+    for (std::size_t m = 0; m < meshes.size(); ++m) first[m + 1] = first[m] + meshes[m].triangles.size() / 3;
+    triangles.resize(first.back());
+    place_in_chunks(pool, threads, first, [&](std::size_t m, std::size_t k, std::size_t slot) {
+      const shaded_mesh& mesh = meshes[m];
       const std::size_t vertex_count = mesh.vertices.size() / 3;
+      const std::int32_t i0 = mesh.triangles[3 * k], i1 = mesh.triangles[3 * k + 1], i2 = mesh.triangles[3 * k + 2];
+      triangles[slot] = {};
+      if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<std::size_t>(std::max({i0, i1, i2})) >= vertex_count) return;
+      const vec3 a = to_screen(&mesh.vertices[3 * i0]);
+      const vec3 b = to_screen(&mesh.vertices[3 * i1]);
+      const vec3 c = to_screen(&mesh.vertices[3 * i2]);
+      // Flat shading: the headlight looks along the view axis, so light is |normal.z|.
+      const vec3 normal = unit(cross(sub(b, a), sub(c, a)));
+      const double light = 0.35 + 0.65 * std::fabs(normal.z);
       const double opacity = 1 - std::clamp(mesh.transparency, 0.0, 0.95);
-      for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        const std::int32_t i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
-        if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<std::size_t>(std::max({i0, i1, i2})) >= vertex_count) continue;
-        const vec3 a = to_screen(&mesh.vertices[3 * i0]);
-        const vec3 b = to_screen(&mesh.vertices[3 * i1]);
-        const vec3 c = to_screen(&mesh.vertices[3 * i2]);
-        // Flat shading: the headlight looks along the view axis, so light is |normal.z|.
-        const vec3 normal = unit(cross(sub(b, a), sub(c, a)));
-        const double light = 0.35 + 0.65 * std::fabs(normal.z);
-        if (auto placed = raster.place(a, b, c, scale_rgb(mesh.rgb, light), opacity)) triangles.push_back(*placed);
-      }
-    }
+      if (auto placed = raster.place(a, b, c, scale_rgb(mesh.rgb, light), opacity)) triangles[slot] = *placed;
+    });
     if (settings.edges) {
       bias = static_cast<float>(std::max(max_z - min_z, 1e-6) * scale * 0.004 + 1.5);
-      for (const shaded_mesh& mesh : meshes) {
-        const std::uint32_t edge_rgb = scale_rgb(mesh.rgb, 0.3);
-        const auto edges = mesh.edges.empty() ? mesh_feature_edges(mesh) : std::vector<std::pair<point3, point3>>();
-        for (const auto& [p, q] : mesh.edges.empty() ? edges : mesh.edges) {
-          const double pa[3] = {p.x, p.y, p.z}, qa[3] = {q.x, q.y, q.z};
-          if (auto placed = raster.place(to_screen(pa), to_screen(qa), edge_rgb)) lines.push_back(*placed);
-        }
+      // Meshes without edges found beforehand get theirs now.
+      std::vector<std::vector<std::pair<point3, point3>>> found(meshes.size());
+      std::vector<const std::vector<std::pair<point3, point3>>*> edges(meshes.size());
+      std::vector<std::uint32_t> edge_rgb(meshes.size());
+      for (std::size_t m = 0; m < meshes.size(); ++m) {
+        edge_rgb[m] = scale_rgb(meshes[m].rgb, 0.3);
+        if (meshes[m].edges.empty()) found[m] = mesh_feature_edges(meshes[m]);
+        edges[m] = meshes[m].edges.empty() ? &found[m] : &meshes[m].edges;
+        first[m + 1] = first[m] + edges[m]->size();
       }
+      lines.resize(first.back());
+      place_in_chunks(pool, threads, first, [&](std::size_t m, std::size_t k, std::size_t slot) {
+        const auto& [p, q] = (*edges[m])[k];
+        const double pa[3] = {p.x, p.y, p.z}, qa[3] = {q.x, q.y, q.z};
+        const auto placed = raster.place(to_screen(pa), to_screen(qa), edge_rgb[m]);
+        lines[slot] = placed ? *placed : screen_line{};
+      });
     }
   }
 
   // Bands of whole rows of the finished picture; a few per thread, since the model rarely spreads evenly.
-  band_pool& pool = band_pool::shared();
   const int out_height = height / factor;
-  const bool small = static_cast<long long>(width) * height < 256 * 256;
-  const int threads = settings.threads > 0 ? settings.threads : small ? 1 : pool.threads();
   const int wanted_bands = threads <= 1 ? 1 : std::min(out_height, 4 * threads);
   const int band_rows = factor * ((out_height + wanted_bands - 1) / wanted_bands);
   const int bands = (height + band_rows - 1) / band_rows;
