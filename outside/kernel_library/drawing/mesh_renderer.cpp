@@ -359,13 +359,23 @@ struct band_lists {
   }
 };
 
+// Runs job(0) .. job(count - 1) on up to `threads` threads. The threads are started with the first picture
+// that wants more than one.
+void run_jobs(int count, int threads, const std::function<void(int)>& job) {
+  if (threads <= 1 || count <= 1) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  band_pool::shared().run(count, threads, job);
+}
+
 // Runs place(list, k, slot) for item k of each list, where list m's items take the slots from first[m] on
 // (first has one entry more than there are lists), in chunks over the threads.
 template <typename Place>
-void place_in_chunks(band_pool& pool, int threads, const std::vector<std::size_t>& first, Place place) {
+void place_in_chunks(int threads, const std::vector<std::size_t>& first, Place place) {
   const std::size_t total = first.back();
   const int chunks = threads <= 1 || total < 1024 ? 1 : 4 * threads;
-  pool.run(chunks, threads, [&](int chunk) {
+  run_jobs(chunks, threads, [&](int chunk) {
     const std::size_t begin = total * chunk / chunks, end = total * (chunk + 1) / chunks;
     std::size_t list =
         static_cast<std::size_t>(std::upper_bound(first.begin(), first.end(), begin) - first.begin()) - 1;
@@ -429,9 +439,8 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
       min_z = std::min(min_z, p.z), max_z = std::max(max_z, p.z);
     }
   }
-  band_pool& pool = band_pool::shared();
   const bool small = static_cast<long long>(width) * height < 256 * 256;
-  const int threads = settings.threads > 0 ? settings.threads : small ? 1 : pool.threads();
+  const int threads = settings.threads > 0 ? settings.threads : small ? 1 : band_pool::shared().threads();
 
   // The faces and edges on the buffer, in drawing order, kept per thread between pictures like the buffers.
   // (References, so that the jobs on other threads see this thread's lists.)
@@ -458,7 +467,7 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
     std::vector<std::size_t> first(meshes.size() + 1, 0);
     for (std::size_t m = 0; m < meshes.size(); ++m) first[m + 1] = first[m] + meshes[m].triangles.size() / 3;
     triangles.resize(first.back());
-    place_in_chunks(pool, threads, first, [&](std::size_t m, std::size_t k, std::size_t slot) {
+    place_in_chunks(threads, first, [&](std::size_t m, std::size_t k, std::size_t slot) {
       const shaded_mesh& mesh = meshes[m];
       const std::size_t vertex_count = mesh.vertices.size() / 3;
       const std::int32_t i0 = mesh.triangles[3 * k], i1 = mesh.triangles[3 * k + 1], i2 = mesh.triangles[3 * k + 2];
@@ -486,7 +495,7 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
         first[m + 1] = first[m] + edges[m]->size();
       }
       lines.resize(first.back());
-      place_in_chunks(pool, threads, first, [&](std::size_t m, std::size_t k, std::size_t slot) {
+      place_in_chunks(threads, first, [&](std::size_t m, std::size_t k, std::size_t slot) {
         const auto& [p, q] = (*edges[m])[k];
         const double pa[3] = {p.x, p.y, p.z}, qa[3] = {q.x, q.y, q.z};
         const auto placed = raster.place(to_screen(pa), to_screen(qa), edge_rgb[m]);
@@ -515,7 +524,7 @@ picture render_meshes(const std::vector<shaded_mesh>& meshes, const render_setti
       raster.line(lines[line_bands.items[k]], bias, row_begin, row_end);
     raster.finish_rows(row_begin / factor, row_end / factor);
   };
-  pool.run(bands, threads, draw_band);
+  run_jobs(bands, threads, draw_band);
   return raster.take();
 }
 
