@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -47,6 +48,7 @@ void refuse_log_file(const std::string& path) {
 // opens its own. Never destroyed, since lines may be logged while the process ends.
 struct kept_log_file {
   std::mutex mutex;
+  qn_wstring wide_path;  // the path as the log control names it, kept so that a line need not convert it again
   std::string path;
   int fd = -1;
   dev_t device = 0;
@@ -60,12 +62,12 @@ kept_log_file& kept_log() {
   return *log;
 }
 
-// The descriptor to append to the path with, -1 when the path is not a regular file of this user.
+// The descriptor to append to the log's path with, -1 when the path is not a regular file of this user.
 int log_descriptor(kept_log_file& log, const std::string& path) {
   struct stat status;
-  if (log.fd >= 0 && log.process == platform::process_generation() && log.path == path &&
-      lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == log.device &&
-      status.st_ino == log.inode && status.st_uid == log.owner)
+  if (log.fd >= 0 && log.process == platform::process_generation() && lstat(path.c_str(), &status) == 0 &&
+      S_ISREG(status.st_mode) && status.st_dev == log.device && status.st_ino == log.inode &&
+      status.st_uid == log.owner)
     return log.fd;
   if (log.fd >= 0) close(log.fd);  // after a fork this closes the child's copy only
   log.fd = platform::open_private_file(path, O_WRONLY | O_APPEND | O_CREAT);
@@ -75,7 +77,6 @@ int log_descriptor(kept_log_file& log, const std::string& path) {
     log.fd = -1;
     return -1;
   }
-  log.path = path;
   log.device = status.st_dev;
   log.inode = status.st_ino;
   log.owner = status.st_uid;
@@ -83,9 +84,19 @@ int log_descriptor(kept_log_file& log, const std::string& path) {
   return log.fd;
 }
 
-bool append_to_file(const std::string& path, const std::string& line) {
+bool append_to_file(const qn_wstring& wide_path, const std::string& line) {
   kept_log_file& log = kept_log();
   std::lock_guard<std::mutex> guard(log.mutex);
+  const auto text_of = [](const qn_wstring& text) {
+    return std::u16string_view(text.c_str(), std::size_t(text.length()));
+  };
+  if (text_of(log.wide_path) != text_of(wide_path) || log.path.empty()) {
+    log.wide_path = wide_path;
+    log.path = qn_os_path(wide_path);
+    if (log.fd >= 0) close(log.fd);  // opened on another path
+    log.fd = -1;
+  }
+  const std::string& path = log.path;
   const int fd = log_descriptor(log, path);
   if (fd < 0) {
     refuse_log_file(path);
@@ -107,23 +118,45 @@ bool append_to_file(const std::string& path, const std::string& line) {
 
 namespace {
 
-// "YYYY-MM-DDTHH:MM:SS.mmmZ" of the local time; empty when the time cannot be had.
+// Writes `value` as `width` decimal digits (the last ones when it has more) before `end`; answers the start.
+char* put_digits(char* end, unsigned value, int width) {
+  for (int i = 0; i < width; ++i, value /= 10) *--end = char('0' + value % 10);
+  return end;
+}
+
+// "YYYY-MM-DDTHH:MM:SS.mmmZ" of the local time; empty when the time cannot be had. Composed by hand: a
+// line is logged often, and formatting through printf cost as much as the line's write.
 std::string utf8_time_stamp() {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   tm local;
   if (localtime_r(&now.tv_sec, &local) == nullptr) return std::string();
-  char text[64];
-  const int length =
-      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", local.tm_year + 1900, local.tm_mon + 1,
-                    local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000));
-  return std::string(text, std::size_t(std::max(length, 0)));
+  const int year = local.tm_year + 1900;
+  if (year < 0 || year > 9999) {
+    char text[64];
+    const int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", year, local.tm_mon + 1, local.tm_mday,
+                      local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000));
+    return std::string(text, std::size_t(std::max(length, 0)));
+  }
+  char text[] = "YYYY-MM-DDTHH:MM:SS.mmmZ";
+  put_digits(text + 4, unsigned(year), 4);
+  put_digits(text + 7, unsigned(local.tm_mon + 1), 2);
+  put_digits(text + 10, unsigned(local.tm_mday), 2);
+  put_digits(text + 13, unsigned(local.tm_hour), 2);
+  put_digits(text + 16, unsigned(local.tm_min), 2);
+  put_digits(text + 19, unsigned(local.tm_sec), 2);
+  put_digits(text + 23, unsigned(now.tv_nsec / 1000000), 3);
+  return std::string(text, sizeof text - 1);
 }
 
 // How many leading bytes of the text survive the strict conversion to wide text an entry makes of it: all
 // of it, or up to the first ill-formed or incomplete sequence.
 std::size_t converted_length(const char* utf8_text) {
   const std::size_t length = std::strlen(utf8_text);
+  // Plain ASCII, the usual line, converts whole.
+  if (std::all_of(utf8_text, utf8_text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return length;
   const char* source = utf8_text;
   const char* const end = utf8_text + length;
   char16_t chunk[128];
@@ -139,11 +172,23 @@ std::size_t converted_length(const char* utf8_text) {
 // round trip through wide text (the same bytes: the conversion both ways is exact for what it keeps).
 std::string compose_utf8_line(const char* utf8_text) {
   std::string line = utf8_time_stamp();
-  char id[32];
-  const int id_length = std::snprintf(id, sizeof id, "[%08d]", int(platform::current_thread_id()));
-  if (!line.empty()) line += ' ';
-  line.append(id, std::size_t(std::max(id_length, 0)));
   const std::size_t text_length = utf8_text != nullptr ? converted_length(utf8_text) : 0;
+  line.reserve(line.size() + 16 + text_length);
+  if (!line.empty()) line += ' ';
+  const int id = int(platform::current_thread_id());
+  if (id >= 0) {
+    char digits[16];
+    char* const end = std::end(digits);
+    char* start = end;
+    for (unsigned value = unsigned(id); value != 0 || end - start < 8; value /= 10) *--start = char('0' + value % 10);
+    line += '[';
+    line.append(start, end);
+    line += ']';
+  } else {
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "[%08d]", id);
+    line.append(text, std::size_t(std::max(length, 0)));
+  }
   if (text_length > 0) {
     line += ' ';
     line.append(utf8_text, text_length);
@@ -189,7 +234,7 @@ bool qn_log_file::write_line() {
   const qn_wstring line = compose_line();
   qn_mutex_lock lock(&mutex_, -1);
   if (!lock.locked() || path_.empty() || line.empty()) return false;
-  return append_to_file(qn_os_path(path_), qn_utf8(line) + "\n");
+  return append_to_file(path_, qn_utf8(line) + "\n");
 }
 
 bool qn_log_write(const qn_wstring& path, const char* utf8_text) {
@@ -197,7 +242,7 @@ bool qn_log_write(const qn_wstring& path, const char* utf8_text) {
   if (!qn_async_log.load()) {
     const std::string line = compose_utf8_line(utf8_text);
     qn_mutex_lock lock(&qn_keep_log_mutexes_open(), -1);
-    return lock.locked() && append_to_file(qn_os_path(path), line);
+    return lock.locked() && append_to_file(path, line);
   }
   auto entry = std::make_unique<qn_log_file>(path, utf8_text);
   try {

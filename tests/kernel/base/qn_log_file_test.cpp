@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -65,4 +66,44 @@ TEST(LogFile, AsynchronousLinesAllArrive) {
   const std::vector<std::string> lines = qn_test::file_lines(path);
   ASSERT_EQ(lines.size(), 50u);
   for (const std::string& line : lines) EXPECT_EQ(line.substr(line.size() - 5), " line");
+}
+
+TEST(LogFile, LinesGoToThePathEachOneNames) {
+  const std::filesystem::path first = qn_test::log_path("first.log");
+  const std::filesystem::path second = qn_test::log_path("second.log");
+  std::filesystem::remove(first);
+  std::filesystem::remove(second);
+  for (const char* text : {"one", "two", "three"}) {
+    const std::filesystem::path& path = std::string(text) == "two" ? second : first;
+    EXPECT_TRUE(qn_log_write(qn_wstring(path.c_str()), text));
+  }
+  const std::vector<std::string> in_first = qn_test::file_lines(first);
+  const std::vector<std::string> in_second = qn_test::file_lines(second);
+  ASSERT_EQ(in_first.size(), 2u);
+  ASSERT_EQ(in_second.size(), 1u);
+  EXPECT_EQ(in_first[0].substr(in_first[0].size() - 4), " one");
+  EXPECT_EQ(in_second[0].substr(in_second[0].size() - 4), " two");
+  EXPECT_EQ(in_first[1].substr(in_first[1].size() - 6), " three");
+}
+
+TEST(LogFile, TimeStampIsTheLocalTimeOfTheLine) {
+  const std::filesystem::path path = qn_test::log_path("stamp.log");
+  std::filesystem::remove(path);
+  const auto local_text = [](std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return std::string(text);
+  };
+  const std::time_t before = std::time(nullptr);
+  EXPECT_TRUE(qn_log_write(qn_wstring(path.c_str()), "now"));
+  const std::time_t after = std::time(nullptr);
+  const std::vector<std::string> lines = qn_test::file_lines(path);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string seconds = lines[0].substr(0, 19);
+  bool within = false;
+  for (std::time_t t = before; t <= after; ++t) within = within || seconds == local_text(t);
+  EXPECT_TRUE(within) << lines[0];
+  EXPECT_EQ(lines[0].substr(23, 1), "Z");
 }
