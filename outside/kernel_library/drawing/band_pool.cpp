@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
+#include "platform/thread_id.h"
+
 namespace qnlab::drawing {
 
-band_pool::band_pool(int helpers) {
+band_pool::band_pool(int helpers) : generation_(platform::process_generation()) {
   for (int i = 0; i < helpers; ++i) workers_.emplace_back([this] { help(); });
 }
 
@@ -33,13 +35,25 @@ int usable_cores() {
 }  // namespace
 
 band_pool& band_pool::shared() {
-  static band_pool pool(std::clamp(usable_cores() - 1, 0, 15));
-  return pool;
+  // Ended with the program or the library, its threads joined; but a child made by fork has none of its
+  // parent's threads, and its copies of the pool's condition variables still count them as waiting:
+  // ending the pool there would wait for ever, so a child leaves it as it is.
+  struct holder {
+    band_pool* pool = new band_pool(std::clamp(usable_cores() - 1, 0, 15));
+    ~holder() {
+      if (pool->generation_ == platform::process_generation()) delete pool;
+    }
+  };
+  static holder kept;
+  return *kept.pool;
 }
 
 void band_pool::run(int count, int max_threads, const std::function<void(int)>& job) {
   std::unique_lock<std::mutex> use(use_, std::try_to_lock);
-  const int helpers = std::min({max_threads - 1, count - 1, static_cast<int>(workers_.size())});
+  // In a child made by fork the helpers are not there: the caller runs every job.
+  const int helpers = generation_ == platform::process_generation()
+                          ? std::min({max_threads - 1, count - 1, static_cast<int>(workers_.size())})
+                          : 0;
   if (!use.owns_lock() || helpers <= 0) {
     for (int i = 0; i < count; ++i) job(i);
     return;

@@ -46,6 +46,7 @@ class band_pool {
   int helpers_wanted_ = 0;
   int helpers_joined_ = 0;
   std::uint64_t round_ = 0;
+  unsigned generation_;  // the process's fork generation the helpers were started in
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };

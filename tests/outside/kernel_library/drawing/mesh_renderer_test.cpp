@@ -4,9 +4,15 @@
 #include "outside/kernel_library/drawing/mesh_renderer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/scene/qn_geom_material.h"
@@ -193,6 +199,37 @@ TEST(MeshRenderer, FillsATriangleAcrossBandBordersWithoutSeams) {
     previous_first = first, previous_last = last;
   }
   EXPECT_GT(covered_rows, 97 * 3 / 4);
+}
+
+TEST(MeshRenderer, AChildMadeByForkDrawsAloneAndEnds) {
+  std::vector<shaded_mesh> meshes = cylinder_grid(4);
+  cache_feature_edges(meshes);
+  render_settings settings;
+  settings.width = 400, settings.height = 300, settings.supersample = 1;
+  settings.threads = 1;
+  const picture one = render_meshes(meshes, settings);
+  settings.threads = 4;
+  render_meshes(meshes, settings);  // the band threads are running from here on
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The parent's band threads are not in the child: drawing must not wait for them, nor must ending.
+    const picture banded = render_meshes(meshes, settings);
+    std::exit(differing_pixels(banded, one) == 0 ? 0 : 3);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  pid_t ended = 0;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the child made by fork did not end";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the child's picture differs";
 }
 
 }  // namespace
