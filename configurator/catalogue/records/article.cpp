@@ -25,24 +25,13 @@ CArticle::CArticle(const CArticle& other)
       Status(other.Status),
       Language(other.Language) {}
 
-// In place, member by member: a walk that resets its article for every row (mostly to one without lists)
-// then builds and frees no whole temporary article.
-CArticle& CArticle::operator=(const CArticle& other) {
-  if (this == &other) return *this;
-  // What can fail comes first, so that a failed copy leaves this article as it was.
+CArticle& CArticle::AssignWithCopies(const CArticle& other) {
   auto languageAttributes = other.LanguageAttributeList ? other.LanguageAttributeList->Clone() : nullptr;
   auto attributes = other.AttributeList ? other.AttributeList->Clone() : nullptr;
   Ean = other.Ean;
-  CClassBase::operator=(other);
   LanguageAttributeList = std::move(languageAttributes);
   AttributeList = std::move(attributes);
-  ArtikelNr = other.ArtikelNr;
-  MengeEinheit = other.MengeEinheit;
-  Berechnungsart = other.Berechnungsart;
-  Eid = other.Eid;
-  Aktiv = other.Aktiv;
-  Status = other.Status;
-  Language = other.Language;
+  AssignPlainFields(other);
   return *this;
 }
 

@@ -23,7 +23,18 @@ class CArticle : public CClassBase {
   CArticle(std::wstring artikelNr, std::wstring ean, int mengeEinheit, int berechnungsart, int eid);
   // Copies take their own copy of the attributes, so every attribute list has exactly one owner.
   CArticle(const CArticle& other);
-  CArticle& operator=(const CArticle& other);
+  // In place, member by member. Inline for the common case of a walk resetting its article for every row to
+  // one without lists or EAN: then nothing that can fail is copied, and nothing is built or freed but the
+  // lists this article may have had.
+  CArticle& operator=(const CArticle& other) {
+    if (this == &other) return *this;
+    if (other.LanguageAttributeList || other.AttributeList || !other.Ean.empty()) return AssignWithCopies(other);
+    Ean.clear();
+    LanguageAttributeList.reset();
+    AttributeList.reset();
+    AssignPlainFields(other);
+    return *this;
+  }
   CArticle(CArticle&&) = default;
   CArticle& operator=(CArticle&&) = default;
   ~CArticle() override;
@@ -70,6 +81,21 @@ class CArticle : public CClassBase {
   int GetAttributeUnit(const int& typId, const int& mode);
 
  private:
+  // The whole copy: the lists cloned and the EAN copied first, so that a failed copy leaves this article as it
+  // was.
+  CArticle& AssignWithCopies(const CArticle& other);
+  // Every member but the lists and the EAN; cannot fail.
+  void AssignPlainFields(const CArticle& other) noexcept {
+    CClassBase::operator=(other);
+    ArtikelNr = other.ArtikelNr;
+    MengeEinheit = other.MengeEinheit;
+    Berechnungsart = other.Berechnungsart;
+    Eid = other.Eid;
+    Aktiv = other.Aktiv;
+    Status = other.Status;
+    Language = other.Language;
+  }
+
   const CArticleLanguageAttribute* FindLanguageAttribute(int typId) const;
   const CArticleAttribute* FindAttribute(int typId) const;
 

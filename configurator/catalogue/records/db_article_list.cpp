@@ -33,10 +33,6 @@ bool CDBArticleListIterator::SetList(CDataList* list) {
   return RecordSet != nullptr;
 }
 
-bool CDBArticleListIterator::IsReady() const {
-  return Database != nullptr && Connection != nullptr && RecordSet != nullptr;
-}
-
 bool CDBArticleListIterator::First() {
   if (!IsReady()) return false;
   RecordSet->Close();
@@ -58,14 +54,14 @@ bool CDBArticleListIterator::Next() {
 bool CDBArticleListIterator::IsValid() { return IsReady() && !RecordSet->IsEOF(); }
 
 CClassBase* CDBArticleListIterator::Current() {
-  if (!IsValid()) return nullptr;
+  // Not through IsValid: a call for every row that nothing outside this class can replace.
+  if (!IsReady() || RecordSet->IsEOF()) return nullptr;
   if (ArticleRow != Row) {
     // Nothing a caller wrote into the previous row's article may show up on this one. The previous number's
     // memory takes the new number when nobody else holds it, so a row costs no allocation once warm.
     CSharedText number = Article.TakeArtikelNr();
     Article = Blank;
-    RecordSet->GetValueAt(NumberColumn, NumberText);
-    number.Assign(NumberText);
+    number.Rewrite([this](std::wstring& text) { RecordSet->GetValueAt(NumberColumn, text); });
     Article.SetArtikelNr(std::move(number));
     Article.SetAktiv(true);
     ArticleRow = Row;

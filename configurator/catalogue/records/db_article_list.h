@@ -57,7 +57,7 @@ class CDBArticleListIterator : public CDataListIterator {
   bool SetList(CDataList* list) override;
 
  private:
-  bool IsReady() const;
+  bool IsReady() const { return Database != nullptr && Connection != nullptr && RecordSet != nullptr; }
 
   CVepDB* Database = nullptr;              // not owned
   CVepDBConnection* Connection = nullptr;  // not owned
@@ -66,8 +66,6 @@ class CDBArticleListIterator : public CDataListIterator {
   // A fresh article is copied from here: constructing one stamps its status with the local time, far too
   // slow to do for every row.
   const CArticle Blank{};
-  // The number column's text of the present row; its memory serves every row.
-  std::wstring NumberText;
   // Where the number column is in the present query's rows; -1 before a walk or when the query has none.
   int NumberColumn = -1;
   // Rows are counted so that Current fills the article once per row, and two calls on one row agree.

@@ -44,15 +44,22 @@ class CSharedText {
   void Set(std::wstring&& text) {
     if (text != Get()) *this = CSharedText(std::move(text));
   }
-  // The same for a text this holder may have alone: then its block takes the new characters in place (no
-  // other holder can see the change), otherwise a new block is made as Set does.
-  void Assign(std::wstring_view text) {
-    if (text == Get()) return;
-    if (Block != nullptr && !text.empty() && Block->Count.load(std::memory_order_acquire) == 1) {
-      Block->Text.assign(text);
-      return;
+  // Lets `write` fill the text in place: in this holder's own block when no other holder shares it (none can
+  // see the change, and the block's memory serves again), else in a new block. An empty result leaves no text.
+  template <class Write>
+  void Rewrite(Write&& write) {
+    if (Block == nullptr || Block->Count.load(std::memory_order_acquire) != 1) {
+      Release();
+      Block = new Shared{{1}, std::wstring()};
     }
-    *this = CSharedText(std::wstring(text));
+    // Also when `write` throws: a held text is never empty.
+    struct DropEmpty {
+      CSharedText& Holder;
+      ~DropEmpty() {
+        if (Holder.Block->Text.empty()) Holder.Release();
+      }
+    } dropEmpty{*this};
+    write(Block->Text);
   }
   void Clear() { *this = CSharedText(); }
 

@@ -31,8 +31,6 @@ CVepDBRecordSet::~CVepDBRecordSet() = default;
 
 int CVepDBRecordSet::GetFieldCount() const { return m_FieldCount; }
 
-bool CVepDBRecordSet::IsEOF() const { return m_EOF; }
-
 int CVepDBRecordSet::GetRecordCount() const { return -1; }
 
 bool CVepDBRecordSet::IsOpen() const { return false; }

@@ -59,7 +59,8 @@ class CVepDBRecordSet {
   }
   virtual int GetColumnIndex(const std::wstring& name) const = 0;
   virtual std::wstring GetColumnName(int index) const = 0;
-  virtual bool IsEOF() const;
+  // Every implementation keeps its end in m_EOF; read inline, since a walk asks on every row.
+  bool IsEOF() const { return m_EOF; }
   virtual bool MoveNext() = 0;
   virtual bool MovePrevious() = 0;
   virtual bool MoveFirst() = 0;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/text_conversion.h"
@@ -212,20 +213,27 @@ void CVepDBSQLiteRecordSet::GetValueByName(const std::wstring& name, std::wstrin
 }
 
 void CVepDBSQLiteRecordSet::GetValueAt(int index, std::wstring& value) const {
-  value.clear();
-  if (index < 0 || index >= m_FieldCount || m_EOF || m_Statement == nullptr) return;
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_Statement, index));
-  if (text == nullptr) return;
-  // SQLite ends every text with a zero. Plain ASCII up to that zero, the usual value, widens byte for byte, as
-  // the full conversion would give it; only other text needs the length.
-  std::size_t length = 0;
-  while (text[length] != 0 && static_cast<unsigned char>(text[length]) < 0x80) ++length;
-  if (text[length] == 0) {
-    // Widened in place: assigning from a range of another character type would first build a temporary text.
-    value.resize(length);
-    std::copy(text, text + length, value.begin());
+  const char* text = nullptr;
+  if (index >= 0 && index < m_FieldCount && !m_EOF && m_Statement != nullptr)
+    text = reinterpret_cast<const char*>(sqlite3_column_text(m_Statement, index));
+  if (text == nullptr) {
+    value.clear();
     return;
   }
+  // SQLite ends every text with a zero. Plain ASCII up to that zero, the usual value, widens byte for byte, as
+  // the full conversion would give it; only other text needs the length in bytes and the conversion. Widened
+  // in place over the caller's text: no temporary text, and a value as long as the last one (a walk's values
+  // mostly are) neither clears nor fills the memory first.
+  const std::size_t length = std::strlen(text);
+  value.resize(length);
+  wchar_t* out = value.data();
+  unsigned char bits = 0;
+  for (std::size_t at = 0; at < length; ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    bits |= byte;
+    out[at] = static_cast<wchar_t>(byte);
+  }
+  if (bits < 0x80) return;
   const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(m_Statement, index));
   value = ToWide(std::string(text, bytes));
 }

@@ -106,6 +106,44 @@ TEST_F(DbArticleListTest, NullArticleNumberGivesAnEmptyNumber) {
   EXPECT_EQ(std::vector<std::wstring>{L""}, Walk(*iterator));
 }
 
+// Each row's number is written over the memory of the one before, unless a caller still holds that number.
+TEST_F(DbArticleListTest, EveryRowReadsItsOwnNumberAndKeptNumbersStay) {
+  const struct {
+    const char* stored;
+    std::wstring number;
+  } rows[] = {
+      {"'A-1'", L"A-1"},
+      {"'A-100000'", L"A-100000"},  // longer than the one before
+      {"'B-2'", L"B-2"},            // shorter
+      {"'Zahnr\u00e4der-7'", L"Zahnr\u00e4der-7"},
+      {"NULL", L""},
+      {"CAST(X'5A61686E72E4' AS TEXT)", L"Zahnr\u00e4"},  // single-byte form
+      {"''", L""},
+      {"'C-3'", L"C-3"},
+  };
+  std::string sql = "DELETE FROM Artikel;";
+  std::vector<std::wstring> expected;
+  for (const auto& row : rows) {
+    sql += std::string("INSERT INTO Artikel VALUES (") + row.stored + ", '', -1);";
+    expected.push_back(row.number);
+  }
+  OpenWith(sql);
+  auto iterator = Iterator();
+  EXPECT_EQ(expected, Walk(*iterator));
+
+  // The second walk keeps every row's number, as a caller storing the articles it saw would.
+  std::vector<CSharedText> kept;
+  for (iterator->First(); iterator->IsValid(); iterator->Next()) {
+    auto* article = dynamic_cast<CArticle*>(iterator->Current());
+    ASSERT_NE(nullptr, article);
+    EXPECT_EQ(!article->GetArtikelNr().empty(), article->IsValid()) << "an empty number is no number";
+    kept.push_back(article->GetSharedArtikelNr());
+  }
+  std::vector<std::wstring> keptNumbers;
+  for (const CSharedText& number : kept) keptNumbers.push_back(number.Get());
+  EXPECT_EQ(expected, keptNumbers);
+}
+
 TEST_F(DbArticleListTest, IteratorsWalkIndependently) {
   auto one = Iterator();
   auto two = Iterator();
