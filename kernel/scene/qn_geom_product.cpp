@@ -24,9 +24,9 @@ std::vector<copy_record>& copies_in_progress() {
   return copies;
 }
 
-std::string new_identifier() {
+qnSharedText new_identifier() {
   const auto guid = platform::make_guid();
-  return guid ? platform::guid_text(*guid) : std::string();
+  return guid ? qnSharedText(platform::guid_text(*guid)) : qnSharedText();
 }
 
 }  // namespace
