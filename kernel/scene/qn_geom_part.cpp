@@ -52,7 +52,10 @@ qnGeomPart::qnGeomPart(const qnGeomPart& source, qnGeomScene* scene)
   assign(source);
 }
 
-qnGeomPart::~qnGeomPart() { qnGeomPart::clear(); }
+qnGeomPart::~qnGeomPart() {
+  geometry_.clear(true);
+  delete_items();
+}
 
 namespace {
 

@@ -71,6 +71,10 @@ class qnGeomProduct : public qnGeomSceneEntry {
   struct for_copy {};
   qnGeomProduct(qnGeomScene* scene, for_copy) : qnGeomSceneEntry(scene) {}
 
+  // Deletes the attributes and anchors as clear does, but leaves the placement: a destructor need not
+  // write a matrix that nobody reads again.
+  void delete_items();
+
   // Marks a product as being copied for as long as the object lives.
   class copy_scope {
    public:
