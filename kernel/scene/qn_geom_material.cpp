@@ -161,6 +161,28 @@ struct qnGeomMaterialList::value_index {
   }
 
   std::int32_t find(const qnGeomMaterial* material) { return find_slot(material, hash(material)).position; }
+
+  // Calls visit(i, h) for every i below count, h being the hash of hashed(i) (0 for none). A large index
+  // lies beyond the caches, so the slot of the material a few places ahead is asked for early; the hashes
+  // wait in a ring until their turn.
+  template <typename Hashed, typename Visit>
+  void walk_ahead(std::size_t count, Hashed hashed, Visit visit) {
+    constexpr std::size_t ahead = 8;
+    std::array<std::uint32_t, ahead> hashes{};
+    const auto hash_at = [&hashed](std::size_t i) {
+      const qnGeomMaterial* material = hashed(i);
+      return material != nullptr ? hash(material) : std::uint32_t{0};
+    };
+    for (std::size_t i = 0; i < std::min(ahead, count); ++i) hashes[i] = hash_at(i);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t h = hashes[i % ahead];
+      if (i + ahead < count) {
+        hashes[i % ahead] = hash_at(i + ahead);
+        prefetch(hashes[i % ahead]);
+      }
+      visit(i, h);
+    }
+  }
 };
 
 qnGeomMaterialList::qnGeomMaterialList(qnGeomScene* scene) : qnGeomSceneEntriesList(scene) {}
@@ -213,15 +235,27 @@ qnGeomMaterial* qnGeomMaterialList::get_material(std::int32_t index) const {
 void qnGeomMaterialList::assign(const qnGeomMaterialList& other) {
   if (&other == this) return;
   clear(true);
-  // The old materials are gone; an open merge pass starts its index over.
-  if (index_ != nullptr) index_->start(static_cast<std::size_t>(other.size()));
   const bool same_scene = other.get_scene() == get_scene();
+  const auto copy_of = [&](const qnGeomMaterial& material) {
+    return same_scene ? new qnGeomMaterial(material) : new qnGeomMaterial(material, get_scene());
+  };
   reserve(other.size());
-  for (std::int32_t i = 0; i < other.size(); ++i) {
-    const qnGeomMaterial* material = other.get_material(i);
-    if (material == nullptr) continue;
-    add(same_scene ? new qnGeomMaterial(*material) : new qnGeomMaterial(*material, get_scene()));
+  if (index_ == nullptr) {
+    for (std::int32_t i = 0; i < other.size(); ++i) {
+      if (const qnGeomMaterial* material = other.get_material(i)) add(copy_of(*material));
+    }
+    return;
   }
+  // The old materials are gone: the open merge pass starts its index over, and notes each copy as it is
+  // made. A copy has its source's value, so the hash of the source serves, read a few materials ahead.
+  index_->start(static_cast<std::size_t>(other.size()));
+  const auto source = [&other](std::size_t i) { return other.get_material(static_cast<std::int32_t>(i)); };
+  index_->walk_ahead(static_cast<std::size_t>(other.size()), source, [&](std::size_t i, std::uint32_t h) {
+    const qnGeomMaterial* material = source(i);
+    if (material == nullptr) return;
+    qnGeomMaterial* copy = copy_of(*material);
+    index_->note(copy, qnGeomList::add(copy), h);
+  });
 }
 
 qnGeomMaterialList::merge_pass::merge_pass(qnGeomMaterialList* list) : list_(list) {
@@ -231,24 +265,10 @@ qnGeomMaterialList::merge_pass::merge_pass(qnGeomMaterialList* list) : list_(lis
   index.slots = std::move(spare_slots());
   const auto count = static_cast<std::size_t>(list_->size());
   index.start(count);
-  // Each slot is asked for a few materials ahead of its use; the hashes wait in a ring until then.
-  constexpr std::size_t ahead = 8;
-  std::array<std::uint32_t, ahead> hashes{};
-  const auto hash_at = [&](std::size_t i) {
-    const qnGeomMaterial* material = list_->get_material(static_cast<std::int32_t>(i));
-    return material != nullptr ? value_index::hash(material) : std::uint32_t{0};
-  };
-  for (std::size_t i = 0; i < std::min(ahead, count); ++i) hashes[i] = hash_at(i);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t h = hashes[i % ahead];
-    if (i + ahead < count) {
-      hashes[i % ahead] = hash_at(i + ahead);
-      index.prefetch(hashes[i % ahead]);
-    }
-    if (const qnGeomMaterial* material = list_->get_material(static_cast<std::int32_t>(i))) {
-      index.note(material, static_cast<std::int32_t>(i), h);
-    }
-  }
+  const auto at = [this](std::size_t i) { return list_->get_material(static_cast<std::int32_t>(i)); };
+  index.walk_ahead(count, at, [&](std::size_t i, std::uint32_t h) {
+    if (const qnGeomMaterial* material = at(i)) index.note(material, static_cast<std::int32_t>(i), h);
+  });
 }
 
 qnGeomMaterialList::merge_pass::~merge_pass() {
