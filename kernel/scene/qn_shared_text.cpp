@@ -1,4 +1,4 @@
-// Shared immutable text: one allocation holds the count, the length and the bytes.
+// Shared immutable text: short texts in the object, longer ones in one allocation with their count.
 #include "kernel/scene/qn_shared_text.h"
 
 #include <cstring>
@@ -6,36 +6,62 @@
 
 namespace qnlab {
 
-qnSharedText::qnSharedText(std::string_view text) {
-  if (text.empty()) return;
-  void* storage = ::operator new(sizeof(block) + text.size() + 1);
-  block_ = new (storage) block{{1}, text.size()};
-  std::memcpy(block_->text(), text.data(), text.size());
-  block_->text()[text.size()] = '\0';
+qnSharedText::qnSharedText(std::string_view text) : size_(text.size()) {
+  char* bytes = inline_;
+  if (shared()) {
+    block_ = new (::operator new(sizeof(block) + text.size() + 1)) block{{1}};
+    bytes = block_->text();
+  }
+  if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
+  bytes[text.size()] = '\0';
+}
+
+qnSharedText::qnSharedText(const qnSharedText& other) noexcept {
+  take_bytes(other);
+  if (shared()) block_->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+qnSharedText::qnSharedText(qnSharedText&& other) noexcept {
+  take_bytes(other);
+  other.size_ = 0;
+  other.inline_[0] = '\0';
 }
 
 qnSharedText& qnSharedText::operator=(const qnSharedText& other) noexcept {
-  // Held first, so that giving up the old buffer cannot free the one being taken.
-  block* taken = other.block_;
-  if (taken != nullptr) taken->holders.fetch_add(1, std::memory_order_relaxed);
+  if (&other == this) return *this;
+  // Held first, so that giving up the old text cannot free a buffer both hold.
+  if (other.shared()) other.block_->holders.fetch_add(1, std::memory_order_relaxed);
   release();
-  block_ = taken;
+  take_bytes(other);
   return *this;
 }
 
 qnSharedText& qnSharedText::operator=(qnSharedText&& other) noexcept {
   if (&other == this) return *this;
   release();
-  block_ = std::exchange(other.block_, nullptr);
+  take_bytes(other);
+  other.size_ = 0;
+  other.inline_[0] = '\0';
   return *this;
 }
 
+void qnSharedText::take_bytes(const qnSharedText& other) noexcept {
+  size_ = other.size_;
+  // The whole store, whichever form it holds: one copy of fixed size beats looking at the length.
+  std::memcpy(inline_, other.inline_, sizeof inline_);
+}
+
 void qnSharedText::release() noexcept {
-  block* old = std::exchange(block_, nullptr);
+  if (shared()) drop_block();
+  size_ = 0;
+  inline_[0] = '\0';
+}
+
+void qnSharedText::drop_block() noexcept {
   // The holder that lets go last must see every write the others made before letting go.
-  if (old == nullptr || old->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  old->~block();
-  ::operator delete(old);
+  if (block_->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  block_->~block();
+  ::operator delete(block_);
 }
 
 }  // namespace qnlab

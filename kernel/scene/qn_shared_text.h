@@ -1,47 +1,56 @@
-// Text that copies of scene objects carry unchanged, such as a product's identifier or a part's file name:
-// a copy shares the one buffer instead of allocating its own, and the last holder frees it.
+// Text that copies of scene objects carry unchanged, such as a product's identifier or a part's file name.
+// A short text lives in the object itself, so that copying it touches nothing beyond the two objects; a
+// copy of a longer one shares its one buffer instead of allocating its own, and the last holder frees it.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <string_view>
-#include <utility>
 
 namespace qnlab {
 
-// Never changed in place: setting other text gives the holder a buffer of its own. The text may hold any
-// bytes, NUL included; c_str ends at the first NUL, view does not. Copies may live on different threads.
+// Never changed in place: setting other text gives the holder text of its own. The text may hold any bytes,
+// NUL included; c_str ends at the first NUL, view does not. Copies may live on different threads.
 class qnSharedText {
  public:
-  qnSharedText() noexcept = default;
+  // The longest text kept in the object; a GUID text (36 characters) fits.
+  static constexpr std::size_t k_inline = 39;
+
+  qnSharedText() noexcept { inline_[0] = '\0'; }
   explicit qnSharedText(std::string_view text);
-  qnSharedText(const qnSharedText& other) noexcept : block_(other.block_) { hold(); }
-  qnSharedText(qnSharedText&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  qnSharedText(const qnSharedText& other) noexcept;
+  qnSharedText(qnSharedText&& other) noexcept;
   qnSharedText& operator=(const qnSharedText& other) noexcept;
   qnSharedText& operator=(qnSharedText&& other) noexcept;
-  ~qnSharedText() { release(); }
-
-  const char* c_str() const noexcept { return block_ != nullptr ? block_->text() : ""; }
-  std::string_view view() const noexcept {
-    return block_ != nullptr ? std::string_view(block_->text(), block_->size) : std::string_view();
+  ~qnSharedText() {
+    if (shared()) drop_block();
   }
-  bool empty() const noexcept { return block_ == nullptr; }
+
+  const char* c_str() const noexcept { return shared() ? block_->text() : inline_; }
+  std::string_view view() const noexcept { return std::string_view(c_str(), size_); }
+  bool empty() const noexcept { return size_ == 0; }
 
  private:
-  // The count and length, with the bytes and a closing NUL right behind them in the same allocation.
+  // The count, with the bytes and a closing NUL right behind it in the same allocation.
   struct block {
     std::atomic<std::size_t> holders;
-    std::size_t size;
     char* text() noexcept { return reinterpret_cast<char*>(this + 1); }
   };
 
-  void hold() noexcept {
-    if (block_ != nullptr) block_->holders.fetch_add(1, std::memory_order_relaxed);
-  }
+  bool shared() const noexcept { return size_ > k_inline; }
+  // Takes the other's text as it stands, without counting a holder.
+  void take_bytes(const qnSharedText& other) noexcept;
+  // Gives up the text; empty afterwards.
   void release() noexcept;
+  // Lets go of the shared buffer, freeing it when this was its last holder.
+  void drop_block() noexcept;
 
-  // Null for the empty text.
-  block* block_ = nullptr;
+  std::size_t size_ = 0;
+  union {
+    // With a closing NUL.
+    char inline_[k_inline + 1];
+    block* block_;
+  };
 };
 
 }  // namespace qnlab
