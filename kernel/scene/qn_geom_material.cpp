@@ -136,6 +136,13 @@ struct qnGeomMaterialList::value_index {
 
   void prefetch(std::uint32_t tag) const { __builtin_prefetch(&slots[tag & (slots.size() - 1)]); }
 
+  // The material that a look-up of the value would compare first, when its slot (asked for earlier) holds
+  // one with the same hash.
+  void prefetch_present(std::uint32_t tag) const {
+    const material_slot& s = slots[tag & (slots.size() - 1)];
+    if (s.position >= 0 && s.tag == tag) __builtin_prefetch(list.get_item(s.position));
+  }
+
   void grow() {
     std::vector<material_slot> old(slots.size() * 2);
     old.swap(slots);
@@ -162,20 +169,22 @@ struct qnGeomMaterialList::value_index {
 
   std::int32_t find(const qnGeomMaterial* material) { return find_slot(material, hash(material)).position; }
 
-  // Calls visit(i, h) for every i below count, h being the hash of hashed(i) (0 for none). A large index
-  // lies beyond the caches, so the slot of the material a few places ahead is asked for early; the hashes
-  // wait in a ring until their turn.
-  template <typename Hashed, typename Visit>
-  void walk_ahead(std::size_t count, Hashed hashed, Visit visit) {
+  // Calls visit(i, h) for every i below count, h being the hash of the material at i of the list source. A
+  // large index and list lie beyond the caches, so the material a long way ahead is fetched early, and the
+  // slot of the one half as far ahead, whose hash then waits in a ring until its turn.
+  template <typename Visit>
+  void walk_ahead(const qnGeomMaterialList& source, Visit visit) {
     constexpr std::size_t ahead = 8;
+    const auto count = static_cast<std::size_t>(source.size());
     std::array<std::uint32_t, ahead> hashes{};
-    const auto hash_at = [&hashed](std::size_t i) {
-      const qnGeomMaterial* material = hashed(i);
+    const auto hash_at = [&source](std::size_t i) {
+      const qnGeomMaterial* material = source.get_material(static_cast<std::int32_t>(i));
       return material != nullptr ? hash(material) : std::uint32_t{0};
     };
     for (std::size_t i = 0; i < std::min(ahead, count); ++i) hashes[i] = hash_at(i);
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t h = hashes[i % ahead];
+      if (i + 2 * ahead < count) __builtin_prefetch(source.get_item(static_cast<std::int32_t>(i + 2 * ahead)));
       if (i + ahead < count) {
         hashes[i % ahead] = hash_at(i + ahead);
         prefetch(hashes[i % ahead]);
@@ -228,6 +237,10 @@ void qnGeomMaterialList::prefetch_equal(const qnGeomMaterial* material) const {
   if (material != nullptr && index_ != nullptr) index_->prefetch(value_index::hash(material));
 }
 
+void qnGeomMaterialList::prefetch_present(const qnGeomMaterial* material) const {
+  if (material != nullptr && index_ != nullptr) index_->prefetch_present(value_index::hash(material));
+}
+
 qnGeomMaterial* qnGeomMaterialList::get_material(std::int32_t index) const {
   return geom_cast<qnGeomMaterial>(get_item(index));
 }
@@ -249,9 +262,8 @@ void qnGeomMaterialList::assign(const qnGeomMaterialList& other) {
   // The old materials are gone: the open merge pass starts its index over, and notes each copy as it is
   // made. A copy has its source's value, so the hash of the source serves, read a few materials ahead.
   index_->start(static_cast<std::size_t>(other.size()));
-  const auto source = [&other](std::size_t i) { return other.get_material(static_cast<std::int32_t>(i)); };
-  index_->walk_ahead(static_cast<std::size_t>(other.size()), source, [&](std::size_t i, std::uint32_t h) {
-    const qnGeomMaterial* material = source(i);
+  index_->walk_ahead(other, [&](std::size_t i, std::uint32_t h) {
+    const qnGeomMaterial* material = other.get_material(static_cast<std::int32_t>(i));
     if (material == nullptr) return;
     qnGeomMaterial* copy = copy_of(*material);
     index_->note(copy, qnGeomList::add(copy), h);
@@ -263,11 +275,10 @@ qnGeomMaterialList::merge_pass::merge_pass(qnGeomMaterialList* list) : list_(lis
   list_->index_ = std::make_unique<value_index>(*list_);
   value_index& index = *list_->index_;
   index.slots = std::move(spare_slots());
-  const auto count = static_cast<std::size_t>(list_->size());
-  index.start(count);
-  const auto at = [this](std::size_t i) { return list_->get_material(static_cast<std::int32_t>(i)); };
-  index.walk_ahead(count, at, [&](std::size_t i, std::uint32_t h) {
-    if (const qnGeomMaterial* material = at(i)) index.note(material, static_cast<std::int32_t>(i), h);
+  index.start(static_cast<std::size_t>(list_->size()));
+  index.walk_ahead(*list_, [&](std::size_t i, std::uint32_t h) {
+    const auto position = static_cast<std::int32_t>(i);
+    if (const qnGeomMaterial* material = list_->get_material(position)) index.note(material, position, h);
   });
 }
 
