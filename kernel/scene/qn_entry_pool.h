@@ -9,6 +9,20 @@
 
 namespace qnlab {
 
+// False under AddressSanitizer: storage kept for reuse would hide a use after delete from it, so the users
+// of the scene's storage pools go straight to the heap there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool qn_keep_freed_storage = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool qn_keep_freed_storage = false;
+#else
+inline constexpr bool qn_keep_freed_storage = true;
+#endif
+#else
+inline constexpr bool qn_keep_freed_storage = true;
+#endif
+
 // Freed one by one, the entries of a large scene let the C heap shrink back to the system at the end of
 // every copy, and the next copy faulted every page in again. The blocks are never given back while the pool
 // lives; it holds at most what its users held at once. Thread-safe.

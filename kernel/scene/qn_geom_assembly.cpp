@@ -92,13 +92,16 @@ void qnGeomAssemblyChildList::assign(const qnGeomAssemblyChildList& other) {
   qnGeomMaterialList::merge_pass merging(materials);
   const bool same_scene = other.get_scene() == get_scene();
   reserve(other.size());
-  // A large copy's index lies beyond the caches: the slot of an entry a few places ahead is fetched while
-  // this one is copied.
+  // A large copy's index and materials lie beyond the caches: the slot of an entry a few places ahead is
+  // fetched while this one is copied, and the material in the slot of one half as far ahead.
   constexpr std::int32_t ahead = 8;
   for (std::int32_t i = 0; i < other.size(); ++i) {
     if (materials != nullptr && i + ahead < other.size()) {
       if (const qnGeomAssemblyEntry* next = other.get_assembly_entry(i + ahead)) {
         materials->prefetch_equal(next->get_material());
+      }
+      if (const qnGeomAssemblyEntry* near = other.get_assembly_entry(i + ahead / 2)) {
+        materials->prefetch_present(near->get_material());
       }
     }
     const qnGeomAssemblyEntry* entry = other.get_assembly_entry(i);

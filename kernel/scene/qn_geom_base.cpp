@@ -45,7 +45,7 @@ void qnGeomList::assign(const qnGeomList& other) {
 void qnGeomList::clear(bool delete_items) {
   if (delete_items) {
     // Taken out first, so a destructor that looks at this list finds it already empty.
-    std::vector<qnGeomBase*> items;
+    decltype(items_) items;
     items.swap(items_);
     for (qnGeomBase* item : items) delete item;
     items_.swap(items);

@@ -8,6 +8,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "kernel/scene/qn_slot_storage.h"
+
 namespace qnlab {
 
 // Kind codes that get_kind answers; the kernel library reads the same numbers.
@@ -105,7 +107,8 @@ class qnGeomList : public qnGeomBase {
   qnGeomBase* release_item(std::int32_t index);
 
  private:
-  std::vector<qnGeomBase*> items_;
+  // The slot arrays of large lists are kept for the next list of their size (see qn_slot_storage.h).
+  std::vector<qnGeomBase*, qn_slot_allocator<qnGeomBase*>> items_;
 };
 
 }  // namespace qnlab

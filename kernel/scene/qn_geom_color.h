@@ -17,7 +17,12 @@ class qnGeomColor : public qnGeomBase {
 
   // Out-of-range channels are clamped to 0..255, never refused.
   void set(std::int32_t red, std::int32_t green, std::int32_t blue);
-  void assign(const qnGeomColor& other) { set(other.red_, other.green_, other.blue_); }
+  // The other's channels are in range already: copied as they are.
+  void assign(const qnGeomColor& other) {
+    red_ = other.red_;
+    green_ = other.green_;
+    blue_ = other.blue_;
+  }
   bool equals(const qnGeomColor& other) const {
     return red_ == other.red_ && green_ == other.green_ && blue_ == other.blue_;
   }

@@ -73,6 +73,8 @@ class qnGeomMaterialList : public qnGeomSceneEntriesList {
   std::int32_t find_equal(const qnGeomMaterial* material) const;
   // Tells an open merge pass that find_equal will soon be asked for this material; a hint only.
   void prefetch_equal(const qnGeomMaterial* material) const;
+  // The second hint, some time after the first: the equal material that find_equal will compare is fetched.
+  void prefetch_present(const qnGeomMaterial* material) const;
   qnGeomMaterial* get_material(std::int32_t index) const;
   void assign(const qnGeomMaterialList& other);
 

@@ -52,7 +52,10 @@ qnGeomPart::qnGeomPart(const qnGeomPart& source, qnGeomScene* scene)
   assign(source);
 }
 
-qnGeomPart::~qnGeomPart() { qnGeomPart::clear(); }
+qnGeomPart::~qnGeomPart() {
+  geometry_.clear(true);
+  delete_items();
+}
 
 namespace {
 
@@ -87,7 +90,7 @@ void qnGeomPart::write_xml(std::ostream& out) {
   if (part_kind_ == qn_part_geom) {
     geometry_.write_items(out, "geometry", false);
   } else if (part_kind_ == qn_part_included) {
-    write_data_element(out, "partdata", data_, !ascii_);
+    write_data_element(out, "partdata", data_.view(), !ascii_);
   }
   out << "</part>\n";
 }
@@ -103,8 +106,8 @@ void qnGeomPart::append_start_tag(qnXmlRun& run) {
       break;
     case qn_part_extern:
       if (data_fit_) {
-        if (!data_.empty()) run.attribute("refFile", data_);
-      } else if (const std::string file = qnExchangeTools::guard_attribute_text(data_); !file.empty()) {
+        if (!data_.empty()) run.attribute("refFile", data_.view());
+      } else if (const std::string file = qnExchangeTools::guard_attribute_text(data_.view()); !file.empty()) {
         run.attribute("refFile", file);
       }
       break;
@@ -156,9 +159,9 @@ std::int32_t qnGeomPart::add_geometry(qnGeomSceneEntry* entry) {
   return index;
 }
 
-void qnGeomPart::set_data_text(std::string data, bool ascii) {
-  data_ = std::move(data);
-  data_fit_ = qnExchangeTools::is_fit_for_attribute(data_);
+void qnGeomPart::set_data_text(std::string_view data, bool ascii) {
+  data_ = qnSharedText(data);
+  data_fit_ = qnExchangeTools::is_fit_for_attribute(data_.view());
   ascii_ = ascii;
 }
 

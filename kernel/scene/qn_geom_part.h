@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "kernel/scene/qn_geom_product.h"
+#include "kernel/scene/qn_shared_text.h"
 
 namespace qnlab {
 
@@ -44,7 +46,7 @@ class qnGeomPart : public qnGeomProduct {
   void set_part_kind(std::int32_t kind) { part_kind_ = kind; }
   std::int32_t get_part_kind() const { return part_kind_; }
   const char* get_data_text() const { return data_.c_str(); }
-  void set_data_text(std::string data, bool ascii);
+  void set_data_text(std::string_view data, bool ascii);
   bool is_ascii() const { return ascii_; }
   qnGeomMaterial* get_material() const { return material_; }
   void set_material(qnGeomMaterial* material) { material_ = material; }
@@ -61,7 +63,8 @@ class qnGeomPart : public qnGeomProduct {
   qnGeomMaterial* material_ = nullptr;
   std::int32_t part_kind_ = 0;
   qnGeomProduct* referenced_ = nullptr;
-  std::string data_;
+  // Copies of the part share it.
+  qnSharedText data_;
   // Whether data_ goes into an attribute as it stands; documents are written far more often than set.
   bool data_fit_ = true;
   bool ascii_ = false;

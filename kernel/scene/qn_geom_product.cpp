@@ -24,9 +24,9 @@ std::vector<copy_record>& copies_in_progress() {
   return copies;
 }
 
-std::string new_identifier() {
+qnSharedText new_identifier() {
   const auto guid = platform::make_guid();
-  return guid ? platform::guid_text(*guid) : std::string();
+  return guid ? qnSharedText(platform::guid_text(*guid)) : qnSharedText();
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ qnGeomProduct::qnGeomProduct(const qnGeomProduct& source, qnGeomScene* scene) : 
   assign(source);
 }
 
-qnGeomProduct::~qnGeomProduct() { qnGeomProduct::clear(); }
+qnGeomProduct::~qnGeomProduct() { delete_items(); }
 
 void qnGeomProduct::write_xml(std::ostream& out) {
   attributes_.write_xml(out);
@@ -49,10 +49,14 @@ std::int32_t qnGeomProduct::get_kind() const { return qn_kind_product; }
 qnGeomSceneEntry* qnGeomProduct::clone(qnGeomScene* scene) const { return new qnGeomProduct(*this, scene); }
 
 void qnGeomProduct::clear() {
+  delete_items();
+  matrix_.set_identity();
+}
+
+void qnGeomProduct::delete_items() {
   attributes_.clear(true);
   inline_attributes_.clear(true);
   anchors_.clear(true);
-  matrix_.set_identity();
 }
 
 qnGeomAttribute* qnGeomProduct::find_attribute(std::u16string name, bool) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "kernel/scene/qn_geom_anchor.h"
 #include "kernel/scene/qn_geom_attribute.h"
 #include "kernel/scene/qn_geom_matrix4x4.h"
 #include "kernel/scene/qn_geom_scene_entry.h"
+#include "kernel/scene/qn_shared_text.h"
 
 namespace qnlab {
 
@@ -46,7 +48,7 @@ class qnGeomProduct : public qnGeomSceneEntry {
   qnGeomAssembly* get_assembly() const { return assembly_; }
   void set_assembly(qnGeomAssembly* assembly) { assembly_ = assembly; }
   const char* get_identifier() const { return identifier_.c_str(); }
-  void set_identifier(std::string identifier) { identifier_ = std::move(identifier); }
+  void set_identifier(std::string_view identifier) { identifier_ = qnSharedText(identifier); }
   qnGeomAttributeList& get_attributes() { return attributes_; }
   qnGeomAttributeList& get_inline_attributes() { return inline_attributes_; }
   qnGeomAnchorList& get_anchors() { return anchors_; }
@@ -69,6 +71,10 @@ class qnGeomProduct : public qnGeomSceneEntry {
   struct for_copy {};
   qnGeomProduct(qnGeomScene* scene, for_copy) : qnGeomSceneEntry(scene) {}
 
+  // Deletes the attributes and anchors as clear does, but leaves the placement: a destructor need not
+  // write a matrix that nobody reads again.
+  void delete_items();
+
   // Marks a product as being copied for as long as the object lives.
   class copy_scope {
    public:
@@ -83,7 +89,8 @@ class qnGeomProduct : public qnGeomSceneEntry {
   template <typename Key>
   qnGeomAttribute* find_first(std::u16string_view text, Key key);
 
-  std::string identifier_;
+  // Copies of the product share it.
+  qnSharedText identifier_;
   qnGeomAttributeList attributes_;
   qnGeomAttributeList inline_attributes_;
   std::int32_t id_ = -1;

@@ -213,7 +213,12 @@ void qnGeomScene::write_constraints(std::ostream& out) { constraints_.write_item
 
 void qnGeomScene::assign(const qnGeomScene& other) {
   if (&other == this) return;
-  materials_ = std::make_unique<qnGeomMaterialList>(*other.materials_, this);
+  // The components merge their materials into the copied list through an index; opened before the list is
+  // copied, the index notes each material while it is fresh in the cache rather than in a second walk over
+  // all of them.
+  materials_ = std::make_unique<qnGeomMaterialList>(this);
+  const qnGeomMaterialList::merge_pass merging(materials_.get());
+  materials_->assign(*other.materials_);
   layers_ = std::make_unique<qnGeomLayerList>(*other.layers_, this);
   line_styles_ = std::make_unique<qnGeomLineStyleList>(*other.line_styles_, this);
   sketches_ = std::make_unique<qnGeomSketchList>(*other.sketches_, this);

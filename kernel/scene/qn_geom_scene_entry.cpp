@@ -10,17 +10,7 @@ namespace qnlab {
 namespace {
 
 // Under AddressSanitizer every entry goes straight to the heap, so that a use after delete is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool k_pooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool k_pooled = false;
-#else
-constexpr bool k_pooled = true;
-#endif
-#else
-constexpr bool k_pooled = true;
-#endif
+constexpr bool k_pooled = qn_keep_freed_storage;
 
 // Never destroyed: entries held by static objects may be deleted after every static of this library is gone.
 qn_entry_pool& pool() {

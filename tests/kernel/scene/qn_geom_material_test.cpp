@@ -111,6 +111,28 @@ TEST(GeomMaterialList, MergePassKeepsFirstPositionsWhileItsIndexGrows) {
   EXPECT_EQ(list.size(), before + during - 10);
 }
 
+// Passes one after another may reuse the storage of their indexes: what one list noted is never found in
+// another.
+TEST(GeomMaterialList, EachMergePassFindsOnlyItsOwnListsMaterials) {
+  qnGeomScene scene;
+  qnGeomMaterialList large(&scene);
+  for (int i = 0; i < 200; ++i) large.add(material(&scene, i));
+  // The last 3 sits where the large list has its 3: only the first position of a value may be answered.
+  qnGeomMaterialList small(&scene);
+  for (int red : {3, 7, 7, 3}) small.add(material(&scene, red));
+  {
+    qnGeomMaterialList::merge_pass merging(&large);
+    EXPECT_EQ(large.add_unique(material(&scene, 150), true), 150);
+  }
+  qnGeomMaterialList::merge_pass merging(&small);
+  const struct {
+    int red;
+    std::int32_t position;
+  } cases[] = {{3, 0}, {150, 4}, {7, 1}, {0, 5}, {150, 4}};
+  for (const auto& c : cases) EXPECT_EQ(small.add_unique(material(&scene, c.red), true), c.position) << c.red;
+  EXPECT_EQ(small.size(), 6);
+}
+
 TEST(GeomMaterialList, CopyAddsEveryMaterialForTheNewScene) {
   qnGeomScene source_scene;
   qnGeomScene target_scene;

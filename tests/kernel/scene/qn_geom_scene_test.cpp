@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <string>
 
 #include "kernel/scene/qn_geom_part.h"
 #include "xml_check.h"
@@ -194,6 +196,43 @@ TEST(GeomScene, CopyTakesListsProductsAndTextsButNotFeaturesAnchorsOrRootId) {
                              original.find("</anchors>\n") + 11 - original.find("<anchors>"), ""));
   copy.assign(copy);
   EXPECT_EQ(copy.get_product_list()->size(), 1);
+}
+
+// A component of the copy uses the first material of the copy's list equal to its own, whether the source's
+// components shared one material or held equal ones. The copy's parts keep their identifiers and file names
+// after the source is gone.
+TEST(GeomScene, CopyMergesEqualComponentMaterialsAndOutlivesItsSource) {
+  auto source = std::make_unique<qnGeomScene>();
+  const auto listed = [&source](int red) {
+    auto* material = new qnGeomMaterial(source.get());
+    material->get_diffuse().set(red, 0, 0);
+    source->add_material(material);
+    return material;
+  };
+  qnGeomMaterial* red = listed(255);
+  qnGeomMaterial* blue = listed(1);
+  qnGeomMaterial* also_red = listed(255);
+  qnGeomMaterial* const materials[] = {red, blue, also_red, red, nullptr};
+  const std::int32_t merged[] = {0, 1, 0, 0, -1};
+  for (int i = 0; i < 5; ++i)
+    source->add_component(extern_part(*source, "p" + std::to_string(i) + ".step"), materials[i]);
+
+  qnGeomScene copy;
+  copy.assign(*source);
+  ASSERT_EQ(copy.get_material_list()->size(), 3);
+  ASSERT_EQ(copy.get_component_list()->size(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const qnGeomAssemblyEntry* entry = copy.get_component_list()->get_assembly_entry(i);
+    EXPECT_EQ(entry->get_material(), merged[i] < 0 ? nullptr : copy.get_material_list()->get_material(merged[i])) << i;
+    const auto* part = static_cast<const qnGeomPart*>(entry->get_product());
+    const auto* original = source->get_component_list()->get_assembly_entry(i)->get_product();
+    EXPECT_STREQ(part->get_identifier(), original->get_identifier());
+    EXPECT_STREQ(part->get_data_text(), ("p" + std::to_string(i) + ".step").c_str());
+  }
+  const std::string before = document_of(copy);
+  EXPECT_NE(before.find("<component instance_of=\"2\" materialref=\"0\"/>"), std::string::npos) << before;
+  source.reset();
+  EXPECT_EQ(document_of(copy), before);
 }
 
 TEST(GeomScene, FeaturesAreNumberedAndWrittenOnTheirOwn) {
