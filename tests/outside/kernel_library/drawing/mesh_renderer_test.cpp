@@ -211,13 +211,21 @@ TEST(MeshRenderer, AChildMadeByForkDrawsAloneAndEnds) {
   settings.threads = 4;
   render_meshes(meshes, settings);  // the band threads are running from here on
 
+  // The child's verdict on its picture comes through a pipe: how the child's own exit ends (a leak checker
+  // may report what only the parent's threads held) is not what is tested, only that it ends.
+  int verdict[2];
+  ASSERT_EQ(pipe(verdict), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(verdict[0]);
     // The parent's band threads are not in the child: drawing must not wait for them, nor must ending.
     const picture banded = render_meshes(meshes, settings);
-    std::exit(differing_pixels(banded, one) == 0 ? 0 : 3);
+    const char same = differing_pixels(banded, one) == 0 ? 'y' : 'n';
+    if (write(verdict[1], &same, 1) != 1) _exit(4);
+    std::exit(0);
   }
+  close(verdict[1]);
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   pid_t ended = 0;
@@ -226,10 +234,14 @@ TEST(MeshRenderer, AChildMadeByForkDrawsAloneAndEnds) {
   if (ended == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    FAIL() << "the child made by fork did not end";
   }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the child's picture differs";
+  char same = 0;
+  const bool told = read(verdict[0], &same, 1) == 1;
+  close(verdict[0]);
+  ASSERT_NE(ended, 0) << "the child made by fork did not end";
+  EXPECT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
+  ASSERT_TRUE(told) << "the child did not draw";
+  EXPECT_EQ(same, 'y') << "the child's picture differs";
 }
 
 }  // namespace
