@@ -17,6 +17,7 @@ constexpr char32_t no_break_space = 0xA0;
 struct atom {
   dxf_mtext_item item;
   bool space = false;
+  std::size_t format_version = 0;  // the parser's format version when the atom was started
 };
 using paragraph = std::vector<atom>;
 
@@ -53,6 +54,7 @@ class parser {
         if (!stack_.empty()) {
           format_ = stack_.back();
           stack_.pop_back();
+          ++format_version_;
         }
       } else if (c == U'^' && at_ < text_.size() && (text_[at_] == U'I' || text_[at_] == U'J')) {
         if (text_[at_++] == U'J')
@@ -78,6 +80,7 @@ class parser {
   void code(char32_t c) {
     double value = 0;
     bool relative = false;
+    ++format_version_;  // the code may change the format
     switch (c) {
       case U'P':
       case U'N':
@@ -209,12 +212,15 @@ class parser {
   void append(char32_t c) {
     paragraph& p = paragraphs_.back();
     const bool space = c == U' ';
-    const bool joins =
-        !p.empty() && p.back().space == space && !p.back().item.stacked && same(p.back().item.format, format_);
+    // An atom started since the last code has the current format without comparing it.
+    const bool joins = !p.empty() && p.back().space == space && !p.back().item.stacked &&
+                       (p.back().format_version == format_version_ || same(p.back().item.format, format_));
     if (!joins) {
-      dxf_mtext_item item;
-      item.format = format_;
-      add(p, {std::move(item), space});
+      ++atoms_;
+      atom& started = p.emplace_back();
+      started.item.format = format_;
+      started.space = space;
+      started.format_version = format_version_;
     }
     p.back().item.text += c == no_break_space ? U' ' : c;
   }
@@ -229,6 +235,7 @@ class parser {
   dxf_mtext_format format_;
   std::vector<dxf_mtext_format> stack_;
   std::vector<paragraph> paragraphs_;
+  std::size_t format_version_ = 0;
   std::size_t max_atoms_;
   std::size_t atoms_ = 0;
 };

@@ -301,6 +301,13 @@ class walker {
     if (to_device(points, m)) stroke(points, pattern);
   }
 
+  // draw_path of the straight piece from `a` to `b`, in one list kept for all of them (hatch dashes
+  // and text strokes come by the hundred thousand).
+  void draw_segment(dxf_vec a, dxf_vec b, const dxf_matrix& m, const std::vector<double>& pattern) {
+    segment_.assign({a, b});
+    if (to_device(segment_, m)) stroke(segment_, pattern);
+  }
+
   void draw_arc(const dxf_common& entity, dxf_vec center, double radius, double start, double sweep,
                 const dxf_matrix& m, const context& ctx) {
     std::vector<double> pattern;
@@ -517,7 +524,7 @@ class walker {
       pattern = place_pattern(*standard_pattern("ANSI31"), angle, scale);
     // A pattern too dense for the budget left (a hostile scale) leaves this hatch out, not the drawing.
     const std::size_t budget = options_.max_segments - std::min(options_.max_segments, stats_.segments);
-    std::vector<dxf_dash> dashes;
+    std::vector<dxf_dash>& dashes = dashes_;
     std::size_t work = work_left();
     const bool walked = pattern_dashes(loops, pattern, budget, work, dashes);
     if (!spend_work(work)) return;
@@ -528,7 +535,7 @@ class walker {
     const std::vector<double> solid;
     for (const dxf_dash& dash : dashes) {
       if (stats_.capped) return;
-      draw_path({dash.a, dash.b}, m, solid);
+      draw_segment(dash.a, dash.b, m, solid);
     }
   }
 
@@ -564,7 +571,7 @@ class walker {
       const dxf_vec a = c[i];
       const dxf_vec b = c[(i + 1) % 4];
       if ((face.invisible_edges & (1 << i)) != 0 || (a.x == b.x && a.y == b.y)) continue;
-      draw_path({a, b}, ctx.to_device, pattern);
+      draw_segment(a, b, ctx.to_device, pattern);
     }
   }
 
@@ -618,6 +625,13 @@ class walker {
   // The TrueType font a run is set in: the one its MTEXT font code or its style's font file names, when
   // fontconfig knows it; null for the stroke font (".shx" fonts, unknown fonts, no style).
   const dxf_truetype_font* truetype_of(const dxf_text_run& run) const {
+    // The texts of a drawing mostly name the same style and font one after the other.
+    if (last_truetype_.known && run.font == last_truetype_.font && run.style == last_truetype_.style)
+      return last_truetype_.found;
+    last_truetype_.known = true;
+    last_truetype_.font.assign(run.font);
+    last_truetype_.style.assign(run.style);
+    last_truetype_.found = nullptr;
     std::string_view name = run.font;
     if (name.empty()) {
       auto style = styles_.find(upper(run.style));
@@ -627,7 +641,7 @@ class walker {
     auto known = truetype_by_name_.find(std::string(name));
     if (known == truetype_by_name_.end())
       known = truetype_by_name_.emplace(std::string(name), dxf_truetype_font::find(name)).first;
-    return known->second.get();
+    return last_truetype_.found = known->second.get();
   }
 
   dxf_text_setter setter_of(const dxf_text_run& run) const {
@@ -651,7 +665,8 @@ class walker {
   // which maps drawing units (x along the baseline, y up) to the device and carries the run's position,
   // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here: in the
   // TrueType font its style names, as filled glyphs, or stroked (dxf_text_setter.h).
-  void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame) {
+  // `width`, when given, is the run's text_run_width, already known to the caller.
+  void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame, std::optional<double> width = {}) {
     if (!can_draw_text() || run.text.empty() || !spend_work(run.text.size() + 1)) return;
     if (!(run.height > 0) || !std::isfinite(run.height)) return;
     if (!finite(frame)) {
@@ -661,8 +676,8 @@ class walker {
     set_color(run.color);
     // Text too small to be read on the device is drawn as a stroke where it stands, not as glyphs.
     if (!(run.height * frame.max_stretch() >= options_.legible_text_height)) {
-      const double width = text_run_width(run);
-      if (width > 0) draw_path({{0, run.height / 2}, {width, run.height / 2}}, frame, {});
+      const double advance = width ? *width : text_run_width(run);
+      if (advance > 0) draw_segment({0, run.height / 2}, {advance, run.height / 2}, frame, no_dashes_);
       return;
     }
     struct sink final : dxf_glyph_sink {
@@ -698,6 +713,7 @@ class walker {
     double dx = 0;  // where the reference point lies along the text, in drawing units from its start
     double dy = 0;
     const bool by_alignment = text.horizontal != 0 || text.vertical != 0;
+    bool resized = false;  // the run no longer has the width above
     if (text.horizontal == 3 || text.horizontal == 5) {
       // Aligned and fit: the text runs from the first point to the second; aligned keeps its shape.
       const dxf_vec end = plane(text.alignment);
@@ -705,6 +721,7 @@ class walker {
       if (length > 0 && width > 0) {
         angle = std::atan2(end.y - reference.y, end.x - reference.x) * 180 / std::numbers::pi;
         const double factor = length / width;
+        resized = true;
         if (text.horizontal == 3) {
           run.height *= factor;
         } else {
@@ -720,9 +737,11 @@ class walker {
       if (text.vertical == 3) dy = run.height;
     }
     const dxf_matrix mirror = dxf_matrix::scale((text.generation & 2) ? -1 : 1, (text.generation & 4) ? -1 : 1);
-    draw_text_run(run, ctx.to_device * ocs(text.extrusion, text.position.z) *
-                           dxf_matrix::translate(reference.x, reference.y) * dxf_matrix::rotate(angle) * mirror *
-                           dxf_matrix::translate(-dx, -dy));
+    draw_text_run(run,
+                  ctx.to_device * ocs(text.extrusion, text.position.z) *
+                      dxf_matrix::translate(reference.x, reference.y) * dxf_matrix::rotate(angle) * mirror *
+                      dxf_matrix::translate(-dx, -dy),
+                  resized ? std::nullopt : std::optional<double>(width));
   }
 
   // The colour of a run whose MTEXT code gives `aci` (-1 none): by block, by layer or its own.
@@ -831,15 +850,16 @@ class walker {
           draw_text_run(run, at * dxf_matrix::translate(0, h * 0.6));
           run.text = item.lower;
           draw_text_run(run, at * dxf_matrix::translate(0, -h * 0.3));
-          if (item.stack_kind == U'/') draw_path({{0, h * 0.45}, {item.width, h * 0.45}}, at, solid);
-          if (item.stack_kind == U'#') draw_path({{0, -h * 0.3}, {item.width, h * 1.1}}, at, solid);
+          if (item.stack_kind == U'/') draw_segment({0, h * 0.45}, {item.width, h * 0.45}, at, solid);
+          if (item.stack_kind == U'#') draw_segment({0, -h * 0.3}, {item.width, h * 1.1}, at, solid);
         } else {
+          // The layout measured the item as this run.
           run.text = item.text;
-          draw_text_run(run, at);
+          draw_text_run(run, at, item.width);
         }
         set_color(color);
-        if (item.format.underline) draw_path({{0, -h * 0.2}, {item.width, -h * 0.2}}, at, solid);
-        if (item.format.overline) draw_path({{0, h * 1.2}, {item.width, h * 1.2}}, at, solid);
+        if (item.format.underline) draw_segment({0, -h * 0.2}, {item.width, -h * 0.2}, at, solid);
+        if (item.format.overline) draw_segment({0, h * 1.2}, {item.width, h * 1.2}, at, solid);
       }
     }
   }
@@ -970,6 +990,13 @@ class walker {
   std::unordered_map<std::string, const dxf_text_style*> styles_;
   mutable std::shared_ptr<const dxf_truetype_font> fallback_font_;
   mutable std::unordered_map<std::string, std::shared_ptr<const dxf_truetype_font>> truetype_by_name_;
+  // The last answer of truetype_of, with the font and style names it was for.
+  mutable struct {
+    bool known = false;
+    std::string font;
+    std::string style;
+    const dxf_truetype_font* found = nullptr;
+  } last_truetype_;
   mutable std::unordered_map<const void*, const dxf_layer*> layer_by_name_;
   mutable std::unordered_map<const void*, named_type> type_by_name_;
   mutable std::unordered_map<const dxf_layer*, const dxf_line_type*> type_of_layer_;
@@ -987,6 +1014,9 @@ class walker {
   std::unordered_map<const dxf_mtext*, std::vector<dxf_mtext_line>> laid_out_texts_;
   std::size_t cached_text_items_ = 0;
   std::vector<dxf_mtext_line> last_text_;  // the lines of a text that was not kept
+  std::vector<dxf_vec> segment_;           // the list of draw_segment
+  std::vector<dxf_dash> dashes_;           // a pattern hatch's dashes, one list for all hatches
+  const std::vector<double> no_dashes_;
   dxf_render_stats stats_;
   int current_color_ = -1;
   bool measuring_ = false;  // measuring the extents that XLINE and RAY run to
