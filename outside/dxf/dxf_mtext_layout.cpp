@@ -63,6 +63,7 @@ class parser {
           append(U' ');
       } else {
         append(c);
+        if (atoms_ <= max_atoms_) append_plain_run(c == U' ');
       }
     }
     return std::move(paragraphs_);
@@ -223,6 +224,21 @@ class parser {
       started.format_version = format_version_;
     }
     p.back().item.text += c == no_break_space ? U' ' : c;
+  }
+
+  // The characters from at_ on that neither start a code, a group or a caret code nor change from blank
+  // to not blank (`space`) or back, added at once to the atom the character before them went to, as
+  // append would add them one by one.
+  void append_plain_run(bool space) {
+    std::size_t end = at_;
+    while (end < text_.size()) {
+      const char32_t c = text_[end];
+      if (c == U'\\' || c == U'{' || c == U'}' || c == U'^' || (c == U' ') != space) break;
+      ++end;
+    }
+    std::u32string& text = paragraphs_.back().back().item.text;
+    for (std::size_t i = at_; i < end; ++i) text += text_[i] == no_break_space ? U' ' : text_[i];
+    at_ = end;
   }
 
   static bool same(const dxf_mtext_format& a, const dxf_mtext_format& b) {
