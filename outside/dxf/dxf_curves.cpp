@@ -112,6 +112,8 @@ std::vector<dxf_vec> flatten(const F& f, const std::vector<double>& breaks, cons
                              double chord_error) {
   std::vector<dxf_vec> out;
   if (breaks.size() < 2) return out;
+  // Room for the points of a curve of a few pieces, without growing the list point by point.
+  out.reserve(std::min<std::size_t>(max_curve_points, 16 * breaks.size()));
   chord_error = chord_error > 0 ? chord_error : 0.25;
   const dxf_vec first = f(breaks.front());
   curve_point previous{first, to_device.apply(first)};
@@ -198,6 +200,7 @@ std::vector<dxf_vec> flatten_spline(const dxf_spline& spline, const dxf_matrix& 
     return through_fit_points(spline.fit_points, to_device, chord_error);
   }
   std::vector<weighted> points;
+  points.reserve(spline.control_points.size() + order);
   const bool weights_fit = spline.weights.size() == spline.control_points.size();
   for (std::size_t i = 0; i < spline.control_points.size(); ++i) {
     const double w = weights_fit && spline.weights[i] > 0 && std::isfinite(spline.weights[i]) ? spline.weights[i] : 1;

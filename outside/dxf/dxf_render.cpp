@@ -132,11 +132,14 @@ class walker {
   // of one drawing are one pointer each, so a name is looked up once per walk, not once per entity.
   const dxf_layer* layer_of(const dxf_common& entity, const context& ctx) const {
     if (ctx.depth > 0 && entity.layer == "0") return ctx.insert_layer;
+    // Entities one after the other mostly stand on one layer.
+    if (last_layer_.known && last_layer_.name == entity.layer.identity()) return last_layer_.layer;
     auto known = layer_by_name_.find(entity.layer.identity());
     if (known == layer_by_name_.end()) {
       auto it = layers_.find(upper(entity.layer));
       known = layer_by_name_.emplace(entity.layer.identity(), it == layers_.end() ? nullptr : it->second).first;
     }
+    last_layer_ = {true, entity.layer.identity(), known->second};
     return known->second;
   }
   static bool visible(const dxf_layer* layer) { return layer == nullptr || (!layer->off && (layer->flags & 1) == 0); }
@@ -161,22 +164,34 @@ class walker {
     return it == line_types_.end() || it->second->pattern.empty() ? nullptr : it->second;
   }
   const dxf_line_type* dashed_type_of(const dxf_common& entity, const dxf_layer* layer, const context& ctx) const {
-    auto named = type_by_name_.find(entity.line_type.identity());
-    if (named == type_by_name_.end()) {
-      const std::string name = upper(entity.line_type);
-      named_type type;
-      type.by_layer = name.empty() || name == "BYLAYER";
-      type.by_block = name == "BYBLOCK";
-      if (!type.by_layer && !type.by_block) type.type = line_type_by_name(name);
-      named = type_by_name_.emplace(entity.line_type.identity(), type).first;
+    if (!last_named_.known || last_named_.name != entity.line_type.identity()) {
+      auto named = type_by_name_.find(entity.line_type.identity());
+      if (named == type_by_name_.end()) {
+        const std::string name = upper(entity.line_type);
+        named_type type;
+        type.by_layer = name.empty() || name == "BYLAYER";
+        type.by_block = name == "BYBLOCK";
+        if (!type.by_layer && !type.by_block) type.type = line_type_by_name(name);
+        named = type_by_name_.emplace(entity.line_type.identity(), type).first;
+      }
+      last_named_ = {true, entity.line_type.identity(), named->second};
     }
-    if (named->second.by_block) return line_type_by_name(ctx.block_line_type);
-    if (!named->second.by_layer) return named->second.type;
-    if (layer == nullptr) return line_type_by_name("CONTINUOUS");
-    auto of_layer = type_of_layer_.find(layer);
-    if (of_layer == type_of_layer_.end())
-      of_layer = type_of_layer_.emplace(layer, line_type_by_name(layer->line_type)).first;
-    return of_layer->second;
+    const named_type& named = last_named_.type;
+    if (named.by_block) return line_type_by_name(ctx.block_line_type);
+    if (!named.by_layer) return named.type;
+    // Entities one after the other mostly take the line type of one layer.
+    if (last_layer_type_.known && last_layer_type_.layer == layer) return last_layer_type_.type;
+    const dxf_line_type* type = nullptr;
+    if (layer == nullptr) {
+      type = line_type_by_name("CONTINUOUS");
+    } else {
+      auto of_layer = type_of_layer_.find(layer);
+      if (of_layer == type_of_layer_.end())
+        of_layer = type_of_layer_.emplace(layer, line_type_by_name(layer->line_type)).first;
+      type = of_layer->second;
+    }
+    last_layer_type_ = {true, layer, type};
+    return type;
   }
 
   // The dash pattern in device units, or empty for a solid line (also when the pattern is too fine to
@@ -316,9 +331,10 @@ class walker {
       ++stats_.left_out;
       return;
     }
-    point_list list;
-    flatten_arc(center, std::abs(radius), start, sweep, m, options_.chord_error, list);
-    draw_path(std::move(list.points), m, pattern);
+    // One list for the points of every arc and circle.
+    arc_points_.points.clear();
+    flatten_arc(center, std::abs(radius), start, sweep, m, options_.chord_error, arc_points_);
+    if (to_device(arc_points_.points, m)) stroke(arc_points_.points, pattern);
   }
 
   // The outline of a polyline (object or world x/y), arcs of bulges flattened for `m`.
@@ -998,8 +1014,23 @@ class walker {
     const dxf_truetype_font* found = nullptr;
   } last_truetype_;
   mutable std::unordered_map<const void*, const dxf_layer*> layer_by_name_;
+  mutable struct {
+    bool known = false;
+    const void* name = nullptr;  // the identity of the layer name last looked up
+    const dxf_layer* layer = nullptr;
+  } last_layer_;
   mutable std::unordered_map<const void*, named_type> type_by_name_;
   mutable std::unordered_map<const dxf_layer*, const dxf_line_type*> type_of_layer_;
+  mutable struct {
+    bool known = false;
+    const void* name = nullptr;  // the identity of the line type name last looked up
+    named_type type;
+  } last_named_;
+  mutable struct {
+    bool known = false;
+    const dxf_layer* layer = nullptr;  // the layer of the last BYLAYER line type looked up
+    const dxf_line_type* type = nullptr;
+  } last_layer_type_;
   struct flattened_hatch {
     std::array<double, 4> linear;  // the turn and size it was flattened for
     std::size_t points = 0;
@@ -1015,6 +1046,7 @@ class walker {
   std::size_t cached_text_items_ = 0;
   std::vector<dxf_mtext_line> last_text_;  // the lines of a text that was not kept
   std::vector<dxf_vec> segment_;           // the list of draw_segment
+  point_list arc_points_;                  // the list of draw_arc
   std::vector<dxf_dash> dashes_;           // a pattern hatch's dashes, one list for all hatches
   const std::vector<double> no_dashes_;
   dxf_render_stats stats_;
