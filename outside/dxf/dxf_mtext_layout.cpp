@@ -297,11 +297,10 @@ std::vector<dxf_mtext_line> layout_mtext(std::string_view text, double height, d
       }
       if ((items += end - i) > max_items) break;
       for (std::size_t j = i; j < end; ++j) {
-        dxf_mtext_item item = std::move(words[j].item);
+        dxf_mtext_item& item = line.items.emplace_back(std::move(words[j].item));
         item.x = line.width;
         line.width += item.width;
         line.height = std::max(line.height, item.format.height);
-        line.items.push_back(std::move(item));
       }
       i = end;
     }
