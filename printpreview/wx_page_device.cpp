@@ -72,6 +72,7 @@ void CWxPageDevice::SetAnisotropic(int extent, int lx, int ly) {
   double sy = 1;
   m_dc.GetUserScale(&sx, &sy);
   m_dc.SetUserScale(sx * lx / extent, sy * ly / extent);
+  m_dcPenKnown = false;  // a pen is set anew for the new scale
 }
 
 void CWxPageDevice::SelectCaptionFont() {
@@ -111,7 +112,14 @@ void CWxPageDevice::SelectPen(std::uint32_t rgb) {
   m_lines.EndRun();
   m_pen = rgb;
   m_penSet = true;
+  UsePen(rgb);
+}
+
+void CWxPageDevice::UsePen(std::uint32_t rgb) {
+  if (m_dcPenKnown && m_dcPen == rgb) return;
   m_dc.SetPen(wxPen(Colour(rgb), 0));
+  m_dcPen = rgb;
+  m_dcPenKnown = true;
 }
 
 void CWxPageDevice::SelectBrush(std::uint32_t rgb) { m_dc.SetBrush(wxBrush(Colour(rgb))); }
@@ -143,7 +151,7 @@ void CWxPageDevice::Flush() {
   // (a stroke apiece would cost more than the drawing); another draws them run by run.
   wxGraphicsContext* gc = m_dc.GetGraphicsContext();
   for (const CLineBatches::Batch& batch : m_lines.Batches()) {
-    m_dc.SetPen(wxPen(Colour(batch.rgb), 0));
+    UsePen(batch.rgb);
     wxGraphicsPath path;
     if (gc != nullptr) path = gc->CreatePath();
     for (std::size_t run = 0; run < batch.runStarts.size(); ++run) {
@@ -162,7 +170,7 @@ void CWxPageDevice::Flush() {
     for (const vubra::CDwgPoint& p : batch.pixels) m_dc.DrawPoint(p.x, p.y);
   }
   m_lines.Clear();
-  if (m_penSet) m_dc.SetPen(wxPen(Colour(m_pen), 0));
+  if (m_penSet) UsePen(m_pen);
 }
 
 void CWxPageDevice::Polygon(const std::vector<vubra::CDwgPoint>& points) {

@@ -39,6 +39,8 @@ class CWxPageDevice : public vubra::CPageDevice {
   // Draws the lines and pixels gathered since the last call, one pen per colour; every other drawing
   // call does it first, so that what is drawn later covers them as before.
   void Flush();
+  // Sets a pen of colour `rgb` on the context unless the one there already is.
+  void UsePen(std::uint32_t rgb);
 
   wxDC& m_dc;
   bool m_printing;
@@ -50,6 +52,8 @@ class CWxPageDevice : public vubra::CPageDevice {
   wxFont m_previousFont;
   std::uint32_t m_pen = 0;
   bool m_penSet = false;
+  std::uint32_t m_dcPen = 0;  // the colour of the pen on the context, when m_dcPenKnown
+  bool m_dcPenKnown = false;
   CLineBatches m_lines;
   std::vector<wxPoint> m_run;
 };

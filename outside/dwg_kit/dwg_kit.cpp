@@ -124,8 +124,18 @@ class callback_device : public qndxf::dxf_device {
   }
 
  private:
+  // The nearest whole pixel, halves away from zero (std::lround), worked out in place for the values a
+  // drawing has: below 2^52 the whole part fits and the fraction comes out exact.
   static std::int32_t pixel(double v) {
-    return static_cast<std::int32_t>(std::clamp(std::lround(v), -2000000000L, 2000000000L));
+    long rounded = 0;
+    if (std::abs(v) < 4503599627370496.0) {
+      const auto whole = static_cast<long>(v);
+      const double fraction = v - static_cast<double>(whole);
+      rounded = whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+    } else {
+      rounded = std::lround(v);
+    }
+    return static_cast<std::int32_t>(std::clamp(rounded, -2000000000L, 2000000000L));
   }
   const kit_state& kit_;
   void* user_;

@@ -3,7 +3,6 @@
 #include "outside/dxf/dxf_curves.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -30,7 +29,10 @@ class nurbs {
     // The span k with knots[k] <= t < knots[k + 1], within [p, n - 1].
     std::size_t k = static_cast<std::size_t>(std::upper_bound(knots_.begin(), knots_.end(), t) - knots_.begin());
     k = std::clamp<std::size_t>(k == 0 ? 0 : k - 1, p, points_.size() - 1);
-    std::array<weighted, max_degree + 1> d;
+    // Set before use (no initial values): the curve is evaluated at every point it is flattened to.
+    struct {
+      double x, y, w;
+    } d[max_degree + 1];
     for (std::size_t j = 0; j <= p; ++j) {
       const weighted& c = points_[k - p + j];
       d[j] = {c.x * c.w, c.y * c.w, c.w};
@@ -44,7 +46,7 @@ class nurbs {
                 (1 - alpha) * d[j - 1].w + alpha * d[j].w};
       }
     }
-    const weighted& r = d[p];
+    const auto& r = d[p];
     return r.w != 0 ? dxf_vec{r.x / r.w, r.y / r.w} : dxf_vec{r.x, r.y};
   }
 
@@ -62,36 +64,47 @@ class nurbs {
   std::vector<weighted> points_;
 };
 
-double distance_to_chord(dxf_vec p, dxf_vec a, dxf_vec b) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double length = std::hypot(dx, dy);
-  if (length == 0) return std::hypot(p.x - a.x, p.y - a.y);
-  return std::abs((p.x - a.x) * dy - (p.y - a.y) * dx) / length;
-}
+// A chord on the device, its length worked out once for the distances of several points from it.
+class chord {
+ public:
+  chord(dxf_vec a, dxf_vec b) : a_(a), dx_(b.x - a.x), dy_(b.y - a.y), length_(std::hypot(dx_, dy_)) {}
+  double distance(dxf_vec p) const {
+    if (length_ == 0) return std::hypot(p.x - a_.x, p.y - a_.y);
+    return std::abs((p.x - a_.x) * dy_ - (p.y - a_.y) * dx_) / length_;
+  }
+
+ private:
+  dxf_vec a_;
+  double dx_, dy_, length_;
+};
+
+// A point of the curve with where it lies on the device, so that each point is mapped once.
+struct curve_point {
+  dxf_vec at;
+  dxf_vec device;
+};
 
 // Adds the points of f over (t0, t1], splitting until the curve stays within the error of its chords
 // (checked at a third and two thirds, so that an S-bend is not taken for straight).
 template <typename F>
-void subdivide(const F& f, double t0, dxf_vec p0, double t1, dxf_vec p1, const dxf_matrix& to_device,
+void subdivide(const F& f, double t0, curve_point p0, double t1, curve_point p1, const dxf_matrix& to_device,
                double chord_error, int depth, std::vector<dxf_vec>& out) {
   if (out.size() >= max_curve_points) return;
   const double ta = t0 + (t1 - t0) / 3;
   const double tb = t0 + (t1 - t0) * 2 / 3;
   const dxf_vec a = f(ta);
   const dxf_vec b = f(tb);
-  const dxf_vec d0 = to_device.apply(p0);
-  const dxf_vec d1 = to_device.apply(p1);
-  const double error =
-      std::max(distance_to_chord(to_device.apply(a), d0, d1), distance_to_chord(to_device.apply(b), d0, d1));
+  const chord piece(p0.device, p1.device);
+  const double error = std::max(piece.distance(to_device.apply(a)), piece.distance(to_device.apply(b)));
   if (depth >= 16 || !(error > chord_error)) {
-    out.push_back(p1);
+    out.push_back(p1.at);
     return;
   }
   const double tm = (t0 + t1) / 2;
   const dxf_vec m = f(tm);
-  subdivide(f, t0, p0, tm, m, to_device, chord_error, depth + 1, out);
-  subdivide(f, tm, m, t1, p1, to_device, chord_error, depth + 1, out);
+  const curve_point middle{m, to_device.apply(m)};
+  subdivide(f, t0, p0, tm, middle, to_device, chord_error, depth + 1, out);
+  subdivide(f, tm, middle, t1, p1, to_device, chord_error, depth + 1, out);
 }
 
 template <typename F>
@@ -99,9 +112,12 @@ std::vector<dxf_vec> flatten(const F& f, const std::vector<double>& breaks, cons
                              double chord_error) {
   std::vector<dxf_vec> out;
   if (breaks.size() < 2) return out;
+  // Room for the points of a curve of a few pieces, without growing the list point by point.
+  out.reserve(std::min<std::size_t>(max_curve_points, 16 * breaks.size()));
   chord_error = chord_error > 0 ? chord_error : 0.25;
-  dxf_vec previous = f(breaks.front());
-  out.push_back(previous);
+  const dxf_vec first = f(breaks.front());
+  curve_point previous{first, to_device.apply(first)};
+  out.push_back(first);
   for (std::size_t i = 1; i < breaks.size(); ++i) {
     // Each smooth piece starts from a few parts, so that a loop within one piece is seen.
     constexpr int parts = 4;
@@ -109,8 +125,9 @@ std::vector<dxf_vec> flatten(const F& f, const std::vector<double>& breaks, cons
       const double t0 = breaks[i - 1] + (breaks[i] - breaks[i - 1]) * (j - 1) / parts;
       const double t1 = breaks[i - 1] + (breaks[i] - breaks[i - 1]) * j / parts;
       const dxf_vec next = f(t1);
-      subdivide(f, t0, previous, t1, next, to_device, chord_error, 0, out);
-      previous = next;
+      const curve_point end{next, to_device.apply(next)};
+      subdivide(f, t0, previous, t1, end, to_device, chord_error, 0, out);
+      previous = end;
     }
   }
   return out;
@@ -183,6 +200,7 @@ std::vector<dxf_vec> flatten_spline(const dxf_spline& spline, const dxf_matrix& 
     return through_fit_points(spline.fit_points, to_device, chord_error);
   }
   std::vector<weighted> points;
+  points.reserve(spline.control_points.size() + order);
   const bool weights_fit = spline.weights.size() == spline.control_points.size();
   for (std::size_t i = 0; i < spline.control_points.size(); ++i) {
     const double w = weights_fit && spline.weights[i] > 0 && std::isfinite(spline.weights[i]) ? spline.weights[i] : 1;

@@ -7,14 +7,6 @@
 
 namespace qndxf {
 
-void dxf_box::add(dxf_vec p) {
-  if (!is_finite(p)) return;
-  min.x = std::min(min.x, p.x);
-  min.y = std::min(min.y, p.y);
-  max.x = std::max(max.x, p.x);
-  max.y = std::max(max.y, p.y);
-}
-
 dxf_matrix dxf_matrix::operator*(const dxf_matrix& m) const {
   return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
           b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};

@@ -2,6 +2,7 @@
 // a given error, shared by everything that draws DXF entities.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -25,7 +26,14 @@ struct dxf_box {
   double width() const { return empty() ? 0 : max.x - min.x; }
   double height() const { return empty() ? 0 : max.y - min.y; }
   dxf_vec center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
-  void add(dxf_vec p);
+  // Every point a drawing hands on passes here: defined in place.
+  void add(dxf_vec p) {
+    if (!is_finite(p)) return;
+    min.x = std::min(min.x, p.x);
+    min.y = std::min(min.y, p.y);
+    max.x = std::max(max.x, p.x);
+    max.y = std::max(max.y, p.y);
+  }
 };
 
 // x' = a x + c y + e, y' = b x + d y + f.

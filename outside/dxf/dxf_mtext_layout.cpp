@@ -17,6 +17,7 @@ constexpr char32_t no_break_space = 0xA0;
 struct atom {
   dxf_mtext_item item;
   bool space = false;
+  std::size_t format_version = 0;  // the parser's format version when the atom was started
 };
 using paragraph = std::vector<atom>;
 
@@ -53,6 +54,7 @@ class parser {
         if (!stack_.empty()) {
           format_ = stack_.back();
           stack_.pop_back();
+          ++format_version_;
         }
       } else if (c == U'^' && at_ < text_.size() && (text_[at_] == U'I' || text_[at_] == U'J')) {
         if (text_[at_++] == U'J')
@@ -61,6 +63,7 @@ class parser {
           append(U' ');
       } else {
         append(c);
+        if (atoms_ <= max_atoms_) append_plain_run(c == U' ');
       }
     }
     return std::move(paragraphs_);
@@ -78,6 +81,7 @@ class parser {
   void code(char32_t c) {
     double value = 0;
     bool relative = false;
+    ++format_version_;  // the code may change the format
     switch (c) {
       case U'P':
       case U'N':
@@ -209,14 +213,32 @@ class parser {
   void append(char32_t c) {
     paragraph& p = paragraphs_.back();
     const bool space = c == U' ';
-    const bool joins =
-        !p.empty() && p.back().space == space && !p.back().item.stacked && same(p.back().item.format, format_);
+    // An atom started since the last code has the current format without comparing it.
+    const bool joins = !p.empty() && p.back().space == space && !p.back().item.stacked &&
+                       (p.back().format_version == format_version_ || same(p.back().item.format, format_));
     if (!joins) {
-      dxf_mtext_item item;
-      item.format = format_;
-      add(p, {std::move(item), space});
+      ++atoms_;
+      atom& started = p.emplace_back();
+      started.item.format = format_;
+      started.space = space;
+      started.format_version = format_version_;
     }
     p.back().item.text += c == no_break_space ? U' ' : c;
+  }
+
+  // The characters from at_ on that neither start a code, a group or a caret code nor change from blank
+  // to not blank (`space`) or back, added at once to the atom the character before them went to, as
+  // append would add them one by one.
+  void append_plain_run(bool space) {
+    std::size_t end = at_;
+    while (end < text_.size()) {
+      const char32_t c = text_[end];
+      if (c == U'\\' || c == U'{' || c == U'}' || c == U'^' || (c == U' ') != space) break;
+      ++end;
+    }
+    std::u32string& text = paragraphs_.back().back().item.text;
+    for (std::size_t i = at_; i < end; ++i) text += text_[i] == no_break_space ? U' ' : text_[i];
+    at_ = end;
   }
 
   static bool same(const dxf_mtext_format& a, const dxf_mtext_format& b) {
@@ -229,6 +251,7 @@ class parser {
   dxf_mtext_format format_;
   std::vector<dxf_mtext_format> stack_;
   std::vector<paragraph> paragraphs_;
+  std::size_t format_version_ = 0;
   std::size_t max_atoms_;
   std::size_t atoms_ = 0;
 };
@@ -274,11 +297,10 @@ std::vector<dxf_mtext_line> layout_mtext(std::string_view text, double height, d
       }
       if ((items += end - i) > max_items) break;
       for (std::size_t j = i; j < end; ++j) {
-        dxf_mtext_item item = std::move(words[j].item);
+        dxf_mtext_item& item = line.items.emplace_back(std::move(words[j].item));
         item.x = line.width;
         line.width += item.width;
         line.height = std::max(line.height, item.format.height);
-        line.items.push_back(std::move(item));
       }
       i = end;
     }

@@ -28,9 +28,16 @@ namespace {
 // dxflib reads lines into a buffer of this size and fails on longer ones.
 constexpr std::size_t max_line_length = 1000;
 
+// Whether `c` is white space as std::isspace tells; the printable ASCII characters that nearly every
+// byte of a drawing is never are, whatever the locale, so most bytes are answered without asking it.
+bool is_space(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte <= ' ' || byte >= 0x7F) && std::isspace(byte) != 0;
+}
+
 std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -44,6 +51,12 @@ std::string upper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return result;
+}
+
+// `text` in upper case into `to`, which keeps its buffer.
+void assign_upper(std::string& to, std::string_view text) {
+  to.assign(text);
+  for (char& c : to) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 // Group codes whose value sizes an array inside dxflib, per entity type.
@@ -63,14 +76,12 @@ std::string at_line(std::size_t line) { return " (line " + std::to_string(line) 
 
 // Entity types the collector below takes; any other entity of the ENTITIES or BLOCKS section is named
 // in the drawing's skipped list.
-bool is_collected(const std::string& entity) {
-  static const char* const names[] = {"LINE",   "ARC",    "CIRCLE", "TEXT",  "INSERT",    "POLYLINE", "VERTEX",
-                                      "SEQEND", "POINT",  "SOLID",  "TRACE", "DIMENSION", "BLOCK",    "LWPOLYLINE",
-                                      "ENDBLK", "ENDSEC", "MTEXT",  "HATCH", "SPLINE",    "ELLIPSE",  "ATTRIB",
-                                      "ATTDEF", "LEADER", "3DFACE", "XLINE", "RAY"};
-  for (const char* name : names)
-    if (entity == name) return true;
-  return false;
+bool is_collected(std::string_view entity) {
+  static constexpr std::string_view names[] = {
+      "LINE",   "ARC",     "CIRCLE",    "TEXT",   "INSERT",     "POLYLINE", "VERTEX", "SEQEND", "POINT",
+      "SOLID",  "TRACE",   "DIMENSION", "BLOCK",  "LWPOLYLINE", "ENDBLK",   "ENDSEC", "MTEXT",  "HATCH",
+      "SPLINE", "ELLIPSE", "ATTRIB",    "ATTDEF", "LEADER",     "3DFACE",   "XLINE",  "RAY"};
+  return std::find(std::begin(names), std::end(names), entity) != std::end(names);
 }
 
 // Reads the file's groups and checks each before dxflib's parser gets it: every group is a code line (an
@@ -121,6 +132,7 @@ class group_reader {
     buffer_.erase(0, handed_);
     scan_ -= handed_;
     ready_ -= handed_;
+    clean_to_ -= handed_;
     handed_ = 0;
     if (source_done_) return false;
     const std::size_t old = buffer_.size();
@@ -151,7 +163,7 @@ class group_reader {
       scan_ = next;
       ++lines_;
       if (line.size() > max_line_length) return void(fail("line too long" + at_line(lines_)));
-      if (line.find('\0') != std::string_view::npos) return void(fail("not a text file" + at_line(lines_)));
+      if (holds_nul(end)) return void(fail("not a text file" + at_line(lines_)));
       if (!code_pending_) {
         if (trim(line).empty()) {
           // Blank lines may end a file; anywhere else a blank code line is a bad group code.
@@ -172,10 +184,22 @@ class group_reader {
     }
   }
 
+  // Whether the line just taken, which ends at `end`, holds a NUL byte. The lines before it hold none, so
+  // the buffer is searched once up to its first NUL (or its end), not line by line.
+  bool holds_nul(std::size_t end) {
+    if (end > clean_to_) {
+      const char* from = buffer_.data() + clean_to_;
+      const void* nul = std::memchr(from, '\0', buffer_.size() - clean_to_);
+      clean_to_ =
+          nul != nullptr ? clean_to_ + static_cast<std::size_t>(static_cast<const char*>(nul) - from) : buffer_.size();
+    }
+    return end > clean_to_;
+  }
+
   bool check_group(std::string_view value) {
     last_was_eof_ = false;
     if (code_ == 0) {
-      entity_ = upper(value);
+      assign_upper(entity_, value);
       last_was_eof_ = entity_ == "EOF";
       counted_ = has_count_codes(entity_);
       if (entity_ == "SECTION") seen_section_ = true;
@@ -205,10 +229,11 @@ class group_reader {
   std::uintmax_t size_;
   std::vector<std::string>& skipped_;
   dxf_entity_records& records_;
-  std::string buffer_;      // the window: bytes taken by dxflib, checked groups, then unchecked lines
-  std::size_t handed_ = 0;  // end of the bytes dxflib has taken
-  std::size_t ready_ = 0;   // end of the checked groups
-  std::size_t scan_ = 0;    // start of the next unchecked line
+  std::string buffer_;        // the window: bytes taken by dxflib, checked groups, then unchecked lines
+  std::size_t handed_ = 0;    // end of the bytes dxflib has taken
+  std::size_t ready_ = 0;     // end of the checked groups
+  std::size_t scan_ = 0;      // start of the next unchecked line
+  std::size_t clean_to_ = 0;  // the bytes before it hold no NUL (it is the first NUL, or the end)
   bool source_done_ = false;
   std::uintmax_t read_ = 0;
   std::size_t lines_ = 0;

@@ -132,11 +132,14 @@ class walker {
   // of one drawing are one pointer each, so a name is looked up once per walk, not once per entity.
   const dxf_layer* layer_of(const dxf_common& entity, const context& ctx) const {
     if (ctx.depth > 0 && entity.layer == "0") return ctx.insert_layer;
+    // Entities one after the other mostly stand on one layer.
+    if (last_layer_.known && last_layer_.name == entity.layer.identity()) return last_layer_.layer;
     auto known = layer_by_name_.find(entity.layer.identity());
     if (known == layer_by_name_.end()) {
       auto it = layers_.find(upper(entity.layer));
       known = layer_by_name_.emplace(entity.layer.identity(), it == layers_.end() ? nullptr : it->second).first;
     }
+    last_layer_ = {true, entity.layer.identity(), known->second};
     return known->second;
   }
   static bool visible(const dxf_layer* layer) { return layer == nullptr || (!layer->off && (layer->flags & 1) == 0); }
@@ -161,22 +164,34 @@ class walker {
     return it == line_types_.end() || it->second->pattern.empty() ? nullptr : it->second;
   }
   const dxf_line_type* dashed_type_of(const dxf_common& entity, const dxf_layer* layer, const context& ctx) const {
-    auto named = type_by_name_.find(entity.line_type.identity());
-    if (named == type_by_name_.end()) {
-      const std::string name = upper(entity.line_type);
-      named_type type;
-      type.by_layer = name.empty() || name == "BYLAYER";
-      type.by_block = name == "BYBLOCK";
-      if (!type.by_layer && !type.by_block) type.type = line_type_by_name(name);
-      named = type_by_name_.emplace(entity.line_type.identity(), type).first;
+    if (!last_named_.known || last_named_.name != entity.line_type.identity()) {
+      auto named = type_by_name_.find(entity.line_type.identity());
+      if (named == type_by_name_.end()) {
+        const std::string name = upper(entity.line_type);
+        named_type type;
+        type.by_layer = name.empty() || name == "BYLAYER";
+        type.by_block = name == "BYBLOCK";
+        if (!type.by_layer && !type.by_block) type.type = line_type_by_name(name);
+        named = type_by_name_.emplace(entity.line_type.identity(), type).first;
+      }
+      last_named_ = {true, entity.line_type.identity(), named->second};
     }
-    if (named->second.by_block) return line_type_by_name(ctx.block_line_type);
-    if (!named->second.by_layer) return named->second.type;
-    if (layer == nullptr) return line_type_by_name("CONTINUOUS");
-    auto of_layer = type_of_layer_.find(layer);
-    if (of_layer == type_of_layer_.end())
-      of_layer = type_of_layer_.emplace(layer, line_type_by_name(layer->line_type)).first;
-    return of_layer->second;
+    const named_type& named = last_named_.type;
+    if (named.by_block) return line_type_by_name(ctx.block_line_type);
+    if (!named.by_layer) return named.type;
+    // Entities one after the other mostly take the line type of one layer.
+    if (last_layer_type_.known && last_layer_type_.layer == layer) return last_layer_type_.type;
+    const dxf_line_type* type = nullptr;
+    if (layer == nullptr) {
+      type = line_type_by_name("CONTINUOUS");
+    } else {
+      auto of_layer = type_of_layer_.find(layer);
+      if (of_layer == type_of_layer_.end())
+        of_layer = type_of_layer_.emplace(layer, line_type_by_name(layer->line_type)).first;
+      type = of_layer->second;
+    }
+    last_layer_type_ = {true, layer, type};
+    return type;
   }
 
   // The dash pattern in device units, or empty for a solid line (also when the pattern is too fine to
@@ -301,6 +316,13 @@ class walker {
     if (to_device(points, m)) stroke(points, pattern);
   }
 
+  // draw_path of the straight piece from `a` to `b`, in one list kept for all of them (hatch dashes
+  // and text strokes come by the hundred thousand).
+  void draw_segment(dxf_vec a, dxf_vec b, const dxf_matrix& m, const std::vector<double>& pattern) {
+    segment_.assign({a, b});
+    if (to_device(segment_, m)) stroke(segment_, pattern);
+  }
+
   void draw_arc(const dxf_common& entity, dxf_vec center, double radius, double start, double sweep,
                 const dxf_matrix& m, const context& ctx) {
     std::vector<double> pattern;
@@ -309,9 +331,10 @@ class walker {
       ++stats_.left_out;
       return;
     }
-    point_list list;
-    flatten_arc(center, std::abs(radius), start, sweep, m, options_.chord_error, list);
-    draw_path(std::move(list.points), m, pattern);
+    // One list for the points of every arc and circle.
+    arc_points_.points.clear();
+    flatten_arc(center, std::abs(radius), start, sweep, m, options_.chord_error, arc_points_);
+    if (to_device(arc_points_.points, m)) stroke(arc_points_.points, pattern);
   }
 
   // The outline of a polyline (object or world x/y), arcs of bulges flattened for `m`.
@@ -517,7 +540,7 @@ class walker {
       pattern = place_pattern(*standard_pattern("ANSI31"), angle, scale);
     // A pattern too dense for the budget left (a hostile scale) leaves this hatch out, not the drawing.
     const std::size_t budget = options_.max_segments - std::min(options_.max_segments, stats_.segments);
-    std::vector<dxf_dash> dashes;
+    std::vector<dxf_dash>& dashes = dashes_;
     std::size_t work = work_left();
     const bool walked = pattern_dashes(loops, pattern, budget, work, dashes);
     if (!spend_work(work)) return;
@@ -528,7 +551,7 @@ class walker {
     const std::vector<double> solid;
     for (const dxf_dash& dash : dashes) {
       if (stats_.capped) return;
-      draw_path({dash.a, dash.b}, m, solid);
+      draw_segment(dash.a, dash.b, m, solid);
     }
   }
 
@@ -564,7 +587,7 @@ class walker {
       const dxf_vec a = c[i];
       const dxf_vec b = c[(i + 1) % 4];
       if ((face.invisible_edges & (1 << i)) != 0 || (a.x == b.x && a.y == b.y)) continue;
-      draw_path({a, b}, ctx.to_device, pattern);
+      draw_segment(a, b, ctx.to_device, pattern);
     }
   }
 
@@ -618,6 +641,13 @@ class walker {
   // The TrueType font a run is set in: the one its MTEXT font code or its style's font file names, when
   // fontconfig knows it; null for the stroke font (".shx" fonts, unknown fonts, no style).
   const dxf_truetype_font* truetype_of(const dxf_text_run& run) const {
+    // The texts of a drawing mostly name the same style and font one after the other.
+    if (last_truetype_.known && run.font == last_truetype_.font && run.style == last_truetype_.style)
+      return last_truetype_.found;
+    last_truetype_.known = true;
+    last_truetype_.font.assign(run.font);
+    last_truetype_.style.assign(run.style);
+    last_truetype_.found = nullptr;
     std::string_view name = run.font;
     if (name.empty()) {
       auto style = styles_.find(upper(run.style));
@@ -627,7 +657,7 @@ class walker {
     auto known = truetype_by_name_.find(std::string(name));
     if (known == truetype_by_name_.end())
       known = truetype_by_name_.emplace(std::string(name), dxf_truetype_font::find(name)).first;
-    return known->second.get();
+    return last_truetype_.found = known->second.get();
   }
 
   dxf_text_setter setter_of(const dxf_text_run& run) const {
@@ -651,7 +681,8 @@ class walker {
   // which maps drawing units (x along the baseline, y up) to the device and carries the run's position,
   // rotation and mirroring. Every text (TEXT, ATTRIB, the lines of MTEXT) is drawn through here: in the
   // TrueType font its style names, as filled glyphs, or stroked (dxf_text_setter.h).
-  void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame) {
+  // `width`, when given, is the run's text_run_width, already known to the caller.
+  void draw_text_run(const dxf_text_run& run, const dxf_matrix& frame, std::optional<double> width = {}) {
     if (!can_draw_text() || run.text.empty() || !spend_work(run.text.size() + 1)) return;
     if (!(run.height > 0) || !std::isfinite(run.height)) return;
     if (!finite(frame)) {
@@ -661,8 +692,8 @@ class walker {
     set_color(run.color);
     // Text too small to be read on the device is drawn as a stroke where it stands, not as glyphs.
     if (!(run.height * frame.max_stretch() >= options_.legible_text_height)) {
-      const double width = text_run_width(run);
-      if (width > 0) draw_path({{0, run.height / 2}, {width, run.height / 2}}, frame, {});
+      const double advance = width ? *width : text_run_width(run);
+      if (advance > 0) draw_segment({0, run.height / 2}, {advance, run.height / 2}, frame, no_dashes_);
       return;
     }
     struct sink final : dxf_glyph_sink {
@@ -698,6 +729,7 @@ class walker {
     double dx = 0;  // where the reference point lies along the text, in drawing units from its start
     double dy = 0;
     const bool by_alignment = text.horizontal != 0 || text.vertical != 0;
+    bool resized = false;  // the run no longer has the width above
     if (text.horizontal == 3 || text.horizontal == 5) {
       // Aligned and fit: the text runs from the first point to the second; aligned keeps its shape.
       const dxf_vec end = plane(text.alignment);
@@ -705,6 +737,7 @@ class walker {
       if (length > 0 && width > 0) {
         angle = std::atan2(end.y - reference.y, end.x - reference.x) * 180 / std::numbers::pi;
         const double factor = length / width;
+        resized = true;
         if (text.horizontal == 3) {
           run.height *= factor;
         } else {
@@ -720,9 +753,11 @@ class walker {
       if (text.vertical == 3) dy = run.height;
     }
     const dxf_matrix mirror = dxf_matrix::scale((text.generation & 2) ? -1 : 1, (text.generation & 4) ? -1 : 1);
-    draw_text_run(run, ctx.to_device * ocs(text.extrusion, text.position.z) *
-                           dxf_matrix::translate(reference.x, reference.y) * dxf_matrix::rotate(angle) * mirror *
-                           dxf_matrix::translate(-dx, -dy));
+    draw_text_run(run,
+                  ctx.to_device * ocs(text.extrusion, text.position.z) *
+                      dxf_matrix::translate(reference.x, reference.y) * dxf_matrix::rotate(angle) * mirror *
+                      dxf_matrix::translate(-dx, -dy),
+                  resized ? std::nullopt : std::optional<double>(width));
   }
 
   // The colour of a run whose MTEXT code gives `aci` (-1 none): by block, by layer or its own.
@@ -831,15 +866,16 @@ class walker {
           draw_text_run(run, at * dxf_matrix::translate(0, h * 0.6));
           run.text = item.lower;
           draw_text_run(run, at * dxf_matrix::translate(0, -h * 0.3));
-          if (item.stack_kind == U'/') draw_path({{0, h * 0.45}, {item.width, h * 0.45}}, at, solid);
-          if (item.stack_kind == U'#') draw_path({{0, -h * 0.3}, {item.width, h * 1.1}}, at, solid);
+          if (item.stack_kind == U'/') draw_segment({0, h * 0.45}, {item.width, h * 0.45}, at, solid);
+          if (item.stack_kind == U'#') draw_segment({0, -h * 0.3}, {item.width, h * 1.1}, at, solid);
         } else {
+          // The layout measured the item as this run.
           run.text = item.text;
-          draw_text_run(run, at);
+          draw_text_run(run, at, item.width);
         }
         set_color(color);
-        if (item.format.underline) draw_path({{0, -h * 0.2}, {item.width, -h * 0.2}}, at, solid);
-        if (item.format.overline) draw_path({{0, h * 1.2}, {item.width, h * 1.2}}, at, solid);
+        if (item.format.underline) draw_segment({0, -h * 0.2}, {item.width, -h * 0.2}, at, solid);
+        if (item.format.overline) draw_segment({0, h * 1.2}, {item.width, h * 1.2}, at, solid);
       }
     }
   }
@@ -970,9 +1006,31 @@ class walker {
   std::unordered_map<std::string, const dxf_text_style*> styles_;
   mutable std::shared_ptr<const dxf_truetype_font> fallback_font_;
   mutable std::unordered_map<std::string, std::shared_ptr<const dxf_truetype_font>> truetype_by_name_;
+  // The last answer of truetype_of, with the font and style names it was for.
+  mutable struct {
+    bool known = false;
+    std::string font;
+    std::string style;
+    const dxf_truetype_font* found = nullptr;
+  } last_truetype_;
   mutable std::unordered_map<const void*, const dxf_layer*> layer_by_name_;
+  mutable struct {
+    bool known = false;
+    const void* name = nullptr;  // the identity of the layer name last looked up
+    const dxf_layer* layer = nullptr;
+  } last_layer_;
   mutable std::unordered_map<const void*, named_type> type_by_name_;
   mutable std::unordered_map<const dxf_layer*, const dxf_line_type*> type_of_layer_;
+  mutable struct {
+    bool known = false;
+    const void* name = nullptr;  // the identity of the line type name last looked up
+    named_type type;
+  } last_named_;
+  mutable struct {
+    bool known = false;
+    const dxf_layer* layer = nullptr;  // the layer of the last BYLAYER line type looked up
+    const dxf_line_type* type = nullptr;
+  } last_layer_type_;
   struct flattened_hatch {
     std::array<double, 4> linear;  // the turn and size it was flattened for
     std::size_t points = 0;
@@ -987,6 +1045,10 @@ class walker {
   std::unordered_map<const dxf_mtext*, std::vector<dxf_mtext_line>> laid_out_texts_;
   std::size_t cached_text_items_ = 0;
   std::vector<dxf_mtext_line> last_text_;  // the lines of a text that was not kept
+  std::vector<dxf_vec> segment_;           // the list of draw_segment
+  point_list arc_points_;                  // the list of draw_arc
+  std::vector<dxf_dash> dashes_;           // a pattern hatch's dashes, one list for all hatches
+  const std::vector<double> no_dashes_;
   dxf_render_stats stats_;
   int current_color_ = -1;
   bool measuring_ = false;  // measuring the extents that XLINE and RAY run to

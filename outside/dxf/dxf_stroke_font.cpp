@@ -121,7 +121,9 @@ std::vector<std::vector<dxf_vec>> dxf_stroke_font::strokes(std::u32string_view t
 }
 
 std::u32string decode_dxf_text(std::string_view utf8) {
-  const std::u32string text = platform::utf8_to_utf32(utf8);
+  std::u32string text = platform::utf8_to_utf32(utf8);
+  // Most texts hold no control code: their characters are the text.
+  if (text.find(U"%%") == std::u32string::npos) return text;
   std::u32string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -54,6 +54,37 @@ TEST(DxfMtextLayout, LeavesThePlainTextAfterTheCodes) {
   for (const plain_case& c : cases) EXPECT_EQ(plain(layout_mtext(c.mtext, 2, 0, per_character)), c.lines) << c.mtext;
 }
 
+// The items of the lines, each as its text; lines apart by "/".
+std::vector<std::string> items(const std::vector<dxf_mtext_line>& lines) {
+  std::vector<std::string> out;
+  for (const dxf_mtext_line& line : lines) {
+    if (!out.empty()) out.push_back("/");
+    for (const dxf_mtext_item& item : line.items) out.push_back(utf8(item.text));
+  }
+  return out;
+}
+
+// Runs of one format split at blanks; a run goes on after a group that changed nothing, and the bound
+// on the items cuts the text after the item that reaches it.
+TEST(DxfMtextLayout, SplitsRunsAtBlanksAndFormatsAndStopsAtTheItemBound) {
+  struct item_case {
+    const char* mtext;
+    std::size_t max_items;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"ab  cd", 100, {"ab", "  ", "cd"}},
+      {"a{\\L}b c", 100, {"ab", " ", "c"}},
+      {"a{\\Lb}c", 100, {"a", "b", "c"}},
+      {"x\\~y^Iz", 100, {"x y", " ", "z"}},
+      {"one two three", 3, {"one", " ", "two"}},
+      {"ab cd", 2, {"ab", " "}},
+      {"abc", 0, {}},
+      {"ab\\Pcd ef", 3, {"ab", "/", "cd"}},
+  };
+  for (const item_case& c : cases)
+    EXPECT_EQ(items(layout_mtext(c.mtext, 2, 0, per_character, c.max_items)), c.items) << c.mtext << " " << c.max_items;
+}
+
 TEST(DxfMtextLayout, CodesSetTheFormatOfTheirGroupOnly) {
   const auto lines = layout_mtext("a{\\H3x;\\W2;\\Q10;\\T1.5;\\C1;\\L\\fArial;b}c\\H4;d", 2, 0, per_character);
   ASSERT_EQ(lines.size(), 1u);

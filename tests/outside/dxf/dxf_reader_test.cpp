@@ -133,6 +133,25 @@ TEST(DxfReader, RefusesMalformedFiles) {
   }
 }
 
+// The reader holds only a window of the file: a NUL byte is found, with its line, wherever the window
+// stands, also in the last line of a file without a final line feed.
+TEST(DxfReader, NamesTheLineOfANulByteAnywhereInTheFile) {
+  const std::string line = groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+  for (const std::size_t lines_before : {0u, 3000u, 21000u, 40000u}) {
+    std::string text = groups({{0, "SECTION"}, {2, "ENTITIES"}});
+    for (std::size_t i = 0; i < lines_before; ++i) text += line;
+    const std::size_t nul_line = 4 + lines_before * 12 + 4;  // the value line of the TEXT's group 1
+    text += groups({{0, "TEXT"}, {1, std::string("a\0b", 3)}}) + groups({{0, "ENDSEC"}, {0, "EOF"}});
+    for (const bool cut : {false, true}) {
+      // Cut: the NUL line is the file's last, without a line feed.
+      const std::string file = cut ? text.substr(0, text.find(std::string("a\0b", 3)) + 3) : text;
+      dxf_drawing drawing;
+      const dxf_read_result result = read_dxf_text(file, drawing);
+      EXPECT_EQ(result.error, "not a text file (line " + std::to_string(nul_line) + ")") << lines_before << cut;
+    }
+  }
+}
+
 TEST(DxfReader, ReadsPointsSolidsDimensionsAndTextDetails) {
   const std::string header = section(
       "HEADER",
