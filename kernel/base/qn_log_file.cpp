@@ -118,9 +118,9 @@ bool append_to_file(const qn_wstring& wide_path, const std::string& line) {
 
 namespace {
 
-// Writes `value` as `width` decimal digits (the last ones when it has more) before `end`; answers the start.
+// Writes `value` in decimal, zero-padded to at least `width` digits, ending before `end`; answers the start.
 char* put_digits(char* end, unsigned value, int width) {
-  for (int i = 0; i < width; ++i, value /= 10) *--end = char('0' + value % 10);
+  for (int i = 0; i < width || value != 0; ++i, value /= 10) *--end = char('0' + value % 10);
   return end;
 }
 
@@ -178,11 +178,8 @@ std::string compose_utf8_line(const char* utf8_text) {
   const int id = int(platform::current_thread_id());
   if (id >= 0) {
     char digits[16];
-    char* const end = std::end(digits);
-    char* start = end;
-    for (unsigned value = unsigned(id); value != 0 || end - start < 8; value /= 10) *--start = char('0' + value % 10);
     line += '[';
-    line.append(start, end);
+    line.append(put_digits(std::end(digits), unsigned(id), 8), std::end(digits));
     line += ']';
   } else {
     char text[32];
