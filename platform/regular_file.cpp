@@ -92,4 +92,12 @@ file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max
   return read_all(path, max_bytes, bytes);
 }
 
+bool remove_regular_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (error || status.type() != std::filesystem::file_type::regular) return false;
+  return std::filesystem::remove(path, error) && !error;
+}
+
 }  // namespace platform

@@ -26,4 +26,9 @@ file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max
 file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes,
                             std::vector<unsigned char>& bytes);
 
+// Removes `path` when it is a regular file (a link is not followed); a folder, link or other kind standing
+// there is left as it is, since the program that calls this never made one. True when nothing is left at
+// `path`.
+bool remove_regular_file(const std::filesystem::path& path);
+
 }  // namespace platform

@@ -79,4 +79,22 @@ TEST_F(RegularFile, TheDescriptorReadsBlockingAndKnowsTheSize) {
   EXPECT_EQ(outcome, file_read::not_regular);
 }
 
+// Only a regular file goes: a folder, link or FIFO at the path is someone else's and stays, and the answer
+// tells that something is left there.
+TEST_F(RegularFile, RemovesOnlyARegularFile) {
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {"ten.txt", true}, {"missing.txt", true}, {"folder", false}, {"link.txt", false}, {"fifo", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder_ / c.name;
+    EXPECT_EQ(platform::remove_regular_file(path), c.removed);
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed);
+  }
+  EXPECT_TRUE(fs::is_directory(folder_ / "folder")) << "an empty folder is not removed either";
+}
+
 }  // namespace
