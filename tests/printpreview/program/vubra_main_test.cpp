@@ -179,7 +179,9 @@ TEST_F(VubraWithoutDisplay, EveryFormEndsSoundlyAndUnregisteringDoesItsWork) {
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines.back(), c.lastLine) << run.err;
     }
-    if (c.display == nullptr) EXPECT_EQ(lines.size(), c.lastLine.empty() ? 0u : 1u) << run.err;
+    if (c.display == nullptr) {
+      EXPECT_EQ(lines.size(), c.lastLine.empty() ? 0u : 1u) << run.err;
+    }
     if (c.unregisters) {
       EXPECT_FALSE(fs::exists(entry));
       EXPECT_FALSE(fs::exists(icon));
