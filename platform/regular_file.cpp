@@ -92,6 +92,13 @@ file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max
   return read_all(path, max_bytes, bytes);
 }
 
+bool is_replaceable_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+  return type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular ||
+         type == std::filesystem::file_type::symlink;
+}
+
 bool remove_regular_file(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);

@@ -114,14 +114,12 @@ bool CVubraApp::WriteProfile(wxFileConfig& profile) {
   wxStringOutputStream text(nullptr, wxConvUTF8);
   profile.Save(text, wxConvUTF8);
   std::string why;
-  std::error_code error;
-  const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
-  if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
-      type != std::filesystem::file_type::symlink) {
+  if (!platform::is_replaceable_file(path)) {
     // A folder of that name is someone else's: the toolkit's own writer left a temporary file beside it
     // at every run.
     why = "it is not a regular file";
   } else {
+    std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     platform::replacement_file file(path, 0600);
     if (file.write(text.GetString().utf8_string()) && file.commit()) return true;

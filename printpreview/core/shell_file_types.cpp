@@ -73,9 +73,8 @@ std::string ReadAll(const fs::path& path) {
 // A folder or another kind of file in its place is not ours to replace.
 bool WriteIfChanged(const fs::path& path, const std::string& bytes, std::string& problem) {
   std::error_code error;
-  const fs::file_type type = fs::symlink_status(path, error).type();
-  if (type == fs::file_type::regular && ReadAll(path) == bytes) return true;
-  if (type != fs::file_type::not_found && type != fs::file_type::regular && type != fs::file_type::symlink) {
+  if (fs::symlink_status(path, error).type() == fs::file_type::regular && ReadAll(path) == bytes) return true;
+  if (!platform::is_replaceable_file(path)) {
     problem = ShownPath(path.string()) + " is not a regular file and is left as it is";
     return false;
   }

@@ -79,18 +79,21 @@ TEST_F(RegularFile, TheDescriptorReadsBlockingAndKnowsTheSize) {
   EXPECT_EQ(outcome, file_read::not_regular);
 }
 
-// Only a regular file goes: a folder, link or FIFO at the path is someone else's and stays, and the answer
-// tells that something is left there.
-TEST_F(RegularFile, RemovesOnlyARegularFile) {
+// A written file may replace a regular file or a link, but a folder or FIFO at the path is someone else's.
+// Only a regular file is removed: the rest stays, and the answer tells that something is left there.
+TEST_F(RegularFile, ReplacesAndRemovesOnlyWhatAProgramWrites) {
   const struct {
     const char* name;
+    bool replaceable;
     bool removed;
   } cases[] = {
-      {"ten.txt", true}, {"missing.txt", true}, {"folder", false}, {"link.txt", false}, {"fifo", false},
+      {"ten.txt", true, true},   {"missing.txt", true, true}, {"folder", false, false},
+      {"link.txt", true, false}, {"fifo", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path path = folder_ / c.name;
+    EXPECT_EQ(platform::is_replaceable_file(path), c.replaceable);
     EXPECT_EQ(platform::remove_regular_file(path), c.removed);
     EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed);
   }
