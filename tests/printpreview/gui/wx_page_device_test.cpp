@@ -1,6 +1,8 @@
 // The preview's page device on a wx memory context, as the preview window draws a page: lines wait in
 // batches per colour and are drawn with their colours' pens when something else is drawn, and the shape
 // drawn then is outlined in the pen selected for it, not in the pen of the last batch.
+#include "printpreview/wx_page_device.h"
+
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -10,8 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "printpreview/wx_page_device.h"
 
 namespace {
 

@@ -462,8 +462,8 @@ TEST_F(ConverterProgram, StepToSatFailuresSayWhyOnStandardError) {
   write_text(work / "empty.stp", "");
   write_step(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), work / "good.stp");
   const std::string bin = converter.parent_path().string();
-  const std::string path = "\nPATH=" + bin + ":" + bin + "/ACIS:" + bin + "/ACIS/step:" + bin + "/ACIS/iges:" + bin +
-                           "/ACIS/Plugins\n";
+  const std::string path =
+      "\nPATH=" + bin + ":" + bin + "/ACIS:" + bin + "/ACIS/step:" + bin + "/ACIS/iges:" + bin + "/ACIS/Plugins\n";
   const std::string unreadable = "STEP file cannot be read";
   const std::string cannot_read = "qnlab_SatConverterExe: cannot read " + (work / "garbage.stp").string() + ": ";
   const struct {
@@ -474,8 +474,9 @@ TEST_F(ConverterProgram, StepToSatFailuresSayWhyOnStandardError) {
       {{"/INFILE:empty.stp", "/OUTFILE:out.sat"},
        "qnlab_SatConverterExe: cannot read " + (work / "empty.stp").string() + ": " + unreadable + "\n"},
       {{"/INFILE:garbage.stp", "/OUTFILE:out.sat", "/PRINTINFO:"},
-       "INFO: command line: " + converter.string() + " /COMMAND:STEP2SAT /INFILE:garbage.stp /OUTFILE:out.sat /PRINTINFO:" +
-           path + "api_xstep_read_header: " + unreadable + "\n" + cannot_read + unreadable + "\n"},
+       "INFO: command line: " + converter.string() +
+           " /COMMAND:STEP2SAT /INFILE:garbage.stp /OUTFILE:out.sat /PRINTINFO:" + path +
+           "api_xstep_read_header: " + unreadable + "\n" + cannot_read + unreadable + "\n"},
       {{"/INFILE:good.stp", "/OUTFILE:gone/out.sat"},
        "qnlab_SatConverterExe: cannot write " + (work / "gone" / "out.sat").string() + ": No such file or directory\n"},
   };
