@@ -559,7 +559,8 @@ TEST_F(qn_crypt_file_test, StreamsOfTinyBlocksReadInMemoryOfTheirLength) {
     if (c.code == 1) {
       EXPECT_TRUE(decoded == plain) << c.what;
     }
-    // A thousand blocks of 900 kB rooms would be 900 MB.
+    // A thousand blocks each given the 900 kB of the header's block size would take 900 MB; a thousand
+    // decompressors each allocating tables of their own take many seconds under the sanitizers.
     if (measured) {
       EXPECT_LT(resident_kilobytes("VmHWM:") - before, 64 * 1024) << c.what << ": kilobytes taken";
     }
