@@ -248,6 +248,8 @@ TEST_F(TableAssignment, AnAssignmentRefreshesExactlyWhenTheVariablesTextChanges)
       {"the same text answered", u"4", true, nullptr, 4, false},
       {"another number answered", u"4", false, nullptr, 5, true},
       {"another text answered", u"4.5", true, nullptr, 4, true},
+      {"an empty text answered", u"", true, nullptr, 4, true},
+      {"an empty text answered, zero assigned", u"", true, nullptr, 0, true},
       {"a context value stands for it", u"4", false, u"7", 5, false},
   };
   for (const refresh_case& c : cases) {
