@@ -325,10 +325,14 @@ TEST_F(InsertTraceMemo, ASkippedTraceLeavesWhatAForcedTraceLeaves) {
   qn_model::part_builder part("top.qnv");
   part.text_variable("T", "a").variable("W", 0).text_variable("Sel", "one").variable("V", 3);
   part.insert("leaf", "leaf.qns", {qn_model::formula("K", "Sel"), qn_model::formula("X", "V*2")});
+  // Its condition is evaluated before the trace: a result the trace's values could change.
+  auto* entity = qn_record_cast(part.document.get_entities()->get_item(0));
+  ASSERT_EQ(get_cond(*entity)->set_formula(part.document, qn_wstring(u"V>0")).code, 1);
   open_top(part);
   qnformula* reading = qn_test::add_formula(top, u"leaf.A+leaf.X*10+W");
   ASSERT_NE(reading, nullptr);
   struct after {
+    std::vector<bool> kept;  // which of the top document's formulas hold a result
     double value;
     int32_t position;
     int32_t inner_position;
@@ -338,8 +342,13 @@ TEST_F(InsertTraceMemo, ASkippedTraceLeavesWhatAForcedTraceLeaves) {
   };
   const auto observe = [&] {
     qn_question_recorder& inner = leaf().get_recorder();
+    std::vector<bool> kept;
+    for (int32_t i = 0; i < top.get_formulas()->get_count(); ++i) {
+      kept.push_back(top.get_formulas()->get_formula(i)->is_valid(top));
+    }
     EXPECT_EQ(reading->evaluate(top, nullptr, nullptr).code, 1);
-    return after{reading->result_as_number(),
+    return after{kept,
+                 reading->result_as_number(),
                  recorder.position,
                  inner.position,
                  inner.recorded.size(),
@@ -347,6 +356,7 @@ TEST_F(InsertTraceMemo, ASkippedTraceLeavesWhatAForcedTraceLeaves) {
                  inner.presets != nullptr || inner.assignments != nullptr || inner.document != nullptr};
   };
   const auto expect_same = [](const after& a, const after& b) {
+    EXPECT_EQ(a.kept, b.kept);
     EXPECT_EQ(a.value, b.value);
     EXPECT_EQ(a.position, b.position);
     EXPECT_EQ(a.inner_position, b.inner_position);
@@ -364,6 +374,32 @@ TEST_F(InsertTraceMemo, ASkippedTraceLeavesWhatAForcedTraceLeaves) {
   // Skipped again after the forced trace: the same again.
   ASSERT_TRUE(evaluate_until_reused());
   expect_same(skipped, observe());
+}
+
+TEST_F(InsertTraceMemo, ALineThatIsNoLongerValidGivesANewRowChoice) {
+  // Nothing assigns the leaf's selector: its first valid line is taken.
+  qn_model::save_value_table(folder / "asked.qnv", {"K", "A"},
+                             {{qn_model::text("one"), qn_model::value(1)}, {qn_model::text("two"), qn_model::value(2)}});
+  qn_model::part_builder asked("asked.qnv");
+  asked.text_variable("K", "").variable("A", 0);
+  asked.save(folder / "asked.qns");
+  qn_model::part_builder part;
+  part.variable("V", 3);
+  part.insert("leaf", "asked.qns");
+  open_top(part);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(evaluate());
+    EXPECT_EQ(leaf_number(u"A"), 1);
+  }
+  auto* table = qn_exact_cast<qnValuetable>(leaf().get_inserts()->get_insert(0)->get_child()->get_values());
+  ASSERT_NE(table, nullptr);
+  table->get_condition(0)->set_number(0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(evaluate());
+    EXPECT_EQ(leaf_number(u"A"), 2) << "evaluation " << i;
+    ASSERT_EQ(recorder.recorded.size(), 1);
+    EXPECT_EQ(qn_test::utf8(recorder.recorded.item_at(0)->get_answer_text(false)), "two");
+  }
 }
 
 }  // namespace
