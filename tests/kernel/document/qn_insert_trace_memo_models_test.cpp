@@ -145,8 +145,8 @@ class model {
       qn_string_translation translation;
       variable->get_text(document, text, translation, nullptr);
       out += std::string(static_cast<size_t>(depth), ' ') + qn_test::utf8(variable->get_name_text()) + " = " +
-             qn_test::utf8(text.value) + " | " + translation.key.c_str() + " | " +
-             qn_test::utf8(translation.text) + "\n";
+             qn_test::utf8(text.value) + " | " + translation.key.c_str() + " | " + qn_test::utf8(translation.text) +
+             "\n";
     }
     // A document an insert opened in an earlier evaluation stays open while its entity's condition is false.
     for (qnexternaldoc* insert : inserts_of(document)) {
@@ -288,8 +288,8 @@ TEST(InsertTraceMemoOnModels, KeptDocumentsGiveWhatFreshDocumentsGiveWhereTraces
   part.variable("D", 0).variable("L", 0).text_variable("MAT", "");
   part.feature("body", "cylinder", {formula("d", "D"), formula("h", "L")});
   part.feature("plate", "box", {number("dx", 40), number("dy", 40), number("h", 5), number("r", 0)}, {}, 200);
-  part.feature("bore", "hole", {formula("d", "D/2"), number("x", 0), number("y", 0), number("n", 1), number("px", 0),
-                                number("py", 0)},
+  part.feature("bore", "hole",
+               {formula("d", "D/2"), number("x", 0), number("y", 0), number("n", 1), number("px", 0), number("py", 0)},
                {}, -1, "L>450");
   part.insert("sub", "sub.qns", {formula("X", "L/2"), formula("M", "MAT")});
   part.insert("plain", "plain.qns", {formula("X", "D"), formula("M", "MAT")});

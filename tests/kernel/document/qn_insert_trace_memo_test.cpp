@@ -89,7 +89,8 @@ class InsertTraceMemo : public ::testing::Test {
   static void assign_into(qndocument& document, qnexternaldoc& target, const char16_t* name, const char16_t* formula) {
     qnvariant record;
     get_name_slot(record)->set_value(name, true);
-    EXPECT_EQ(get_dat_slot(record)->set_formula(document, qn_wstring(formula)).code, 1) << qn_test::utf8(qn_wstring(formula));
+    EXPECT_EQ(get_dat_slot(record)->set_formula(document, qn_wstring(formula)).code, 1)
+        << qn_test::utf8(qn_wstring(formula));
     auto* list = new qnlistVariableAssignments();
     list->set_item(-1, &record, false);
     qnvariant set;
@@ -320,8 +321,9 @@ TEST_F(InsertTraceMemo, ANestedInsertWhoseTracedMarkWasResetIsTracedAgain) {
 
 TEST_F(InsertTraceMemo, ASkippedTraceLeavesWhatAForcedTraceLeaves) {
   // A choice of the top document's own table comes first, so the leaf is traced at position 1.
-  qn_model::save_value_table(folder / "top.qnv", {"T", "W"},
-                             {{qn_model::text("a"), qn_model::value(100)}, {qn_model::text("b"), qn_model::value(200)}});
+  qn_model::save_value_table(
+      folder / "top.qnv", {"T", "W"},
+      {{qn_model::text("a"), qn_model::value(100)}, {qn_model::text("b"), qn_model::value(200)}});
   qn_model::part_builder part("top.qnv");
   part.text_variable("T", "a").variable("W", 0).text_variable("Sel", "one").variable("V", 3);
   part.insert("leaf", "leaf.qns", {qn_model::formula("K", "Sel"), qn_model::formula("X", "V*2")});
@@ -378,8 +380,9 @@ TEST_F(InsertTraceMemo, ASkippedTraceLeavesWhatAForcedTraceLeaves) {
 
 TEST_F(InsertTraceMemo, ALineThatIsNoLongerValidGivesANewRowChoice) {
   // Nothing assigns the leaf's selector: its first valid line is taken.
-  qn_model::save_value_table(folder / "asked.qnv", {"K", "A"},
-                             {{qn_model::text("one"), qn_model::value(1)}, {qn_model::text("two"), qn_model::value(2)}});
+  qn_model::save_value_table(
+      folder / "asked.qnv", {"K", "A"},
+      {{qn_model::text("one"), qn_model::value(1)}, {qn_model::text("two"), qn_model::value(2)}});
   qn_model::part_builder asked("asked.qnv");
   asked.text_variable("K", "").variable("A", 0);
   asked.save(folder / "asked.qns");
