@@ -1,7 +1,8 @@
 // An inserted part whose trace would change nothing is not traced again, and everything that would make a
 // trace give something else is traced: a changed answer of the inserting document, a changed environment,
 // a changed material, a document read again after its file changed, a value changed from outside,
-// questions and errors.
+// questions and errors, a formula path naming another file, a translation alone, formulas of the inserted
+// document, a nested insert's traced mark; and a skipped trace leaves what a trace leaves.
 #include "kernel/document/qn_insert_trace_memo.h"
 
 #include <gtest/gtest.h>
