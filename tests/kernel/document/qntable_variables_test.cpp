@@ -248,6 +248,8 @@ TEST_F(TableAssignment, AnAssignmentRefreshesExactlyWhenTheVariablesTextChanges)
       {"the same text answered", u"4", true, nullptr, 4, false},
       {"another number answered", u"4", false, nullptr, 5, true},
       {"another text answered", u"4.5", true, nullptr, 4, true},
+      {"an empty text answered", u"", true, nullptr, 4, true},
+      {"an empty text answered, zero assigned", u"", true, nullptr, 0, true},
       {"a context value stands for it", u"4", false, u"7", 5, false},
   };
   for (const refresh_case& c : cases) {
@@ -284,6 +286,34 @@ TEST_F(TableAssignment, AnAssignmentRefreshesExactlyWhenTheVariablesTextChanges)
       EXPECT_EQ(watcher->result_as_number(), 2 * c.assigned);
     }
   }
+}
+
+TEST_F(TableAssignment, AnEmptyTextAnswerAfterAnUnchangedOneInTheSameListIsAChange) {
+  // The first assignment leaves its variable's text as it was; the second replaces an empty text.
+  qndocument target;
+  qn_string_translation translation;
+  qnvariable* same = qn_test::add_number_variable(target, u"same", 0);
+  qnvariable* empty = qn_test::add_number_variable(target, u"empty", 0);
+  translation.text = qn_wstring(u"4");
+  same->set_answer_text(target, qn_wstring(u"4"), translation);
+  translation.text.clear();
+  empty->set_answer_text(target, qn_wstring(), translation);
+  same->get_pub()->value = 1;
+  empty->get_pub()->value = 1;
+  qnformula* watcher = qn_test::add_formula(target, u"empty");
+  ASSERT_NE(watcher, nullptr);
+  ASSERT_EQ(watcher->evaluate(target, nullptr, nullptr).code, 1);
+  qnlistVariableAssignments list;
+  for (const char16_t* name : {u"same", u"empty"}) {
+    qnvariant record;
+    get_name_slot(record)->set_value(name, true);
+    get_dat_slot(record)->set_number(4);
+    list.set_item(-1, &record, false);
+  }
+  target.get_variables()->set_cur_values(target, &list, source);
+  EXPECT_FALSE(watcher->is_valid(target));
+  ASSERT_EQ(watcher->evaluate(target, nullptr, nullptr).code, 1);
+  EXPECT_EQ(watcher->result_as_number(), 4);
 }
 
 TEST_F(TableAssignment, CopiesValuesByName) {
