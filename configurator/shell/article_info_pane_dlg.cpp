@@ -1,8 +1,10 @@
 #include "configurator/shell/article_info_pane_dlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
+#include <vector>
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
@@ -11,6 +13,7 @@
 #include "configurator/catalogue/records/base_unit_list.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/vep_string_util.h"
+#include "configurator/views/room_sizing.h"
 
 namespace {
 
@@ -43,8 +46,23 @@ void CArticleInfoPaneDlg::Clear() {
 void CArticleInfoPaneDlg::OnSize(wxSizeEvent& event) {
   const wxSize size = event.GetSize();
   m_list->SetSize(0, 0, size.x, size.y);
-  for (int column = 0; column < m_list->GetColumnCount(); ++column) m_list->SetColumnWidth(column, size.x / 2);
+  FitColumns();
   event.Skip();
+}
+
+// Labels are short and values long: shares of the width cut the labels of a narrow pane ("Article n...").
+// Each column wants what the list measures for its texts; a pane too narrow for both takes the room from
+// the wider one first, and the values take what is left.
+void CArticleInfoPaneDlg::FitColumns() {
+  if (m_list->GetColumnCount() < 2) return;
+  const int width = m_list->GetClientSize().x;
+  std::vector<int> wanted;
+  for (int column = 0; column < 2; ++column) {
+    m_list->SetColumnWidth(column, wxLIST_AUTOSIZE);
+    wanted.push_back(m_list->GetColumnWidth(column));
+  }
+  const std::vector<int> widths = room_sizing::FitColumns(wanted, std::max(0, width), kNarrowestColumn);
+  for (int column = 0; column < 2; ++column) m_list->SetColumnWidth(column, widths[static_cast<std::size_t>(column)]);
 }
 
 void CArticleInfoPaneDlg::ShowArticle() {
@@ -53,15 +71,10 @@ void CArticleInfoPaneDlg::ShowArticle() {
   if (!container || m_articleNumber.empty() || !container->GetArticleList()) return;
   CArticle* article = container->GetArticleList()->FindByArtikelNr(m_articleNumber);
   if (!article) return;
-  // Two columns, made on the first rebuild and only re-sized later.
-  const int width = m_list->GetClientSize().x;
-  const int first = std::abs(width / 3), second = std::abs(width - first) - 50;
+  // Two columns, made on the first rebuild and fitted to the rows once they are in.
   if (m_list->GetColumnCount() == 0) {
-    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, first);
-    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, second);
-  } else {
-    m_list->SetColumnWidth(0, first);
-    m_list->SetColumnWidth(1, second);
+    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT);
+    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT);
   }
   article->SetLanguage(m_guiHelper->GetLanguage());
   const bool showPrices = m_guiHelper->GetShowPrices();
@@ -96,4 +109,5 @@ void CArticleInfoPaneDlg::ShowArticle() {
     row = m_list->InsertItem(row + 1, Label(label), 0);
     m_list->SetItem(row, 1, suffix.empty() ? value : value + L" " + suffix);
   }
+  FitColumns();
 }

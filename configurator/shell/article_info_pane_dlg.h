@@ -29,7 +29,11 @@ class CArticleInfoPaneDlg : public wxPanel {
   wxListCtrl* GetList() const { return m_list; }
 
  private:
+  // A column the pane has no room for keeps this much of what it wants.
+  static constexpr int kNarrowestColumn = 60;
+
   void OnSize(wxSizeEvent& event);
+  void FitColumns();
 
   wxListCtrl* m_list = nullptr;
   std::set<CArticleLayoutEntry> m_layout;
