@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <locale>
 #include <sstream>
-#include <vector>
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/article.h"
@@ -13,7 +12,6 @@
 #include "configurator/catalogue/records/base_unit_list.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/vep_string_util.h"
-#include "configurator/views/room_sizing.h"
 
 namespace {
 
@@ -51,18 +49,18 @@ void CArticleInfoPaneDlg::OnSize(wxSizeEvent& event) {
 }
 
 // Labels are short and values long: shares of the width cut the labels of a narrow pane ("Article n...").
-// Each column wants what the list measures for its texts; a pane too narrow for both takes the room from
-// the wider one first, and the values take what is left.
+// The label column is as wide as the list measures its labels, as long as the values keep some room; the
+// values take the rest and are cut first.
 void CArticleInfoPaneDlg::FitColumns() {
   if (m_list->GetColumnCount() < 2) return;
-  const int width = m_list->GetClientSize().x;
-  std::vector<int> wanted;
-  for (int column = 0; column < 2; ++column) {
-    m_list->SetColumnWidth(column, wxLIST_AUTOSIZE);
-    wanted.push_back(m_list->GetColumnWidth(column));
-  }
-  const std::vector<int> widths = room_sizing::FitColumns(wanted, std::max(0, width), kNarrowestColumn);
-  for (int column = 0; column < 2; ++column) m_list->SetColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+  const int width = std::max(0, m_list->GetClientSize().x);
+  m_list->SetColumnWidth(0, wxLIST_AUTOSIZE);
+  const int labels = m_list->GetColumnWidth(0);
+  m_list->SetColumnWidth(1, wxLIST_AUTOSIZE);
+  const int values = m_list->GetColumnWidth(1);
+  const int labelWidth = std::max(0, std::min(labels, width - std::min(values, kNarrowestColumn)));
+  m_list->SetColumnWidth(0, labelWidth);
+  m_list->SetColumnWidth(1, std::max(0, width - labelWidth));
 }
 
 void CArticleInfoPaneDlg::ShowArticle() {

@@ -29,7 +29,7 @@ class CArticleInfoPaneDlg : public wxPanel {
   wxListCtrl* GetList() const { return m_list; }
 
  private:
-  // A column the pane has no room for keeps this much of what it wants.
+  // The room the values keep at least (or what they want, when less) before the labels are cut.
   static constexpr int kNarrowestColumn = 60;
 
   void OnSize(wxSizeEvent& event);

@@ -376,7 +376,7 @@ TEST(ArticleRecords, APictureLineIsPaddedAndAnswersByColumn) {
   EXPECT_EQ(line.GetStatusAt(7).GetStatus(), 1);
 
   CArticleListThumbnailXTPRecord groups({Entry(L"21", L"Flanges", {})}, 48, 48, 2, *wxBLUE, nullptr, true);
-  EXPECT_EQ(Captions(groups), (std::vector<std::string>{"Flanges 8:21", ""}));
+  EXPECT_EQ(Captions(groups), (std::vector<std::string>{"Flanges\n8:21", ""}));
   EXPECT_EQ(groups.GetArticleNumberAt(0), "21");
 }
 

@@ -163,7 +163,10 @@ TEST_F(ArticleWindowsTest, TheFileChoosersOfOpenAndOfTheSaveOnExitHaveTitles) {
     dialogs_.answer = [&](wxDialog* shown) {
       if (dynamic_cast<wxMessageDialog*>(shown)) return int(wxID_YES);
       if (dynamic_cast<wxFileDialog*>(shown)) {
-        titles.push_back(shown->GetTitle());
+        // The title the window manager shows: the chooser's own GTK window title.
+        using Title = const char* (*)(void*);
+        const char* title = qn_test::gtk_call<Title>("gtk_window_get_title")(shown->GetHandle());
+        titles.push_back(wxString::FromUTF8(title ? title : ""));
         return int(wxID_CANCEL);
       }
       return int(wxID_OK);
