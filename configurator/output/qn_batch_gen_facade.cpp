@@ -95,6 +95,8 @@ bool qnBatchGenFacade::Perform(CGUIExternalStart* request) {
     auto* scene = reinterpret_cast<qnlab::qnGeomScene*>(api->qnApiAssembly_GetScene(Assembly));
     const int code = qnlab::qnBatchGenUtil::PerformAll(api, scene, &request->GetTarvikJobs());
     request->SetHasParamErrors(code != BatchGenUtil::ALL_SUCCEEDED);
+  } else {
+    qnlab::qnBatchGenUtil::NameUnrunProjections(&request->GetTarvikJobs());
   }
   const bool result = !request->HasParamErrors();
   if (!result) Log().Error(request->GetParamErrorText());

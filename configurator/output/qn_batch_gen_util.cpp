@@ -47,14 +47,28 @@ qnBatchGenUtil::~qnBatchGenUtil() {
 }
 
 int qnBatchGenUtil::PerformAll(qnApi* api, qnGeomScene* scene, BatchGenEntryList* jobs) {
-  if (scene == nullptr || jobs == nullptr) return NOT_RUN;
+  if (jobs == nullptr) return NOT_RUN;
+  if (scene == nullptr) {
+    NameUnrunProjections(jobs);
+    return NOT_RUN;
+  }
   qnBatchGenUtil performer(api, scene);
   performer.SetJobs(*jobs);
   const int code = performer.Run();
+  // Run performs every job or, when it cannot start, none.
+  if (code == NOT_RUN) {
+    NameUnrunProjections(jobs);
+    return code;
+  }
   for (int index = 0; index < jobs->size(); ++index) {
     if (BatchGenEntry* own = performer.GetJobs().GetAt(index)) *jobs->GetAt(index) = *own;
   }
   return code;
+}
+
+void qnBatchGenUtil::NameUnrunProjections(BatchGenEntryList* jobs) {
+  if (jobs == nullptr) return;
+  for (int index = 0; index < jobs->size(); ++index) PrepareProjectedEntry(jobs->GetAt(index));
 }
 
 bool qnBatchGenUtil::IsValid() {
@@ -147,13 +161,14 @@ bool qnBatchGenUtil::PerformEntry(int index) {
   if (!BatchGenUtil::PerformEntry(index)) return false;
   BatchGenEntry* job = GetJobs().GetAt(index);
   const std::wstring format = DriverFormat(job->GetDriver());
+  // Named before anything can fail, so that a failed view is reported under its own file name.
+  PrepareProjectedEntry(job);
   std::wstring target;
   bool result = false;
   if (!Api->qnApiExports_GetIsExisting(format.c_str())) {
     GetRootLogger()->Error(L"qnBatchGenUtil::PerformEntry: the driver --" + format + L"-- doesn't exist");
   } else {
     const bool writes3D = Api->qnApiExports_GetIs3D(format.c_str());
-    PrepareProjectedEntry(job);
     // A format whose option set cannot be made writes nothing: that is a failed job, not a success.
     if (qnExportOptions* options = OptionsFor(format)) {
       for (int i = 0; i < job->GetParamCount(); ++i) {

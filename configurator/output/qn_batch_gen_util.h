@@ -28,7 +28,8 @@ class qnBatchGenUtil : public BatchGenUtil {
   ~qnBatchGenUtil() override;
 
   // Runs the jobs on copies and writes each job's result and target name back into the caller's list.
-  // NOT_RUN at once without a scene or a list; otherwise the code of Run.
+  // NOT_RUN at once without a scene or a list (the projected jobs then named as they would have been
+  // written); otherwise the code of Run.
   static int PerformAll(qnApi* api, qnGeomScene* scene, BatchGenEntryList* jobs);
 
   bool Prepare() override;
@@ -49,6 +50,9 @@ class qnBatchGenUtil : public BatchGenUtil {
   // A projected job's target: "_phl" (a hidden-line setting of "1", "true" or "yes") and "_" + view text go before the
   // extension of the file name; nothing changes for other jobs or without a target or view setting.
   static void PrepareProjectedEntry(BatchGenEntry* job);
+  // Gives every projected job of a list that did not run the name it would have been written under, so
+  // that what is said of the failed jobs names the file each view goes to (and not one name for all).
+  static void NameUnrunProjections(BatchGenEntryList* jobs);
   // The text before the last "." of the file-name part, the inserted text, then the dot and the rest;
   // the text is appended when the file name has no ".".
   static std::wstring MakeProjectedTarget(const std::wstring& target, const std::wstring& inserted);

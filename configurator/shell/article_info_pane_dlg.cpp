@@ -1,5 +1,6 @@
 #include "configurator/shell/article_info_pane_dlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
@@ -43,8 +44,23 @@ void CArticleInfoPaneDlg::Clear() {
 void CArticleInfoPaneDlg::OnSize(wxSizeEvent& event) {
   const wxSize size = event.GetSize();
   m_list->SetSize(0, 0, size.x, size.y);
-  for (int column = 0; column < m_list->GetColumnCount(); ++column) m_list->SetColumnWidth(column, size.x / 2);
+  FitColumns();
   event.Skip();
+}
+
+// Labels are short and values long: shares of the width cut the labels of a narrow pane ("Article n...").
+// The label column is as wide as the list measures its labels, as long as the values keep some room; the
+// values take the rest and are cut first.
+void CArticleInfoPaneDlg::FitColumns() {
+  if (m_list->GetColumnCount() < 2) return;
+  const int width = std::max(0, m_list->GetClientSize().x);
+  m_list->SetColumnWidth(0, wxLIST_AUTOSIZE);
+  const int labels = m_list->GetColumnWidth(0);
+  m_list->SetColumnWidth(1, wxLIST_AUTOSIZE);
+  const int values = m_list->GetColumnWidth(1);
+  const int labelWidth = std::max(0, std::min(labels, width - std::min(values, kNarrowestColumn)));
+  m_list->SetColumnWidth(0, labelWidth);
+  m_list->SetColumnWidth(1, std::max(0, width - labelWidth));
 }
 
 void CArticleInfoPaneDlg::ShowArticle() {
@@ -53,15 +69,10 @@ void CArticleInfoPaneDlg::ShowArticle() {
   if (!container || m_articleNumber.empty() || !container->GetArticleList()) return;
   CArticle* article = container->GetArticleList()->FindByArtikelNr(m_articleNumber);
   if (!article) return;
-  // Two columns, made on the first rebuild and only re-sized later.
-  const int width = m_list->GetClientSize().x;
-  const int first = std::abs(width / 3), second = std::abs(width - first) - 50;
+  // Two columns, made on the first rebuild and fitted to the rows once they are in.
   if (m_list->GetColumnCount() == 0) {
-    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, first);
-    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, second);
-  } else {
-    m_list->SetColumnWidth(0, first);
-    m_list->SetColumnWidth(1, second);
+    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT);
+    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT);
   }
   article->SetLanguage(m_guiHelper->GetLanguage());
   const bool showPrices = m_guiHelper->GetShowPrices();
@@ -96,4 +107,5 @@ void CArticleInfoPaneDlg::ShowArticle() {
     row = m_list->InsertItem(row + 1, Label(label), 0);
     m_list->SetItem(row, 1, suffix.empty() ? value : value + L" " + suffix);
   }
+  FitColumns();
 }

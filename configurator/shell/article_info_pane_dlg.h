@@ -29,7 +29,11 @@ class CArticleInfoPaneDlg : public wxPanel {
   wxListCtrl* GetList() const { return m_list; }
 
  private:
+  // The room the values keep at least (or what they want, when less) before the labels are cut.
+  static constexpr int kNarrowestColumn = 60;
+
   void OnSize(wxSizeEvent& event);
+  void FitColumns();
 
   wxListCtrl* m_list = nullptr;
   std::set<CArticleLayoutEntry> m_layout;

@@ -98,6 +98,13 @@ std::wstring ChosenPath(wxFileDialog& dialog) {
   return path.ToStdWstring();
 }
 
+// A file chooser's title: the menu caption of its command in the catalogue's language, without the
+// mnemonic; without one the window manager shows a nameless window.
+wxString FileDialogTitle(CGUIHelper& helper, const wchar_t* key, const wchar_t* fallback) {
+  const wxString caption = wxStripMenuCodes(wxString(helper.GetText(key)));
+  return caption.empty() ? wxString(fallback) : caption;
+}
+
 std::string FilterToWx(const std::wstring& filter) {
   std::string text = ToNarrow(filter);
   while (!text.empty() && text.back() == '|') text.pop_back();
@@ -319,14 +326,16 @@ std::string CVepViewer_App::GetPrintProgramPath() {
 std::uintptr_t CVepViewer_App::GetMainWindowHandle() { return reinterpret_cast<std::uintptr_t>(m_frame); }
 
 bool CVepViewer_App::AskSaveFile(const std::wstring& filter, std::wstring& path) {
-  wxFileDialog dialog(m_frame, wxString(), wxString(), path, FilterToWx(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  wxFileDialog dialog(m_frame, FileDialogTitle(m_guiHelper, L"Text_FileSave", L"Save"), wxString(), path,
+                      FilterToWx(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = ChosenPath(dialog);
   return true;
 }
 
 bool CVepViewer_App::AskOpenFile(const std::wstring& filter, std::wstring& path) {
-  wxFileDialog dialog(m_frame, wxString(), wxString(), path, FilterToWx(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  wxFileDialog dialog(m_frame, FileDialogTitle(m_guiHelper, L"Text_FileOpen", L"Open"), wxString(), path,
+                      FilterToWx(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = ChosenPath(dialog);
   return true;

@@ -134,6 +134,8 @@ CAddBOMDlg::CAddBOMDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, wxString()
   layout.Add(this, Ok, wxRect(25, 65, 50, 14), {});
   layout.Add(this, Cancel, wxRect(80, 65, 50, 14), {});
   SetClientSize(ConvertDialogToPixels(wxSize(156, 86)));
+  // Enter in the quantity field confirms, as the dialog's OK button is its default one.
+  Ok->SetDefault();
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 }

@@ -1,6 +1,9 @@
 #include "configurator/views/article_list_records.h"
 
+#include <wx/arrstr.h>
+
 #include <algorithm>
+#include <string>
 
 CArticleListXTPRecord::CArticleListXTPRecord(const CArticleViewDataEntry& entry, int mode, int width, int height,
                                              wxImageList* images)
@@ -21,8 +24,13 @@ CArticleListThumbnailXTPRecord::CArticleListThumbnailXTPRecord(const std::vector
   const int shown = std::min(static_cast<int>(Entries.size()), Columns);
   for (int index = 0; index < shown; ++index) {
     const CArticleViewDataEntry& entry = Entries[static_cast<std::size_t>(index)];
-    const wxString caption = ProductGroups ? wxString::Format("%s %s", entry.text3, entry.text8)
-                                           : wxString::Format("%s\n%s %s", entry.number, entry.text3, entry.text8);
+    // The name and the dimensions are phrases of their own, each on its line: wrapped as one text they
+    // broke where the width ran out ("Stepped shaft 30/25" over "mm Ø30/25 ...").
+    wxArrayString lines;
+    if (!ProductGroups) lines.Add(entry.number);
+    for (const std::wstring& phrase : {entry.text3, entry.text8})
+      if (!phrase.empty()) lines.Add(phrase);
+    const wxString caption = wxJoin(lines, '\n', '\0');
     auto item = std::make_unique<CVepImageItem>(caption, width, height, entry.largePictureIndex, images, 1);
     if (entry.status.GetStatus() == 4) item->SetTextColor(OutOfOrder);
     AddItem(std::move(item));

@@ -78,11 +78,11 @@ int qnPreview2D::Measure() {
 
 // The host's captions by command, in the order the kernel is given them.
 std::vector<std::pair<int, std::wstring>> qnPreview2D::CaptionList() const {
-  const std::wstring zoom = m_captions[CapZoomTitle] + L", ";
-  return {{0x8001, zoom + m_captions[CapWindow]},
-          {0x8003, zoom + m_captions[CapAll]},
-          {0x8004, zoom + m_captions[CapIn]},
-          {0x8005, zoom + m_captions[CapOut]},
+  const auto zoom = [this](Caption mode) { return ZoomCaption(m_captions[CapZoomTitle], m_captions[mode]); };
+  return {{0x8001, zoom(CapWindow)},
+          {0x8003, zoom(CapAll)},
+          {0x8004, zoom(CapIn)},
+          {0x8005, zoom(CapOut)},
           {0x8006, m_captions[CapPrint]}};
 }
 

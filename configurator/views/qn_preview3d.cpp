@@ -138,14 +138,24 @@ int qnPreview3D::Print() {
 
 // The host's captions by command, in the order the kernel is given them.
 std::vector<std::pair<int, std::wstring>> qnPreview3D::CaptionList() const {
-  const std::wstring zoom = m_captions[CapZoomTitle] + L", ";
-  return {
-      {0x8023, m_captions[CapViewTitle]},     {0x8024, m_captions[CapIso]},        {0x802D, m_captions[CapTop]},
-      {0x802E, m_captions[CapBottom]},        {0x802F, m_captions[CapFront]},      {0x8030, m_captions[CapBack]},
-      {0x8031, m_captions[CapLeft]},          {0x8032, m_captions[CapRight]},      {0x8033, m_captions[CapZoomTitle]},
-      {0x803A, zoom + m_captions[CapWindow]}, {0x8034, zoom + m_captions[CapAll]}, {0x8035, zoom + m_captions[CapIn]},
-      {0x8036, zoom + m_captions[CapOut]},    {0x8038, m_captions[CapRotate]},     {0x8039, m_captions[CapPan]},
-      {0x803B, m_captions[CapBackground]},    {0x803C, m_captions[CapAxes]}};
+  const auto zoom = [this](Caption mode) { return ZoomCaption(m_captions[CapZoomTitle], m_captions[mode]); };
+  return {{0x8023, m_captions[CapViewTitle]},
+          {0x8024, m_captions[CapIso]},
+          {0x802D, m_captions[CapTop]},
+          {0x802E, m_captions[CapBottom]},
+          {0x802F, m_captions[CapFront]},
+          {0x8030, m_captions[CapBack]},
+          {0x8031, m_captions[CapLeft]},
+          {0x8032, m_captions[CapRight]},
+          {0x8033, m_captions[CapZoomTitle]},
+          {0x803A, zoom(CapWindow)},
+          {0x8034, zoom(CapAll)},
+          {0x8035, zoom(CapIn)},
+          {0x8036, zoom(CapOut)},
+          {0x8038, m_captions[CapRotate]},
+          {0x8039, m_captions[CapPan]},
+          {0x803B, m_captions[CapBackground]},
+          {0x803C, m_captions[CapAxes]}};
 }
 
 void qnPreview3D::SetCaptionTable() {

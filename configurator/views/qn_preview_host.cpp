@@ -1,5 +1,8 @@
 #include "configurator/views/qn_preview_host.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/views/qn_preview_popup_menu.h"
 
@@ -25,6 +28,15 @@ wxWindow* qnPreviewHost::GetKernelWindow() const {
   for (wxWindow* child : GetChildren())
     if (child->GetId() == m_preview) return child;
   return nullptr;
+}
+
+std::wstring qnPreviewHost::ZoomCaption(const std::wstring& title, const std::wstring& mode) {
+  if (title.empty()) return mode;
+  if (mode.empty()) return title;
+  const bool named = mode.size() >= title.size() &&
+                     std::equal(title.begin(), title.end(), mode.begin(),
+                                [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+  return named ? mode : title + L", " + mode;
 }
 
 qnlab::qnApi* qnPreviewHost::Api() const { return m_client ? m_client->GetApi() : nullptr; }

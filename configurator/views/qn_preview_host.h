@@ -6,6 +6,7 @@
 #include <wx/window.h>
 
 #include <cstdint>
+#include <string>
 
 class qnHelper;
 class CVepResourceModule;
@@ -43,6 +44,9 @@ class qnPreviewHost : public wxWindow {
   void FocusKernelWindow();
   // One command of the host's menus (any id of 0x8001-0x8064); unknown ones do nothing.
   virtual void OnPreviewCommand(int id) = 0;
+  // A zoom command's caption: the zoom title, ", " and the mode ("Zoom, window"). A mode text that
+  // already begins with the title ("Zoom all") stands alone, so that no item reads "Zoom, Zoom all".
+  static std::wstring ZoomCaption(const std::wstring& title, const std::wstring& mode);
 
   qnHelper* m_client = nullptr;
   int m_preview = 0;

@@ -277,8 +277,8 @@ void CVepArticleView::SetupColumns() {
   Report->Refresh();
 }
 
-// The width the page's captions want in a tile: the article number and the longest word whole, the name
-// and dimensions on about two lines.
+// The width the page's captions want in a tile: the article number, the name and the dimensions each
+// whole on its line (a tile is never wider than the widest tile: a longer phrase wraps at its words).
 int CVepArticleView::CaptionWidth() const {
   CArticlePage* page = Pages->GetCurrentPage();
   if (page == nullptr) return 0;
@@ -287,9 +287,7 @@ int CVepArticleView::CaptionWidth() const {
   const auto width = [&dc](const wxString& text) { return dc.GetTextExtent(text).x; };
   int wanted = 0;
   for (const CArticleViewDataEntry& row : page->GetRows()) {
-    const wxString name = wxString(row.text3) + " " + wxString(row.text8);
-    wanted = std::max({wanted, width(row.number), width(name) / 2});
-    for (const wxString& word : wxSplit(name, ' ')) wanted = std::max(wanted, width(word));
+    wanted = std::max({wanted, width(row.number), width(row.text3), width(row.text8)});
   }
   return wanted > 0 ? wanted + 12 : 0;  // the tile's inner margins
 }

@@ -108,6 +108,15 @@ void CVep_ConfigView::CreatePropertyGrid(int theme) {
   Grid->Bind(wxEVT_PG_SELECTED, &CVep_ConfigView::OnGridSelected, this);
   Grid->Bind(wxEVT_PG_ITEM_EXPANDED, &CVep_ConfigView::OnGridExpanded, this);
   Grid->Bind(wxEVT_PG_ITEM_COLLAPSED, &CVep_ConfigView::OnGridExpanded, this);
+  // The grid draws a heading band cut off at the edge of a repaint narrower than itself: where a closed
+  // dialog or menu lay over a band, a seam stayed. A partial repaint is widened to whole rows.
+  Grid->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    const wxRect box = Grid->GetUpdateRegion().GetBox();
+    const int width = Grid->GetClientSize().x;
+    if (!box.IsEmpty() && (box.x > 0 || box.GetRight() < width - 1))
+      Grid->RefreshRect(wxRect(0, box.y, width, box.height), false);
+    event.Skip();
+  });
   if (GUIHelper == nullptr) return;
   const GridTheme colours = ThemeColours(theme);
   Grid->SetMarginColour(colours.margin);

@@ -193,6 +193,14 @@ bool ShowPreview(const Layout& layout, std::uintptr_t parent, const std::wstring
   }
   frame = new wxPreviewFrame(preview, Window(parent), title, wxDefaultPosition, wxSize(800, 900));
   frame->InitializeWithModality(wxPreviewFrame_AppModal);
+  // GTK first gives a new window its natural size, as small as the control bar or smaller, until the
+  // window manager sizes it: the bar's buttons were squeezed below their least height then (a warning
+  // each) and the page got no width. The window is never narrower than its bar nor shorter than the bar
+  // and a strip of the page.
+  if (wxWindow* bar = frame->GetControlBar()) {
+    const wxSize least = bar->GetBestSize();
+    frame->SetMinClientSize(wxSize(least.x, 4 * least.y));
+  }
   wxGUIEventLoop loop;
   frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
     event.Skip();

@@ -169,3 +169,19 @@ TEST(BatchGenUtil, ProjectedTargetsNameTheViewInTheFileNameOnly) {
 }
 
 }  // namespace
+
+// Jobs that never run (no scene to write) still carry the names their views would have been written
+// under, once each: the report of the failed jobs names every view's own file.
+TEST(BatchGenUtil, JobsThatDoNotRunAreNamedByTheirViews) {
+  BatchGenEntryList jobs;
+  jobs.Append(Job({{L"TARGETFILE", L"part.dxf"}, {L"PROJECTION", L"true"}, {L"VIEW_DIRECTION", L"front"}}));
+  jobs.Append(Job(
+      {{L"TARGETFILE", L"part.dxf"}, {L"PROJECTION", L"true"}, {L"VIEW_DIRECTION", L"top"}, {L"HIDDENLINE", L"true"}}));
+  jobs.Append(Job({{L"TARGETFILE", L"part.stp"}}));
+  EXPECT_EQ(qnlab::qnBatchGenUtil::PerformAll(nullptr, nullptr, &jobs), BatchGenUtil::NOT_RUN);
+  const std::vector<std::wstring> named = {L"part_front.dxf", L"part_phl_top.dxf", L"part.stp"};
+  for (int index = 0; index < jobs.size(); ++index) {
+    EXPECT_EQ(jobs.GetAt(index)->FindParam(L"TARGETFILE")->GetValue(), named[static_cast<std::size_t>(index)]);
+    EXPECT_FALSE(jobs.GetAt(index)->GetResult());
+  }
+}

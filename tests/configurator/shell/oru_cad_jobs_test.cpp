@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/oru_cad_run.h"
 
@@ -35,6 +37,48 @@ TEST_F(OruCadJobs, AJobThatCannotBeWrittenFailsTheRequest) {
     EXPECT_NE(run.out.find("written: shaft.obj (obj)\n"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::is_regular_file(work / "shaft.obj"));
     EXPECT_FALSE(fs::exists(work / "no_such_folder"));
+  }
+}
+
+// Two views projected from one target name are written as two files, each named by its view; when they
+// fail, their lines name those files too, whether the views failed themselves (a driver the library
+// lacks, a missing folder) or the request never ran its jobs (an article the catalogue lacks).
+TEST_F(OruCadJobs, FailedViewsAreNamedByTheFilesTheyWouldHaveWritten) {
+  const auto views = [](const std::string& driver, const std::string& target) {
+    std::string jobs;
+    for (const auto& [view, hidden] : {std::pair{"front", "false"}, std::pair{"top", "true"}})
+      jobs += "    <tarvik value=\"" + driver + "\"><setting id=\"TARGETFILE\" value=\"" + target +
+              "\"/><setting id=\"PROJECTION\" value=\"true\"/><setting id=\"VIEW_DIRECTION\" value=\"" + view +
+              "\"/><setting id=\"HIDDENLINE\" value=\"" + hidden + "\"/></tarvik>\n";
+    return jobs;
+  };
+  const auto unknownArticle = [](std::string text) {
+    const std::string known = "name=\"W-1020\"";
+    text.replace(text.find(known), known.size(), "name=\"NO-SUCH-ARTICLE\"");
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string start;
+    std::vector<std::string> failedLines;
+  };
+  const Case cases[] = {
+      {"driver the library lacks",
+       qn_test::shaft_start_file(views("NO_SUCH_DRIVER", "shaft.dxf")),
+       {"failed:  shaft_front.dxf (NO_SUCH_DRIVER)\n", "failed:  shaft_phl_top.dxf (NO_SUCH_DRIVER)\n"}},
+      {"missing folder",
+       qn_test::shaft_start_file(views("DXF2D", "no_such_folder/shaft.dxf")),
+       {"failed:  no_such_folder/shaft_front.dxf (DXF2D)\n", "failed:  no_such_folder/shaft_phl_top.dxf (DXF2D)\n"}},
+      {"article the catalogue lacks",
+       unknownArticle(qn_test::shaft_start_file(views("DXF2D", "shaft.dxf"))),
+       {"failed:  shaft_front.dxf (DXF2D)\n", "failed:  shaft_phl_top.dxf (DXF2D)\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qn_test::program_run run = RunStartText(c.start);
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    for (const std::string& line : c.failedLines) EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("shaft.dxf"), std::string::npos) << run.out;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outside/dxf/dxf_reader.h"
@@ -74,10 +75,17 @@ TEST_F(OruCadTest, DemoArticleBatchWritesEveryJob) {
   const double volume = StepVolume(work / "W-1020.stp");
   EXPECT_NEAR(volume, 3.14159265 * 10 * 10 * 750, 0.01 * 3.14159265 * 10 * 10 * 750);
   EXPECT_GT(StlFacets(work / "W-1020.stl"), 0);
-  for (const char* name : {"W-1020_front.dxf", "W-1020_phl_top.dxf", "W-1020_iso.dxf"}) {
+  // What a user finds in the views: lines on layer HIDDEN only in the isometric view (hidden lines by
+  // default); the top view asks for them, but seen along its axis the shaft hides nothing.
+  const std::pair<const char*, bool> views[] = {
+      {"W-1020_front.dxf", false}, {"W-1020_phl_top.dxf", false}, {"W-1020_iso.dxf", true}};
+  for (const auto& [name, hidden] : views) {
     qndxf::dxf_drawing drawing;
     const qndxf::dxf_read_result read = qndxf::read_dxf_file(work / name, drawing);
     EXPECT_TRUE(read.ok) << name << ": " << read.error;
+    std::size_t onHidden = 0;
+    for (const qndxf::dxf_line& line : drawing.entities.lines) onHidden += line.layer.view() == "HIDDEN";
+    EXPECT_EQ(onHidden > 0, hidden) << name << ": " << onHidden << " lines on layer HIDDEN";
   }
   EXPECT_EQ(read_all(work / "W-1020.png").substr(1, 3), "PNG");
 }

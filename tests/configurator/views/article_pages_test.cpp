@@ -366,7 +366,7 @@ TEST(ArticleRecords, EveryValueStaysUnderItsOwnColumn) {
 TEST(ArticleRecords, APictureLineIsPaddedAndAnswersByColumn) {
   const std::vector<CArticleViewDataEntry> entries{Entry(L"A-1", L"One", {}), Entry(L"A-2", L"Two", {}, 4)};
   CArticleListThumbnailXTPRecord line(entries, 64, 64, 4, wxColour(128, 128, 128), nullptr, false);
-  EXPECT_EQ(Captions(line), (std::vector<std::string>{"A-1\nOne 8:A-1", "A-2\nTwo 8:A-2", "", ""}));
+  EXPECT_EQ(Captions(line), (std::vector<std::string>{"A-1\nOne\n8:A-1", "A-2\nTwo\n8:A-2", "", ""}));
   EXPECT_EQ(dynamic_cast<CVepImageItem*>(line.GetItem(2))->GetImageIndex(), -1);
   EXPECT_EQ(dynamic_cast<CVepImageItem*>(line.GetItem(1))->GetImageIndex(), 2);
   EXPECT_EQ(line.GetArticleNumberAt(1), "A-2");
@@ -376,7 +376,7 @@ TEST(ArticleRecords, APictureLineIsPaddedAndAnswersByColumn) {
   EXPECT_EQ(line.GetStatusAt(7).GetStatus(), 1);
 
   CArticleListThumbnailXTPRecord groups({Entry(L"21", L"Flanges", {})}, 48, 48, 2, *wxBLUE, nullptr, true);
-  EXPECT_EQ(Captions(groups), (std::vector<std::string>{"Flanges 8:21", ""}));
+  EXPECT_EQ(Captions(groups), (std::vector<std::string>{"Flanges\n8:21", ""}));
   EXPECT_EQ(groups.GetArticleNumberAt(0), "21");
 }
 

@@ -4,6 +4,7 @@
 // out-of-order message.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -18,6 +19,7 @@
 #include "configurator/request/gui_external_start.h"
 #include "configurator/views/article_list_records.h"
 #include "configurator/views/vep_article_view.h"
+#include "configurator/views/vep_report_control.h"
 #include "configurator/views/view_host.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/document/document_fixture.h"
@@ -225,6 +227,37 @@ TEST_F(ArticleView, GridColumnsFromTheReportWidth) {
     EXPECT_EQ(Report()->GetColumnCount(), c.columns);
     EXPECT_EQ(Report()->GetColumnAt(0)->width, c.width);
   }
+}
+
+// A tile's caption is the number, the name and the dimensions, each phrase whole on a line of its own in
+// the width the grid gives the tile: "Stepped shaft 30/25 mm" over "Ø30/25 x 400 mm", never broken
+// inside "30/25 mm".
+TEST_F(ArticleView, TileCaptionsKeepTheNameAndTheDimensionsWhole) {
+  doc->SelectProductgroup(Group(12), true);
+  qn_test::Pump();
+  view->GetPageManager().SetLargeSize(64, 64);  // the captions decide the tiles' width
+  Report()->SetClientSize(900, 400);
+  view->SetListMode(CArticlePageManager::PictureGrid);
+  qn_test::Pump();
+  wxClientDC dc(Report());
+  dc.SetFont(Report()->GetPaintManager()->Font);
+  bool stepped = false;
+  for (const auto& record : Report()->GetRecords()) {
+    for (int column = 0; column < record->GetItemCount(); ++column) {
+      const wxString caption = record->GetItem(column)->GetCaption();
+      if (caption.empty()) continue;
+      SCOPED_TRACE(caption.utf8_string());
+      const wxString shown = WrapCaption(dc, caption, Report()->GetColumn(column)->width - 4);
+      EXPECT_EQ(shown, caption) << "a phrase broken or cut";
+      if (caption.StartsWith("W-2030")) {
+        stepped = true;
+        EXPECT_EQ(wxSplit(shown, '\n', '\0'),
+                  wxSplit(wxString::FromUTF8("W-2030\nStepped shaft 30/25 mm\n\u00d830/25 x 400 mm"), '\n', '\0'));
+      }
+    }
+  }
+  EXPECT_TRUE(stepped) << "W-2030 not in the grid";
+  qn_test::SaveShot(view, "article_list_tile_captions.png");
 }
 
 TEST_F(ArticleView, SubGroupPicturesSelectTheGroupInTheTree) {

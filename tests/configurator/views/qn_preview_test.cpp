@@ -101,6 +101,37 @@ TEST_F(Previews, MenuCaptionsOfTheHostsWithDefaultTexts) {
             (std::vector<int>{0x8003, 0x8004, 0x8005, 0x8001}));
 }
 
+// A zoom item is the zoom title, ", " and the mode; a mode text that begins with the title in any letter
+// case is the whole caption, so translated texts never name the zoom twice.
+TEST_F(Previews, ZoomItemsNameTheZoomOnce) {
+  struct Case {
+    const wchar_t* title;
+    const wchar_t* all;
+    const wchar_t* caption;
+  };
+  const Case cases[] = {
+      {L"Zoom", L"all", L"Zoom, all"},
+      {L"Zoom", L"Zoom all", L"Zoom all"},
+      {L"Zoom", L"zoom all", L"zoom all"},
+      {L"Zoom", L"Alles zeigen", L"Zoom, Alles zeigen"},
+      {L"", L"all", L"all"},
+      {L"Zoom", L"", L"Zoom"},
+  };
+  qnPreview3D* host3D = Host3D();
+  qnPreview2D* host2D = Host2D();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(wxString(c.all).utf8_string());
+    host3D->m_captions[qnPreview3D::CapZoomTitle] = c.title;
+    host3D->m_captions[qnPreview3D::CapAll] = c.all;
+    host3D->ApplyMenuCaptions();
+    EXPECT_EQ(qnPreviewPopupMenu::GetCommandText(0x8034), c.caption);
+    host2D->m_captions[qnPreview2D::CapZoomTitle] = c.title;
+    host2D->m_captions[qnPreview2D::CapAll] = c.all;
+    host2D->ApplyMenuCaptions();
+    EXPECT_EQ(qnPreviewPopupMenu::GetCommandText(0x8003), c.caption);
+  }
+}
+
 TEST_F(Previews, Host3DSceneViewsAndSwallowedCommands) {
   qnPreview3D* host = Host3D();
   Calls();

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +167,43 @@ TEST_F(ConfigView, ShowsTheDemoFlange) {
   EXPECT_TRUE(face->GetCell(0).GetBitmap().IsOk());  // the information sign: it has a help picture
   EXPECT_EQ(Item("Sealing face")->GetCell(1).GetBgCol(), wxColour(192, 192, 192));
   EXPECT_GT(qn_test::SaveShot(Grid(), "config_view_flange.png"), 1000);
+}
+
+// A repaint of part of the grid, as when a dialog or a menu over it closes, leaves the heading band as a
+// whole repaint draws it: no seam where the covered part ended.
+TEST_F(ConfigView, APartialRepaintLeavesTheHeadingBandWhole) {
+  ShowFlange();
+  wxPGProperty* heading = Item("Sealing face");
+  ASSERT_NE(heading, nullptr);
+  const wxRect band = Grid()->GetPropertyRect(heading, heading);
+  ASSERT_GT(band.height, 2);
+  const int width = Grid()->GetClientSize().x;
+  // The band's rows as the screen shows them, once the grid has painted after `refresh`.
+  const auto shown = [&](const std::function<void()>& refresh) {
+    qn_test::paint_watch watch(Grid());
+    refresh();
+    EXPECT_TRUE(qn_test::pump_until([&] { return watch.count > 0; }, 5));
+    qn_test::pump_a_little(50);
+    wxBitmap bitmap(width, band.height);
+    {
+      wxClientDC source(Grid());
+      wxMemoryDC target(bitmap);
+      target.Blit(0, 0, width, band.height, &source, 0, band.y);
+    }
+    return bitmap.ConvertToImage();
+  };
+  const wxImage whole = shown([&] { Grid()->Refresh(); });
+  for (int edge : {width / 3, width * 2 / 3}) {
+    SCOPED_TRACE(edge);
+    const wxImage after = shown([&] { Grid()->RefreshRect(wxRect(0, band.y - 4, edge, band.height + 8)); });
+    ASSERT_TRUE(after.IsOk() && whole.IsOk());
+    long differing = 0;
+    for (int y = 0; y < whole.GetHeight(); ++y)
+      for (int x = 0; x < whole.GetWidth(); ++x)
+        differing += whole.GetRed(x, y) != after.GetRed(x, y) || whole.GetGreen(x, y) != after.GetGreen(x, y) ||
+                     whole.GetBlue(x, y) != after.GetBlue(x, y);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // A part whose bore is there only when asked for: its bore asks a depth of its own, so choosing a bore

@@ -2,7 +2,9 @@
 // information and add-to-bill commands open their dialogs for the current article, the help pane draws the
 // flange's metafile, a picture question's pictures come up in the graphical-selection pane and a pick there
 // answers the question, and re-opening a bill entry from the bill dialog lists its group in the article list.
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -114,6 +116,68 @@ TEST_F(ArticleWindowsTest, ArticleInformationAndAddToBillOpenTheirDialogsForTheC
   EXPECT_EQ(prompt, Text(L"Text_ZuStuecklisteHinzufuegen"));
   ASSERT_EQ(Document()->GetBom()->GetEntries().size(), 1u);
   EXPECT_EQ(Document()->GetBom()->GetEntries()[0].quantity, 3);
+}
+
+// OK is the quantity dialog's default button: a quantity typed into the field and Enter, through the X
+// server as a user's keys, add the article to the bill.
+TEST_F(ArticleWindowsTest, EnterInTheQuantityFieldConfirmsAddToBill) {
+  ASSERT_TRUE(Start({L"-f=" + ToWide(kOpenShaft.string())}));
+  bool defaultIsOk = false;
+  bool closedByEnter = false;
+  WhenShown<CAddBOMDlg>([&](CAddBOMDlg* dialog) {
+    defaultIsOk = dialog->GetDefaultItem() != nullptr && dialog->GetDefaultItem() == dialog->FindWindow(wxID_OK);
+    wxTextCtrl* edit = dialog->GetEdit();
+    EXPECT_TRUE(qn_test::move_pointer_onto(edit, wxPoint(edit->GetSize().x / 2, edit->GetSize().y / 2)));
+    edit->SetFocus();
+    edit->SelectAll();
+    qn_test::pump_until([&] { return edit->HasFocus(); }, 5);
+    wxUIActionSimulator keys;
+    keys.Char('4');
+    keys.Char(WXK_RETURN);
+    closedByEnter = qn_test::pump_until([&] { return !dialog->IsModal(); }, 10);
+    if (!closedByEnter) dialog->EndModal(wxID_CANCEL);
+  });
+  Command(ID_ADD_TO_BOM);
+  EXPECT_TRUE(defaultIsOk);
+  EXPECT_TRUE(closedByEnter) << "Enter left the dialog open";
+  ASSERT_EQ(Document()->GetBom()->GetEntries().size(), 1u);
+  EXPECT_EQ(Document()->GetBom()->GetEntries()[0].quantity, 4);
+}
+
+// The file choosers of the document carry the command's caption as their title: the save offered when
+// the program ends with an unsaved bill, and the opening of a bill.
+TEST_F(ArticleWindowsTest, TheFileChoosersOfOpenAndOfTheSaveOnExitHaveTitles) {
+  ASSERT_TRUE(Start({L"-f=" + ToWide(kOpenShaft.string())}));
+  WhenShown<CAddBOMDlg>([](CAddBOMDlg* dialog) { dialog->OnOK(); });
+  Command(ID_ADD_TO_BOM);
+  ASSERT_EQ(Document()->GetBom()->GetEntries().size(), 1u);
+  struct Case {
+    const char* name;
+    int command;
+    const wchar_t* title;
+  };
+  for (const Case& c : {Case{"open", ID_FILE_OPEN, L"Text_FileOpen"}, Case{"exit", ID_APP_EXIT, L"Text_FileSave"}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<wxString> titles;
+    // Every question is answered yes; the chooser is cancelled, so the program stays open.
+    dialogs_.answer = [&](wxDialog* shown) {
+      if (dynamic_cast<wxMessageDialog*>(shown)) return int(wxID_YES);
+      if (dynamic_cast<wxFileDialog*>(shown)) {
+        // The title the window manager shows: the chooser's own GTK window title.
+        using Title = const char* (*)(void*);
+        const char* title = qn_test::gtk_call<Title>("gtk_window_get_title")(shown->GetHandle());
+        titles.push_back(wxString::FromUTF8(title ? title : ""));
+        return int(wxID_CANCEL);
+      }
+      return int(wxID_OK);
+    };
+    Command(c.command);
+    qn_test::pump_a_little(20);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_FALSE(Text(c.title).empty());
+    EXPECT_EQ(titles[0].ToStdWstring(), Text(c.title));
+    ASSERT_NE(Frame(), nullptr);
+  }
 }
 
 TEST_F(ArticleWindowsTest, TheHelpPaneDrawsTheFlangeMetafile) {

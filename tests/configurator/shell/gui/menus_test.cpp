@@ -114,4 +114,54 @@ TEST_F(MenusTest, EveryContextMenuOfThePanesAndPreviewsPopsUp) {
   EXPECT_FALSE(pops("2D zoom", bar2D, [&] { bar2D->GetEventHandler()->ProcessEvent(zoom); }).empty());
 }
 
+// The zoom menus of the 3D and 2D panes read as the catalogue words them: its texts for zoom all, in,
+// out and window already name the zoom, so no item reads "Zoom, Zoom all".
+TEST_F(MenusTest, TheZoomMenusOfThePanesReadTheCatalogueTexts) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetPreview2DMode(1);
+  Frame()->ResetLayout();
+  CPreview3DBar* bar3D = Frame()->GetPreview3DBar();
+  ASSERT_NE(bar3D, nullptr);
+  ASSERT_NE(Frame()->GetPreview2DBar(), nullptr);
+  std::vector<wxString> expected;
+  for (const wchar_t* key : {L"Text_ZoomAlles", L"Text_ZoomGroesser", L"Text_ZoomKleiner", L"Text_ZoomFenster"}) {
+    ASSERT_FALSE(Text(key).empty()) << ToNarrow(key);
+    expected.push_back(wxString(Text(key)));
+  }
+  std::sort(expected.begin(), expected.end());
+  // The items a menu shows, without separators, in order of their texts.
+  const auto items = [](const std::vector<wxString>& shown) {
+    std::vector<wxString> labels;
+    for (const wxString& label : shown)
+      if (!label.empty()) labels.push_back(wxStripMenuCodes(label));
+    std::sort(labels.begin(), labels.end());
+    return labels;
+  };
+  qn_test::menu_watch watch;
+  wxUIActionSimulator mouse;
+  const auto popped = [&](wxWindow* over, wxEvtHandler* target, wxEvent& event) {
+    const wxPoint centre = over->GetScreenRect().GetPosition() + over->GetSize() / 2;
+    mouse.MouseMove(centre);
+    qn_test::pump_until([&] { return wxGetMousePosition() == centre; }, 5);
+    const size_t before = watch.shown.size();
+    target->ProcessEvent(event);
+    EXPECT_TRUE(qn_test::pump_until([&] { return watch.shown.size() > before; }, 5)) << "no menu shown";
+    return watch.shown.size() > before ? items(watch.shown.back()) : std::vector<wxString>();
+  };
+  {
+    SCOPED_TRACE("3D");
+    ASSERT_NE(bar3D->ToolBar()->GetToolPos(CPreview3DBar::IdZoomMenu), wxNOT_FOUND);
+    wxAuiToolBarEvent zoom(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, CPreview3DBar::IdZoomMenu);
+    zoom.SetEventObject(bar3D->ToolBar());
+    EXPECT_EQ(popped(bar3D, bar3D->ToolBar()->GetEventHandler(), zoom), expected);
+  }
+  {
+    SCOPED_TRACE("2D");
+    wxAuiToolBar* bar2D = Frame()->GetPreview2DBar()->ToolBar();
+    wxAuiToolBarEvent zoom(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, CPreview2DBar::IdZoomMenu);
+    zoom.SetEventObject(bar2D);
+    EXPECT_EQ(popped(bar2D, bar2D->GetEventHandler(), zoom), expected);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // the article pane.
 #include <wx/frame.h>
 
+#include <algorithm>
+
 #include "configurator/catalogue/records/article_layout_entry.h"
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/services/vep_settings.h"
@@ -164,6 +166,47 @@ TEST_F(PanesTest, ArticleRowsFollowPricesUnitsAndReferences) {
   pane->m_articleNumber = L"no such article";
   pane->ShowArticle();
   EXPECT_TRUE(rows().empty());
+}
+
+// The labels are never cut while the pane has room for them: in the frame's information view and in
+// narrow panes of their own, the label column holds its widest label (the list leaves 8 pixels of a
+// column's width around its text) and the values take the rest, cut first when room is short.
+TEST_F(PanesTest, TheArticlePaneShowsItsLabelsWhole) {
+  ASSERT_TRUE(StartOnArticle());
+  const auto labelsWhole = [](CArticleInfoPaneDlg* pane) {
+    wxListCtrl* list = pane->GetList();
+    EXPECT_GT(list->GetItemCount(), 1);
+    int widest = 0;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+      widest = std::max(widest, list->GetTextExtent(list->GetItemText(row, 0)).x);
+    EXPECT_GE(list->GetColumnWidth(0) - 8, widest);
+    EXPECT_LE(list->GetColumnWidth(0) + list->GetColumnWidth(1), list->GetClientSize().x);
+  };
+  CArticleInfoPaneDlg* framed = Frame()->GetArticleInfoPane();
+  ASSERT_NE(framed, nullptr);
+  EXPECT_TRUE(qn_test::pump_until([&] { return framed->IsShownOnScreen(); }));
+  {
+    SCOPED_TRACE("the frame's pane");
+    labelsWhole(framed);
+  }
+  auto* pane = new CArticleInfoPaneDlg(Window("article"));
+  pane->SetGUIHelper(Helper());
+  for (int type : {24, 3, 8, 9, 10, 20})
+    pane->AddLayoutEntry(CArticleLayoutEntry(L"Artikel", type, L"Text_T", 200, type, false, 0, false, false));
+  pane->m_articleNumber = L"W-1020";
+  window_->Show();
+  for (int width : {260, 200}) {
+    SCOPED_TRACE(width);
+    pane->SetSize(width, 300);
+    qn_test::pump_a_little(20);
+    pane->ShowArticle();
+    labelsWhole(pane);
+    // A new size fits the columns again.
+    pane->SetSize(width + 40, 300);
+    qn_test::pump_a_little(20);
+    labelsWhole(pane);
+  }
+  qn_test::save_shot(window_, "shell", "article_pane_narrow.png");
 }
 
 // The frame feeds its article pane on every preview refresh: the current article with a row for each

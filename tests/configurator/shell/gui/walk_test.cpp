@@ -351,6 +351,16 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
               return ink > 300;
             },
             10);
+        // A window manager may first give a new window its natural size, about as small as its control
+        // bar: the preview stays wide and tall enough for its buttons and a strip of the page, so that
+        // GTK squeezes nothing (it would say so on standard error, which the walk reads at its end).
+        shown->SetClientSize(20, 60);
+        qn_test::pump_a_little(100);
+        if (wxWindow* bar = static_cast<wxPreviewFrame*>(shown)->GetControlBar()) {
+          EXPECT_GE(shown->GetClientSize().y, 2 * bar->GetBestSize().y);
+          for (wxWindow* control : bar->GetChildren())
+            EXPECT_GE(control->GetSize().y, control->GetBestSize().y) << control->GetClassInfo()->GetClassName();
+        }
         shown->Close();
       });
       run(CExtBOMDlg::CmdPreview);
