@@ -7,7 +7,9 @@
 //
 // The bytes are handed to GDAL from memory, never by path: size and version are checked before GDAL sees
 // them, the number of entities and points is bounded before they are read, and GDAL's messages never reach
-// the terminal.
+// the terminal. GDAL itself can loop or run out of memory on a damaged drawing, so the print program reads
+// each drawing in a process of its own under processor-time, memory and wall-clock limits
+// (read_dwg_bounded); read_dwg reads in the calling process.
 #pragma once
 
 #include <cstddef>
@@ -38,10 +40,28 @@ struct dwg_read_result {
 
 dwg_read_result read_dwg(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing);
 
+// What the process reading one drawing may take.
+struct dwg_read_limits {
+  double cpu_seconds = 0;        // processor time
+  double wall_seconds = 0;       // from start to end, however busy the machine
+  std::size_t memory_bytes = 0;  // beyond what the process held when it started
+};
+// The limits for a file of this many bytes: generous for every drawing GDAL reads whole (the 24,255
+// entities of a 1.3 MB drawing take a fraction of a second and tens of MB), growing with the file.
+dwg_read_limits dwg_default_limits(std::size_t file_bytes);
+
+// read_dwg in a child process under `limits`, its findings streamed back and made into records here.
+// A drawing the child cannot read within them is refused with the limit it passed; a child that crashes
+// refuses the drawing as damaged. What GDAL's DWG library writes to standard error or output stays in the
+// child (its complaint about a damaged file becomes the reason). The child is always waited for.
+dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing,
+                                 const dwg_read_limits& limits);
+
 // The features of one OGR layer (an OGRLayerH) with the CAD driver's fields ("cadgeom_type", "color",
-// "text") into `drawing`, texts `text_height` high; false with result.error when the point cap is passed.
-// read_dwg reads each layer of a drawing with it.
-bool read_cad_layer(void* layer, double text_height, qndxf::dxf_drawing& drawing, dwg_read_result& result);
+// "text") into `drawing`, texts `text_height` high; false with result.error once the points of all its
+// features together pass `max_points`. read_dwg reads each layer of a drawing the same way.
+bool read_cad_layer(void* layer, double text_height, qndxf::dxf_drawing& drawing, dwg_read_result& result,
+                    std::size_t max_points = dwg_max_points);
 
 // The ACI number (1 to 255) of an RGB colour (0xRRGGBB): the lowest number of that exact colour, else the
 // nearest one.
