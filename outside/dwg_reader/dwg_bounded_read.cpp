@@ -1,5 +1,6 @@
 // A DWG drawing read in a child process under limits, its features streamed back through a pipe.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio_ext.h>
@@ -106,7 +107,9 @@ std::string captured_text(int fd) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGXCPU, SIG_DFL);
+  // A crash in GDAL ends the child plainly: handlers the parent installed (a crash report, a fuzzer's
+  // crash dump) are the parent's business, and the parent tells the crash from the signal.
+  for (int crash : {SIGXCPU, SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) signal(crash, SIG_DFL);
   signal(SIGPIPE, SIG_IGN);  // a parent that stopped listening ends the walk through a failed write
   signal(SIGXFSZ, SIG_IGN);  // past the output limit, writes fail instead
   set_limit(RLIMIT_CORE, 0, 0);
@@ -183,6 +186,10 @@ dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dx
     return result;
   }
   register_cad_driver();  // once here rather than in every child
+  // Free heap pages go back to the system first: pages the fork leaves shared are copied at the first
+  // write on either side (a fault and a flush of every processor's address cache each), and the heap's
+  // free pages are just those both sides write to next.
+  malloc_trim(0);
   std::size_t size = 0;
   std::size_t baseline = 0;
   memory_of(0, size, baseline);

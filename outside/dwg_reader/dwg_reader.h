@@ -6,10 +6,11 @@
 // construction lines among them) are counted and named as skipped.
 //
 // The bytes are handed to GDAL from memory, never by path: size and version are checked before GDAL sees
-// them, the number of entities and points is bounded before they are read, and GDAL's messages never reach
-// the terminal. GDAL itself can loop or run out of memory on a damaged drawing, so the print program reads
-// each drawing in a process of its own under processor-time, memory and wall-clock limits
-// (read_dwg_bounded); read_dwg reads in the calling process.
+// them, the number of entities and points is bounded before they are read, and GDAL's messages go through
+// no handler of ours to the terminal. GDAL itself can loop or run out of memory on a damaged drawing, and
+// its DWG library writes to standard error itself, so the print program reads each drawing in a process of
+// its own under processor-time, memory and wall-clock limits (read_dwg_bounded); read_dwg reads in the
+// calling process.
 #pragma once
 
 #include <cstddef>
