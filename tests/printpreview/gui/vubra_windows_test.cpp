@@ -161,7 +161,7 @@ TEST_F(VubraWindows, PreviewShowsTheReasonOfARefusedDwgDrawingFramedAndCaptioned
   PumpUntil([&] { return preview->IsShownOnScreen(); });
   wxWindow* canvas = nullptr;
   for (wxWindow* child : preview->GetChildren())
-    if (wxDynamicCast(child, wxPreviewCanvas) != nullptr) canvas = child;
+    if (child->IsKindOf(wxCLASSINFO(wxPreviewCanvas))) canvas = child;
   ASSERT_NE(canvas, nullptr);
   wxMilliSleep(500);
   wxTheApp->Yield(true);
