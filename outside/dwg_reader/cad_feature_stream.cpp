@@ -84,8 +84,10 @@ bool cad_stream_writer::flush() {
   while (!broken_ && written < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) broken_ = true;
-    else written += static_cast<std::size_t>(n);
+    if (n <= 0)
+      broken_ = true;
+    else
+      written += static_cast<std::size_t>(n);
   }
   buffer_.clear();
   return !broken_;

@@ -142,8 +142,7 @@ bool cad_record_builder::feature(const cad_feature& feature) {
 // A polygon ring's corners without its closing point; a triangle repeats its third corner.
 void cad_record_builder::corners(const std::vector<qndxf::dxf_point>& points, qndxf::dxf_point (&out)[4]) const {
   std::size_t n = points.size();
-  if (n > 1 && points[0].x == points[n - 1].x && points[0].y == points[n - 1].y && points[0].z == points[n - 1].z)
-    --n;
+  if (n > 1 && points[0].x == points[n - 1].x && points[0].y == points[n - 1].y && points[0].z == points[n - 1].z) --n;
   n = std::min<std::size_t>(n, 4);
   for (std::size_t i = 0; i < 4; ++i) out[i] = points[std::min(i, n - 1)];
 }

@@ -262,8 +262,7 @@ dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dx
     result.error = memory_words;
   } else if (reaped && WIFSIGNALED(status) &&
              (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpu_used >= limits.cpu_seconds))) {
-    result.error = "The DWG drawing was not read within " + whole_seconds(limits.cpu_seconds) +
-                   " s of processor time";
+    result.error = "The DWG drawing was not read within " + whole_seconds(limits.cpu_seconds) + " s of processor time";
   } else if (past_wall) {
     result.error = "The DWG drawing was not read within " + whole_seconds(limits.wall_seconds) + " s";
   } else if (end == cad_stream_reader::state::malformed) {

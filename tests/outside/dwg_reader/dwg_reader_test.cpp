@@ -272,11 +272,11 @@ TEST(DwgReader, AnArcWhoseAnglesCannotBeToldPassesThroughItsMiddlePoint) {
   const struct {
     double start, middle, end;  // radians, where the driver put the three points
   } cases[] = {
-      {0.3, 1.1, 2.9},    // counter-clockwise
-      {2.9, 1.1, 0.3},    // clockwise: drawn from 0.3 to 2.9 all the same
-      {0.3, 4.5, 2.9},    // the long way round, counter-clockwise from 2.9
-      {5.9, 0.2, 1.0},    // across zero
-      {1.0, 0.2, 5.9},    // across zero, clockwise
+      {0.3, 1.1, 2.9},  // counter-clockwise
+      {2.9, 1.1, 0.3},  // clockwise: drawn from 0.3 to 2.9 all the same
+      {0.3, 4.5, 2.9},  // the long way round, counter-clockwise from 2.9
+      {5.9, 0.2, 1.0},  // across zero
+      {1.0, 0.2, 5.9},  // across zero, clockwise
   };
   const double cx = 3, cy = -2, r = 1.5;
   for (const auto& c : cases) {
@@ -296,8 +296,7 @@ TEST(DwgReader, AnArcWhoseAnglesCannotBeToldPassesThroughItsMiddlePoint) {
     const auto turn = [](double degrees) { return std::fmod(std::fmod(degrees, 360) + 360, 360); };
     const double to_degrees = 180 / std::numbers::pi;
     // Its ends are the driver's end points, in either order, and its sweep covers the middle point.
-    const std::set<long> ends = {std::lround(turn(arc.start_angle) * 1000),
-                                 std::lround(turn(arc.end_angle) * 1000)};
+    const std::set<long> ends = {std::lround(turn(arc.start_angle) * 1000), std::lround(turn(arc.end_angle) * 1000)};
     EXPECT_EQ(ends, (std::set<long>{std::lround(turn(c.start * to_degrees) * 1000),
                                     std::lround(turn(c.end * to_degrees) * 1000)}));
     const double sweep = turn(arc.end_angle - arc.start_angle);

@@ -7,8 +7,8 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
-#include <wx/print.h>
 #include <wx/msgdlg.h>
+#include <wx/print.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -179,7 +179,9 @@ TEST_F(VubraWindows, PreviewShowsTheReasonOfARefusedDwgDrawingFramedAndCaptioned
   ASSERT_GT(right - left, 100) << "no page in the preview";
   const int w = right - left + 1;
   const int h = bottom - top + 1;
-  const auto at = [&](double fx, double fy) { return wxPoint(left + static_cast<int>(fx * w), top + static_cast<int>(fy * h)); };
+  const auto at = [&](double fx, double fy) {
+    return wxPoint(left + static_cast<int>(fx * w), top + static_cast<int>(fy * h));
+  };
   const auto dark = [&](double fx0, double fy0, double fx1, double fy1) {
     return DarkIn(image, at(fx0, fy0).x, at(fx0, fy0).y, at(fx1, fy1).x, at(fx1, fy1).y);
   };
