@@ -185,6 +185,8 @@ dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dx
     result.error = std::string("The DWG drawing cannot be read: ") + std::strerror(errno);
     return result;
   }
+  // A pipe that holds much of a drawing's stream lets the child walk on while this side is not scheduled.
+  fcntl(pipe_fds[1], F_SETPIPE_SZ, 1 << 20);
   register_cad_driver();  // once here rather than in every child
   // Free heap pages go back to the system first: pages the fork leaves shared are copied at the first
   // write on either side (a fault and a flush of every processor's address cache each), and the heap's
