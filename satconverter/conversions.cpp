@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/replace_file.h"
@@ -20,8 +22,8 @@ void report(bool show, const char* caption, const outcome& failed) {
   if (show) show_box(caption, failed.error_message());
 }
 
-// A SAT input that cannot be read, or an output that cannot be written, is said on standard error whatever
-// the info flag: the exit code alone (0) does not tell a caller at a console why nothing was written.
+// An input that cannot be read, or an output that cannot be written, is said on standard error whatever the
+// info flag: the exit code alone (0) does not tell a caller at a console why nothing was written.
 void tell_failure(const std::string& what, const outcome& failed) {
   show_box("qnlab_SatConverterExe", what + ": " + failed.error_message());
 }
@@ -155,7 +157,10 @@ int convert_step_to_sat(const std::string& input, const std::string& output, int
     api_xstep_set_option("step_to_acis_attrib_transf", 1);
     St_HeaderProxy header;
     result = api_xstep_read_header(input, header);
-    if (!result.ok()) return report(show_errors, "api_xstep_read_header", result);
+    if (!result.ok()) {
+      report(show_errors, "api_xstep_read_header", result);
+      return tell_failure("cannot read " + input, result);
+    }
     // An input that no longer opens for its entities leaves the list empty; the steps after the read run
     // on it, and the save then says there is nothing to save.
     ENTITY_LIST list;
@@ -163,7 +168,10 @@ int convert_step_to_sat(const std::string& input, const std::string& output, int
       api_xstep_set_option("step_to_acis_attrib_transf", 1);
       result = api_xstep_read(input, list);
       std::fclose(file);
-      if (!result.ok()) return report(show_errors, "api_xstep_read", result);
+      if (!result.ok()) {
+        report(show_errors, "api_xstep_read", result);
+        return tell_failure("cannot read " + input, result);
+      }
     }
     std::string author;
     get_step_header_texts(header, author);
@@ -178,8 +186,8 @@ int convert_step_to_sat(const std::string& input, const std::string& output, int
     result = api_save_entity_list(text, true, list, nullptr);
     if (!result.ok()) return report(show_errors, "api_save_entity_list", result);
     if (!platform::replace_file(output, text, platform::new_file_mode())) {
-      result = outcome(file_not_opened, "file could not be written: " + output);
-      return;
+      result = outcome(file_not_opened, std::strerror(errno));
+      return tell_failure("cannot write " + output, result);
     }
     written = 1;
   });

@@ -133,6 +133,30 @@ TEST(GeomMaterialList, EachMergePassFindsOnlyItsOwnListsMaterials) {
   EXPECT_EQ(small.size(), 6);
 }
 
+// A list given new materials while a merge pass is open merges into those, at their first positions, and
+// not into the materials it held before. The new list names the old list's last value first and again at
+// its old position, so an index still holding the old positions would answer the later one; and it is
+// longer than the index reads ahead.
+TEST(GeomMaterialList, AListAssignedInsideAMergePassMergesIntoItsNewMaterials) {
+  qnGeomScene scene;
+  constexpr int count = 40;
+  qnGeomMaterialList list(&scene);
+  for (int i = 0; i < count; ++i) list.add(material(&scene, i));
+  qnGeomMaterialList source(&scene);
+  source.add(material(&scene, count - 1));
+  for (int i = 1; i < count; ++i) source.add(material(&scene, i));
+  qnGeomMaterialList::merge_pass merging(&list);
+  list.assign(source);
+  ASSERT_EQ(list.size(), count);
+  const struct {
+    int red;
+    std::int32_t position;
+  } cases[] = {{count - 1, 0}, {1, 1}, {20, 20}, {count - 2, count - 2}, {0, count}, {0, count}};
+  for (const auto& c : cases) EXPECT_EQ(list.add_unique(material(&scene, c.red), true), c.position) << c.red;
+  for (int i = 1; i < count - 1; ++i) EXPECT_EQ(list.add_unique(material(&scene, i), true), i) << i;
+  EXPECT_EQ(list.size(), count + 1);
+}
+
 TEST(GeomMaterialList, CopyAddsEveryMaterialForTheNewScene) {
   qnGeomScene source_scene;
   qnGeomScene target_scene;

@@ -235,6 +235,28 @@ TEST(GeomScene, CopyMergesEqualComponentMaterialsAndOutlivesItsSource) {
   EXPECT_EQ(document_of(copy), before);
 }
 
+// A copy of a scene with more materials than its merge index reads ahead: every component still uses the
+// first material of the copied list equal to its own.
+TEST(GeomScene, CopyOfManyMaterialsMergesEveryComponentIntoTheFirstEqualOne) {
+  qnGeomScene source;
+  constexpr int count = 60;
+  constexpr int values = 25;
+  for (int i = 0; i < count; ++i) {
+    auto* material = new qnGeomMaterial(&source);
+    material->get_diffuse().set(i % values, 0, 0);
+    source.add_material(material);
+    source.add_component(extern_part(source, "p" + std::to_string(i) + ".step"), material);
+  }
+  qnGeomScene copy;
+  copy.assign(source);
+  const qnGeomMaterialList* materials = copy.get_material_list();
+  ASSERT_EQ(materials->size(), count);
+  ASSERT_EQ(copy.get_component_list()->size(), count);
+  for (int i = 0; i < count; ++i)
+    EXPECT_EQ(copy.get_component_list()->get_assembly_entry(i)->get_material(), materials->get_material(i % values))
+        << i;
+}
+
 TEST(GeomScene, FeaturesAreNumberedAndWrittenOnTheirOwn) {
   qnGeomScene scene;
   scene.get_feature_list()->add_product(extern_part(scene, "f0.step"), nullptr);

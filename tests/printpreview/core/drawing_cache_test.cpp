@@ -81,6 +81,39 @@ TEST_F(DrawingCacheTest, AListReadAgainNamingOtherFilesGetsTheirDrawings) {
   EXPECT_EQ(drawings_.Get(list_, 2), nullptr);
 }
 
+// The same files listed again in another order: what is kept, and what is let go, follows the list read
+// last. A drawing still named later is not read again (its file is spoiled meanwhile, so a second reading
+// would refuse it), and one no later entry of the new list names is let go.
+TEST_F(DrawingCacheTest, AListReadAgainInAnotherOrderKeepsAndLetsGoByTheNewList) {
+  const struct {
+    const char* what;
+    std::vector<std::string> before, after;
+    std::size_t kept[2];  // drawings kept after asking for entries 0 and 1 of the new list
+  } cases[] = {
+      {"a.dxf moves behind b.dxf", {"a.dxf", "b.dxf"}, {"b.dxf", "a.dxf"}, {2, 1}},
+      {"a.dxf is no longer named again", {"a.dxf", "b.dxf", "a.dxf"}, {"a.dxf", "b.dxf"}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    drawings_.Clear();
+    for (const char* name : {"a.dxf", "b.dxf"}) std::ofstream(tmp_.path() / name, std::ios::trunc) << kLine;
+    Open(c.before);
+    dwg_kit::drawing* a = drawings_.Get(list_, 0);
+    ASSERT_NE(a, nullptr);
+    Open(c.after);
+    Spoil("a.dxf");
+    for (std::size_t i = 0; i < 2; ++i) {
+      dwg_kit::drawing* got = drawings_.Get(list_, i);
+      if (c.after[i] == "a.dxf") {
+        EXPECT_EQ(got, a) << "entry " << i << " shares the drawing read for the list before";
+      } else {
+        EXPECT_NE(got, nullptr) << "entry " << i;
+      }
+      EXPECT_EQ(drawings_.KeptCount(), c.kept[i]) << "after entry " << i;
+    }
+  }
+}
+
 TEST_F(DrawingCacheTest, AnEntryLeftBlankIsNamedWithItsReasonOnce) {
   std::ofstream(tmp_.path() / "long.dxf") << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n" << std::string(5000, 'x') << "\n";
   std::filesystem::create_directory(tmp_.path() / "folder.dxf");

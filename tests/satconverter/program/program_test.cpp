@@ -387,10 +387,8 @@ class MalformedInput : public ConverterProgram {
         EXPECT_EQ(read_text(output), "earlier");
       }
       EXPECT_EQ(run.out, "");
-      // A SAT conversion that writes nothing says why, with or without /PRINTINFO:.
-      if (std::string(c.command).starts_with("SAT")) {
-        EXPECT_TRUE(run.err.starts_with("qnlab_SatConverterExe: ")) << run.err;
-      }
+      // A conversion that writes nothing says why, with or without /PRINTINFO:.
+      EXPECT_TRUE(run.err.starts_with("qnlab_SatConverterExe: ")) << run.err;
     }
   }
 };
@@ -417,11 +415,13 @@ TEST_F(MalformedInput, StepFilesAndUnusablePathsWriteNothing) {
   const std::string block = sat::write_sat({BRepPrimAPI_MakeBox(10, 10, 10).Shape()}, "", 1.0).text;
   expect_nothing_written({
       {"STEP garbage", "STEP2SAT", "no step here"},
+      {"STEP empty", "STEP2SAT", ""},
       {"STEP header only", "STEP2SAT", step.substr(0, step.find("DATA;")) + "DATA;\nENDSEC;\nEND-ISO-10303-21;\n"},
       {"STEP truncated mid-record", "STEP2SAT", step.substr(0, step.find("#20") + 12)},
       {"missing SAT input", "SAT2STEP", "", true},
       {"missing STEP input", "STEP2SAT", "", true},
       {"output folder not writable", "SAT2STEP", block, false, "input.txt/out.res"},
+      {"STEP to SAT output folder not writable", "STEP2SAT", step, false, "input.txt/out.res"},
   });
 }
 
@@ -453,6 +453,43 @@ TEST_F(ConverterProgram, UnreadableSatInputSaysWhyOnStandardError) {
   }
   EXPECT_FALSE(fs::exists(work / "out.stp"));
   EXPECT_FALSE(fs::exists(work / "out.igs"));
+}
+
+// A STEP input that cannot be read, and a SAT output that cannot be written, are said as a SAT input that
+// cannot be read is: with or without /PRINTINFO:, which adds the failing call's box before it.
+TEST_F(ConverterProgram, StepToSatFailuresSayWhyOnStandardError) {
+  write_text(work / "garbage.stp", "no step here");
+  write_text(work / "empty.stp", "");
+  write_step(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), work / "good.stp");
+  const std::string bin = converter.parent_path().string();
+  const std::string path =
+      "\nPATH=" + bin + ":" + bin + "/ACIS:" + bin + "/ACIS/step:" + bin + "/ACIS/iges:" + bin + "/ACIS/Plugins\n";
+  const std::string unreadable = "STEP file cannot be read";
+  const std::string cannot_read = "qnlab_SatConverterExe: cannot read " + (work / "garbage.stp").string() + ": ";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"/INFILE:garbage.stp", "/OUTFILE:out.sat"}, cannot_read + unreadable + "\n"},
+      {{"/INFILE:empty.stp", "/OUTFILE:out.sat"},
+       "qnlab_SatConverterExe: cannot read " + (work / "empty.stp").string() + ": " + unreadable + "\n"},
+      {{"/INFILE:garbage.stp", "/OUTFILE:out.sat", "/PRINTINFO:"},
+       "INFO: command line: " + converter.string() +
+           " /COMMAND:STEP2SAT /INFILE:garbage.stp /OUTFILE:out.sat /PRINTINFO:" + path +
+           "api_xstep_read_header: " + unreadable + "\n" + cannot_read + unreadable + "\n"},
+      {{"/INFILE:good.stp", "/OUTFILE:gone/out.sat"},
+       "qnlab_SatConverterExe: cannot write " + (work / "gone" / "out.sat").string() + ": No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"/COMMAND:STEP2SAT"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    const run_result run = run_converter(arguments, work);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(work / "out.sat"));
+  }
 }
 
 TEST_F(ConverterProgram, StepToSatErrorsShowTheFailingCallWithPrintInfo) {

@@ -111,6 +111,28 @@ TEST(SatToStepManyBodies, TimeGrowsWithTheBodiesNotTheirSquare) {
   EXPECT_EQ(Count(written, "NEXT_ASSEMBLY_USAGE_OCCURRENCE("), std::size_t(bodies));
 }
 
+// A lump is written once however few bodies share it: a body alone is a product of its own, and from two
+// bodies on each is an instance of the one shared product.
+TEST(SatToStepManyBodies, AFewBodiesSharingALumpWriteItOnce) {
+  qn_test::scoped_tmpdir tmp;
+  const struct {
+    int bodies;
+    std::size_t products, instances;
+  } cases[] = {{1, 1, 0}, {2, 3, 2}, {3, 4, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bodies);
+    const fs::path sat = tmp.path() / "bodies.sat", step = tmp.path() / "bodies.stp";
+    std::ofstream(sat) << qn_test::bodies_sharing_one_lump(c.bodies);
+    const Conversion run = Convert(sat, step);
+    ASSERT_EQ(run.exitCode, 1) << run.err;
+    const std::string written = ReadText(step);
+    EXPECT_EQ(Count(written, "MANIFOLD_SOLID_BREP("), std::size_t(1));
+    EXPECT_EQ(Count(written, "ADVANCED_FACE("), std::size_t(6));
+    EXPECT_EQ(Count(written, "PRODUCT("), c.products);
+    EXPECT_EQ(Count(written, "NEXT_ASSEMBLY_USAGE_OCCURRENCE("), c.instances);
+  }
+}
+
 // Memory and output grow with what each body holds itself (a placement), not with the geometry it shares:
 // repaired and written again for every body, each body cost some 175 KB and 16 KB of STEP.
 TEST(SatToStepManyBodies, SharedGeometryCostsOncePerFileNotPerBody) {
