@@ -52,9 +52,11 @@ struct dwg_read_limits {
 dwg_read_limits dwg_default_limits(std::size_t file_bytes);
 
 // read_dwg in a child process under `limits`, its findings streamed back and made into records here.
-// A drawing the child cannot read within them is refused with the limit it passed; a child that crashes
-// refuses the drawing as damaged. What GDAL's DWG library writes to standard error or output stays in the
-// child (its complaint about a damaged file becomes the reason). The child is always waited for.
+// The child (forked at the first drawing) reads one drawing after the other, so GDAL's first-drawing costs
+// are paid once; the limits count per drawing. A drawing the child cannot read within them is refused with
+// the limit it passed, and the child ended and waited for (the next drawing starts another); a child that
+// crashes refuses the drawing as damaged. What GDAL's DWG library writes to standard error or output stays
+// in the child (its complaint about a damaged file becomes the reason). The child ends with the program.
 dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing,
                                  const dwg_read_limits& limits);
 

@@ -1,6 +1,6 @@
 // Reading a DWG drawing in a child process: the same records as reading it here; a drawing on which GDAL
 // loops or whose header is damaged refused in bounded time with our words for it, nothing of GDAL's
-// library on this process's standard error, and no child left behind.
+// library on this process's standard error, no child left unwaited for, and the next drawing read again.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -38,10 +38,8 @@ std::vector<unsigned char> vertex_loop() { return flipped("six_3dpolylines.dwg",
 // Inside the header variables, whose checksum then fails.
 std::vector<unsigned char> damaged_header() { return flipped("triple_circles.dwg", 19327, 0x01); }
 
-bool children_left() {
-  errno = 0;
-  return !(waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD);
-}
+// A child that ended without being waited for. (The reader itself may stay, waiting for the next drawing.)
+bool zombie_left() { return waitpid(-1, nullptr, WNOHANG) > 0; }
 
 qndxf::dxf_box extents(const qndxf::dxf_drawing& drawing) {
   qndxf::dxf_render_options options;
@@ -78,7 +76,7 @@ TEST(DwgBoundedRead, GivesTheRecordsOfAReadingInThisProcess) {
     EXPECT_EQ(a.min.x, b.min.x);
     EXPECT_EQ(a.max.y, b.max.y);
   }
-  EXPECT_FALSE(children_left());
+  EXPECT_FALSE(zombie_left());
 }
 
 // Each limit stops the endless read on its own, and says which it was.
@@ -101,7 +99,13 @@ TEST(DwgBoundedRead, RefusesADrawingGdalLoopsOnWithTheLimitItPassed) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, c.error);
     EXPECT_LT(seconds, 20);
-    EXPECT_FALSE(children_left());
+    EXPECT_FALSE(zombie_left());
+    // The reader that passed a limit is gone; the next drawing gets a new one.
+    const std::vector<unsigned char> good = sample("1arc.dwg");
+    qndxf::dxf_drawing next;
+    const dwg_read_result after = read_dwg_bounded(good, next, dwg_default_limits(good.size()));
+    EXPECT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(next.entities.arcs.size(), 1u);
   }
 }
 
@@ -114,7 +118,7 @@ TEST(DwgBoundedRead, NamesADamagedDrawingInOneLineOfItsOwn) {
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "The DWG drawing is damaged (HEADERVARS section CRC doesn't match)");
   EXPECT_EQ(err, "") << "GDAL's library wrote to the terminal";
-  EXPECT_FALSE(children_left());
+  EXPECT_FALSE(zombie_left());
 }
 
 // A sink that keeps what arrives.
