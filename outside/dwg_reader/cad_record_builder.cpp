@@ -6,19 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <string>
 
 namespace qndwg {
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
-
-double normalized(double radians) {
-  double a = std::fmod(radians, kTwoPi);
-  if (a < 0) a += kTwoPi;
-  return a;
-}
 
 // "#RRGGBBAA" as the driver writes an entity's colour; 7 (the foreground) when it gives none.
 int color_of(const std::string& text) {
@@ -156,15 +147,10 @@ void cad_record_builder::add_arc(const cad_feature& feature) {
   if (recover_arc(x, y, found)) {
     arc.start_angle = found.start_angle;
     arc.end_angle = found.end_angle;
-  } else if (found.radius > 0) {
-    // The arc the driver's three points describe: from the first through the middle one to the last.
+  } else if (arc_through_points(x, y, found)) {
     ++result_.arcs_as_handed;
-    const double a0 = normalized(std::atan2(y[0] - found.center_y, x[0] - found.center_x));
-    const double a1 = normalized(std::atan2(y[1] - found.center_y, x[1] - found.center_x));
-    const double a2 = normalized(std::atan2(y[2] - found.center_y, x[2] - found.center_x));
-    const bool counter_clockwise = normalized(a1 - a0) <= normalized(a2 - a0);
-    arc.start_angle = (counter_clockwise ? a0 : a2) * 180 / std::numbers::pi;
-    arc.end_angle = (counter_clockwise ? a2 : a0) * 180 / std::numbers::pi;
+    arc.start_angle = found.start_angle;
+    arc.end_angle = found.end_angle;
   } else {
     without_geometry("CADArc");
     return;

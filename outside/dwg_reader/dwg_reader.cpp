@@ -101,6 +101,20 @@ bool recover_arc(const double x[3], const double y[3], dwg_arc& arc) {
   return matches == 1;
 }
 
+bool arc_through_points(const double x[3], const double y[3], dwg_arc& arc) {
+  dwg_arc circle;
+  recover_arc(x, y, circle);
+  if (!(circle.radius > 0)) return false;
+  arc = circle;
+  double a[3];
+  for (int i = 0; i < 3; ++i) a[i] = normalized(std::atan2(y[i] - circle.center_y, x[i] - circle.center_x));
+  // Counter-clockwise from the first point when the middle one comes before the last that way round.
+  const bool counter_clockwise = normalized(a[1] - a[0]) <= normalized(a[2] - a[0]);
+  arc.start_angle = (counter_clockwise ? a[0] : a[2]) * 180 / std::numbers::pi;
+  arc.end_angle = (counter_clockwise ? a[2] : a[0]) * 180 / std::numbers::pi;
+  return true;
+}
+
 bool read_cad_layer(void* layer, double text_height, qndxf::dxf_drawing& drawing, dwg_read_result& result,
                     std::size_t max_points) {
   cad_record_builder builder(drawing, result, text_height);

@@ -83,5 +83,8 @@ struct dwg_arc {
   double end_angle = 0;
 };
 bool recover_arc(const double x[3], const double y[3], dwg_arc& arc);
+// The arc the three points describe, from the first through the middle one to the last (counter-clockwise
+// from start to end angle); false when they lie on a line.
+bool arc_through_points(const double x[3], const double y[3], dwg_arc& arc);
 
 }  // namespace qndwg
