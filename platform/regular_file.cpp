@@ -92,4 +92,30 @@ file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max
   return read_all(path, max_bytes, bytes);
 }
 
+bool is_replaceable_file(const std::filesystem::path& path) {
+  std::error_code error;
+  using std::filesystem::file_type;
+  // A path that cannot be looked at (a folder on the way not searchable) counts as free: the write then
+  // fails with the system's reason.
+  switch (std::filesystem::symlink_status(path, error).type()) {
+    case file_type::directory:
+    case file_type::fifo:
+    case file_type::block:
+    case file_type::character:
+    case file_type::socket:
+    case file_type::unknown:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool remove_regular_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (error || status.type() != std::filesystem::file_type::regular) return false;
+  return std::filesystem::remove(path, error) && !error;
+}
+
 }  // namespace platform

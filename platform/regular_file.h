@@ -26,4 +26,13 @@ file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max
 file_read read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes,
                             std::vector<unsigned char>& bytes);
 
+// True when a file the program writes may replace what stands at `path`: nothing, a regular file, or a link
+// (a replacement replaces the link itself, never following it). A folder, FIFO or device is someone else's.
+bool is_replaceable_file(const std::filesystem::path& path);
+
+// Removes `path` when it is a regular file (a link is not followed); a folder, link or other kind standing
+// there is left as it is, since the program that calls this never made one. True when nothing is left at
+// `path`.
+bool remove_regular_file(const std::filesystem::path& path);
+
 }  // namespace platform

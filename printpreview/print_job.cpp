@@ -27,14 +27,12 @@ namespace {
 void AddToRecentFiles(const std::filesystem::path& list) {
   std::error_code error;
   const std::string path = std::filesystem::absolute(list, error).lexically_normal().string();
-  const std::filesystem::path profilePath = CVubraApp::ProfilePath();
-  std::filesystem::create_directories(profilePath.parent_path(), error);
-  wxFileConfig profile(wxEmptyString, wxEmptyString, profilePath.string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  const std::unique_ptr<wxFileConfig> profile = CVubraApp::ReadProfile();
   std::vector<wxString> files{wxString::FromUTF8(path)};
-  for (const wxString& file : CVubraApp::ReadRecentFiles(profile))
+  for (const wxString& file : CVubraApp::ReadRecentFiles(*profile))
     if (file != files[0]) files.push_back(file);
-  CVubraApp::WriteRecentFiles(profile, files);
-  profile.Flush();
+  CVubraApp::WriteRecentFiles(*profile, files);
+  CVubraApp::WriteProfile(*profile);
 }
 
 void ReportPrintFailure(const std::string& reason) {

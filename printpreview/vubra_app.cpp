@@ -8,11 +8,17 @@
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
 #include <wx/printdlg.h>
+#include <wx/sstream.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/message_box.h"
 #include "platform/program_path.h"
+#include "platform/regular_file.h"
+#include "platform/replacement_file.h"
+#include "platform/text_codec.h"
 #include "printpreview/about_dialog.h"
 #include "printpreview/core/dwg_renderer.h"
 #include "printpreview/core/kit_services.h"
@@ -26,6 +32,13 @@ namespace {
 
 const char kTitle[] = "Vubra Windows Application";
 int g_exitCode = 0;
+// A profile holds four recent files and a number: anything near this size is not one.
+constexpr std::uint64_t kMaxProfileBytes = 1 << 20;
+
+const char* UnregisterMessage(bool removed) {
+  return removed ? "System registry entries have been removed and the INI file (if any) was deleted."
+                 : "Not all of the system registry entries (or INI file) were removed.";
+}
 
 }  // namespace
 
@@ -70,7 +83,10 @@ std::string ProgramIconPng() {
 }
 
 bool CVubraApp::RegisterShellFileTypes() {
-  return vubra::RegisterShellFileTypes(platform::program_path(), ProgramIconPng());
+  std::string problem;
+  if (vubra::RegisterShellFileTypes(platform::program_path(), ProgramIconPng(), &problem)) return true;
+  std::fprintf(stderr, "Vubra32: %s.\n", problem.c_str());
+  return false;
 }
 
 std::filesystem::path CVubraApp::ProfilePath() {
@@ -83,6 +99,34 @@ std::filesystem::path CVubraApp::ProfilePath() {
     base = std::filesystem::path(home != nullptr ? home : "/tmp") / ".config";
   }
   return base / "Quantrel" / "Vubra32.ini";
+}
+
+std::unique_ptr<wxFileConfig> CVubraApp::ReadProfile() {
+  // Read as bytes first: only a regular file, never waiting on a FIFO or reading a device.
+  std::string bytes;
+  platform::read_regular_file(ProfilePath(), kMaxProfileBytes, bytes);
+  wxStringInputStream stream(wxString::FromUTF8(bytes));
+  return std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+}
+
+bool CVubraApp::WriteProfile(wxFileConfig& profile) {
+  const std::filesystem::path path = ProfilePath();
+  wxStringOutputStream text(nullptr, wxConvUTF8);
+  profile.Save(text, wxConvUTF8);
+  std::string why;
+  if (!platform::is_replaceable_file(path)) {
+    // A folder of that name is someone else's: the toolkit's own writer left a temporary file beside it
+    // at every run.
+    why = "it is not a regular file";
+  } else {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    platform::replacement_file file(path, 0600);
+    if (file.write(text.GetString().utf8_string()) && file.commit()) return true;
+    why = std::strerror(file.error());
+  }
+  std::fprintf(stderr, "Vubra32: The profile \"%s\" is not written: %s.\n", path.c_str(), why.c_str());
+  return false;
 }
 
 bool CVubraApp::OnInit() {
@@ -114,23 +158,21 @@ void CVubraApp::WriteRecentFiles(wxFileConfig& profile, const std::vector<wxStri
 }
 
 void CVubraApp::LoadProfile() {
-  wxFileConfig profile(wxEmptyString, wxEmptyString, ProfilePath().string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  const std::unique_ptr<wxFileConfig> profile = ReadProfile();
   wxFileHistory* history = m_docManager->GetFileHistory();
-  const std::vector<wxString> files = ReadRecentFiles(profile);
+  const std::vector<wxString> files = ReadRecentFiles(*profile);
   for (auto file = files.rbegin(); file != files.rend(); ++file) history->AddFileToHistory(*file);
-  m_previewPages = static_cast<int>(profile.ReadLong("Settings/PreviewPages", 1));
+  m_previewPages = static_cast<int>(profile->ReadLong("Settings/PreviewPages", 1));
 }
 
 void CVubraApp::SaveProfile() {
-  std::error_code error;
-  std::filesystem::create_directories(ProfilePath().parent_path(), error);
-  wxFileConfig profile(wxEmptyString, wxEmptyString, ProfilePath().string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  const std::unique_ptr<wxFileConfig> profile = ReadProfile();
   wxFileHistory* history = m_docManager->GetFileHistory();
   std::vector<wxString> files;
   for (std::size_t i = 0; i < history->GetCount(); ++i) files.push_back(history->GetHistoryFile(i));
-  WriteRecentFiles(profile, files);
-  profile.Write("Settings/PreviewPages", m_previewPages);
-  profile.Flush();
+  WriteRecentFiles(*profile, files);
+  profile->Write("Settings/PreviewPages", m_previewPages);
+  WriteProfile(*profile);
 }
 
 bool CVubraApp::Start(const std::vector<std::string>& arguments) {
@@ -175,10 +217,7 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   if (command == S::AppUnregister) {
     const bool removed = Unregister();
     m_keepProfile = false;
-    if (!m_info.m_bRunEmbedded)
-      wxMessageBox(removed ? "System registry entries have been removed and the INI file (if any) was deleted."
-                           : "Not all of the system registry entries (or INI file) were removed.",
-                   kTitle, wxOK);
+    if (!m_info.m_bRunEmbedded) wxMessageBox(UnregisterMessage(removed), kTitle, wxOK);
     Stop();
     return false;
   }
@@ -231,9 +270,15 @@ void CVubraApp::Stop() {
 
 bool CVubraApp::Unregister() {
   const bool registrationRemoved = vubra::UnregisterShellFileTypes();
-  std::error_code error;
-  std::filesystem::remove(ProfilePath(), error);
-  return registrationRemoved && !error;
+  return platform::remove_regular_file(ProfilePath()) && registrationRemoved;
+}
+
+int CVubraApp::UnregisterWithoutWindows(bool embedded) {
+  const bool removed = Unregister();
+  // The framework's message, in the form every windowless message of the programs takes.
+  if (!embedded)
+    platform::show_message(platform::utf8_to_wide(kTitle), platform::utf8_to_wide(UnregisterMessage(removed)));
+  return 0;
 }
 
 bool CVubraApp::OpenList(const wxString& path) {

@@ -9,6 +9,7 @@
 #include <wx/icon.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ class CMainFrame;
 class wxFileConfig;
 class CVubraView;
 
-// Exit codes: 0 success, 1 a fatal kit error, 2 the list was not opened or the print job failed.
+// Exit codes: 0 success, 1 a fatal kit error, 2 the list was not opened or the print job failed, 3 a
+// window was asked for where none can be shown (no display).
 inline constexpr int kExitListOrPrintFailed = 2;
+inline constexpr int kExitNoDisplay = 3;
 // The show command of a normal window.
 inline constexpr int kShowNormal = 1;
 
@@ -49,8 +52,20 @@ class CVubraApp : public wxApp {
 
   // $XDG_CONFIG_HOME/Quantrel/Vubra32.ini.
   static std::filesystem::path ProfilePath();
+  // The profile as its file holds it; empty when there is none, or when no regular file stands there.
+  static std::unique_ptr<wxFileConfig> ReadProfile();
+  // Replaces the profile's file by `profile` (mode 0600, through a temporary file beside it); false, said
+  // in one line on standard error, when it cannot be written.
+  static bool WriteProfile(wxFileConfig& profile);
+  // Removes the registration and the profile (regular files only: a folder in their place was never the
+  // program's); true when none of them is left.
+  static bool Unregister();
+  // "-Unregister" where no window can be shown: Unregister, its outcome said on standard error (nothing
+  // when run embedded); the exit code.
+  static int UnregisterWithoutWindows(bool embedded);
   // The document type "Vubra.Document" registered with the desktop for this program file (every start
-  // does it, print mode included); false when the entry could not be written, which start-up ignores.
+  // does it, print mode included); false when the entry could not be written, which start-up says in one
+  // line on standard error and then goes on.
   static bool RegisterShellFileTypes();
   // The show command a DDE start keeps for a DDE request (none comes on Linux); 0 until then.
   int DdeShowCommand() const { return m_ddeShowCommand; }
@@ -69,7 +84,6 @@ class CVubraApp : public wxApp {
  private:
   void LoadProfile();
   void SaveProfile();
-  bool Unregister();
 
   vubra::CVubraCommandLineInfo m_info;
   wxDocManager* m_docManager = nullptr;

@@ -259,13 +259,61 @@ struct bz_compressor {
   }
 };
 
+// Memory for the decompressors that one thread starts one after the other, block by block: each asks for the
+// same tables (its state, and four bytes per byte of the block size), so what one gives back is kept for the
+// next. A stream of a great many small blocks then costs no allocation of the block size per block.
+class bz_table_keeper {
+ public:
+  bz_table_keeper() = default;
+  bz_table_keeper(const bz_table_keeper&) = delete;
+  bz_table_keeper& operator=(const bz_table_keeper&) = delete;
+  ~bz_table_keeper() {
+    for (const table& t : tables) std::free(t.block);
+  }
+
+  static void* allocate(void* keeper, int n, int size) {
+    auto& self = *static_cast<bz_table_keeper*>(keeper);
+    const size_t bytes = static_cast<size_t>(std::max(size, 1)) * (static_cast<size_t>(std::max(n, 1)) + 4);
+    for (table& t : self.tables) {
+      if (!t.in_use && t.bytes == bytes) {
+        t.in_use = true;
+        return t.block;
+      }
+    }
+    void* block = bz_alloc("qn_bzalloc_decompress", n, size);
+    if (block == nullptr) return nullptr;
+    try {
+      self.tables.push_back(table{block, bytes, true});
+    } catch (const std::bad_alloc&) {
+      std::free(block);
+      return nullptr;
+    }
+    return block;
+  }
+
+  static void release(void* keeper, void* block) {
+    for (table& t : static_cast<bz_table_keeper*>(keeper)->tables) {
+      if (t.block == block) t.in_use = false;
+    }
+  }
+
+ private:
+  struct table {
+    void* block;
+    size_t bytes;
+    bool in_use;
+  };
+  std::vector<table> tables;
+};
+
 struct bz_decompressor {
   bz_stream stream{};
   bool active = false;
-  // Verbosity 0, small-memory mode off, the crypter's memory functions.
-  bool start() {
-    stream.bzalloc = bz_alloc_decompress;
-    stream.bzfree = bz_free;
+  // Verbosity 0, small-memory mode off, the crypter's memory functions, or those of a keeper of tables.
+  bool start(bz_table_keeper* keeper = nullptr) {
+    stream.bzalloc = keeper != nullptr ? bz_table_keeper::allocate : bz_alloc_decompress;
+    stream.bzfree = keeper != nullptr ? bz_table_keeper::release : bz_free;
+    stream.opaque = keeper;
     active = BZ2_bzDecompressInit(&stream, 0, 0) == BZ_OK;
     return active;
   }
@@ -556,20 +604,20 @@ std::vector<unsigned char> single_block_stream(const unsigned char* packed, size
   return stream;
 }
 
-// Decompresses one single-block stream; false unless it ends exactly where its bytes do. Every byte
-// produced counts against the budget that all blocks share.
-bool decompress_block(std::vector<unsigned char>& stream, size_t block_size, std::atomic<size_t>& budget,
-                      std::vector<unsigned char>& out) {
+// Decompresses one single-block stream into out, from its start, grown as the block needs; filled is what
+// came out. False unless it ends exactly where its bytes do. Every byte produced counts against the budget
+// that all blocks share.
+bool decompress_block(std::vector<unsigned char>& stream, bz_table_keeper& keeper, std::atomic<size_t>& budget,
+                      std::vector<unsigned char>& out, size_t& filled) {
   if (stream.size() > UINT32_MAX) return false;
   bz_decompressor decompressor;
-  if (!decompressor.start()) return false;
+  if (!decompressor.start(&keeper)) return false;
   bz_stream& bz = decompressor.stream;
   bz.next_in = reinterpret_cast<char*>(stream.data());
   bz.avail_in = static_cast<unsigned>(stream.size());
-  out.resize(block_size);
-  size_t filled = 0;
+  filled = 0;
   for (;;) {
-    if (filled == out.size()) out.resize(out.size() * 2);
+    if (filled == out.size()) out.resize(std::max<size_t>(out.size() * 2, 1));
     bz.next_out = reinterpret_cast<char*>(out.data() + filled);
     bz.avail_out = static_cast<unsigned>(std::min<size_t>(out.size() - filled, window_size * 16));
     const unsigned room = bz.avail_out;
@@ -585,7 +633,6 @@ bool decompress_block(std::vector<unsigned char>& stream, size_t block_size, std
     if (answer == BZ_STREAM_END) break;
     if (produced == 0 && bz.avail_in == before) return false;
   }
-  out.resize(filled);
   return bz.avail_in == 0;
 }
 
@@ -620,12 +667,29 @@ bool decompress_parallel(const unsigned char* packed, size_t length, size_t stat
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::atomic<size_t> budget{stated};
+  // A block holds up to the header's block size before its run-lengths are expanded, but a stream may hold
+  // blocks of a byte or two: each block comes out into a buffer of the thread's own, and a piece keeps no
+  // more room than about what its block gave, so memory follows the stated length whatever the layout.
+  const size_t first_room = std::max<size_t>(1, std::min(block_size, stated));
   auto work = [&] {
     try {
+      bz_table_keeper keeper;
+      std::vector<unsigned char> room;
       for (size_t j = next++; j < starts.size() && !failed; j = next++) {
         std::vector<unsigned char> stream =
             single_block_stream(packed, length, starts[j], j + 1 < starts.size() ? starts[j + 1] : end);
-        if (!decompress_block(stream, block_size, budget, pieces[j])) failed = true;
+        if (room.size() < first_room) room.resize(first_room);
+        size_t filled = 0;
+        if (!decompress_block(stream, keeper, budget, room, filled)) {
+          failed = true;
+        } else if (filled >= room.size() / 2) {
+          // At least half full: handed over as it is, without a copy (the usual case of full blocks).
+          room.resize(filled);
+          pieces[j] = std::move(room);
+          room = std::vector<unsigned char>();
+        } else {
+          pieces[j].assign(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(filled));
+        }
       }
     } catch (const std::bad_alloc&) {
       failed = true;

@@ -4,13 +4,15 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
+
 #include "kernel/base/qn_astring.h"
 
 namespace qnlab {
 
 namespace {
 
-// A file modified this recently may still change within the tick its time shows.
+// A file modified or changed this recently may still change within the tick its times show.
 constexpr int64_t settle_ns = 1000000000;
 
 }  // namespace
@@ -55,7 +57,9 @@ std::shared_ptr<const std::vector<unsigned char>> qn_inserted_file_cache::keep(c
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-  const bool settled = now_ns - file.modified_ns >= settle_ns;
+  // The change time counts too: a tool that puts the old modification time back (cp -p, rsync -t, touch -r)
+  // leaves it the only time that moved, and it ticks as coarsely.
+  const bool settled = now_ns - std::max(file.modified_ns, file.changed_ns) >= settle_ns;
   const std::lock_guard<std::mutex> guard(lock);
   if (!settled || kept->empty() || kept->size() > limit) return kept;
   const std::u16string key(path.c_str());

@@ -2,8 +2,9 @@
 // is the one that was read: same device and inode, same size, same modification and change times. Every
 // open looks at the file again (a stat, no read); a file changed in place or replaced by a rename is read
 // and decoded again. Reading an inserted file means decompressing and decrypting it, which cost more than
-// the rest of opening it. File times tick coarsely: a file modified less than a second before it was read
-// may change again within the same tick, so its content is not kept (the next read keeps it).
+// the rest of opening it. File times tick coarsely: a file modified or changed less than a second before it
+// was read may change again within the same tick, so its content is not kept (the next read keeps it). The
+// change time counts as well, since copies that put the old modification time back leave only it moved.
 #pragma once
 
 #include <cstddef>

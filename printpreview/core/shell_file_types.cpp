@@ -1,14 +1,18 @@
 // Desktop entry of the print program's document type (freedesktop.org desktop entry format, version 1.4): the open
 // command is the entry's Exec line, print and print to are its actions. Exec arguments are quoted, and a string value
-// escapes its backslashes, so any path without control characters is handed over as it is.
+// escapes its backslashes, so any UTF-8 path without control characters is handed over as it is.
 #include "printpreview/core/shell_file_types.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "platform/regular_file.h"
 #include "platform/replace_file.h"
+#include "platform/replacement_file.h"
+#include "platform/text_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -18,11 +22,24 @@ namespace {
 
 constexpr char kFileType[] = "Vubra.Document";
 
-bool HasControlCharacter(const std::string& text) {
+// A desktop entry holds UTF-8 lines: a path with another byte or a line break cannot stand in one.
+bool FitsAnEntry(const std::string& text) {
   for (const char ch : text) {
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return true;
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return false;
   }
-  return false;
+  return platform::is_valid_utf8(text);
+}
+
+// A path for a message: bytes that are not UTF-8 and control characters as U+FFFD, so the line stays one
+// line of text.
+std::string ShownPath(const std::string& path) {
+  std::string shown;
+  for (std::size_t position = 0; position < path.size();) {
+    const platform::utf8_character c = platform::decode_utf8(path, position);
+    platform::append_utf8(shown, c.value < 0x20 || c.value == 0x7F ? platform::replacement_character : c.value);
+    position += c.length;
+  }
+  return '"' + shown + '"';
 }
 
 // A string value: every backslash doubled.
@@ -53,17 +70,19 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // Writes the file unless it already holds the bytes (desktops watch the folder and reread what changes).
-bool WriteIfChanged(const fs::path& path, const std::string& bytes) {
+// A folder or another kind of file in its place is not ours to replace.
+bool WriteIfChanged(const fs::path& path, const std::string& bytes, std::string& problem) {
   std::error_code error;
-  if (fs::is_regular_file(path, error) && ReadAll(path) == bytes) return true;
+  if (fs::symlink_status(path, error).type() == fs::file_type::regular && ReadAll(path) == bytes) return true;
+  if (!platform::is_replaceable_file(path)) {
+    problem = ShownPath(path.string()) + " is not a regular file and is left as it is";
+    return false;
+  }
   fs::create_directories(path.parent_path(), error);
-  return platform::replace_file(path, bytes, platform::new_file_mode());
-}
-
-bool RemoveFile(const fs::path& path) {
-  std::error_code error;
-  fs::remove(path, error);
-  return !error && !fs::exists(fs::symlink_status(path, error));
+  platform::replacement_file file(path, platform::new_file_mode());
+  if (file.write(bytes) && file.commit()) return true;
+  problem = ShownPath(path.string()) + " could not be written (" + std::strerror(file.error()) + ")";
+  return false;
 }
 
 }  // namespace
@@ -88,7 +107,7 @@ fs::path DesktopIconPath() {
 }
 
 std::string DesktopEntryText(const fs::path& program, const fs::path& icon) {
-  if (HasControlCharacter(program.string()) || HasControlCharacter(icon.string())) return {};
+  if (!FitsAnEntry(program.string()) || !FitsAnEntry(icon.string())) return {};
   const std::string command = ExecArgument(program.string());
   return "[Desktop Entry]\n"
          "Type=Application\n"
@@ -116,20 +135,31 @@ std::string DesktopEntryText(const fs::path& program, const fs::path& icon) {
          command + " -pt %f\n";
 }
 
-bool RegisterShellFileTypes(const fs::path& program, const std::string& iconPng) {
+bool RegisterShellFileTypes(const fs::path& program, const std::string& iconPng, std::string* problem) {
   const fs::path entry = DesktopEntryPath();
   const fs::path icon = DesktopIconPath();
-  const std::string text = DesktopEntryText(program, icon);
-  if (entry.empty() || text.empty()) return false;
-  const bool iconWritten = WriteIfChanged(icon, iconPng);
-  return WriteIfChanged(entry, text) && iconWritten;
+  std::string why;
+  if (entry.empty()) {
+    why = "neither XDG_DATA_HOME nor HOME names a folder for it";
+  } else if (const std::string text = DesktopEntryText(program, icon); text.empty()) {
+    const std::string& path = FitsAnEntry(program.string()) ? icon.string() : program.string();
+    why =
+        "the path " + ShownPath(path) + " is not UTF-8 text without control characters, which a desktop entry must be";
+  } else {
+    std::string iconProblem;
+    const bool iconWritten = WriteIfChanged(icon, iconPng, iconProblem);
+    if (WriteIfChanged(entry, text, why) && iconWritten) return true;
+    if (why.empty()) why = iconProblem;
+  }
+  if (problem != nullptr) *problem = "The document type is not registered with the desktop: " + why;
+  return false;
 }
 
 bool UnregisterShellFileTypes() {
   const fs::path entry = DesktopEntryPath();
   if (entry.empty()) return false;
-  const bool entryRemoved = RemoveFile(entry);
-  return RemoveFile(DesktopIconPath()) && entryRemoved;
+  const bool entryRemoved = platform::remove_regular_file(entry);
+  return platform::remove_regular_file(DesktopIconPath()) && entryRemoved;
 }
 
 }  // namespace vubra

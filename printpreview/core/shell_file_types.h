@@ -15,13 +15,18 @@ std::filesystem::path DesktopEntryPath();
 std::filesystem::path DesktopIconPath();
 
 // The entry's text for the program file and the icon file. Empty when a path cannot be written into an
-// entry (a control character in it).
+// entry: a desktop entry is UTF-8 text of lines, so a path that is not UTF-8 or holds a control character
+// has no faithful form in it.
 std::string DesktopEntryText(const std::filesystem::path& program, const std::filesystem::path& icon);
 
 // Writes the entry and the icon (a PNG) unless they already hold exactly that; false when either could
-// not be written. Each file is replaced through a temporary file.
-bool RegisterShellFileTypes(const std::filesystem::path& program, const std::string& iconPng);
-// Removes the entry and the icon; true when neither is left.
+// not be written, with `problem` (when given) saying why in one sentence. Each file is replaced through a
+// temporary file; a folder or other file that is not a regular one standing in a file's place is left
+// as it is.
+bool RegisterShellFileTypes(const std::filesystem::path& program, const std::string& iconPng,
+                            std::string* problem = nullptr);
+// Removes the entry and the icon where they are regular files (what registering writes); true when
+// neither is left.
 bool UnregisterShellFileTypes();
 
 }  // namespace vubra

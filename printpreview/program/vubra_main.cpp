@@ -1,7 +1,11 @@
-// Vubra32's entry point: print mode runs without the toolkit (no window, no display needed); everything
-// else runs the wx application, ending with the exit code its start-up set.
+// Vubra32's entry point: print mode runs without the toolkit (no window, no display needed), and so does
+// unregistering where no display is; everything else runs the wx application, ending with the exit code
+// its start-up set, or says in one line that its window needs a display.
 #include <wx/app.h>
+#include <wx/init.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,18 +13,49 @@
 #include "printpreview/print_job.h"
 #include "printpreview/vubra_app.h"
 
+namespace {
+
+using S = vubra::CCommandLineInfo;
+
+// The toolkit aborts the process where it finds no display, so it is not started without one.
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != 0) return true;
+  }
+  return false;
+}
+
+// The forms that want the toolkit, where it cannot start: unregistering is done without it; a form that
+// shows the window registers the document type as every start does and then ends.
+int RunWithoutWindows(const vubra::CVubraCommandLineInfo& info) {
+  if (info.m_nShellCommand == S::AppUnregister) return CVubraApp::UnregisterWithoutWindows(info.m_bRunEmbedded);
+  CVubraApp::RegisterShellFileTypes();
+  std::cerr << "Vubra32: The window needs a display (DISPLAY or WAYLAND_DISPLAY); "
+               "\"Vubra32 -pt LIST PRINTER DRIVER PORT\" prints a list without one.\n";
+  return kExitNoDisplay;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   vubra::CVubraCommandLineInfo info;
   vubra::ParseCommandLine(arguments, info);
-  using S = vubra::CCommandLineInfo;
   if (info.m_nShellCommand == S::FilePrint || info.m_nShellCommand == S::FilePrintTo) {
     CVubraApp::RegisterShellFileTypes();
     return RunPrintJob(info);
   }
+  if (!HasDisplay()) return RunWithoutWindows(info);
   // Without a session bus the file dialogs' settings stay in memory instead of filling standard error.
   platform::choose_settings_backend();
   wxApp::SetInstance(new CVubraApp);
-  wxEntry(argc, argv);
+  if (!wxEntryStart(argc, argv)) return RunWithoutWindows(info);
+  // As the toolkit's own entry runs it: the shut-down only after a start-up that went on to the window.
+  if (wxTheApp->CallOnInit()) {
+    wxTheApp->OnRun();
+    wxTheApp->OnExit();
+  }
+  wxEntryCleanup();
   return CVubraApp::ExitCode();
 }

@@ -79,4 +79,25 @@ TEST_F(RegularFile, TheDescriptorReadsBlockingAndKnowsTheSize) {
   EXPECT_EQ(outcome, file_read::not_regular);
 }
 
+// A written file may replace a regular file or a link, but a folder or FIFO at the path is someone else's.
+// Only a regular file is removed: the rest stays, and the answer tells that something is left there.
+TEST_F(RegularFile, ReplacesAndRemovesOnlyWhatAProgramWrites) {
+  const struct {
+    const char* name;
+    bool replaceable;
+    bool removed;
+  } cases[] = {
+      {"ten.txt", true, true},   {"missing.txt", true, true}, {"folder", false, false},
+      {"link.txt", true, false}, {"fifo", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder_ / c.name;
+    EXPECT_EQ(platform::is_replaceable_file(path), c.replaceable);
+    EXPECT_EQ(platform::remove_regular_file(path), c.removed);
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed);
+  }
+  EXPECT_TRUE(fs::is_directory(folder_ / "folder")) << "an empty folder is not removed either";
+}
+
 }  // namespace

@@ -6,12 +6,14 @@
 #include <openssl/hmac.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -356,6 +358,56 @@ std::string build(const std::string& password, const std::string& salt, const st
   return build_packed(password, salt, compress(plain), plain.size());
 }
 
+// Streams laid out as another writer may lay them out: each piece compressed alone at the level, its one block
+// cut out of that stream, and the blocks joined bit by bit behind one header and one end mark.
+namespace bits {
+
+std::vector<bool> of(const std::string& bytes) {
+  std::vector<bool> out;
+  for (unsigned char c : bytes)
+    for (int i = 7; i >= 0; --i) out.push_back(((c >> i) & 1) != 0);
+  return out;
+}
+
+uint64_t value(const std::vector<bool>& from, size_t at, int n) {
+  uint64_t out = 0;
+  for (int i = 0; i < n; ++i) out = out << 1 | (from[at + static_cast<size_t>(i)] ? 1u : 0u);
+  return out;
+}
+
+void put(std::vector<bool>& to, uint64_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) to.push_back(((v >> i) & 1) != 0);
+}
+
+}  // namespace bits
+
+std::string joined_blocks(const std::vector<std::string>& pieces, int level) {
+  constexpr uint64_t end_magic = 0x177245385090;
+  std::vector<bool> out = bits::of("BZh" + std::string(1, static_cast<char>('0' + level)));
+  uint32_t combined = 0;
+  std::map<std::string, std::vector<bool>> streams;  // a piece met before is not compressed again
+  for (const std::string& piece : pieces) {
+    auto [known, fresh] = streams.try_emplace(piece);
+    if (fresh) known->second = bits::of(compress(piece, level));
+    const std::vector<bool>& stream = known->second;
+    const uint64_t code = bits::value(stream, 32 + 48, 32);
+    size_t end = 0;
+    for (size_t pad = 0; pad < 8 && end == 0; ++pad) {
+      const size_t at = stream.size() - pad - 80;
+      if (bits::value(stream, at, 48) == end_magic && bits::value(stream, at + 48, 32) == code) end = at;
+    }
+    EXPECT_NE(end, 0u);
+    out.insert(out.end(), stream.begin() + 32, stream.begin() + static_cast<std::ptrdiff_t>(end));
+    combined = (combined << 1 | combined >> 31) ^ static_cast<uint32_t>(code);
+  }
+  bits::put(out, end_magic, 48);
+  bits::put(out, combined, 32);
+  while (out.size() % 8 != 0) out.push_back(false);
+  std::string bytes(out.size() / 8, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(bits::value(out, 8 * i, 8));
+  return bytes;
+}
+
 }  // namespace format
 
 // Passwords of the three key sizes, the default one (36 bytes, AES-192) among them; data long enough
@@ -458,6 +510,62 @@ TEST_F(qn_crypt_file_test, LargeStreamsReadAsInOnePiece) {
   std::string decoded;
   EXPECT_EQ(decode(encrypt(plain), &decoded), 1);
   EXPECT_TRUE(decoded == plain);
+}
+
+// Kilobytes resident at most since the last reset, and now; the reset puts the peak back to what is resident.
+long resident_kilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return -1;
+}
+
+bool reset_peak_resident() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// A stream of a large block and many blocks of one byte each, all authentic: it reads as in one piece, in
+// memory that follows its plain length and not its number of blocks times the block size in its header.
+TEST_F(qn_crypt_file_test, StreamsOfTinyBlocksReadInMemoryOfTheirLength) {
+  const std::string password = password_text("");
+  const std::string salt = random_bytes(12, 6);
+  const std::string head = random_bytes(400000, 31);
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) text += "<va v=\"" + std::to_string(i) + "\" />\n";
+  text.resize(1000);
+  std::vector<std::string> pieces{head};
+  for (char c : text) pieces.emplace_back(1, c);
+  const std::string plain = head + text;
+  const std::string packed = format::joined_blocks(pieces, 9);
+  ASSERT_TRUE(format::decompress(packed, plain.size() + 1) == plain) << "a plain reader takes it whole";
+
+  struct stream_case {
+    const char* what;
+    size_t stated;
+    int32_t code;
+  };
+  const stream_case cases[] = {
+      {"stated length right", plain.size(), 1},
+      {"stated length one short", plain.size() - 1, -87},
+      {"stated length one long", plain.size() + 1, -86},
+  };
+  for (const stream_case& c : cases) {
+    const std::string file = format::build_packed(password, salt, packed, c.stated);
+    const bool measured = reset_peak_resident();
+    const long before = resident_kilobytes("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    std::string decoded;
+    EXPECT_EQ(decode(file, &decoded), c.code) << c.what;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (c.code == 1) {
+      EXPECT_TRUE(decoded == plain) << c.what;
+    }
+    // A thousand blocks each given the 900 kB of the header's block size would take 900 MB; a thousand
+    // decompressors each allocating tables of their own take many seconds under the sanitizers.
+    if (measured) {
+      EXPECT_LT(resident_kilobytes("VmHWM:") - before, 64 * 1024) << c.what << ": kilobytes taken";
+    }
+    EXPECT_LT(seconds, 5.0) << c.what;
+  }
 }
 
 // Made once by tests/data/kernel_files/make_known_answer.py with Python's own PBKDF2, HMAC, bzip2 and AES.

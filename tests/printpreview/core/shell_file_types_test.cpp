@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "platform/text_codec.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
 
@@ -118,6 +121,56 @@ TEST_F(ShellFileTypes, UnregisteringReportsWhatStays) {
   EXPECT_FALSE(vubra::UnregisterShellFileTypes());
   EXPECT_FALSE(fs::exists(vubra::DesktopIconPath()));
   EXPECT_TRUE(fs::exists(vubra::DesktopEntryPath()));
+}
+
+// A desktop entry is UTF-8 text of lines: a program or icon path with a byte that is not UTF-8 or a
+// control character cannot be written into one, so no entry is written, and the reason names the path as
+// readable text.
+TEST_F(ShellFileTypes, APathNoEntryCanHoldRegistersNothingAndSaysWhy) {
+  const struct {
+    const char* what;
+    std::string program;
+    std::string data;  // the XDG data folder below the scratch folder
+  } cases[] = {
+      {"a Latin-1 folder name", "/opt/lat\xe9in/bin/Ext/Vubra32", "data"},
+      {"an overlong slash",
+       "/opt/a\xc0\xaf"
+       "b/Vubra32",
+       "data"},
+      {"a line break", "/opt/new\nline/Vubra32", "data"},
+      {"a Latin-1 data folder", "/opt/Vubra32", "d\xe4ten"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("XDG_DATA_HOME", (tmp_.path() / c.data).c_str(), 1);
+    std::string problem;
+    EXPECT_FALSE(vubra::RegisterShellFileTypes(c.program, "PNG", &problem));
+    EXPECT_FALSE(fs::exists(tmp_.path() / c.data)) << "nothing written";
+    EXPECT_NE(problem.find("not UTF-8 text without control characters"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("\xef\xbf\xbd"), std::string::npos) << "the odd byte shown as U+FFFD: " << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+    EXPECT_TRUE(platform::is_valid_utf8(problem)) << problem;
+  }
+}
+
+// A folder standing where the entry goes is someone else's: registering leaves it and no temporary file
+// beside it, and says so; unregistering leaves it too (also when it is empty) and reports what stays.
+TEST_F(ShellFileTypes, AFolderInTheEntrysPlaceIsLeftAndSaid) {
+  const fs::path entry = vubra::DesktopEntryPath();
+  fs::create_directories(entry);
+  for (int start = 0; start < 2; ++start) {
+    std::string problem;
+    EXPECT_FALSE(vubra::RegisterShellFileTypes("/opt/Vubra32", "PNG", &problem));
+    EXPECT_NE(problem.find('"' + entry.string() + "\" is not a regular file"), std::string::npos) << problem;
+  }
+  std::vector<fs::path> left;
+  for (const auto& item : fs::directory_iterator(entry.parent_path())) left.push_back(item.path());
+  EXPECT_EQ(left, std::vector<fs::path>{entry}) << "no temporary file beside it";
+  EXPECT_TRUE(fs::exists(vubra::DesktopIconPath()));
+
+  EXPECT_FALSE(vubra::UnregisterShellFileTypes());
+  EXPECT_TRUE(fs::is_directory(entry));
+  EXPECT_FALSE(fs::exists(vubra::DesktopIconPath()));
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
-// Print mode where no display server is: "-pt" jobs run without the toolkit's windows, to a file port and to
-// a queue that cannot be reached, and end with their exit code instead of aborting in the toolkit.
+// The program where no display server is: "-pt" jobs run without the toolkit's windows, to a file port and to
+// a queue that cannot be reached, and end with their exit code instead of aborting in the toolkit; so does
+// every other form: unregistering does its work, a window form ends with one line and its exit code. What
+// stands in the place of the desktop entry or the profile is left alone and said.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,11 +36,14 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs the print program in `folder` without DISPLAY and WAYLAND_DISPLAY; killed after 60 seconds.
-ProgramRun RunWithoutDisplay(const std::vector<std::string>& arguments, const fs::path& folder) {
+// Runs the print program in `folder` without DISPLAY and WAYLAND_DISPLAY (or with a DISPLAY that names no
+// server); killed after 60 seconds.
+ProgramRun RunWithoutDisplay(const std::vector<std::string>& arguments, const fs::path& folder,
+                             const char* display = nullptr) {
   qn_test::scoped_env env{"DISPLAY", "WAYLAND_DISPLAY", "ASAN_OPTIONS"};
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  if (display != nullptr) setenv("DISPLAY", display, 1);
   // Cairo's and fontconfig's caches live until the process ends; they are not ours to free.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   std::vector<std::string> text{kVubra.string()};
@@ -105,6 +112,147 @@ TEST_F(VubraWithoutDisplay, AQueueThatCannotBeReachedEndsWithExitCode2) {
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_NE(run.err.find("Could not start print job."), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("Gtk"), std::string::npos) << run.err;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<fs::path> FolderContent(const fs::path& folder) {
+  std::vector<fs::path> content;
+  for (const auto& item : fs::directory_iterator(folder)) content.push_back(item.path());
+  return content;
+}
+
+// Every form but printing wants the toolkit, which aborts where it finds no display. Unregistering needs
+// none: it removes the entry, the icon and the profile and says so in the message box's line. The window
+// forms register the document type as every start does, then end with one line and exit code 3; so do
+// they where DISPLAY names no server.
+TEST_F(VubraWithoutDisplay, EveryFormEndsSoundlyAndUnregisteringDoesItsWork) {
+  const std::string needsDisplay =
+      "Vubra32: The window needs a display (DISPLAY or WAYLAND_DISPLAY); \"Vubra32 -pt LIST PRINTER DRIVER PORT\" "
+      "prints a list without one.";
+  const std::string removed =
+      "Vubra Windows Application: System registry entries have been removed and the INI file (if any) was deleted.";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* display;
+    int exitCode;
+    bool unregisters;
+    std::string lastLine;  // empty: nothing said at all
+  } cases[] = {
+      {{}, nullptr, 3, false, needsDisplay},
+      {{"list.txt"}, nullptr, 3, false, needsDisplay},
+      {{"-Register"}, nullptr, 3, false, needsDisplay},
+      {{"-dde"}, nullptr, 3, false, needsDisplay},
+      {{"list.txt", "-Preview"}, ":59999", 3, false, needsDisplay},
+      {{"-Unregister"}, nullptr, 0, true, removed},
+      {{"-UNREGSERVER"}, nullptr, 0, true, removed},
+      {{"-Unregister", "-Embedding"}, nullptr, 0, true, ""},
+      {{"-Unregister"}, ":59999", 0, true, removed},
+  };
+  const fs::path entry = tmp_.path() / "data" / "applications" / "Vubra.Document.desktop";
+  const fs::path icon = tmp_.path() / "data" / "icons" / "hicolor" / "32x32" / "apps" / "Vubra.Document.png";
+  const fs::path profile = tmp_.path() / "config" / "Quantrel" / "Vubra32.ini";
+  for (const auto& c : cases) {
+    std::string name;
+    for (const std::string& argument : c.arguments) name += argument + " ";
+    SCOPED_TRACE(name + (c.display ? "with a display that cannot be opened" : "without a display"));
+    for (const fs::path& file : {entry, icon, profile}) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "stale";
+    }
+    const ProgramRun run = RunWithoutDisplay(c.arguments, tmp_.path(), c.display);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    if (c.lastLine.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), c.lastLine) << run.err;
+    }
+    if (c.display == nullptr) {
+      EXPECT_EQ(lines.size(), c.lastLine.empty() ? 0u : 1u) << run.err;
+    }
+    if (c.unregisters) {
+      EXPECT_FALSE(fs::exists(entry));
+      EXPECT_FALSE(fs::exists(icon));
+      EXPECT_FALSE(fs::exists(profile));
+    } else {
+      EXPECT_NE(ReadAll(entry).find("Exec=\"" + kVubra.string() + "\" %f\n"), std::string::npos) << ReadAll(entry);
+      EXPECT_EQ(ReadAll(profile), "stale") << "no window, no profile written";
+    }
+  }
+}
+
+// A folder or FIFO where the profile goes: a print job still prints, says once per run that the profile is not
+// written, waits on nothing and leaves no temporary file beside it. A profile of its own is the user's alone.
+TEST_F(VubraWithoutDisplay, TheProfileIsWrittenOnlyIntoARegularFile) {
+  const fs::path folder = tmp_.path() / "config" / "Quantrel";
+  const fs::path profile = folder / "Vubra32.ini";
+  const fs::path pdf = tmp_.path() / "out.pdf";
+  const std::vector<std::string> job{"-pt", "list.txt", "printer", "driver", pdf.string()};
+  const std::string notWritten =
+      "Vubra32: The profile \"" + profile.string() + "\" is not written: it is not a regular file.";
+  const struct {
+    const char* what;
+    bool fifo;
+  } cases[] = {{"a folder", false}, {"a FIFO", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(profile.c_str(), 0600), 0);
+    } else {
+      fs::create_directories(profile);
+    }
+    for (int run = 0; run < 2; ++run) {
+      const ProgramRun printed = RunWithoutDisplay(job, tmp_.path());
+      EXPECT_EQ(printed.exitCode, 0) << printed.err;
+      EXPECT_EQ(Lines(printed.err), std::vector<std::string>{notWritten});
+    }
+    EXPECT_EQ(FolderContent(folder), std::vector<fs::path>{profile}) << "no temporary file left";
+  }
+  fs::remove(profile);
+  const ProgramRun printed = RunWithoutDisplay(job, tmp_.path());
+  EXPECT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_NE(ReadAll(profile).find("File1=" + (tmp_.path() / "list.txt").string()), std::string::npos)
+      << ReadAll(profile);
+  struct stat status {};
+  ASSERT_EQ(stat(profile.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// A folder where the desktop entry goes is someone else's: every start says once that the document type is not
+// registered and goes on; unregistering leaves the folder (empty as it is) and says not all was removed.
+TEST_F(VubraWithoutDisplay, AFolderInTheDesktopEntrysPlaceIsSaidAndLeft) {
+  const fs::path entry = tmp_.path() / "data" / "applications" / "Vubra.Document.desktop";
+  fs::create_directories(entry);
+  const std::string notRegistered = "Vubra32: The document type is not registered with the desktop: \"" +
+                                    entry.string() + "\" is not a regular file and is left as it is.";
+  for (int run = 0; run < 2; ++run) {
+    const ProgramRun printed =
+        RunWithoutDisplay({"-pt", "list.txt", "printer", "driver", (tmp_.path() / "out.pdf").string()}, tmp_.path());
+    EXPECT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_EQ(Lines(printed.err), std::vector<std::string>{notRegistered});
+  }
+  EXPECT_EQ(FolderContent(entry.parent_path()), std::vector<fs::path>{entry}) << "no temporary file left";
+  const ProgramRun unregistered = RunWithoutDisplay({"-Unregister"}, tmp_.path());
+  EXPECT_EQ(unregistered.exitCode, 0);
+  EXPECT_EQ(unregistered.err,
+            "Vubra Windows Application: Not all of the system registry entries (or INI file) were removed.\n");
+  EXPECT_TRUE(fs::is_directory(entry));
+  EXPECT_FALSE(fs::exists(tmp_.path() / "data" / "icons" / "hicolor" / "32x32" / "apps" / "Vubra.Document.png"));
+  EXPECT_FALSE(fs::exists(tmp_.path() / "config" / "Quantrel" / "Vubra32.ini"));
 }
 
 }  // namespace
