@@ -1,6 +1,7 @@
 // Reading a DWG drawing of 24,255 entities into the drawing records, against the bare walk of GDAL's CAD
 // driver over the same features (open from memory, every feature fetched with its geometry's points):
-// what the records add to what GDAL costs anyway.
+// what the records add to what GDAL costs anyway. The print program reads in a child process under
+// limits (the features streamed back through a pipe); the reading in this process is shown beside it.
 #include <cpl_error.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
@@ -63,8 +64,19 @@ void read_into_records(benchmark::State& state) {
   }
 }
 
+void read_in_child_process(benchmark::State& state) {
+  const qndwg::dwg_read_limits limits = qndwg::dwg_default_limits(drawing_bytes().size());
+  for (auto _ : state) {
+    qndxf::dxf_drawing drawing;
+    const qndwg::dwg_read_result result = qndwg::read_dwg_bounded(drawing_bytes(), drawing, limits);
+    if (!result.ok) state.SkipWithError(result.error.c_str());
+    benchmark::DoNotOptimize(drawing.entities.count());
+  }
+}
+
 BENCHMARK(bare_gdal_walk)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_into_records)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_in_child_process)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -72,7 +84,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.report_ratio("read_into_records", "bare_gdal_walk", "DWG read into records / bare GDAL walk (goal 1.3)",
+  reporter.print_ratio("read_into_records", "bare_gdal_walk", "DWG read in this process / bare GDAL walk");
+  reporter.report_ratio("read_in_child_process", "bare_gdal_walk",
+                        "DWG read in a child process / bare GDAL walk (goal 1.3)",
                         "DWG read of 24,255 entities / bare GDAL feature walk", 1.3);
   benchmark::Shutdown();
   return 0;

@@ -1,5 +1,9 @@
 // Fuzzes the DWG reader: arbitrary bytes read as a DWG drawing through GDAL into DXF records, then
 // measured as the print program's kit measures a page (the drawing of the records is the DXF target's).
+// The reading runs as the print program runs it, in a child process under limits: GDAL loops for ever on
+// some damaged drawings, which would stop the fuzzer, and a crash inside GDAL (not instrumented) is the
+// child's. What is instrumented and fuzzed here is ours around it: the stream the child hands back and the
+// records made of it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,7 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qndxf::dxf_drawing drawing;
-  if (!qndwg::read_dwg(std::span<const unsigned char>(data, size), drawing).ok) return 0;
+  // Tighter than the program's limits: a drawing of a fuzzer's size reads in milliseconds.
+  const qndwg::dwg_read_limits limits{2, 10, std::size_t{512} << 20};
+  if (!qndwg::read_dwg_bounded(std::span<const unsigned char>(data, size), drawing, limits).ok) return 0;
   qndxf::dxf_render_options options;
   options.max_segments = 200000;
   options.chord_error = 1e300;

@@ -6,8 +6,11 @@
 // construction lines among them) are counted and named as skipped.
 //
 // The bytes are handed to GDAL from memory, never by path: size and version are checked before GDAL sees
-// them, the number of entities and points is bounded before they are read, and GDAL's messages never reach
-// the terminal.
+// them, the number of entities and points is bounded before they are read, and GDAL's messages go through
+// no handler of ours to the terminal. GDAL itself can loop or run out of memory on a damaged drawing, and
+// its DWG library writes to standard error itself, so the print program reads each drawing in a process of
+// its own under processor-time, memory and wall-clock limits (read_dwg_bounded); read_dwg reads in the
+// calling process.
 #pragma once
 
 #include <cstddef>
@@ -38,10 +41,30 @@ struct dwg_read_result {
 
 dwg_read_result read_dwg(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing);
 
+// What the process reading one drawing may take.
+struct dwg_read_limits {
+  double cpu_seconds = 0;        // processor time
+  double wall_seconds = 0;       // from start to end, however busy the machine
+  std::size_t memory_bytes = 0;  // beyond what the process held when it started
+};
+// The limits for a file of this many bytes: generous for every drawing GDAL reads whole (the 24,255
+// entities of a 1.3 MB drawing take a fraction of a second and tens of MB), growing with the file.
+dwg_read_limits dwg_default_limits(std::size_t file_bytes);
+
+// read_dwg in a child process under `limits`, its findings streamed back and made into records here.
+// The child (forked at the first drawing) reads one drawing after the other, so GDAL's first-drawing costs
+// are paid once; the limits count per drawing. A drawing the child cannot read within them is refused with
+// the limit it passed, and the child ended and waited for (the next drawing starts another); a child that
+// crashes refuses the drawing as damaged. What GDAL's DWG library writes to standard error or output stays
+// in the child (its complaint about a damaged file becomes the reason). The child ends with the program.
+dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing,
+                                 const dwg_read_limits& limits);
+
 // The features of one OGR layer (an OGRLayerH) with the CAD driver's fields ("cadgeom_type", "color",
-// "text") into `drawing`, texts `text_height` high; false with result.error when the point cap is passed.
-// read_dwg reads each layer of a drawing with it.
-bool read_cad_layer(void* layer, double text_height, qndxf::dxf_drawing& drawing, dwg_read_result& result);
+// "text") into `drawing`, texts `text_height` high; false with result.error once the points of all its
+// features together pass `max_points`. read_dwg reads each layer of a drawing the same way.
+bool read_cad_layer(void* layer, double text_height, qndxf::dxf_drawing& drawing, dwg_read_result& result,
+                    std::size_t max_points = dwg_max_points);
 
 // The ACI number (1 to 255) of an RGB colour (0xRRGGBB): the lowest number of that exact colour, else the
 // nearest one.
@@ -60,5 +83,8 @@ struct dwg_arc {
   double end_angle = 0;
 };
 bool recover_arc(const double x[3], const double y[3], dwg_arc& arc);
+// The arc the three points describe, from the first through the middle one to the last (counter-clockwise
+// from start to end angle); false when they lie on a line.
+bool arc_through_points(const double x[3], const double y[3], dwg_arc& arc);
 
 }  // namespace qndwg

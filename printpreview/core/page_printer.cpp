@@ -69,54 +69,12 @@ void LogoPrintedSize(int pageWidth, int bitmapWidth, int bitmapHeight, int& widt
   height = static_cast<int>(s * bitmapHeight);
 }
 
-void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& drawings, const CDrawingList& list,
-                      int page, const PageFlags& flags) {
-  const int i = page - 1;
-  if (i < 0 || i >= static_cast<int>(list.Count())) return;
-  // A drawing that is missing, unreadable or refused leaves its page blank (the cache names it), but for
-  // the reason of a DWG drawing the kit does not read.
-  dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
-  const std::string& reason = drawings.Reason(list, static_cast<std::size_t>(i));
-  if (drawing == nullptr && reason.empty()) return;
+namespace {
 
-  int W = 0;
-  int H = 0;
-  if (dc.IsPrinting()) {
-    dc.GetPrintableSize(W, H);
-    int lx = 0;
-    int ly = 0;
-    dc.GetPixelsPerInch(lx, ly);
-    if (lx != ly && lx > 0 && ly > 0) {
-      dc.SetAnisotropic(std::max(lx, ly), lx, ly);
-      if (ly < lx)
-        H = static_cast<int>(std::lround(static_cast<double>(H) * lx / ly));
-      else
-        W = static_cast<int>(std::lround(static_cast<double>(W) * ly / lx));
-    }
-  } else {
-    dc.GetClientSize(W, H);
-  }
-  const CDwgRect pageRect{0, 0, W, H};
-  if (drawing == nullptr) {
-    // A refused DWG drawing leaves its page blank but for the reason, so that the printout says why.
-    const CDwgRect area = DrawingArea(W, H, flags);
-    dc.SelectCaptionFont();
-    dc.TextOut(area.left, area.top, platform::utf8_to_wide(reason));
-    dc.RestoreFont();
-    return;
-  }
-  if (!renderer.Load(drawing)) {
-    dc.FillRect(pageRect, kWhite);
-    return;
-  }
-  renderer.SetColorMode(false);
-  renderer.SetViewRect(pageRect);
-  renderer.SetTargetRect(DrawingArea(W, H, flags));
-  renderer.Draw(dc);
-  renderer.FreeDrawing();
-
+// What every printed page carries around its drawing: the caption box at the bottom right, the logos along
+// the top and the frame.
+void DrawCaptionLogosAndFrame(CPageDevice& dc, const std::wstring& caption, int W, int H, const PageFlags& flags) {
   dc.SelectPen(kBlack);
-  const std::wstring& caption = list.Captions()[i];
   if (!caption.empty()) {
     const std::vector<std::wstring> lines = SplitString(caption, L"\\n");
     dc.SelectCaptionFont();
@@ -150,6 +108,59 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
   dc.LineTo(W - 1, H - 1);
   dc.LineTo(W - 1, 0);
   dc.LineTo(0, 0);
+}
+
+}  // namespace
+
+void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& drawings, const CDrawingList& list,
+                      int page, const PageFlags& flags) {
+  const int i = page - 1;
+  if (i < 0 || i >= static_cast<int>(list.Count())) return;
+  // A drawing that is missing, unreadable or refused leaves its page blank (the cache names it), but for
+  // the reason of a DWG drawing the kit does not read.
+  dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
+  const std::string& reason = drawings.Reason(list, static_cast<std::size_t>(i));
+  if (drawing == nullptr && reason.empty()) return;
+
+  int W = 0;
+  int H = 0;
+  if (dc.IsPrinting()) {
+    dc.GetPrintableSize(W, H);
+    int lx = 0;
+    int ly = 0;
+    dc.GetPixelsPerInch(lx, ly);
+    if (lx != ly && lx > 0 && ly > 0) {
+      dc.SetAnisotropic(std::max(lx, ly), lx, ly);
+      if (ly < lx)
+        H = static_cast<int>(std::lround(static_cast<double>(H) * lx / ly));
+      else
+        W = static_cast<int>(std::lround(static_cast<double>(W) * ly / lx));
+    }
+  } else {
+    dc.GetClientSize(W, H);
+  }
+  const CDwgRect pageRect{0, 0, W, H};
+  const std::wstring& caption = list.Captions()[i];
+  if (drawing == nullptr) {
+    // A refused DWG drawing's page says why where the drawing would stand, framed and captioned like every
+    // page, so that a printed stack shows which drawing it was.
+    const CDwgRect area = DrawingArea(W, H, flags);
+    dc.SelectCaptionFont();
+    dc.TextOut(area.left, area.top, platform::utf8_to_wide(reason));
+    dc.RestoreFont();
+    DrawCaptionLogosAndFrame(dc, caption, W, H, flags);
+    return;
+  }
+  if (!renderer.Load(drawing)) {
+    dc.FillRect(pageRect, kWhite);
+    return;
+  }
+  renderer.SetColorMode(false);
+  renderer.SetViewRect(pageRect);
+  renderer.SetTargetRect(DrawingArea(W, H, flags));
+  renderer.Draw(dc);
+  renderer.FreeDrawing();
+  DrawCaptionLogosAndFrame(dc, caption, W, H, flags);
 }
 
 }  // namespace vubra

@@ -30,7 +30,9 @@ extern "C" __attribute__((visibility("default"))) int qnDwg_read(const unsigned 
     return 0;
   }
   try {
-    const qndwg::dwg_read_result result = qndwg::read_dwg(std::span<const unsigned char>(data, size), *drawing);
+    // Bounded: GDAL can loop or run out of memory on a damaged drawing, and the print job must go on.
+    const qndwg::dwg_read_result result =
+        qndwg::read_dwg_bounded(std::span<const unsigned char>(data, size), *drawing, qndwg::dwg_default_limits(size));
     if (!result.ok) copy_error(result.error, error, error_size);
     return result.ok ? 1 : 0;
   } catch (const std::bad_alloc&) {

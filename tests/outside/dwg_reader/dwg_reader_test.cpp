@@ -13,7 +13,9 @@
 #include <iomanip>
 #include <iterator>
 #include <numbers>
+#include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "outside/dxf/dxf_render.h"
@@ -194,6 +196,113 @@ TEST(DwgReader, TurnsEveryKindOfFeatureIntoItsRecord) {
   EXPECT_EQ(result.arcs_as_handed, 0u);
   EXPECT_EQ(result.without_geometry, 1u);
   ASSERT_NE(drawing.find_layer("Walls"), nullptr);
+}
+
+// A layer of GDAL's memory driver with the CAD driver's fields, holding features of one type given as WKT.
+class memory_cad_layer {
+ public:
+  memory_cad_layer(const char* type, const std::vector<std::string>& wkts) {
+    RegisterOGRMEM();
+    dataset_ = GDALCreate(GDALGetDriverByName("Memory"), "", 0, 0, 0, GDT_Unknown, nullptr);
+    layer_ = GDALDatasetCreateLayer(dataset_, "0", nullptr, wkbUnknown, nullptr);
+    for (const char* name : {"cadgeom_type", "color", "text"}) {
+      OGRFieldDefnH field = OGR_Fld_Create(name, OFTString);
+      OGR_L_CreateField(layer_, field, TRUE);
+      OGR_Fld_Destroy(field);
+    }
+    for (const std::string& text : wkts) {
+      OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer_));
+      OGR_F_SetFieldString(feature, 0, type);
+      char* wkt = const_cast<char*>(text.c_str());
+      OGRGeometryH geometry = nullptr;
+      EXPECT_EQ(OGR_G_CreateFromWkt(&wkt, nullptr, &geometry), OGRERR_NONE) << text;
+      OGR_F_SetGeometryDirectly(feature, geometry);
+      EXPECT_EQ(OGR_L_CreateFeature(layer_, feature), OGRERR_NONE);
+      OGR_F_Destroy(feature);
+    }
+  }
+  ~memory_cad_layer() { GDALClose(dataset_); }
+  memory_cad_layer(const memory_cad_layer&) = delete;
+  memory_cad_layer& operator=(const memory_cad_layer&) = delete;
+  OGRLayerH layer() const { return layer_; }
+
+ private:
+  GDALDatasetH dataset_ = nullptr;
+  OGRLayerH layer_ = nullptr;
+};
+
+std::string line_string(const std::vector<std::pair<double, double>>& points) {
+  std::ostringstream wkt;
+  wkt << std::setprecision(17) << "LINESTRING (";
+  for (std::size_t i = 0; i < points.size(); ++i)
+    wkt << (i > 0 ? "," : "") << points[i].first << " " << points[i].second;
+  wkt << ")";
+  return wkt.str();
+}
+
+// The point cap holds for the drawing, not for each entity: three polylines of 40 points stay within a cap
+// of 100 one by one, but not together.
+TEST(DwgReader, RefusesADrawingWhosePointsPassTheCapOnlyTogether) {
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 40; ++i) points.emplace_back(i, i % 2);
+  const memory_cad_layer cad("CADPolyline", {line_string(points), line_string(points), line_string(points)});
+  const struct {
+    std::size_t max_points;
+    bool read;
+  } cases[] = {{100, false}, {119, false}, {120, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.max_points);
+    qndxf::dxf_drawing drawing;
+    dwg_read_result result;
+    EXPECT_EQ(read_cad_layer(cad.layer(), 2.5, drawing, result, c.max_points), c.read);
+    if (c.read) {
+      EXPECT_EQ(drawing.entities.polylines.size(), 3u);
+      EXPECT_TRUE(result.error.empty());
+    } else {
+      EXPECT_EQ(result.error, "The drawing holds more than " + std::to_string(c.max_points) + " points");
+      EXPECT_LT(drawing.entities.polylines.size(), 3u);
+    }
+  }
+}
+
+// When the arc's angles cannot be told from the driver's points (its degree values are not whole
+// hundredths, so any of the candidates might be meant), the arc is drawn through the driver's three
+// points: from one end through the middle point to the other, whichever way round that is.
+TEST(DwgReader, AnArcWhoseAnglesCannotBeToldPassesThroughItsMiddlePoint) {
+  const struct {
+    double start, middle, end;  // radians, where the driver put the three points
+  } cases[] = {
+      {0.3, 1.1, 2.9},  // counter-clockwise
+      {2.9, 1.1, 0.3},  // clockwise: drawn from 0.3 to 2.9 all the same
+      {0.3, 4.5, 2.9},  // the long way round, counter-clockwise from 2.9
+      {5.9, 0.2, 1.0},  // across zero
+      {1.0, 0.2, 5.9},  // across zero, clockwise
+  };
+  const double cx = 3, cy = -2, r = 1.5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " " << c.middle << " " << c.end);
+    std::vector<std::pair<double, double>> points;
+    for (double a : {c.start, c.middle, c.end}) points.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    const memory_cad_layer cad("CADArc", {line_string(points)});
+    qndxf::dxf_drawing drawing;
+    dwg_read_result result;
+    ASSERT_TRUE(read_cad_layer(cad.layer(), 2.5, drawing, result));
+    ASSERT_EQ(drawing.entities.arcs.size(), 1u);
+    EXPECT_EQ(result.arcs_as_handed, 1u);
+    const qndxf::dxf_arc& arc = drawing.entities.arcs[0];
+    EXPECT_NEAR(arc.center.x, cx, 1e-9);
+    EXPECT_NEAR(arc.center.y, cy, 1e-9);
+    EXPECT_NEAR(arc.radius, r, 1e-9);
+    const auto turn = [](double degrees) { return std::fmod(std::fmod(degrees, 360) + 360, 360); };
+    const double to_degrees = 180 / std::numbers::pi;
+    // Its ends are the driver's end points, in either order, and its sweep covers the middle point.
+    const std::set<long> ends = {std::lround(turn(arc.start_angle) * 1000), std::lround(turn(arc.end_angle) * 1000)};
+    EXPECT_EQ(ends, (std::set<long>{std::lround(turn(c.start * to_degrees) * 1000),
+                                    std::lround(turn(c.end * to_degrees) * 1000)}));
+    const double sweep = turn(arc.end_angle - arc.start_angle);
+    const double to_middle = turn(c.middle * to_degrees - arc.start_angle);
+    EXPECT_LT(to_middle, sweep);
+  }
 }
 
 TEST(DwgReader, RecoversArcAnglesTheDriverTookForRadians) {

@@ -141,20 +141,49 @@ TEST_F(PagePrinterRun, ReadsEachDrawingOnceAndRedrawsItFromMemory) {
 }
 
 TEST_F(PagePrinterRun, LeavesPagesOfMissingAndUnreadDrawingsBlank) {
-  for (int page : {0, 2, 3, 4}) {
+  for (int page : {0, 2, 4}) {
     page_recorder dc;
     PrintDrawingPage(dc, renderer_, drawings_, list_, page, {});
     EXPECT_TRUE(dc.segments.empty()) << page;
-    // The refused DWG drawing's page says why, at the drawing area's top left; the others say nothing.
-    if (page == 3) {
-      ASSERT_EQ(dc.texts.size(), 1u);
-      EXPECT_EQ(dc.texts[0].value, L"DWG version AC1018 (R2004) is not read; save it as R2000 or DXF");
-      const CDwgRect area = DrawingArea(3300, 2550, {});
-      EXPECT_EQ(dc.texts[0].x, area.left);
-      EXPECT_EQ(dc.texts[0].y, area.top);
-    } else {
-      EXPECT_TRUE(dc.texts.empty()) << page;
+    EXPECT_TRUE(dc.texts.empty()) << page;
+  }
+}
+
+// The page of a refused DWG drawing says why where the drawing would stand, and has the caption box, the
+// logos and the frame of every page, so that a printed stack shows which drawing it was.
+TEST_F(PagePrinterRun, FramesAndCaptionsTheReasonOfARefusedDwgDrawing) {
+  PageFlags logos;
+  logos.logo = true;
+  logos.logo2 = true;
+  for (const PageFlags& flags : {PageFlags{}, logos}) {
+    SCOPED_TRACE(flags.Any() ? "with logos" : "without logos");
+    page_recorder dc;
+    PrintDrawingPage(dc, renderer_, drawings_, list_, 3, flags);
+    ASSERT_EQ(dc.texts.size(), 2u);
+    EXPECT_EQ(dc.texts[0].value, L"DWG version AC1018 (R2004) is not read; save it as R2000 or DXF");
+    const CDwgRect area = DrawingArea(3300, 2550, flags);
+    EXPECT_EQ(dc.texts[0].x, area.left);
+    EXPECT_EQ(dc.texts[0].y, area.top);
+    // The caption in its box at the bottom right, then the frame, as on a drawn page.
+    page_recorder drawn;
+    PrintDrawingPage(drawn, renderer_, drawings_, list_, 1, flags);
+    const CaptionBox box = LayoutCaption(3300, 2550, {L"DWG"}, 100, 20);
+    EXPECT_EQ(dc.texts[1].value, L"DWG");
+    EXPECT_EQ(dc.texts[1].x, box.linePositions[0].x);
+    EXPECT_EQ(dc.texts[1].y, box.linePositions[0].y);
+    ASSERT_EQ(dc.segments.size(), 6u);
+    EXPECT_EQ(dc.segments[0].from.x, box.left);
+    EXPECT_EQ(dc.segments[0].from.y, 2550);
+    EXPECT_EQ(dc.segments[1].to.x, 3300);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto& frame = dc.segments[2 + k];
+      const auto& expected = drawn.segments[drawn.segments.size() - 4 + k];
+      EXPECT_EQ(frame.from.x, expected.from.x) << k;
+      EXPECT_EQ(frame.from.y, expected.from.y) << k;
+      EXPECT_EQ(frame.to.x, expected.to.x) << k;
+      EXPECT_EQ(frame.to.y, expected.to.y) << k;
     }
+    EXPECT_EQ(dc.logos.size(), drawn.logos.size());
   }
 }
 

@@ -210,9 +210,16 @@ TEST_F(VubraPrint, FilePortGetsOneLandscapePagePerDrawing) {
       continue;
     }
     if (page == 6) {
-      // Blank but for the reason, one line at the top left.
-      EXPECT_GT(gray.Dark(0, 0, 0.6, 0.06), 20) << "the reason the DWG drawing is not read";
-      EXPECT_EQ(gray.Dark(0, 0.06, 1, 1), 0) << "nothing else on the page of the DWG drawing";
+      // The reason where the drawing would stand, framed and captioned like every page.
+      EXPECT_GT(gray.Dark(0.02, 0.01, 0.6, 0.06), 20) << "the reason the DWG drawing is not read";
+      EXPECT_GT(gray.Dark(0, 0.1, 0.01, 0.9), gray.height / 2) << "frame, left edge";
+      EXPECT_GT(gray.Dark(0.1, 0.99, 0.9, 1), gray.width / 2) << "frame, bottom edge";
+      EXPECT_GT(gray.Dark(0.55, 0.9, 0.99, 0.99), 20) << "caption box with its text";
+      EXPECT_EQ(gray.Dark(0.05, 0.1, 0.95, 0.85), 0) << "no drawing";
+      const ProgramRun text = RunProgram("pdftotext", {"-f", "6", "-l", "6", out.string(), "-"}, tmp_.path());
+      ASSERT_EQ(text.exitCode, 0) << text.err;
+      for (const char* words : {"DWG version AC1018 (R2004) is not read; save it as R2000 or DXF", "Old", "DWG"})
+        EXPECT_NE(text.out.find(words), std::string::npos) << words << " missing from: " << text.out;
       continue;
     }
     EXPECT_GT(gray.Dark(0, 0.1, 0.01, 0.9), gray.height / 2) << "frame, left edge";

@@ -8,9 +8,11 @@
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/print.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -56,8 +58,8 @@ bool PumpUntil(Done done) {
   return done();
 }
 
-// Saves what a window shows as a PNG; answers how many of its pixels are dark.
-int SaveShot(wxWindow* window, const std::string& name) {
+// What a window shows, also saved as a PNG.
+wxImage Shot(wxWindow* window, const std::string& name) {
   std::filesystem::create_directories(kShots);
   // A window shown a moment ago may not be drawn yet on a busy machine: the shot waits for a paint.
   qn_test::repaint(window, 3);
@@ -70,11 +72,26 @@ int SaveShot(wxWindow* window, const std::string& name) {
   }
   const wxImage image = bitmap.ConvertToImage();
   image.SaveFile((kShots / name).string(), wxBITMAP_TYPE_PNG);
+  return image;
+}
+
+bool IsDark(const wxImage& image, int x, int y) {
+  return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 200;
+}
+
+// Dark pixels in [x0, x1) x [y0, y1).
+int DarkIn(const wxImage& image, int x0, int y0, int x1, int y1) {
   int dark = 0;
-  for (int y = 0; y < image.GetHeight(); ++y)
-    for (int x = 0; x < image.GetWidth(); ++x)
-      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 200) ++dark;
+  for (int y = std::max(0, y0); y < std::min(y1, image.GetHeight()); ++y)
+    for (int x = std::max(0, x0); x < std::min(x1, image.GetWidth()); ++x)
+      if (IsDark(image, x, y)) ++dark;
   return dark;
+}
+
+// Saves what a window shows as a PNG; answers how many of its pixels are dark.
+int SaveShot(wxWindow* window, const std::string& name) {
+  const wxImage image = Shot(window, name);
+  return DarkIn(image, 0, 0, image.GetWidth(), image.GetHeight());
 }
 
 class dialog_recorder : public wxModalDialogHook {
@@ -127,6 +144,50 @@ TEST_F(VubraWindows, ShowsTheFormAndThePreviewOfTheDemoList) {
   wxTheApp->Yield(true);
   EXPECT_GT(SaveShot(app.MainFrame(), "form.png"), 100);
   EXPECT_GT(SaveShot(preview, "preview.png"), 100);
+  preview->Close(true);
+}
+
+// The preview of a DWG drawing of a release not read: the page (the white area of the preview's canvas)
+// has the reason at its top left and the caption box at its bottom right. (The preview outlines every
+// page itself, so the page's own frame is checked on the printed page.)
+TEST_F(VubraWindows, PreviewShowsTheReasonOfARefusedDwgDrawingFramedAndCaptioned) {
+  std::ofstream(tmp_.path() / "old.dwg", std::ios::binary) << "AC1018" << std::string(64, '\0');
+  std::ofstream(tmp_.path() / "list.txt") << "old.dwg;Old release\\nof a drawing\n";
+  std::filesystem::current_path(tmp_.path());
+  CVubraApp& app = wxGetApp();
+  ASSERT_TRUE(app.Start({"list.txt", "-Preview"}));
+  wxWindow* preview = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (preview = wxWindow::FindWindowByName("vubra_preview")) != nullptr; }));
+  PumpUntil([&] { return preview->IsShownOnScreen(); });
+  wxWindow* canvas = nullptr;
+  for (wxWindow* child : preview->GetChildren())
+    if (child->IsKindOf(wxCLASSINFO(wxPreviewCanvas))) canvas = child;
+  ASSERT_NE(canvas, nullptr);
+  wxMilliSleep(500);
+  wxTheApp->Yield(true);
+  const wxImage image = Shot(canvas, "preview_refused_dwg.png");
+  // The page: the box of the canvas's pure white pixels.
+  int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right - left, 100) << "no page in the preview";
+  const int w = right - left + 1;
+  const int h = bottom - top + 1;
+  const auto at = [&](double fx, double fy) {
+    return wxPoint(left + static_cast<int>(fx * w), top + static_cast<int>(fy * h));
+  };
+  const auto dark = [&](double fx0, double fy0, double fx1, double fy1) {
+    return DarkIn(image, at(fx0, fy0).x, at(fx0, fy0).y, at(fx1, fy1).x, at(fx1, fy1).y);
+  };
+  EXPECT_GT(dark(0.01, 0.005, 0.6, 0.06), 10) << "the reason at the top left";
+  EXPECT_GT(dark(0.55, 0.88, 0.995, 0.995), 10) << "the caption box with its text";
+  EXPECT_EQ(dark(0.3, 0.15, 0.7, 0.8), 0) << "no drawing in the middle";
   preview->Close(true);
 }
 

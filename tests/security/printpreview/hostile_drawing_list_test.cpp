@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -97,6 +98,15 @@ TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
   ASSERT_EQ(mkfifo((tmp_.path() / "fifo_drawing.dxf").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo((tmp_.path() / "fifo_drawing.dwg").c_str(), 0600), 0);
   std::ofstream(tmp_.path() / "r2004.dwg", std::ios::binary) << "AC1018" << std::string(200, '\x7f');
+  // An R2000 drawing with one bit flipped in its header variables: GDAL's DWG library complains on the
+  // terminal itself and GDAL calls the file a version it does not support.
+  {
+    std::ifstream in(std::string(QN_TEST_DATA_DIR) + "/dwg/triple_circles.dwg", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 19327u);
+    bytes[19327] ^= 0x01;
+    std::ofstream(tmp_.path() / "damaged.dwg", std::ios::binary) << bytes;
+  }
   fs::create_directory(tmp_.path() / "a_folder");
   std::ofstream(tmp_.path() / "long_line.dxf") << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n"
                                                << std::string(5000, 'x') << "\n0\nENDSEC\n0\nEOF\n";
@@ -109,6 +119,7 @@ TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
       {"fifo_drawing.dxf", "not a regular file"},
       {"fifo_drawing.dwg", "not a regular file"},
       {"r2004.dwg", "DWG version AC1018 (R2004) is not read"},
+      {"damaged.dwg", "The DWG drawing is damaged (HEADERVARS section CRC doesn't match)"},
       {"a_folder", "folder"},
       {"/proc/self/mem", "cannot be read"},
       {"missing.dxf", "No such file or directory"},
@@ -121,8 +132,11 @@ TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
 
   const PrintRun run = PrintList(tmp_.path(), "list.txt");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(PdfPages(run.pdf), 9) << "every entry has its page";
+  EXPECT_EQ(PdfPages(run.pdf), 10) << "every entry has its page";
   EXPECT_EQ(run.err.find("Critical error"), std::string::npos) << run.err;
+  // Only our own lines: nothing GDAL or its DWG library says reaches the terminal.
+  for (const char* theirs : {"corrupted", "does not support", "Supported formats"})
+    EXPECT_EQ(run.err.find(theirs), std::string::npos) << run.err;
   for (const Entry& entry : entries) {
     const std::size_t named = run.err.find(std::string(entry.path) + ": ");
     if (entry.reason == nullptr) {
