@@ -30,7 +30,8 @@ dwg_kit::drawing* OpenDrawing(const std::string& path, std::string& pageReason) 
     reason = dwg_kit::error_text();
     if (dwg_kit::error_number() == dwg_kit::kDwgNotRead) pageReason = reason;
   }
-  std::cerr << "Vubra32: " << path << ": " << reason << "; its page stays blank\n";
+  std::cerr << "Vubra32: " << path << ": " << reason
+            << (pageReason.empty() ? "; its page stays blank\n" : "; its page shows why\n");
   return nullptr;
 }
 

@@ -23,9 +23,9 @@ class CDrawingCache {
   CDrawingCache& operator=(const CDrawingCache&) = delete;
 
   // The drawing of entry `index` of the list, opened through the kit when no kept drawing has its path;
-  // none when it cannot be read, named on standard error with the reason (its page stays blank). A
-  // refusal is kept like a drawing, so it is told once and the file not read again meanwhile. Kept
-  // drawings that no entry from `index` on names are closed first.
+  // none when it cannot be read, named on standard error with the reason (its page stays blank, or says why for a DWG
+  // drawing the kit refused). A refusal is kept like a drawing, so it is told once and the file not read again
+  // meanwhile. Kept drawings that no entry from `index` on names are closed first.
   dwg_kit::drawing* Get(const CDrawingList& list, std::size_t index);
   // Why entry `index` has no drawing when the kit gave a reason of its own (a DWG drawing refused or not
   // read), for its page to say; empty otherwise, and for an entry not yet asked for with Get.

@@ -156,7 +156,7 @@ TEST_F(DrawingCacheTest, ARefusedDwgDrawingKeepsItsReasonForEveryEntryNamingIt) 
   ASSERT_NE(drawings_.Get(list_, 3), nullptr);
   EXPECT_EQ(drawings_.KeptCount(), 1u) << "the refusal is let go once no later entry names it";
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "Vubra32: " + (tmp_.path() / "old.dwg").string() + ": " + reason + "; its page stays blank\n");
+  EXPECT_EQ(err, "Vubra32: " + (tmp_.path() / "old.dwg").string() + ": " + reason + "; its page shows why\n");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qn_test_paths.h"
@@ -146,7 +147,9 @@ TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
     ASSERT_NE(named, std::string::npos) << entry.path << "\n" << run.err;
     const std::string line = run.err.substr(named, run.err.find('\n', named) - named);
     EXPECT_NE(line.find(entry.reason), std::string::npos) << line;
-    EXPECT_NE(line.find("page stays blank"), std::string::npos) << line;
+    // A DWG drawing the kit refuses has its reason on its page; any other unread drawing's page is blank.
+    const bool refusedDwg = std::string_view(entry.reason).find("DWG") != std::string_view::npos;
+    EXPECT_NE(line.find(refusedDwg ? "its page shows why" : "page stays blank"), std::string::npos) << line;
   }
 }
 
