@@ -108,7 +108,7 @@ std::string feature_problem(const qnGeomFeature& feature) {
         const qnGeomPoint3 w = transform_point(feature.matrix, {x, y, z});
         for (double c : {w.x, w.y, w.z})
           if (!within_reach(c))
-            return feature_title(feature) + " reaches " + number(c) + " mm from the origin (at most " +
+            return feature_title(feature) + " reaches " + number(std::fabs(c)) + " mm from the origin (at most " +
                    number(kMaxWritableCoordinate) + " mm can be written)";
       }
   return {};
@@ -117,8 +117,8 @@ std::string feature_problem(const qnGeomFeature& feature) {
 std::string mesh_problem(const qnGeomEntry3D& entry, const qnGeomPart& part) {
   for (double c : entry.vertices) {
     if (!within_reach(c))
-      return std::string("a mesh of part ") + part.get_identifier() + " has a corner at " + number(c) + " mm (at most " +
-             number(kMaxWritableCoordinate) + " mm from the origin can be written)";
+      return std::string("a mesh of part ") + part.get_identifier() + " has a corner " + number(std::fabs(c)) +
+             " mm from the origin (at most " + number(kMaxWritableCoordinate) + " mm can be written)";
   }
   return {};
 }

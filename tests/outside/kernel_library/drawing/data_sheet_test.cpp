@@ -116,7 +116,10 @@ TEST(DataSheet, ListsTheQuestionsByTheirCaptionsAndOneWeight) {
   qnGeomScene scene;
   fill_model(scene)->add_attribute(new qnGeomAttribute(u"WEIGHT", u"4.516"));
   const std::filesystem::path file = tmp.path() / "sheet.pdf", text = tmp.path() / "sheet.txt";
-  ASSERT_TRUE(write_data_sheet(scene, {}, file, {.answers = lines, .weight = "4.35"}));
+  data_sheet_content content;
+  content.answers = lines;
+  content.weight = "4.35";
+  ASSERT_TRUE(write_data_sheet(scene, {}, file, content));
   ASSERT_EQ(platform::run_program("pdftotext", {file.string(), text.string()}, std::chrono::seconds(60)).exit_code, 0);
   const std::string words = read_text(text);
   for (const char* expected : {"Nominal size", "DN 80", "Face", "Raised face", "4.35"})
