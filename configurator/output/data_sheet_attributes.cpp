@@ -12,7 +12,7 @@ namespace {
 
 // A caption the catalogue may carry, the English one when it does not, and the unit's text.
 struct Caption {
-  int internal;        // the bill's internal parameter, else 0
+  int internal;         // the bill's internal parameter, else 0
   const wchar_t* name;  // else the attribute's name (upper case)
   const wchar_t* id;
   const wchar_t* fallback;
@@ -40,7 +40,8 @@ std::wstring Upper(std::wstring text) {
 
 // Tabs and line ends part the lines and their fields.
 std::wstring OneLine(std::wstring text) {
-  std::replace_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\t' || c == L'\n' || c == L'\r'; }, L' ');
+  std::replace_if(
+      text.begin(), text.end(), [](wchar_t c) { return c == L'\t' || c == L'\n' || c == L'\r'; }, L' ');
   return text;
 }
 

@@ -252,9 +252,9 @@ void CVepMainFrame::OnSavePdf3D() {
   if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"1");
   const std::wstring path = WithPdfExtension(chosen);
   // The attributes under the catalogue's captions with their units, as the sheet's reader reads them.
-  const std::wstring attributes =
-      CDataSheetAttributes::Compose(reinterpret_cast<qnlab::qnGeomScene*>(document->GetScene()),
-                                    [this](const std::wstring& id) { return m_guiHelper->GetText(id); }, weight);
+  const std::wstring attributes = CDataSheetAttributes::Compose(
+      reinterpret_cast<qnlab::qnGeomScene*>(document->GetScene()),
+      [this](const std::wstring& id) { return m_guiHelper->GetText(id); }, weight);
   errno = 0;
   if (client->WritePdf3D(document->GetScene(), path, weight, attributes)) {
     const std::wstring written = m_guiHelper->GetText(L"Text_ExportWritten");

@@ -130,8 +130,8 @@ std::string step_description(const qnGeomScene& scene) {
 bool write_step(const qnGeomScene& scene, const option_map& options, const std::filesystem::path& target) {
   const qnApi_step_write_fn write = step_writer(library_folder());
   const std::string description = step_description(scene);
-  return write != nullptr && write(&scene, target.c_str(), step_schema(option_text(options, "STEP_SCHEME")),
-                                   description.c_str()) == 1;
+  return write != nullptr &&
+         write(&scene, target.c_str(), step_schema(option_text(options, "STEP_SCHEME")), description.c_str()) == 1;
 }
 
 // The format table's writers: formats without one here do not exist; Step exists when its plugin lies

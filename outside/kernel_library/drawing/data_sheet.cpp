@@ -122,7 +122,8 @@ std::vector<data_sheet_line> lines_from_text(const std::string& text) {
     const std::size_t end = std::min(text.find('\n', begin), text.size());
     const std::string row = text.substr(begin, end - begin);
     const std::size_t tab = row.find('\t');
-    if (!row.empty()) lines.push_back({row.substr(0, tab), tab == std::string::npos ? std::string() : row.substr(tab + 1)});
+    if (!row.empty())
+      lines.push_back({row.substr(0, tab), tab == std::string::npos ? std::string() : row.substr(tab + 1)});
     begin = end + 1;
   }
   return lines;
@@ -216,15 +217,16 @@ bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout,
   if (layout.attributes) {
     std::vector<text_line> attributes;
     if (content.attributes) attributes = *content.attributes;
-    if (!content.attributes) for_each_part(scene, [&](qnGeomPart& part) {
-      qnGeomAttributeList& list = part.get_attributes();
-      for (std::int32_t i = 0; i < list.size(); ++i)
-        if (const qnGeomAttribute* a = list.get_attribute(i); a != nullptr && a->get_name()[0] != 0) {
-          const std::string name = utf8(a->get_name());
-          attributes.push_back(
-              {name, name == "WEIGHT" && !content.weight.empty() ? content.weight : utf8(a->get_value())});
-        }
-    });
+    if (!content.attributes)
+      for_each_part(scene, [&](qnGeomPart& part) {
+        qnGeomAttributeList& list = part.get_attributes();
+        for (std::int32_t i = 0; i < list.size(); ++i)
+          if (const qnGeomAttribute* a = list.get_attribute(i); a != nullptr && a->get_name()[0] != 0) {
+            const std::string name = utf8(a->get_name());
+            attributes.push_back(
+                {name, name == "WEIGHT" && !content.weight.empty() ? content.weight : utf8(a->get_value())});
+          }
+      });
     draw_lines(cr, margin + column + 6, y, column, bottom, "Attributes", attributes);
   }
   cairo_show_page(cr);

@@ -81,7 +81,8 @@ std::pair<double, double> clear_place(cairo_t* cr, const std::string& text, doub
   const auto clear = [&](double px, double py) {
     const device_box box = text_box(cr, text, px, py, angle);
     return std::none_of(placed.begin(), placed.end(), [&](const device_box& other) { return box.meets(other); }) &&
-           std::none_of(holes.begin(), holes.end(), [&](const device_circle& hole) { return covers_circle(box, hole); });
+           std::none_of(holes.begin(), holes.end(),
+                        [&](const device_circle& hole) { return covers_circle(box, hole); });
   };
   if (clear(at_x, at_y)) return {at_x, at_y};
   for (int k = 1; k <= 6; ++k)
@@ -153,8 +154,7 @@ void paint_drawings(cairo_t* cr, const std::vector<part_drawing>& drawings, doub
         const std::string shown = utf8(text.text);
         double at_x = dx(text.position.x), at_y = dy(text.position.y);
         if (sizes.keep_texts_apart) {
-          std::tie(at_x, at_y) =
-              clear_place(cr, shown, at_x, at_y, text.angle * degrees, size * 1.2, placed, holes);
+          std::tie(at_x, at_y) = clear_place(cr, shown, at_x, at_y, text.angle * degrees, size * 1.2, placed, holes);
           placed.push_back(text_box(cr, shown, at_x, at_y, text.angle * degrees));
         }
         cairo_save(cr);

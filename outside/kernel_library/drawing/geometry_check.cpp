@@ -142,8 +142,8 @@ std::string drawing_problem(const qnGeomEntry2D& entry, const qnGeomPart& part) 
   for (const qnGeomText2D& text : entry.texts)
     unwritable = unwritable || outside({text.position.x, text.position.y, text.height, text.angle});
   if (!unwritable) return {};
-  return std::string("the drawing of part ") + part.get_identifier() + " has a point that is no number or lies beyond " +
-         number(kMaxWritableCoordinate) + " mm";
+  return std::string("the drawing of part ") + part.get_identifier() +
+         " has a point that is no number or lies beyond " + number(kMaxWritableCoordinate) + " mm";
 }
 
 }  // namespace

@@ -41,9 +41,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -210,7 +210,7 @@ product_texts article_texts(const qnGeomScene& scene, const char* description) {
   if (texts.name.empty()) texts.name = "part";
   if (texts.id.empty()) texts.id = texts.name;
   texts.description = description != nullptr && *description != 0 ? std::string(description)
-                                                                    : recorded_answers(source.get_configuration());
+                                                                  : recorded_answers(source.get_configuration());
   // A line break or tab in a text would reach the file as it is; the texts are one line each.
   for (std::string* text : {&texts.id, &texts.name, &texts.description})
     std::replace_if(

@@ -32,11 +32,13 @@ void AddShaft(qnGeomScene& scene) {
 }
 
 TEST(DataSheetAttributes, CaptionsInTheCataloguesLanguageWithUnits) {
-  const std::map<std::wstring, std::wstring> german = {
-      {L"Text_Artikelnummer", L"Artikelnummer"}, {L"Text_Type_Description", L"Beschreibung"},
-      {L"Text_Type_Weight", L"Gewicht"},         {L"Text_Unit_Kilogram", L"kg"},
-      {L"Text_Menge", L"Menge"},                 {L"Text_Laenge", L"L\u00e4nge"},
-      {L"Text_Unit_Millimetre", L"mm"}};
+  const std::map<std::wstring, std::wstring> german = {{L"Text_Artikelnummer", L"Artikelnummer"},
+                                                       {L"Text_Type_Description", L"Beschreibung"},
+                                                       {L"Text_Type_Weight", L"Gewicht"},
+                                                       {L"Text_Unit_Kilogram", L"kg"},
+                                                       {L"Text_Menge", L"Menge"},
+                                                       {L"Text_Laenge", L"L\u00e4nge"},
+                                                       {L"Text_Unit_Millimetre", L"mm"}};
   const struct {
     const char* label;
     CDataSheetAttributes::TextLookup text;

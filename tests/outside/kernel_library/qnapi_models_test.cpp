@@ -163,8 +163,8 @@ TEST_F(LibraryModels, TheCommandLineDriverLoadsAnswersAndExports) {
 // digits, were reported as written. Projected views are refused as well: the batch writes its drawings
 // from them.
 TEST_F(LibraryModels, EveryFormatRefusesGeometryItCannotWrite) {
-  const std::pair<const char*, double> diameters[] = {
-      {"nan", std::nan("")}, {"inf", HUGE_VAL}, {"1e300", 1e300}, {"-1e20", -1e20}, {"1e-300", 1e-300}, {"20", 20}};
+  const std::pair<const char*, double> diameters[] = {{"nan", std::nan("")}, {"inf", HUGE_VAL},  {"1e300", 1e300},
+                                                      {"-1e20", -1e20},      {"1e-300", 1e-300}, {"20", 20}};
   const char16_t* formats[] = {u"STL", u"PNG", u"DXF", u"Step", u"OBJ", u"DXF 3D", u"PDF 3D"};
   int models = 0;
   for (const auto& [label, diameter] : diameters) {

@@ -29,11 +29,16 @@ std::string read_text(const std::filesystem::path& file) {
   return text.str();
 }
 
-qnGeomPart* fill_model(qnGeomScene& scene, bool numbered = true) {
-  const qn_test::solid box = qn_test::make_box({0, 0, 0}, 100, 60, 40);
+qnGeomPart* add_part(qnGeomScene& scene) {
   auto* part = new qnGeomPart(&scene);
   scene.get_product_list()->add(part);
   scene.add_component(part, nullptr);
+  return part;
+}
+
+qnGeomPart* fill_model(qnGeomScene& scene, bool numbered = true) {
+  const qn_test::solid box = qn_test::make_box({0, 0, 0}, 100, 60, 40);
+  qnGeomPart* part = add_part(scene);
   if (numbered) part->add_attribute(new qnGeomAttribute(u"ORDERNO", u"W-1020"));
   auto* entry = new qnGeomEntry3D(&scene);
   entry->vertices = box.mesh.vertices;
@@ -135,14 +140,15 @@ struct word_box {
 
 // The words of the page with their boxes, as pdftotext -bbox gives them.
 std::vector<word_box> words_of(const std::filesystem::path& pdf, const std::filesystem::path& html) {
-  EXPECT_EQ(platform::run_program("pdftotext", {"-bbox", pdf.string(), html.string()}, std::chrono::seconds(60)).exit_code,
-            0);
+  EXPECT_EQ(
+      platform::run_program("pdftotext", {"-bbox", pdf.string(), html.string()}, std::chrono::seconds(60)).exit_code,
+      0);
   const std::string page = read_text(html);
   std::vector<word_box> words;
   for (std::size_t at = page.find("<word "); at != std::string::npos; at = page.find("<word ", at + 1)) {
     word_box word{};
-    if (std::sscanf(page.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.x0,
-                    &word.y0, &word.x1, &word.y1) != 4)
+    if (std::sscanf(page.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.x0, &word.y0,
+                    &word.x1, &word.y1) != 4)
       continue;
     const std::size_t open = page.find('>', at) + 1;
     word.text = page.substr(open, page.find("</word>", open) - open);
@@ -191,9 +197,7 @@ TEST(DataSheet, TitledWithTheArticleAndListingTheCallersAttributeLines) {
 TEST(DataSheet, ViewTextsAreReadableAndApart) {
   qn_test::scoped_tmpdir tmp;
   qnGeomScene scene;
-  auto* part = new qnGeomPart(&scene);
-  scene.get_product_list()->add(part);
-  scene.add_component(part, nullptr);
+  qnGeomPart* part = add_part(scene);
   qnGeomFeature disc;
   disc.kind = qnGeomFeatureKind::cylinder;
   disc.params = {.d = 200, .h = 20};

@@ -10,11 +10,11 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <STEPControl_Reader.hxx>
 #include <StepBasic_Product.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <XSControl_WorkSession.hxx>
-#include <Interface_InterfaceModel.hxx>
 #include <algorithm>
 #include <fstream>
 #include <numbers>
@@ -214,10 +214,10 @@ TEST(StepWriter, TextsBeyondAsciiAreWrittenAsCharacterCodes) {
   } cases[] = {
       {"ASCII", u"Shaft", "'W-1 Shaft'", "W-1 Shaft"},
       {"quotes and backslashes", u"it's a\\b", "'W-1 it''s a\\\\b'", "W-1 it's a\\b"},
-      {"German, Euro and Japanese", u"Welle \u00C4\u20AC\u65E5\u672C",
-       "'W-1 Welle \\X2\\00C420AC65E5672C\\X0\\'", "W-1 Welle \u00C4\u20AC\u65E5\u672C"},
-      {"beyond the basic plane", u"Nut \U0001F529 \u00DF",
-       "'W-1 Nut \\X4\\0001F529\\X0\\ \\X2\\00DF\\X0\\'", "W-1 Nut \U0001F529 \u00DF"},
+      {"German, Euro and Japanese", u"Welle \u00C4\u20AC\u65E5\u672C", "'W-1 Welle \\X2\\00C420AC65E5672C\\X0\\'",
+       "W-1 Welle \u00C4\u20AC\u65E5\u672C"},
+      {"beyond the basic plane", u"Nut \U0001F529 \u00DF", "'W-1 Nut \\X4\\0001F529\\X0\\ \\X2\\00DF\\X0\\'",
+       "W-1 Nut \U0001F529 \u00DF"},
       {"line break", u"Flange\nDN 80", "'W-1 Flange DN 80'", "W-1 Flange DN 80"},
       {"long", long_description, nullptr, long_read},
   };
@@ -231,7 +231,8 @@ TEST(StepWriter, TextsBeyondAsciiAreWrittenAsCharacterCodes) {
     const std::filesystem::path file = tmp.path() / "part.stp";
     ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), "", "Diameter=20, Bezeichnung=Gr\u00F6\u00DFe"), 1);
     const std::string text = read_text(file);
-    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }), 0)
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }),
+              0)
         << "every byte of the file is ASCII";
     if (c.written != nullptr) {
       EXPECT_NE(text.find(c.written), std::string::npos) << text.substr(text.find("PRODUCT("), 200);
