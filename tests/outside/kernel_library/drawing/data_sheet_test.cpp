@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +28,18 @@ std::string read_text(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The text of the sheet's title band, the top 24 mm of the page.
+std::string title_of(const std::filesystem::path& pdf, const std::filesystem::path& text) {
+  EXPECT_EQ(
+      platform::run_program("pdftotext", {"-x", "0", "-y", "0", "-W", "595", "-H", "68", pdf.string(), text.string()},
+                            std::chrono::seconds(60))
+          .exit_code,
+      0);
+  std::string title = read_text(text);
+  while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back()))) title.pop_back();
+  return title;
 }
 
 qnGeomPart* add_part(qnGeomScene& scene) {
@@ -66,7 +79,7 @@ TEST(DataSheet, OnePageWithPictureTitleAnswersAndAttributes) {
     ASSERT_EQ(platform::run_program("pdftotext", {file.string(), text.string()}, std::chrono::seconds(60)).exit_code,
               0);
     const std::string words = read_text(text);
-    EXPECT_EQ(words.substr(0, words.find('\n')), c.title);
+    EXPECT_EQ(title_of(file, tmp.path() / "title.txt"), c.title);
     for (const char* expected : {c.title, "Length", "500", "ORDERNO", "W-1020"})
       EXPECT_NE(words.find(expected), std::string::npos) << expected << " in " << words;
     EXPECT_EQ(words.find("DrawingMode"), std::string::npos);
@@ -183,7 +196,7 @@ TEST(DataSheet, TitledWithTheArticleAndListingTheCallersAttributeLines) {
     ASSERT_EQ(platform::run_program("pdftotext", {file.string(), text.string()}, std::chrono::seconds(60)).exit_code,
               0);
     const std::string words = read_text(text);
-    EXPECT_EQ(words.substr(0, words.find('\n')), c.title);
+    EXPECT_EQ(title_of(file, tmp.path() / "title.txt"), c.title);
     for (const char* expected : {"Article number", "Weight [kg]", "4.35", "Remark"})
       EXPECT_NE(words.find(expected), std::string::npos) << expected << " in " << words;
     for (const char* left_out : {"WEIGHT", "ORDERNO", "4.516"})
