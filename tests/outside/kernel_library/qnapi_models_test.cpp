@@ -19,6 +19,7 @@
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "outside/kernel_library/qnApi_exports.h"
 #include "qn_test_paths.h"
+#include "support/font_caches.h"
 #include "support/stl_mesh.h"
 #include "tests/outside/kernel_library/model/model_builder.h"
 
