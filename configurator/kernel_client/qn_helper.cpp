@@ -143,14 +143,18 @@ bool qnHelper::WritePng(std::intptr_t scene, const std::wstring& file, int width
   return WriteThroughOptions(write, scene, file);
 }
 
-bool qnHelper::WritePdf3D(std::intptr_t scene, const std::wstring& file, const std::wstring& weight) {
-  const FormatWrite write{L"PDF 3D",
-                          {L"TARGETFILE", L"TARGETFILE_ASK", L"WEIGHT"},
-                          {{L"TARGETFILE", file}, {L"TARGETFILE_ASK", L"false"}, {L"WEIGHT", weight}},
-                          {L"TARGETFILE", L"TARGETFILE_ASK", L"WEIGHT"}};
+bool qnHelper::WritePdf3D(std::intptr_t scene, const std::wstring& file, const std::wstring& weight,
+                          const std::wstring& attributes) {
+  const FormatWrite write{
+      L"PDF 3D",
+      {L"TARGETFILE", L"TARGETFILE_ASK", L"WEIGHT", L"ATTRIBUTES"},
+      {{L"TARGETFILE", file}, {L"TARGETFILE_ASK", L"false"}, {L"WEIGHT", weight}, {L"ATTRIBUTES", attributes}},
+      {L"TARGETFILE", L"TARGETFILE_ASK", L"WEIGHT", L"ATTRIBUTES"}};
   const bool written = WriteThroughOptions(write, scene, file);
-  // The weight belongs to this sheet only: a later sheet of the format (a batch job) prints the model's.
+  // The weight and the lines belong to this sheet only: a later sheet of the format (a batch job) prints
+  // the model's.
   if (Api != nullptr && !weight.empty()) Api->qnApiExports_SetValue(L"PDF 3D", L"WEIGHT", L"");
+  if (Api != nullptr && !attributes.empty()) Api->qnApiExports_SetValue(L"PDF 3D", L"ATTRIBUTES", L"");
   return written;
 }
 

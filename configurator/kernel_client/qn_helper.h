@@ -47,8 +47,10 @@ class qnHelper {
   // removed before the write, so a failed write leaves no file.
   bool WriteDxfR12(std::intptr_t scene, const std::wstring& file);
   bool WritePng(std::intptr_t scene, const std::wstring& file, int width, int height);
-  // The data sheet; a weight given replaces the model's own on the sheet.
-  bool WritePdf3D(std::intptr_t scene, const std::wstring& file, const std::wstring& weight = {});
+  // The data sheet; a weight given replaces the model's own on the sheet, attribute lines given (caption,
+  // tab, value; one a line) replace the products' attributes as the library would list them.
+  bool WritePdf3D(std::intptr_t scene, const std::wstring& file, const std::wstring& weight = {},
+                  const std::wstring& attributes = {});
 
   // Answers texts: one field and "|" per question. The index form gives a choice question's selected
   // index and "0" for every other kind; the value form each current answer's value text.

@@ -274,9 +274,16 @@ void CVepMainFrame::ExportCAD2D() {
   CDataContainer* container = m_guiHelper->GetDataContainer();
   if (!container) return;
   if (container->GetGUIConfig()->GetPreview2DMode() == 1) {
-    if (FindPane(PANE_PREVIEW2D) && m_preview2D && m_preview2D->GetScene() != 0)
-      if (qnHelper* client = GetKernelClient())
-        ReportExport(client->GetApi()->qnApiExports_DoExport2(format.c_str(), m_preview2D->GetScene(), 0), format);
+    if (FindPane(PANE_PREVIEW2D) && m_preview2D)
+      if (qnHelper* client = GetKernelClient()) {
+        const std::intptr_t scene = m_preview2D->GetScene();
+        if (scene != 0)
+          ReportExport(client->GetApi()->qnApiExports_DoExport2(format.c_str(), scene, 0), format);
+        else if (GetActiveDocument())
+          // The library makes no view of a configuration whose geometry no drawing can hold: the export
+          // has failed, it is not a command that did nothing.
+          ReportExport(false, format);
+      }
     return;
   }
   Output2D dialog(this, m_viewHost);

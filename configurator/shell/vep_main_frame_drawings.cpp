@@ -18,6 +18,7 @@
 #include "configurator/kernel_client/qn_api.h"
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/kernel_client/vep_parameter.h"
+#include "configurator/output/data_sheet_attributes.h"
 #include "configurator/output/helper_output_kernel.h"
 #include "configurator/output/tarvik_creator.h"
 #include "configurator/output/ui/dimensional_drawing_dlg.h"
@@ -250,8 +251,12 @@ void CVepMainFrame::OnSavePdf3D() {
   const std::wstring weight = ConfigurationWeight(*document);
   if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"1");
   const std::wstring path = WithPdfExtension(chosen);
+  // The attributes under the catalogue's captions with their units, as the sheet's reader reads them.
+  const std::wstring attributes = CDataSheetAttributes::Compose(
+      reinterpret_cast<qnlab::qnGeomScene*>(document->GetScene()),
+      [this](const std::wstring& id) { return m_guiHelper->GetText(id); }, weight);
   errno = 0;
-  if (client->WritePdf3D(document->GetScene(), path, weight)) {
+  if (client->WritePdf3D(document->GetScene(), path, weight, attributes)) {
     const std::wstring written = m_guiHelper->GetText(L"Text_ExportWritten");
     if (GetStatusBar()) SetStatusText(CVepSafeFormat::Format(written.empty() ? L"Saved as %s" : written, {path}), 0);
     CVepUtils().OpenDocument(path, 5);

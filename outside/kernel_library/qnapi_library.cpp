@@ -81,6 +81,9 @@ bool write_pdf_3d(const qnGeomScene& scene, const option_map& options, const std
   if (const assembly* owner = reg().assembly_of_scene(&scene))
     content.answers = drawing::question_lines(owner->questions);
   content.weight = option_text(options, "WEIGHT");
+  // The caller's attribute lines, captioned in its user's language.
+  if (const std::string attributes = option_text(options, "ATTRIBUTES"); !attributes.empty())
+    content.attributes = drawing::lines_from_text(attributes);
   return drawing::write_data_sheet(scene, layout, target, content);
 }
 
@@ -109,9 +112,26 @@ qnApi_step_write_fn step_writer(const std::filesystem::path& folder) {
 // choice text "AP 203" (set as a value) is AP203; every other value is AP214.
 const char* step_schema(const std::string& scheme) { return scheme == "0" || scheme == "AP 203" ? "AP203" : "AP214"; }
 
+// The product's description is the configuration as its user reads it: each question's caption and answer
+// text in the assembly's language ("Nominal size=DN 80, Sealing face=Flat face"), without headings and
+// empty answers, as the data sheet lists them. A scene of no assembly of ours leaves it to the plugin.
+std::string step_description(const qnGeomScene& scene) {
+  const assembly* owner = reg().assembly_of_scene(&scene);
+  if (owner == nullptr) return {};
+  std::string description;
+  for (const drawing::data_sheet_line& line : drawing::question_lines(owner->questions)) {
+    if (line.value.empty()) continue;
+    if (!description.empty()) description += ", ";
+    description += line.name + "=" + line.value;
+  }
+  return description;
+}
+
 bool write_step(const qnGeomScene& scene, const option_map& options, const std::filesystem::path& target) {
   const qnApi_step_write_fn write = step_writer(library_folder());
-  return write != nullptr && write(&scene, target.c_str(), step_schema(option_text(options, "STEP_SCHEME"))) == 1;
+  const std::string description = step_description(scene);
+  return write != nullptr &&
+         write(&scene, target.c_str(), step_schema(option_text(options, "STEP_SCHEME")), description.c_str()) == 1;
 }
 
 // The format table's writers: formats without one here do not exist; Step exists when its plugin lies

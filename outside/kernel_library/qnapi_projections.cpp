@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "kernel/scene/qn_geom_scene.h"
+#include "outside/kernel_library/core/api_diagnostics.h"
+#include "outside/kernel_library/drawing/geometry_check.h"
 #include "outside/kernel_library/drawing/projector.h"
 #include "outside/kernel_library/drawing/view_rotation.h"
 #include "outside/kernel_library/qnapi_call.h"
@@ -12,12 +14,21 @@ using namespace qnlab::qnapi;
 
 namespace {
 
-// The assembly's current scene projected by make; 0 for an unknown assembly or a refused view.
+// A view of geometry no writer can carry would be an empty or partial drawing that writes as a success:
+// no view is made of it.
+bool projectable(const qnGeomScene& source) {
+  const std::string problem = drawing::unwritable_geometry(source);
+  if (!problem.empty()) report_refusal("a projected view", problem);
+  return problem.empty();
+}
+
+// The assembly's current scene projected by make; 0 for an unknown assembly, unwritable geometry or a
+// refused view.
 template <class Make>
 std::intptr_t keep_projection(std::int32_t assembly_handle, Make make) {
   assembly* target = reg().find_assembly(assembly_handle);
   const std::intptr_t source = reg().scene(assembly_handle);
-  if (target == nullptr || source == 0) return 0;
+  if (target == nullptr || source == 0 || !projectable(*reinterpret_cast<qnGeomScene*>(source))) return 0;
   std::unique_ptr<qnGeomScene> projected = make(*reinterpret_cast<qnGeomScene*>(source));
   return projected ? reg().keep_projection(*target, std::move(projected)) : 0;
 }
@@ -27,7 +38,7 @@ bool fill_projection(std::intptr_t target_scene, std::intptr_t source_scene, std
                      std::int32_t flag) {
   qnGeomScene* target = reg().any_scene(target_scene);
   const qnGeomScene* source = reg().any_scene(source_scene);
-  if (target == nullptr || source == nullptr || target == source) return false;
+  if (target == nullptr || source == nullptr || target == source || !projectable(*source)) return false;
   const auto projected = drawing::project_scene(*source, view, hidden_lines != 0, flag);
   if (!projected) return false;
   target->assign(*projected);

@@ -1,6 +1,7 @@
 // Fault variable parsing and the call log.
 #include "outside/kernel_library/core/api_diagnostics.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -95,6 +96,13 @@ void log_line(std::string_view line) {
   if (path.empty()) return;
   std::ofstream out(path, std::ios::app | std::ios::binary);
   out << line << '\n';
+}
+
+void report_refusal(std::string_view what, std::string_view reason) {
+  std::string line = "qnApi: ";
+  line.append(what).append(" refused: ").append(reason);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  if (log_enabled()) log_line(line);
 }
 
 call_logger& call_logger::arg(std::string_view text) {

@@ -30,6 +30,9 @@ bool rotation_fault(int& view);
 // Whether QNLAB_API_LOG names a file.
 bool log_enabled();
 void log_line(std::string_view line);
+// Why the library refuses to do what it was asked, where the caller's user sees it: one line on standard
+// error ("qnApi: <what> refused: <reason>"), and in the call log. The exports' results carry no text.
+void report_refusal(std::string_view what, std::string_view reason);
 
 // One call's log line: "name(arg, arg) = result", with " [fault]" when the call was injected to fail.
 class call_logger {

@@ -20,6 +20,7 @@
 #include "kernel/scene/qn_export_options.h"
 #include "outside/kernel_library/core/api_diagnostics.h"
 #include "outside/kernel_library/core/api_xml.h"
+#include "outside/kernel_library/drawing/geometry_check.h"
 #include "platform/replace_file.h"
 
 namespace qnlab::qnapi {
@@ -65,7 +66,7 @@ std::vector<export_format> make_table() {
        "pdf",
        {{"WIDTH", "210"}, {"HEIGHT", "297"}},
        {"EMBEDDED_FONTS", "SHX_TEXT_AS_GEOMETRY", "", "WIDTH", "HEIGHT"}},
-      {"PDF 3D", {}, 17, false, true, false, "pdf", {{"LAYOUT_FILE", ""}, {"WEIGHT", ""}}, {}},
+      {"PDF 3D", {}, 17, false, true, false, "pdf", {{"LAYOUT_FILE", ""}, {"WEIGHT", ""}, {"ATTRIBUTES", ""}}, {}},
       {"Stereolithography (STL)",
        {"STL"},
        23,
@@ -306,6 +307,14 @@ bool write_scene(const qnGeomScene& scene, const export_format& format, option_m
   const std::filesystem::path path = export_target(format, options, target_override);
   if (path.empty()) return false;
   if (faulted(format_fault::fail, format)) return false;
+  // Geometry a writer cannot carry would come out as an empty or unreadable file reported as written. The
+  // scene document is the internal form and holds the record as it is.
+  if (!format.internal) {
+    if (const std::string problem = drawing::unwritable_geometry(scene); !problem.empty()) {
+      report_refusal("the " + format.name + " export to " + path.string(), problem);
+      return false;
+    }
+  }
   options["TARGETFILE"] = path.string();
 
   const std::filesystem::path temporary = reserve_temporary(path);

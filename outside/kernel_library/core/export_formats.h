@@ -86,7 +86,8 @@ std::filesystem::path export_target(const export_format& format, const option_ma
 bool asks_for_target(const option_map& options);
 
 // The one write path: target from TARGETFILE, else $VRD_INIT_FILENAME, its extension added when it has
-// none; no target, no existing format, a failing writer or an injected fault give false and no file
+// none; no target, no existing format, geometry the format cannot carry (drawing/geometry_check.h, said
+// on standard error), a failing writer or an injected fault give false and no file
 // (an injected partial leaves a truncated one). target_override, when not empty, replaces the target. The
 // file gets the mode a file the user makes gets (0666 less the umask), not the temporary file's 0600.
 bool write_scene(const qnGeomScene& scene, const export_format& format, option_map options,

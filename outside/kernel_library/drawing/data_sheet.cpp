@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "kernel/base/qn_utf.h"
+#include "kernel/scene/qn_geom_assembly.h"
+#include "kernel/scene/qn_geom_attribute.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
 #include "kernel/scene/qn_quest_answ_list.h"
@@ -89,11 +91,43 @@ void paint_picture(cairo_t* cr, const qnGeomScene& scene, int view, double x, do
   cairo_surface_destroy(surface);
 }
 
+// The article the sheet is about: the order number and description of the first root product that has
+// them, as the article's STEP product is named.
+std::string article_title(const qnGeomScene& scene) {
+  qnGeomAssemblyChildList* roots = const_cast<qnGeomScene&>(scene).get_component_list();
+  for (std::int32_t i = 0; roots != nullptr && i < roots->size(); ++i) {
+    const qnGeomAssemblyEntry* entry = roots->get_assembly_entry(i);
+    qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
+    if (product == nullptr) continue;
+    const qnGeomAttribute* number = product->find_attribute(u"ORDERNO", true);
+    const qnGeomAttribute* description = product->find_attribute(u"DESCRIPTION", true);
+    std::string title = number != nullptr ? utf8(number->get_value()) : std::string();
+    const std::string text = description != nullptr ? utf8(description->get_value()) : std::string();
+    if (!text.empty()) title += (title.empty() ? "" : " ") + text;
+    if (!title.empty()) return title;
+  }
+  return {};
+}
+
 bool is_internal(std::u16string_view name) {
   return std::find(std::begin(internal_questions), std::end(internal_questions), name) != std::end(internal_questions);
 }
 
 }  // namespace
+
+std::vector<data_sheet_line> lines_from_text(const std::string& text) {
+  std::vector<data_sheet_line> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const std::size_t end = std::min(text.find('\n', begin), text.size());
+    const std::string row = text.substr(begin, end - begin);
+    const std::size_t tab = row.find('\t');
+    if (!row.empty())
+      lines.push_back({row.substr(0, tab), tab == std::string::npos ? std::string() : row.substr(tab + 1)});
+    begin = end + 1;
+  }
+  return lines;
+}
 
 std::vector<data_sheet_line> question_lines(const qnQuestAnswList& questions) {
   int start = 0;
@@ -132,6 +166,7 @@ bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout,
   qnGeomQuestAnswerConfiguration& configuration = const_cast<qnGeomScene&>(scene).get_configuration();
 
   std::string title = layout.title;
+  if (title.empty()) title = article_title(scene);
   if (title.empty()) title = std::filesystem::path(utf8(configuration.get_file())).filename().string();
   if (title.empty()) title = "Data sheet";
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -153,7 +188,9 @@ bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout,
     cairo_save(cr);
     cairo_rectangle(cr, vx, vy, area, box);
     cairo_clip(cr);
-    paint_drawings(cr, collect_drawings(*projected), vx, vy, area, box, 1.0);
+    // Lines and texts as a printed drawing has them: a visible edge 0.35 mm, thin lines 0.13 mm, no text
+    // under 2.2 mm, and texts kept off each other and off the holes.
+    paint_drawings(cr, collect_drawings(*projected), vx, vy, area, box, 0.7, {0.1, 2.2, true});
     cairo_restore(cr);
   }
   cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
@@ -179,15 +216,17 @@ bool write_data_sheet(const qnGeomScene& scene, const data_sheet_layout& layout,
   }
   if (layout.attributes) {
     std::vector<text_line> attributes;
-    for_each_part(scene, [&](qnGeomPart& part) {
-      qnGeomAttributeList& list = part.get_attributes();
-      for (std::int32_t i = 0; i < list.size(); ++i)
-        if (const qnGeomAttribute* a = list.get_attribute(i); a != nullptr && a->get_name()[0] != 0) {
-          const std::string name = utf8(a->get_name());
-          attributes.push_back(
-              {name, name == "WEIGHT" && !content.weight.empty() ? content.weight : utf8(a->get_value())});
-        }
-    });
+    if (content.attributes) attributes = *content.attributes;
+    if (!content.attributes)
+      for_each_part(scene, [&](qnGeomPart& part) {
+        qnGeomAttributeList& list = part.get_attributes();
+        for (std::int32_t i = 0; i < list.size(); ++i)
+          if (const qnGeomAttribute* a = list.get_attribute(i); a != nullptr && a->get_name()[0] != 0) {
+            const std::string name = utf8(a->get_name());
+            attributes.push_back(
+                {name, name == "WEIGHT" && !content.weight.empty() ? content.weight : utf8(a->get_value())});
+          }
+      });
     draw_lines(cr, margin + column + 6, y, column, bottom, "Attributes", attributes);
   }
   cairo_show_page(cr);

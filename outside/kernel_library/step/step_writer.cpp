@@ -40,13 +40,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kernel/base/qn_utf.h"
 #include "kernel/scene/qn_geom_assembly.h"
@@ -159,37 +162,139 @@ struct product_texts {
   std::string id, name, description;
 };
 
+// The configuration record's answers as "name=value": the switches, headings, the markers ("==", "==i") that
+// announce a heading or a remark, and empty answers say nothing of the part. The record has no captions;
+// the library hands the captioned form when it has the question list.
+std::string recorded_answers(qnGeomQuestAnswerConfiguration& configuration) {
+  std::string description;
+  const std::vector<qnGeomQuestAnswerEntry>& entries = configuration.entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const qnGeomQuestAnswerEntry& answer = entries[i];
+    std::u16string_view question = answer.get_name();
+    question = question.substr(question.find_last_of(u'.') + 1);  // "table.DN" is DN
+    const std::u16string_view value = answer.get_value();
+    if (value == u"==" || value == u"==i") {
+      ++i;
+      continue;
+    }
+    const std::string kind = answer.get_type();
+    if (question.empty() || value.empty() || kind == "4" || kind == "5" ||
+        std::find(std::begin(internal_questions), std::end(internal_questions), question) !=
+            std::end(internal_questions))
+      continue;
+    if (!description.empty()) description += ", ";
+    description += utf8(question) + "=" + utf8(value);
+  }
+  return description;
+}
+
 // The article of the scene's first root product that has an order number: the number is the product's id,
 // number and description its name (what a CAD program shows for the part), the configuration's answers
-// ("D=20, L=500") its description. A scene without either names its product after its model file.
-product_texts article_texts(const qnGeomScene& scene) {
+// ("Diameter=20, Length=500") its description. A scene without either names its product after its model
+// file.
+product_texts article_texts(const qnGeomScene& scene, const char* description) {
   auto& source = const_cast<qnGeomScene&>(scene);
   product_texts texts;
-  std::string description;
+  std::string article;
   qnGeomAssemblyChildList* roots = source.get_component_list();
   for (std::int32_t i = 0; roots != nullptr && i < roots->size() && texts.id.empty(); ++i) {
     const qnGeomAssemblyEntry* entry = roots->get_assembly_entry(i);
     qnGeomProduct* product = entry != nullptr ? entry->get_product() : nullptr;
     if (product == nullptr) continue;
     if (const qnGeomAttribute* number = product->find_attribute(u"ORDERNO", true)) texts.id = utf8(number->get_value());
-    if (const qnGeomAttribute* name = product->find_attribute(u"DESCRIPTION", true))
-      description = utf8(name->get_value());
+    if (const qnGeomAttribute* name = product->find_attribute(u"DESCRIPTION", true)) article = utf8(name->get_value());
   }
-  texts.name = texts.id.empty() ? description : description.empty() ? texts.id : texts.id + " " + description;
+  texts.name = texts.id.empty() ? article : article.empty() ? texts.id : texts.id + " " + article;
   if (texts.name.empty())
     texts.name = std::filesystem::path(utf8(source.get_configuration().get_file())).stem().string();
   if (texts.name.empty()) texts.name = "part";
   if (texts.id.empty()) texts.id = texts.name;
-  for (const qnGeomQuestAnswerEntry& answer : source.get_configuration().entries()) {
-    std::u16string_view question = answer.get_name();
-    question = question.substr(question.find_last_of(u'.') + 1);  // "table.DN" is DN
-    if (question.empty() || std::find(std::begin(internal_questions), std::end(internal_questions), question) !=
-                                std::end(internal_questions))
-      continue;
-    if (!texts.description.empty()) texts.description += ", ";
-    texts.description += utf8(question) + "=" + utf8(answer.get_value());
-  }
+  texts.description = description != nullptr && *description != 0 ? std::string(description)
+                                                                  : recorded_answers(source.get_configuration());
+  // A line break or tab in a text would reach the file as it is; the texts are one line each.
+  for (std::string* text : {&texts.id, &texts.name, &texts.description})
+    std::replace_if(
+        text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
   return texts;
+}
+
+// The writer puts a text's bytes into the file as they are, where a STEP string holds only the characters
+// 0x20 to 0x7E: every other character is written as its code in a \X2\ (four hex digits, characters of the
+// basic plane) or \X4\ (eight hex digits) run, ended by \X0\. The writer breaks long strings over lines
+// (readers ignore line breaks inside strings), at any byte: breaks inside a run of other characters are
+// dropped with it. Quotes inside strings are doubled, so each quote enters or leaves a string.
+std::string encode_strings(std::string_view file) {
+  std::string out;
+  out.reserve(file.size() + file.size() / 8);
+  static constexpr char hex[] = "0123456789ABCDEF";
+  const auto append_hex = [&](char32_t code, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
+  };
+  bool in_string = false;
+  std::size_t i = 0;
+  while (i < file.size()) {
+    const auto byte = static_cast<unsigned char>(file[i]);
+    if (byte == '\'') in_string = !in_string;
+    if (!in_string || byte < 0x80) {
+      out += file[i++];
+      continue;
+    }
+    // A run of characters beyond ASCII, decoded; a byte that starts no well-formed character is U+FFFD.
+    std::vector<char32_t> codes;
+    while (i < file.size()) {
+      const auto lead = static_cast<unsigned char>(file[i]);
+      if (lead == '\n' || lead == '\r') {
+        std::size_t next = i;
+        while (next < file.size() && (file[next] == '\n' || file[next] == '\r')) ++next;
+        if (next < file.size() && static_cast<unsigned char>(file[next]) >= 0x80) {
+          i = next;
+          continue;
+        }
+        break;
+      }
+      if (lead < 0x80) break;
+      const int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+      char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+      std::size_t at = i + 1;
+      bool continued = true;
+      for (int k = 1; k < length && continued; ++k, ++at) {
+        // Continuation bytes may stand behind a line break of the writer.
+        while (at < file.size() && (file[at] == '\n' || file[at] == '\r')) ++at;
+        const auto next = at < file.size() ? static_cast<unsigned char>(file[at]) : 0;
+        continued = (next & 0xC0) == 0x80;
+        code = (code << 6) | (next & 0x3F);
+      }
+      const bool well_formed = length != 0 && continued &&
+                               !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) &&
+                               !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
+      codes.push_back(well_formed ? code : 0xFFFD);
+      i = well_formed ? at : i + 1;
+    }
+    for (std::size_t k = 0; k < codes.size();) {
+      const bool wide = codes[k] > 0xFFFF;
+      out += wide ? "\\X4\\" : "\\X2\\";
+      for (; k < codes.size() && (codes[k] > 0xFFFF) == wide; ++k) append_hex(codes[k], wide ? 8 : 4);
+      out += "\\X0\\";
+    }
+  }
+  return out;
+}
+
+// Rewrites the written file with its strings in the file format's character set, when any needs it.
+bool encode_file_strings(const std::string& file) {
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return false;
+  }
+  if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return true;
+  const std::string encoded = encode_strings(bytes);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
+  out.flush();
+  return static_cast<bool>(out);
 }
 
 // The writer names its product after itself ("Open CASCADE STEP translator 7.6 1"), and a CAD program
@@ -211,7 +316,8 @@ void name_product(STEPControl_Writer& writer, const TopoDS_Shape& shape, const p
   product->SetDescription(new TCollection_HAsciiString(texts.description.c_str()));
 }
 
-bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, const std::string& scheme) {
+bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, const std::string& scheme,
+                const char* description) {
   BRep_Builder builder;
   TopoDS_Compound compound;
   builder.MakeCompound(compound);
@@ -246,7 +352,7 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   Interface_Static::SetCVal("write.step.unit", "MM");
   // The solids of an article of several features are parts of its product; the writer names them after
   // the setting, numbered below the product ("W-2030 Shaft 1.2").
-  const product_texts texts = article_texts(scene);
+  const product_texts texts = article_texts(scene, description);
   Interface_Static::SetCVal("write.step.product.name", texts.name.c_str());
   STEPControl_Writer writer;
   if (writer.Transfer(compound, STEPControl_AsIs) != IFSelect_RetDone) return false;
@@ -261,7 +367,7 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   close(fd);
-  const bool written = writer.Write(temp.c_str()) == IFSelect_RetDone;
+  const bool written = writer.Write(temp.c_str()) == IFSelect_RetDone && encode_file_strings(temp);
   std::error_code error;
   if (written) std::filesystem::rename(temp, target, error);
   if (!written || error) {
@@ -275,10 +381,14 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
 }  // namespace qnlab
 
 extern "C" __attribute__((visibility("default"))) int qnApi_step_write(const qnlab::qnGeomScene* scene,
-                                                                       const char* target_utf8, const char* scheme) {
+                                                                       const char* target_utf8, const char* scheme,
+                                                                       const char* description_utf8) {
   if (scene == nullptr || target_utf8 == nullptr || target_utf8[0] == '\0') return 0;
   try {
-    return qnlab::write_step(*scene, std::filesystem::path(target_utf8), scheme != nullptr ? scheme : "") ? 1 : 0;
+    return qnlab::write_step(*scene, std::filesystem::path(target_utf8), scheme != nullptr ? scheme : "",
+                             description_utf8)
+               ? 1
+               : 0;
   } catch (const Standard_Failure&) {
     return 0;
   } catch (const std::exception&) {

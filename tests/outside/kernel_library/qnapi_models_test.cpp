@@ -19,6 +19,7 @@
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "outside/kernel_library/qnApi_exports.h"
 #include "qn_test_paths.h"
+#include "support/font_caches.h"
 #include "support/stl_mesh.h"
 #include "tests/outside/kernel_library/model/model_builder.h"
 
@@ -155,6 +156,45 @@ TEST_F(LibraryModels, TheCommandLineDriverLoadsAnswersAndExports) {
   EXPECT_EQ(text, "0|1|0|1||25|500|\n");
   EXPECT_NEAR(qn_test::volume_of(qn_test::read_stl(out.string())), ngon_area(25, 36) * 500,
               1e-3 * ngon_area(25, 36) * 500);
+}
+
+// A cylinder whose diameter came out not a number, infinite, negative, absurdly large or vanishingly small
+// (as a formula dividing by a zero answer makes it) has no geometry a file can hold: every format refuses
+// it and leaves no file, where an empty solid, a blank picture or an empty drawing, or coordinates of 300
+// digits, were reported as written. Projected views are refused as well: the batch writes its drawings
+// from them.
+TEST_F(LibraryModels, EveryFormatRefusesGeometryItCannotWrite) {
+  const std::pair<const char*, double> diameters[] = {{"nan", std::nan("")}, {"inf", HUGE_VAL},  {"1e300", 1e300},
+                                                      {"-1e20", -1e20},      {"1e-300", 1e-300}, {"20", 20}};
+  const char16_t* formats[] = {u"STL", u"PNG", u"DXF", u"Step", u"OBJ", u"DXF 3D", u"PDF 3D"};
+  int models = 0;
+  for (const auto& [label, diameter] : diameters) {
+    SCOPED_TRACE(label);
+    const bool writable = std::string(label) == "20";
+    qn_model::part_builder shaft("shaft_plain.qnv");
+    shaft.variable("D", 0).variable("L", 0).text_variable("ORDERNO", "").variable("DimSketch", 1);
+    shaft.feature("body", "cylinder", {qn_model::number("d", diameter), qn_model::formula("h", "L")});
+    shaft.attribute("ORDERNO", "ORDERNO");
+    const fs::path model = cad_ / ("shaft_" + std::to_string(++models));
+    shaft.save(fs::path(model.string() + ".qn3"));
+    const std::int32_t assembly = QN_FN(qnApiAssembly_Create)();
+    ASSERT_GE(QN_FN(qnApiAssembly_AddProduct)(assembly, u16(model.string()).c_str(), u""), 1000001);
+    const std::intptr_t scene = QN_FN(qnApiAssembly_GetScene)(assembly);
+    ASSERT_NE(scene, 0);
+    for (const char16_t* format : formats) {
+      const std::string name(format, format + std::char_traits<char16_t>::length(format));
+      SCOPED_TRACE(name);
+      const fs::path target = base_ / "out" / label / name;
+      fs::create_directories(target.parent_path());
+      QN_FN(qnApiExports_SetValue)(format, u"TARGETFILE_ASK", u"false");
+      QN_FN(qnApiExports_SetValue)(format, u"TARGETFILE", u16(target.string()).c_str());
+      EXPECT_EQ(QN_FN(qnApiExports_DoExport2)(format, scene, 0), writable ? 1 : 0);
+      EXPECT_EQ(fs::is_empty(target.parent_path()), !writable) << "a refused export leaves no file";
+      fs::remove_all(target.parent_path());
+    }
+    EXPECT_EQ(QN_FN(qnApiAssembly_GetScene_PHL_StandardView2)(assembly, 2, 0, 1) != 0, writable);
+    QN_FN(qnApiAssembly_Destroy)(assembly);
+  }
 }
 
 }  // namespace

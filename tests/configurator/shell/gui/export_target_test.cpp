@@ -96,4 +96,26 @@ TEST_F(ExportTargetTest, TheSaveDialogPlacesTheFileAndTheStatusBarNamesIt) {
   EXPECT_EQ(proposed_, (start / "W_1020.stl").string());
 }
 
+// The 2D pane's export: when the library makes no view of the configuration (geometry no drawing can hold;
+// here its projections fail by injection) the export has failed and the user is told so, where the command
+// did nothing at all.
+TEST_F(ExportTargetTest, ATwoDExportWithoutAViewIsToldAsFailed) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetPreview2DMode(1);
+  Frame()->ResetLayout();
+  ASSERT_NE(Frame()->GetPreview2DBar(), nullptr);
+  Helper()->GetSettings()->SetFormat2D(L"Dxf");
+  Config()->SetBomEnabled(false);
+  setenv("QNLAB_API_FAULTS",
+         "call:qnApiAssembly_GetScene_PHL_StandardView2,qnApiAssembly_GetScene_PHL_NonStandardView2", 1);
+  Frame()->RefreshPreviews();
+  ASSERT_EQ(Frame()->GetPreview2DBar()->GetScene(), 0);
+  AnswerSaveDialog(tmp_.path() / "front.dxf");
+  Frame()->ExportCAD2D();
+  EXPECT_FALSE(fs::exists(tmp_.path() / "front.dxf"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].utf8_string().find("could not be written."), std::string::npos) << messages_[0];
+  EXPECT_EQ(Status(), messages_[0].utf8_string());
+}
+
 }  // namespace

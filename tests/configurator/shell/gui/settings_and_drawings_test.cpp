@@ -350,6 +350,12 @@ TEST_F(DrawingCommandsTest, DataSheetSaysWhatTheUserSees) {
   EXPECT_EQ(weight, "4.35");
   EXPECT_NE(sheet.find(weight), std::string::npos) << sheet;
   EXPECT_EQ(sheet.find("4.516"), std::string::npos) << sheet;
+  // Titled with the article, not its model; the attributes under the catalogue's captions with their units.
+  EXPECT_EQ(sheet.find("F-3080 Weld-neck flange"), sheet.find_first_not_of(" \n\f")) << sheet;
+  for (const char* caption : {"Article number", "Description", "Weight [kg]", "Quantity"})
+    EXPECT_NE(sheet.find(caption), std::string::npos) << caption << " in " << sheet;
+  for (const char* name : {"ORDERNO", "DESCRIPTION", "WEIGHT", "QUANTITY"})
+    EXPECT_EQ(sheet.find(name), std::string::npos) << name << " in " << sheet;
 }
 
 // Help hands the catalogue's help document of the master language to the desktop's opener.

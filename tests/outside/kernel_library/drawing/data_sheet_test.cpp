@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "drawing_fixture.h"
 #include "kernel/scene/qn_geom_attribute.h"
+#include "kernel/scene/qn_geom_curves.h"
+#include "kernel/scene/qn_geom_feature.h"
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "picture_check.h"
 #include "solid_fixture.h"
@@ -24,12 +30,29 @@ std::string read_text(const std::filesystem::path& file) {
   return text.str();
 }
 
-qnGeomPart* fill_model(qnGeomScene& scene) {
-  const qn_test::solid box = qn_test::make_box({0, 0, 0}, 100, 60, 40);
+// The text of the sheet's title band, the top 24 mm of the page.
+std::string title_of(const std::filesystem::path& pdf, const std::filesystem::path& text) {
+  EXPECT_EQ(
+      platform::run_program("pdftotext", {"-x", "0", "-y", "0", "-W", "595", "-H", "68", pdf.string(), text.string()},
+                            std::chrono::seconds(60))
+          .exit_code,
+      0);
+  std::string title = read_text(text);
+  while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back()))) title.pop_back();
+  return title;
+}
+
+qnGeomPart* add_part(qnGeomScene& scene) {
   auto* part = new qnGeomPart(&scene);
   scene.get_product_list()->add(part);
   scene.add_component(part, nullptr);
-  part->add_attribute(new qnGeomAttribute(u"ORDERNO", u"W-1020"));
+  return part;
+}
+
+qnGeomPart* fill_model(qnGeomScene& scene, bool numbered = true) {
+  const qn_test::solid box = qn_test::make_box({0, 0, 0}, 100, 60, 40);
+  qnGeomPart* part = add_part(scene);
+  if (numbered) part->add_attribute(new qnGeomAttribute(u"ORDERNO", u"W-1020"));
   auto* entry = new qnGeomEntry3D(&scene);
   entry->vertices = box.mesh.vertices;
   entry->triangles = box.mesh.triangles;
@@ -47,7 +70,7 @@ TEST(DataSheet, OnePageWithPictureTitleAnswersAndAttributes) {
   struct {
     data_sheet_layout layout;
     const char* title;
-  } cases[] = {{{}, "bracket.qn3"}, {{.title = "Bracket W-1020", .views = {3}}, "Bracket W-1020"}};
+  } cases[] = {{{}, "W-1020"}, {{.title = "Bracket W-1020", .views = {3}}, "Bracket W-1020"}};
   for (const auto& c : cases) {
     const std::filesystem::path file = tmp.path() / "sheet.pdf";
     ASSERT_TRUE(write_data_sheet(scene, c.layout, file));
@@ -56,6 +79,7 @@ TEST(DataSheet, OnePageWithPictureTitleAnswersAndAttributes) {
     ASSERT_EQ(platform::run_program("pdftotext", {file.string(), text.string()}, std::chrono::seconds(60)).exit_code,
               0);
     const std::string words = read_text(text);
+    EXPECT_EQ(title_of(file, tmp.path() / "title.txt"), c.title);
     for (const char* expected : {c.title, "Length", "500", "ORDERNO", "W-1020"})
       EXPECT_NE(words.find(expected), std::string::npos) << expected << " in " << words;
     EXPECT_EQ(words.find("DrawingMode"), std::string::npos);
@@ -110,13 +134,115 @@ TEST(DataSheet, ListsTheQuestionsByTheirCaptionsAndOneWeight) {
   qnGeomScene scene;
   fill_model(scene)->add_attribute(new qnGeomAttribute(u"WEIGHT", u"4.516"));
   const std::filesystem::path file = tmp.path() / "sheet.pdf", text = tmp.path() / "sheet.txt";
-  ASSERT_TRUE(write_data_sheet(scene, {}, file, {lines, "4.35"}));
+  data_sheet_content content;
+  content.answers = lines;
+  content.weight = "4.35";
+  ASSERT_TRUE(write_data_sheet(scene, {}, file, content));
   ASSERT_EQ(platform::run_program("pdftotext", {file.string(), text.string()}, std::chrono::seconds(60)).exit_code, 0);
   const std::string words = read_text(text);
   for (const char* expected : {"Nominal size", "DN 80", "Face", "Raised face", "4.35"})
     EXPECT_NE(words.find(expected), std::string::npos) << expected << " in " << words;
   for (const char* left_out : {"Length", "table.", "MARK", "==", "Sealing face", "4.516"})
     EXPECT_EQ(words.find(left_out), std::string::npos) << left_out << " in " << words;
+}
+
+struct word_box {
+  std::string text;
+  double x0, y0, x1, y1;  // points, y down
+};
+
+// The words of the page with their boxes, as pdftotext -bbox gives them.
+std::vector<word_box> words_of(const std::filesystem::path& pdf, const std::filesystem::path& html) {
+  EXPECT_EQ(
+      platform::run_program("pdftotext", {"-bbox", pdf.string(), html.string()}, std::chrono::seconds(60)).exit_code,
+      0);
+  const std::string page = read_text(html);
+  std::vector<word_box> words;
+  for (std::size_t at = page.find("<word "); at != std::string::npos; at = page.find("<word ", at + 1)) {
+    word_box word{};
+    if (std::sscanf(page.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.x0, &word.y0,
+                    &word.x1, &word.y1) != 4)
+      continue;
+    const std::size_t open = page.find('>', at) + 1;
+    word.text = page.substr(open, page.find("</word>", open) - open);
+    words.push_back(word);
+  }
+  return words;
+}
+
+// The sheet is titled with the article, not its model file; the caller's attribute lines (captioned in
+// its user's language, with units) stand in place of the attributes' names; without an article the model
+// file names the sheet.
+TEST(DataSheet, TitledWithTheArticleAndListingTheCallersAttributeLines) {
+  qn_test::scoped_tmpdir tmp;
+  const struct {
+    const char* label;
+    bool article;
+    const char* title;
+  } cases[] = {{"article", true, "F-3080 Weld-neck flange"}, {"no article", false, "bracket.qn3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    qnGeomScene scene;
+    qnGeomPart* part = fill_model(scene, false);
+    if (c.article) {
+      part->add_attribute(new qnGeomAttribute(u"ORDERNO", u"F-3080"));
+      part->add_attribute(new qnGeomAttribute(u"DESCRIPTION", u"Weld-neck flange"));
+    }
+    part->add_attribute(new qnGeomAttribute(u"WEIGHT", u"4.516"));
+    data_sheet_content content;
+    content.attributes = lines_from_text("Article number\tF-3080\nWeight [kg]\t4.35\nRemark\n");
+    const std::filesystem::path file = tmp.path() / "sheet.pdf", text = tmp.path() / "sheet.txt";
+    ASSERT_TRUE(write_data_sheet(scene, {}, file, content));
+    ASSERT_EQ(platform::run_program("pdftotext", {file.string(), text.string()}, std::chrono::seconds(60)).exit_code,
+              0);
+    const std::string words = read_text(text);
+    EXPECT_EQ(title_of(file, tmp.path() / "title.txt"), c.title);
+    for (const char* expected : {"Article number", "Weight [kg]", "4.35", "Remark"})
+      EXPECT_NE(words.find(expected), std::string::npos) << expected << " in " << words;
+    for (const char* left_out : {"WEIGHT", "ORDERNO", "4.516"})
+      EXPECT_EQ(words.find(left_out), std::string::npos) << left_out << " in " << words;
+  }
+}
+
+// A flange's plan view shrunk into its box on the sheet: its dimension texts are at least 2.2 mm high
+// (6.2 points) and none lies on another, where the concentric diameters' texts were stacked onto each
+// other at a size no print shows.
+TEST(DataSheet, ViewTextsAreReadableAndApart) {
+  qn_test::scoped_tmpdir tmp;
+  qnGeomScene scene;
+  qnGeomPart* part = add_part(scene);
+  qnGeomFeature disc;
+  disc.kind = qnGeomFeatureKind::cylinder;
+  disc.params = {.d = 200, .h = 20};
+  for (int k = 0; k < 8; ++k)
+    ASSERT_TRUE(disc.add_hole({80 * std::cos(k * 0.785398), 80 * std::sin(k * 0.785398), 18}));
+  ASSERT_TRUE(disc.add_hole({0, 0, 90}));
+  qnGeomFeature neck;
+  neck.kind = qnGeomFeatureKind::tube;
+  neck.params = {.d = 105, .di = 90, .h = 50};
+  neck.matrix.set(11, 20);
+  for (qnGeomFeature* feature : {&disc, &neck}) {
+    auto* entry = new qnGeomEntry3D(&scene);
+    entry->set_feature(std::move(*feature));
+    part->add_geometry(entry);
+  }
+  scene.get_configuration().entries().push_back({0, u"DrawingMode", u"1", "1"});
+  const std::filesystem::path file = tmp.path() / "sheet.pdf";
+  ASSERT_TRUE(write_data_sheet(scene, {.title = {}, .views = {1}}, file));
+  std::vector<word_box> texts;
+  // The views' column: right of the picture, above the lists.
+  for (const word_box& word : words_of(file, tmp.path() / "sheet.html"))
+    if (word.x0 > 595.0 / 2 && word.y1 < 842.0 / 2) texts.push_back(word);
+  ASSERT_GE(texts.size(), 4u) << "the overall and the circles' diameters";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i].text);
+    EXPECT_GE(texts[i].y1 - texts[i].y0, 6.0);
+    for (std::size_t k = i + 1; k < texts.size(); ++k) {
+      const double across = std::min(texts[i].x1, texts[k].x1) - std::max(texts[i].x0, texts[k].x0);
+      const double down = std::min(texts[i].y1, texts[k].y1) - std::max(texts[i].y0, texts[k].y0);
+      EXPECT_FALSE(across > 0.5 && down > 0.5) << "on " << texts[k].text;
+    }
+  }
 }
 
 TEST(DataSheet, FailedWriteLeavesNoFile) {

@@ -226,6 +226,35 @@ TEST_F(DemoModels, EveryArticleLoadsAnswersWalksAndExports) {
   }
 }
 
+// The STEP product's description is the configuration as its user reads it: the questions' captions and
+// answer texts in the assembly's language, not the variables behind them; the heading, the marker that
+// announces it and the library's switches are left out. German text comes in the file's character codes.
+TEST_F(DemoModels, TheStepDescriptionReadsAsTheConfiguration) {
+  const struct {
+    const char* label;
+    const char* language;
+    const char16_t* model;
+    const char16_t* selection;
+    const char* description;
+  } cases[] = {
+      {"shaft", "eng", u"shaft_plain", u"D=25|L=640|", "'Diameter=25, Length=640'"},
+      {"flange", "eng", u"flange", u"DN=80|PN=16|FACE=FF|", "'Nominal size=80, Pressure rating=16, Face=Flat face'"},
+      {"flange in German", "deu", u"flange", u"DN=80|PN=16|FACE=FF|",
+       "'Nennweite=80, Druckstufe=16, Form=Glatte Dichtfl\\X2\\00E4\\X0\\che'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(QN_FN(qnApiAssembly_Clear)(assembly), 1);
+    ASSERT_GE(QN_FN(qnApiAssembly_AddProduct)(assembly, model_path(c.model).c_str(), c.selection), 0);
+    ASSERT_EQ(QN_FN(qnApiAssembly_SetLanguage)(assembly, c.language, ""), 1);
+    const fs::path step = tmp.path() / "described.stp";
+    ASSERT_EQ(export_scene(assembly, u"Step", step), 1);
+    std::ifstream in(step);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(c.description), std::string::npos) << text.substr(text.find("PRODUCT("), 200);
+  }
+}
+
 // Answers texts in the forms callers send, each on a freshly loaded article: the result and the value
 // form read back.
 TEST_F(DemoModels, AnswersTextsInTheFormsCallersSend) {

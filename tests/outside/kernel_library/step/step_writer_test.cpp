@@ -10,7 +10,12 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <STEPControl_Reader.hxx>
+#include <StepBasic_Product.hxx>
+#include <TCollection_HAsciiString.hxx>
+#include <XSControl_WorkSession.hxx>
+#include <algorithm>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -110,13 +115,13 @@ TEST(StepWriter, VolumeOfEveryFeatureKindWithinATenthOfAPercent) {
     add_feature(all, c.feature);
     total += c.volume;
     const std::filesystem::path file = tmp.path() / (std::string(c.name) + ".stp");
-    ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), ""), 1) << c.name;
+    ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), "", nullptr), 1) << c.name;
     const read_back back = read_step(file);
     ASSERT_TRUE(back.ok) << c.name;
     EXPECT_NEAR(back.volume, c.volume, c.volume * 1e-3) << c.name;
   }
   const std::filesystem::path file = tmp.path() / "all.stp";
-  ASSERT_EQ(qnApi_step_write(&all, file.c_str(), "AP203"), 1);
+  ASSERT_EQ(qnApi_step_write(&all, file.c_str(), "AP203", nullptr), 1);
   const read_back back = read_step(file);
   EXPECT_NEAR(back.volume, total, total * 1e-3);
   // The plate's matrix moved it to x = 300: the whole set reaches to 350.
@@ -171,16 +176,78 @@ TEST(StepWriter, TheProductCarriesTheArticle) {
     for (const auto& [name, value] : c.attributes) part->add_attribute(new qnGeomAttribute(name, value));
     qnGeomQuestAnswerConfiguration& configuration = scene.get_configuration();
     configuration.set_file(c.model_file);
-    // Switches of the model say nothing of its size; a variable of an inserted table keeps its own name.
+    // Switches of the model say nothing of its size; a variable of an inserted table keeps its own name;
+    // a heading with the marker announcing it, and an unanswered text, say nothing either.
     configuration.entries().emplace_back(0, u"DimSketch", u"1", "1");
     configuration.entries().emplace_back(1, u"D", u"20", "1");
     configuration.entries().emplace_back(2, u"L", u"500", "1");
-    configuration.entries().emplace_back(3, u"table.DN", u"50", "1");
+    configuration.entries().emplace_back(3, u"MARK", u"==", "3");
+    configuration.entries().emplace_back(4, u"FACEHEAD", u"Sealing face", "3");
+    configuration.entries().emplace_back(5, u"NOTE", u"", "3");
+    configuration.entries().emplace_back(6, u"table.DN", u"50", "1");
     const std::filesystem::path file = tmp.path() / "part.stp";
-    ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), ""), 1);
+    ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), "", nullptr), 1);
     const std::string text = read_text(file);
     EXPECT_NE(text.find(c.product), std::string::npos) << text.substr(text.find("PRODUCT("), 200);
     EXPECT_EQ(text.find("STEP translator"), std::string::npos) << "the translator names no product";
+  }
+}
+
+// A STEP string holds the characters 0x20 to 0x7E: the article's texts in any other script are written in
+// the \X2\ (basic plane) and \X4\ forms, which OpenCASCADE's reader turns back into the same text;
+// apostrophes and backslashes are doubled. Long names are broken over lines by the writer, also inside a
+// character, and still come out whole.
+TEST(StepWriter, TextsBeyondAsciiAreWrittenAsCharacterCodes) {
+  qn_test::scoped_tmpdir tmp;
+  // Longer than the writer's lines: it breaks the string inside a character.
+  std::u16string long_description = u"Welle ";
+  std::string long_read = "W-1 Welle ";
+  for (int i = 0; i < 30; ++i) {
+    long_description += u"x\u00C4\u20AC\u65E5";
+    long_read += "x\u00C4\u20AC\u65E5";
+  }
+  const struct {
+    const char* label;
+    std::u16string description;  // the article's DESCRIPTION
+    const char* written;         // the product's name as written; null: not compared
+    std::string read;            // as OpenCASCADE reads it back (UTF-8)
+  } cases[] = {
+      {"ASCII", u"Shaft", "'W-1 Shaft'", "W-1 Shaft"},
+      {"quotes and backslashes", u"it's a\\b", "'W-1 it''s a\\\\b'", "W-1 it's a\\b"},
+      {"German, Euro and Japanese", u"Welle \u00C4\u20AC\u65E5\u672C", "'W-1 Welle \\X2\\00C420AC65E5672C\\X0\\'",
+       "W-1 Welle \u00C4\u20AC\u65E5\u672C"},
+      {"beyond the basic plane", u"Nut \U0001F529 \u00DF", "'W-1 Nut \\X4\\0001F529\\X0\\ \\X2\\00DF\\X0\\'",
+       "W-1 Nut \U0001F529 \u00DF"},
+      {"line break", u"Flange\nDN 80", "'W-1 Flange DN 80'", "W-1 Flange DN 80"},
+      {"long", long_description, nullptr, long_read},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    qnGeomScene scene;
+    add_feature(scene, feature(qnGeomFeatureKind::cylinder, {.d = 20, .h = 50}));
+    auto* part = geom_cast<qnGeomPart>(scene.get_product_list()->get_product(0));
+    part->add_attribute(new qnGeomAttribute(u"ORDERNO", u"W-1"));
+    part->add_attribute(new qnGeomAttribute(u"DESCRIPTION", c.description));
+    const std::filesystem::path file = tmp.path() / "part.stp";
+    ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), "", "Diameter=20, Bezeichnung=Gr\u00F6\u00DFe"), 1);
+    const std::string text = read_text(file);
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }),
+              0)
+        << "every byte of the file is ASCII";
+    if (c.written != nullptr) {
+      EXPECT_NE(text.find(c.written), std::string::npos) << text.substr(text.find("PRODUCT("), 200);
+    }
+    EXPECT_NE(text.find("'Diameter=20, Bezeichnung=Gr\\X2\\00F600DF\\X0\\e'"), std::string::npos);
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(file.c_str()), IFSelect_RetDone);
+    std::vector<std::string> names;
+    const Handle(Interface_InterfaceModel) model = reader.WS()->Model();
+    for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+      const Handle(StepBasic_Product) product = Handle(StepBasic_Product)::DownCast(model->Value(i));
+      if (!product.IsNull() && !product->Name().IsNull()) names.emplace_back(product->Name()->ToCString());
+    }
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), c.read);
   }
 }
 
@@ -194,13 +261,13 @@ TEST(StepWriter, PluginExportsItsWriterForDlopen) {
 TEST(StepWriter, FailsCleanlyWithoutSolidsOrTarget) {
   qn_test::scoped_tmpdir tmp;
   qnGeomScene empty;
-  EXPECT_EQ(qnApi_step_write(&empty, (tmp.path() / "empty.stp").c_str(), ""), 0);
+  EXPECT_EQ(qnApi_step_write(&empty, (tmp.path() / "empty.stp").c_str(), "", nullptr), 0);
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "empty.stp"));
   qnGeomScene scene;
   add_feature(scene, feature(qnGeomFeatureKind::cylinder, {.d = 10, .h = 10}));
-  EXPECT_EQ(qnApi_step_write(nullptr, (tmp.path() / "a.stp").c_str(), ""), 0);
-  EXPECT_EQ(qnApi_step_write(&scene, nullptr, ""), 0);
-  EXPECT_EQ(qnApi_step_write(&scene, (tmp.path() / "no" / "a.stp").c_str(), ""), 0);
+  EXPECT_EQ(qnApi_step_write(nullptr, (tmp.path() / "a.stp").c_str(), "", nullptr), 0);
+  EXPECT_EQ(qnApi_step_write(&scene, nullptr, "", nullptr), 0);
+  EXPECT_EQ(qnApi_step_write(&scene, (tmp.path() / "no" / "a.stp").c_str(), "", nullptr), 0);
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
