@@ -350,7 +350,7 @@ TEST_F(ReportExport, TheShippedBillHeadsEveryColumnAndPrintsOnlyOrderDataWithVal
   const std::time_t now = std::time(nullptr);
   std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
   // Every column headed, the header's values with their labels, the version the about box shows.
-  for (const std::string& shown : {"Pos.", "Article number", "Name", "Dimensions", "Piece", "mm", "kg", "EUR",
+  for (const std::string& shown : std::vector<std::string>{"Pos.", "Article number", "Name", "Dimensions", "Piece", "mm", "kg", "EUR",
                                    "Customer number: 4711", "Main Street 5, 12345 Town", "Date " + std::string(today),
                                    "Version 2.8.19.9", "A-1", "2.1"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;

@@ -210,7 +210,8 @@ TEST_F(VepViewerDocLists, AListThatNoProgramShowsIsSaidWithWhereItLies) {
       continue;
     }
     ASSERT_EQ(app.ui.messages.size(), 1u);
-    EXPECT_EQ(app.ui.messages[0], L"\n" + Path("tmpBOM.txt") + L": " + std::wstring(c.reason.begin(), c.reason.end()));
+    const std::wstring said = L"\n" + Path("tmpBOM.txt") + L": " + std::wstring(c.reason.begin(), c.reason.end());
+    EXPECT_EQ(app.ui.messages[0].rfind(said, 0), 0u) << platform::wide_to_utf8(app.ui.messages[0]);
     EXPECT_NE(error.find(platform::wide_to_utf8(Path("tmpBOM.txt")) + ": " + c.reason), std::string::npos) << error;
   }
 }

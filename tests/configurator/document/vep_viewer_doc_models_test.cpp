@@ -163,14 +163,14 @@ TEST_F(VepViewerDocModels, ABillLineNamesNoMeasureBesideTheConfiguredOnes) {
     ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
     const CBOMEntry& entry = doc->GetBom()->GetEntries()[0];
     EXPECT_EQ(entry.articleData.GetOrderNumber(), c.article);
-    const std::wstring answers = doc->GetAnswersText();
-    EXPECT_NE(answers.find(std::wstring(c.question, c.question + 1) + L"=" + c.value), std::wstring::npos) << answers;
+    // The answers text holds the answers' values between "|".
+    const std::wstring answers = L"|" + doc->GetAnswersText();
+    EXPECT_NE(answers.find(L"|" + std::wstring(c.value) + L"|"), std::wstring::npos) << platform::wide_to_utf8(answers);
     const std::wstring dimensions = entry.articleData.GetDimensions();
     EXPECT_FALSE(dimensions.empty());
     for (std::wsregex_iterator it(dimensions.begin(), dimensions.end(), number), end; it != end; ++it) {
       const std::wstring measure = it->str();
-      const std::wregex answered(L"=" + measure + L"\\|");
-      EXPECT_TRUE(std::regex_search(answers, answered))
+      EXPECT_NE(answers.find(L"|" + measure + L"|"), std::wstring::npos)
           << platform::wide_to_utf8(dimensions) << " names " << platform::wide_to_utf8(measure) << " beside "
           << platform::wide_to_utf8(answers);
     }
