@@ -240,8 +240,8 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
       // The file is written; only its hand-over to the desktop failed, and the user must hear where it is.
       wchar_t reason[4096] = {};
       if (Engine->LlGetErrortextW != nullptr) Engine->LlGetErrortextW(ended, reason, 4096);
-      CVepUtilsMFC::ShowMessage(reason[0] != L'\0' ? std::wstring(reason) : L"The file was written, but cannot be opened.",
-                                Caption);
+      CVepUtilsMFC::ShowMessage(
+          reason[0] != L'\0' ? std::wstring(reason) : L"The file was written, but cannot be opened.", Caption);
     } else if (ended < 0 && ended != LL_ERR_USER_ABORTED) {
       ShowPrintError(ended);
       result = 0;

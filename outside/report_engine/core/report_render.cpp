@@ -203,8 +203,8 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
     DrawRule(cr, p.left, right, std::min(y, bodyEnd), 0.1);
   }
   // The footer at the bottom margin.
-  DrawLines(cr, font, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(layout, p.footer, pageNumber) + kSectionGap,
-            pageNumber);
+  DrawLines(cr, font, layout, p.footer,
+            p.height - p.bottom - ReportJob::LinesHeight(layout, p.footer, pageNumber) + kSectionGap, pageNumber);
   cairo_restore(cr);
 }
 

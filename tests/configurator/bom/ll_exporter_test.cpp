@@ -324,18 +324,17 @@ TEST_F(ReportExport, PrintWritesPagesThroughTheOptionsDialog) {
 }
 
 TEST_F(ReportExport, TheShippedBillHeadsEveryColumnAndPrintsOnlyOrderDataWithValues) {
-  for (const auto& [key, text] :
-       std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>{{L"Text_Artikelnummer", L"Article number"},
-                                                                          {L"Text_Bezeichnung", L"Name"},
-                                                                          {L"Text_Masse", L"Dimensions"},
-                                                                          {L"Text_Piece", L"Piece"},
-                                                                          {L"Text_Datum", L"Date"},
-                                                                          {L"Text_CustomerID", L"Customer number"},
-                                                                          {L"Text_CustomerFax", L"Fax"},
-                                                                          {L"Text_CustomerRemark", L"Remark"},
-                                                                          {L"Text_CustomerAddressInput",
-                                                                           L"Please enter the address"},
-                                                                          {L"Text_BOMTypeOrder", L"Order"}})
+  for (const auto& [key, text] : std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>{
+           {L"Text_Artikelnummer", L"Article number"},
+           {L"Text_Bezeichnung", L"Name"},
+           {L"Text_Masse", L"Dimensions"},
+           {L"Text_Piece", L"Piece"},
+           {L"Text_Datum", L"Date"},
+           {L"Text_CustomerID", L"Customer number"},
+           {L"Text_CustomerFax", L"Fax"},
+           {L"Text_CustomerRemark", L"Remark"},
+           {L"Text_CustomerAddressInput", L"Please enter the address"},
+           {L"Text_BOMTypeOrder", L"Order"}})
     catalogue_.Text(key, text);
   CGUIConfig* config = catalogue_.container.GetGUIConfig();
   config->SetDefaultLength(L"mm");
@@ -350,9 +349,9 @@ TEST_F(ReportExport, TheShippedBillHeadsEveryColumnAndPrintsOnlyOrderDataWithVal
   const std::time_t now = std::time(nullptr);
   std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
   // Every column headed, the header's values with their labels, the version the about box shows.
-  for (const std::string& shown : std::vector<std::string>{"Pos.", "Article number", "Name", "Dimensions", "Piece", "mm", "kg", "EUR",
-                                   "Customer number: 4711", "Main Street 5, 12345 Town", "Date " + std::string(today),
-                                   "Version 2.8.19.9", "A-1", "2.1"})
+  for (const std::string& shown : std::vector<std::string>{
+           "Pos.", "Article number", "Name", "Dimensions", "Piece", "mm", "kg", "EUR", "Customer number: 4711",
+           "Main Street 5, 12345 Town", "Date " + std::string(today), "Version 2.8.19.9", "A-1", "2.1"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   // Labels of order data left empty stand nowhere, nor do the variables' own names.
   for (const char* absent : {"Fax", "Remark", "Please enter the address", "AppVersion", "CustomerFax"})
@@ -367,8 +366,8 @@ TEST_F(ReportExport, AWrittenFileThatCannotBeOpenedIsSaidWithWhereItIs) {
   std::filesystem::create_directories(refusing);
   std::ofstream(refusing / "xdg-open") << "#!/bin/sh\nexit 4\n";
   std::filesystem::permissions(refusing / "xdg-open", std::filesystem::perms::owner_all);
-  const std::pair<std::filesystem::path, std::string> cases[] = {{empty, "xdg-open cannot be started"},
-                                                                 {refusing, "the program xdg-open chose could not open it"}};
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {empty, "xdg-open cannot be started"}, {refusing, "the program xdg-open chose could not open it"}};
   for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(reason);
     setenv("PATH", path.c_str(), 1);

@@ -6,9 +6,9 @@
 #include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
-#include <wx/timer.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -387,8 +387,8 @@ TEST_F(BomDialogs, PdfOfTheBillIsWhatACustomerReadsAndSaysWhereItWent) {
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
     pclose(pipe);
   }
-  for (const char* shown : {"Position", "Article number", "Name", "Dimensions", "Piece", "W-1025",
-                            "Plain shaft 25 mm", "\u00d825 mm", "600", "Version 2.8.19.9", "Demo Mechanics Ltd"})
+  for (const char* shown : {"Position", "Article number", "Name", "Dimensions", "Piece", "W-1025", "Plain shaft 25 mm",
+                            "\u00d825 mm", "600", "Version 2.8.19.9", "Demo Mechanics Ltd"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   for (const char* absent : {"Please enter the address", "Phone / fax", "AppVersion", "x 500 mm"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
