@@ -53,6 +53,10 @@ void CBOMUtil::RefreshArticleData(std::vector<CBOMEntry>* entries) {
         entry.articleData.SetDescriptionEnglish(description);
         entry.articleData.SetDescriptionFrench(description);
       }
+      // The dimensions text too: the article cache took it in whatever language the catalogue had when it
+      // was filled, which may have been none, and the printed bill shows it beside the description.
+      const std::wstring dimensions = article->GetAttributeValue(Dimensions, CArticle::LanguageFirst);
+      if (!dimensions.empty()) entry.articleData.SetDimensions(dimensions);
       ApplyArticleCalcData(entry, article->GetArtikelNr());
       entry.UpdateAttribs();
     }

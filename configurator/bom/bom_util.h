@@ -14,6 +14,7 @@ class CBOMUtil {
   // Catalogue attribute types the price data are read from.
   enum AttributeType {
     Description = 3,
+    Dimensions = 8,
     BaseWeight = 9,
     CalculationScheme = 15,
     AdditionalPriceArticle = 16,

@@ -9,10 +9,8 @@
 #include "configurator/services/safe_format.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils_mfc.h"
-
-#ifndef QN_PROGRAM_VERSION
-#define QN_PROGRAM_VERSION "0"
-#endif
+#include "kernel/base/qn_kernel_version.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -238,7 +236,13 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
       ended = Engine->LlPreviewDisplayW(Job, projectPath.c_str(), L"", ParentWindow);
       Engine->LlPreviewDeleteFilesW(Job, projectPath.c_str(), L"");
     }
-    if (ended < 0 && ended != LL_ERR_USER_ABORTED) {
+    if (ended == LL_WRN_RESULT_NOT_SHOWN) {
+      // The file is written; only its hand-over to the desktop failed, and the user must hear where it is.
+      wchar_t reason[4096] = {};
+      if (Engine->LlGetErrortextW != nullptr) Engine->LlGetErrortextW(ended, reason, 4096);
+      CVepUtilsMFC::ShowMessage(
+          reason[0] != L'\0' ? std::wstring(reason) : L"The file was written, but cannot be opened.", Caption);
+    } else if (ended < 0 && ended != LL_ERR_USER_ABORTED) {
       ShowPrintError(ended);
       result = 0;
     }
@@ -286,7 +290,8 @@ bool CLLExporterVep::DefineVariables(CBOM* bom, CDataContainer* container) {
         {L"BOMCommentLabel", text(L"Text_CustomerRemark")},
         {L"CustomerShippingCompany", bom->GetShipmentName()},
         {L"CustomerTitle", bom->GetResponsibleTitle()},
-        {L"AppVersion", std::wstring(L"" QN_PROGRAM_VERSION)},
+        // The version the about box shows.
+        {L"AppVersion", platform::utf8_to_wide(qn_kernel_version_text)},
         {L"CommunicationAll", text(L"Text_Tel_Fax_Email")},
         {L"PageLabel", text(L"Text_Seite")},
         {L"BOMType", text(bom->GetKind() == 1 ? L"Text_BOMTypeInquiry" : L"Text_BOMTypeOrder")},

@@ -3,6 +3,7 @@
 
 #include "configurator/services/vep_utils.h"
 
-void CVepDocumentApp::OpenWithAssociatedProgram(const std::wstring& path) {
-  CVepUtils().OpenWithAssociatedProgram(path, 1);
+std::wstring CVepDocumentApp::OpenWithAssociatedProgram(const std::wstring& path) {
+  std::wstring reason;
+  return CVepUtils().OpenWithAssociatedProgram(path, 1, &reason) > 32 ? std::wstring() : reason;
 }

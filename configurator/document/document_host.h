@@ -78,8 +78,8 @@ class CVepDocumentApp {
   virtual CVepDocumentUi* GetUi() { return &NoUser; }
   // A path the framework keeps in its recent-file list.
   virtual void AddRecentFile(const std::wstring& /*path*/) {}
-  // Opens a file with the program the desktop associates with it.
-  virtual void OpenWithAssociatedProgram(const std::wstring& path);
+  // Opens a file with the program the desktop associates with it; empty when it did, else the reason.
+  virtual std::wstring OpenWithAssociatedProgram(const std::wstring& path);
   // The main window as an opaque handle for the report engine; 0 without one.
   virtual std::uintptr_t GetMainWindowHandle() { return 0; }
 

@@ -1,6 +1,7 @@
 // The configuration document's bill-of-materials list commands: save, open, append and clear the bill,
 // the text and order files, printing through the report engine, and the entries' pictures.
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -211,7 +212,13 @@ void CVepViewer_Doc::ShowListAsText() {
       return;
     }
   }
-  App.OpenWithAssociatedProgram(path);
+  // The list is written; when no program shows it the user learns why and where it lies.
+  const std::wstring reason = App.OpenWithAssociatedProgram(path);
+  if (reason.empty()) return;
+  const std::wstring detail = L"\n" + path + L": " + reason;
+  std::cerr << platform::wide_to_utf8(TitleText + L": " + GUIHelper->GetText(L"Text_Error_Displaying_List") + detail)
+            << std::endl;
+  Message(L"Text_Error_Displaying_List", CVepDocumentUi::Ok, detail);
 }
 
 void CVepViewer_Doc::OnExportVaroletBom() {

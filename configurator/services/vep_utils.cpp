@@ -28,24 +28,28 @@ int CVepUtils::OpenDocument(const std::wstring& path, int showCommand) const {
   return OpenWithAssociatedProgram(path, showCommand);
 }
 
-int CVepUtils::OpenWithAssociatedProgram(const std::wstring& path, int /*showCommand*/) const {
-  if (path.empty()) return OPEN_FILE_NOT_FOUND;
+int CVepUtils::OpenWithAssociatedProgram(const std::wstring& path, int /*showCommand*/, std::wstring* reason) const {
+  auto failed = [reason](int result, const wchar_t* why) {
+    if (reason != nullptr) *reason = why;
+    return result;
+  };
+  if (path.empty()) return failed(OPEN_FILE_NOT_FOUND, L"the file does not exist");
   std::error_code ec;
   // An absolute path starts with "/", so the program never reads it as an option.
   const std::filesystem::path absolute = std::filesystem::absolute(ToNarrow(path), ec);
-  if (ec || !std::filesystem::exists(absolute, ec)) return OPEN_FILE_NOT_FOUND;
+  if (ec || !std::filesystem::exists(absolute, ec)) return failed(OPEN_FILE_NOT_FOUND, L"the file does not exist");
   const platform::program_run run = platform::run_program("xdg-open", {absolute.string()}, kOpenWait);
-  if (!run.started) return OPEN_NO_ASSOCIATION;
+  if (!run.started) return failed(OPEN_NO_ASSOCIATION, L"xdg-open cannot be started (is xdg-utils installed?)");
   if (!run.finished || run.exit_code == 0) return OPEN_DONE;
   switch (run.exit_code) {
     case 2:
-      return OPEN_FILE_NOT_FOUND;  // the file does not exist
+      return failed(OPEN_FILE_NOT_FOUND, L"the file does not exist");
     case 3:
-      return OPEN_NO_ASSOCIATION;  // a required tool is missing
+      return failed(OPEN_NO_ASSOCIATION, L"xdg-open found no program to open it");
     case 4:
-      return OPEN_NO_ASSOCIATION;  // the action failed: no program took the file
+      return failed(OPEN_NO_ASSOCIATION, L"the program xdg-open chose could not open it");
     default:
-      return OPEN_FAILED;
+      return failed(OPEN_FAILED, L"xdg-open failed");
   }
 }
 

@@ -15,8 +15,9 @@ class CVepUtils {
   bool FileExists(const std::wstring& path) const;
   int OpenDocument(const std::wstring& path, int showCommand) const;
   // Opens the file with the program the desktop associates with it ("xdg-open"), started with an
-  // argument vector and an absolute path. Above 32 on success.
-  int OpenWithAssociatedProgram(const std::wstring& path, int showCommand) const;
+  // argument vector and an absolute path. Above 32 on success; on failure the reason, when asked for, says
+  // what the user can mend (xdg-open missing, no program for the file).
+  int OpenWithAssociatedProgram(const std::wstring& path, int showCommand, std::wstring* reason = nullptr) const;
   // The login name of the user; empty when it cannot be told.
   std::wstring GetUserName() const;
 };

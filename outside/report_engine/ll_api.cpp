@@ -119,11 +119,35 @@ void Copy(const std::wstring& value, wchar_t* buffer, unsigned capacity) {
   buffer[n] = L'\0';
 }
 
+// The folder an export goes to when none was chosen: the home folder. The export dialog offers it, and
+// the job keeps it as the export path, so the caller learns where the file went.
+std::wstring DefaultExportFolder() {
+  const std::string home = Env("HOME");
+  std::error_code ec;
+  return platform::utf8_to_wide(home.empty() ? std::filesystem::current_path(ec).string() : home);
+}
+
 std::filesystem::path ExportFolder(ReportJob& job) {
   const std::wstring folder = Parameter(job, job.medium, L"Export.Path");
-  if (!folder.empty()) return std::filesystem::path(platform::wide_to_utf8(folder));
-  const std::string home = Env("HOME");
-  return home.empty() ? std::filesystem::current_path() : std::filesystem::path(home);
+  return std::filesystem::path(platform::wide_to_utf8(folder.empty() ? DefaultExportFolder() : folder));
+}
+
+// Hands a written file to the desktop's program for it. xdg-open normally ends at once; a program it runs
+// directly may keep it waiting, and then it counts as shown. False, with the reason, when nothing shows it.
+bool ShowResult(const std::filesystem::path& file, std::string& error) {
+  const platform::program_run run = platform::run_program("xdg-open", {file.string()}, std::chrono::seconds(10));
+  std::string reason;
+  if (!run.started)
+    reason = "xdg-open cannot be started (is xdg-utils installed?)";
+  else if (run.finished && run.exit_code == 3)
+    reason = "xdg-open found no program to open it";
+  else if (run.finished && run.exit_code == 4)
+    reason = "the program xdg-open chose could not open it";
+  else if (run.finished && run.exit_code != 0)
+    reason = "xdg-open ended with code " + std::to_string(run.exit_code);
+  if (reason.empty()) return true;
+  error = file.string() + " was written, but cannot be opened: " + reason;
+  return false;
 }
 
 // Why the last output or preview failed, for LlGetErrortextW.
@@ -135,9 +159,9 @@ void RememberError(const std::string& error) {
   last_error = error;
 }
 
-// Writes what the medium asks for once the last page is done; false, with the reason remembered, when it
-// could not.
-bool Output(ReportJob& job) {
+// Writes what the medium asks for once the last page is done: 0, LL_ERR_PRINTING when it could not, or
+// LL_WRN_RESULT_NOT_SHOWN when an export was written but cannot be shown; the reason is remembered.
+int Output(ReportJob& job) {
   const report_engine::Layout& layout = job.GetLayout();
   std::string error;
   bool written = true;
@@ -149,8 +173,11 @@ bool Output(ReportJob& job) {
         ExportFolder(job) / std::filesystem::path(platform::wide_to_utf8(name)).filename();
     written = job.medium == L"PDF" ? report_engine::WritePdf(layout, file, error)
                                    : report_engine::WriteWorkbook(layout, file, error);
-    if (written && Parameter(job, job.medium, L"Export.ShowResult") == L"1")
-      platform::run_program("xdg-open", {file.string()}, std::chrono::milliseconds(0));
+    if (written && Parameter(job, job.medium, L"Export.ShowResult") == L"1" && !ShowResult(file, error)) {
+      std::cerr << "report engine: " << error << '\n';
+      RememberError(error);
+      return LL_WRN_RESULT_NOT_SHOWN;
+    }
   } else if (job.medium == L"PRN") {
     const std::string folder = Env("QNLAB_REPORT_PRINT_TO");
     written = !folder.empty() ? report_engine::WritePagePictures(layout, folder, 100.0, error)
@@ -173,7 +200,7 @@ bool Output(ReportJob& job) {
     std::cerr << "report engine: " << error << '\n';
     RememberError(error);
   }
-  return written;
+  return written ? 0 : LL_ERR_PRINTING;
 }
 
 }  // namespace
@@ -404,9 +431,11 @@ int LlPrint(int job) {
     std::wstring folder = Parameter(*j, j->medium, L"Export.Path");
     const std::string hook = Env("QNLAB_REPORT_EXPORT_PATH");
     if (!hook.empty()) folder = platform::utf8_to_wide(hook);
+    if (folder.empty()) folder = DefaultExportFolder();
     bool show = Parameter(*j, j->medium, L"Export.ShowResult") == L"1";
     const bool ok = NoDialogs() ? DialogAnswer() : report_engine::ShowExportDialog(*j, 0, folder, show);
     if (!ok) return call(LL_ERR_USER_ABORTED);
+    if (folder.empty()) folder = DefaultExportFolder();
     j->exportParameters[j->medium][L"Export.Path"] = folder;
     j->exportParameters[j->medium][L"Export.ShowResult"] = show ? L"1" : L"0";
   }
@@ -446,7 +475,7 @@ int LlPrintEnd(int job, int pages) {
   report_engine::EndProgress();
   if (j->printing) {
     j->printing = false;
-    if (j->CurrentPage() > 0 && !Output(*j)) return call(LL_ERR_PRINTING);
+    if (j->CurrentPage() > 0) return call(Output(*j));
   }
   return call(0);
 }
@@ -484,7 +513,7 @@ int LlGetErrortextW(int error, wchar_t* buffer, unsigned capacity) {
   Call call("LlGetErrortextW");
   call << error;
   std::string text;
-  if (error == LL_ERR_PRINTING) {
+  if (error == LL_ERR_PRINTING || error == LL_WRN_RESULT_NOT_SHOWN) {
     std::lock_guard<std::mutex> lock(error_mutex);
     text = last_error;
   }

@@ -106,6 +106,9 @@ class ExportDialog : public wxDialog {
     sizer->Add(show_, 0, wxALL, 8);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(sizer);
+    // The file goes to a folder the user sees: without one there is nothing to confirm.
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!picker_->GetPath().IsEmpty()); }, wxID_OK);
   }
   wxString Folder() const { return picker_->GetPath(); }
   bool ShowResult() const { return show_->GetValue(); }

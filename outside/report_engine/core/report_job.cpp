@@ -2,6 +2,9 @@
 #include "outside/report_engine/core/report_job.h"
 
 #include <algorithm>
+#include <ctime>
+#include <cwchar>
+#include <cwctype>
 
 #include "outside/report_engine/core/report_results.h"
 #include "platform/text_codec.h"
@@ -13,6 +16,55 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 constexpr double kLineSpacing = 1.35;
 constexpr double kSectionGap = 3.0;
 constexpr double kTableEnd = 2.0;
+constexpr double kCellPadding = 1.0;
+
+// The day of the print in the job's language: German 14.12.2026, French 14/12/2026, else 2026-12-14.
+std::wstring Today(int language) {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  wchar_t text[32] = {};
+  const wchar_t* format = language == 0 ? L"%d.%m.%Y" : language == 18 ? L"%d/%m/%Y" : L"%Y-%m-%d";
+  std::wcsftime(text, 32, format, &day);
+  return text;
+}
+
+// Blanks at both ends dropped and runs of blanks inside made one, so a value left empty between others
+// leaves no gap.
+std::wstring Tidy(const std::wstring& text) {
+  std::wstring out;
+  bool blank = false;
+  for (wchar_t c : text) {
+    if (std::iswspace(c)) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += L' ';
+    out += c;
+    blank = false;
+  }
+  return out;
+}
+
+// A line is one line: the lines of a value (an address) follow one another, separated by commas; blank
+// ones are left out.
+std::wstring OneLine(const std::wstring& value) {
+  std::wstring out;
+  std::size_t at = 0;
+  while (at <= value.size()) {
+    std::size_t end = value.find(L'\n', at);
+    if (end == std::wstring::npos) end = value.size();
+    std::size_t first = at, last = end;
+    while (first < last && std::iswspace(value[first])) ++first;
+    while (last > first && std::iswspace(value[last - 1])) --last;
+    if (first < last) {
+      if (!out.empty()) out += L", ";
+      out.append(value, first, last - first);
+    }
+    at = end + 1;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -22,21 +74,56 @@ bool ReportJob::Start(const std::wstring& projectPath, std::string& error) {
   projectPath_ = projectPath;
   layout_.project = std::move(project);
   layout_.pages.clear();
+  layout_.variables.emplace(L"Date", Today(language_));
   started_ = true;
   tableEndMoved_ = false;
   return true;
 }
 
-double ReportJob::LinesHeight(const std::vector<ReportLine>& lines) {
+std::wstring ReportJob::Value(const Layout& layout, const std::wstring& name, int pageNumber) {
+  if (name == L"Page") return std::to_wstring(pageNumber);
+  const auto value = layout.variables.find(name);
+  return value == layout.variables.end() ? std::wstring() : value->second;
+}
+
+std::wstring ReportJob::LineText(const Layout& layout, const ReportLine& line, int pageNumber) {
+  auto expand = [&](const std::wstring& text) {
+    return ExpandVariables(text, [&](const std::wstring& name) { return OneLine(Value(layout, name, pageNumber)); });
+  };
+  if (line.items.empty()) {
+    std::wstring text = expand(line.text);
+    return Tidy(text).empty() ? std::wstring() : text;
+  }
+  std::wstring text;
+  for (const ReportItem& item : line.items) {
+    const std::wstring value = Tidy(expand(item.value));
+    if (value.empty()) continue;
+    if (!text.empty()) text += line.separator;
+    text += expand(item.label) + value;
+  }
+  return text;
+}
+
+double ReportJob::LinesHeight(const Layout& layout, const std::vector<ReportLine>& lines, int pageNumber) {
   double height = 0.0;
-  for (const ReportLine& line : lines) height += line.size * kMmPerPoint * kLineSpacing;
-  return lines.empty() ? 0.0 : height + kSectionGap;
+  for (const ReportLine& line : lines)
+    if (!LineText(layout, line, pageNumber).empty()) height += line.size * kMmPerPoint * kLineSpacing;
+  return height == 0.0 ? 0.0 : height + kSectionGap;
+}
+
+std::wstring ReportJob::LabelText(const Layout& layout, const ReportColumn& column) {
+  const auto label = layout.labels.find(column.label);
+  return label != layout.labels.end() ? label->second : Value(layout, column.label, 0);
+}
+
+double ReportJob::HeadingHeight(const ReportProject& project) {
+  return std::max(project.rowHeight, project.textSize * kMmPerPoint * kLineSpacing + 2 * kCellPadding);
 }
 
 double ReportJob::BodyHeight(const Layout& layout, int pageNumber) {
   const ReportProject& p = layout.project;
-  double height = p.height - p.top - p.bottom - LinesHeight(p.footer) - p.rowHeight;
-  if (pageNumber == 1) height -= LinesHeight(p.header);
+  double height = p.height - p.top - p.bottom - LinesHeight(layout, p.footer, pageNumber) - HeadingHeight(p);
+  if (pageNumber == 1) height -= LinesHeight(layout, p.header, pageNumber);
   return std::max(0.0, height);
 }
 
@@ -53,13 +140,22 @@ std::vector<const ReportColumn*> ReportJob::VisibleColumns(const Layout& layout)
 }
 
 double ReportJob::RowHeight(const std::map<std::wstring, std::wstring>& row) const {
-  double height = layout_.project.rowHeight;
+  // A row is at least as high as one line of its text with the cells' padding, and as its pictures.
+  double height = HeadingHeight(layout_.project);
   for (const ReportColumn* column : VisibleColumns(layout_)) {
     if (column->pictureHeight <= 0.0) continue;
     const auto value = row.find(column->field);
     if (value != row.end() && !value->second.empty()) height = std::max(height, column->pictureHeight + 1.0);
   }
   return height;
+}
+
+void ReportJob::KeepLabels() {
+  for (const ReportColumn& column : layout_.project.columns) {
+    if (column.label.empty()) continue;
+    const auto label = fields_.find(column.label);
+    if (label != fields_.end()) layout_.labels[column.label] = label->second;
+  }
 }
 
 int ReportJob::OpenPage() {
@@ -69,6 +165,7 @@ int ReportJob::OpenPage() {
 
 int ReportJob::PlaceRow() {
   if (layout_.pages.empty()) OpenPage();
+  KeepLabels();
   Page& page = layout_.pages.back();
   PlacedRow row;
   for (const ReportColumn* column : VisibleColumns(layout_)) {
@@ -84,6 +181,7 @@ int ReportJob::PlaceRow() {
 
 int ReportJob::EndTable() {
   if (layout_.pages.empty()) OpenPage();
+  KeepLabels();
   const Page& page = layout_.pages.back();
   if (!tableEndMoved_ && !page.rows.empty() && page.used + kTableEnd > BodyHeight(layout_, CurrentPage())) {
     tableEndMoved_ = true;

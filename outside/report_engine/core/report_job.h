@@ -29,6 +29,8 @@ struct Page {
 struct Layout {
   ReportProject project;
   std::map<std::wstring, std::wstring> variables;
+  // The column labels as the caller defined them among the fields, by label name.
+  std::map<std::wstring, std::wstring> labels;
   std::vector<Page> pages;
 };
 
@@ -58,9 +60,18 @@ class ReportJob {
 
   // The columns shown: those without a condition and those whose condition variable is "true".
   static std::vector<const ReportColumn*> VisibleColumns(const Layout& layout);
+  // The height of the label row and the least height of a row: one line of the table's text with padding.
+  static double HeadingHeight(const ReportProject& project);
   // The body height of a page in millimetres (page 1 less the header).
   static double BodyHeight(const Layout& layout, int pageNumber);
-  static double LinesHeight(const std::vector<ReportLine>& lines);
+  // The height of the lines that show on the page.
+  static double LinesHeight(const Layout& layout, const std::vector<ReportLine>& lines, int pageNumber);
+  // A variable's value on the page ("Page" is its number); empty when it is not defined.
+  static std::wstring Value(const Layout& layout, const std::wstring& name, int pageNumber);
+  // The text a header or footer line shows on the page; empty when the line is left out.
+  static std::wstring LineText(const Layout& layout, const ReportLine& line, int pageNumber);
+  // A column's heading: the label the caller defined as a field, else a variable of that name.
+  static std::wstring LabelText(const Layout& layout, const ReportColumn& column);
 
   const Layout& GetLayout() const { return layout_; }
 
@@ -75,6 +86,8 @@ class ReportJob {
 
  private:
   double RowHeight(const std::map<std::wstring, std::wstring>& row) const;
+  // Keeps the column labels defined among the fields for the table's heading.
+  void KeepLabels();
 
   int language_;
   std::wstring projectPath_;

@@ -71,8 +71,14 @@ class ProjectHandler : public DefaultHandler {
       line.size = Number(attributes, u"size", line.size, 4, 72);
       line.bold = Wide(attributes.getValue(u"bold")) == L"true";
       line.align = Align(attributes);
+      if (attributes.getValue(u"separator") != nullptr) line.separator = Text(attributes, u"separator");
       section_->push_back(line);
       inLine_ = true;
+    } else if (name == L"item" && depth_ == 4 && inLine_) {
+      if (section_->back().items.size() >= kMaxLines) throw Refused{"too many items"};
+      section_->back().items.push_back(ReportItem{Text(attributes, u"label"), {}});
+      NoteUsed(section_->back().items.back().label);
+      inItem_ = true;
     } else if (name == L"table" && depth_ == 2) {
       project_.rowHeight = Number(attributes, u"rowHeight", project_.rowHeight, 2, 200);
       project_.textSize = Number(attributes, u"textSize", project_.textSize, 4, 72);
@@ -91,20 +97,25 @@ class ProjectHandler : public DefaultHandler {
     }
   }
 
+  // Text between a line's items is layout of the file, not of the line.
   void characters(const XMLCh* const chars, const XMLSize_t length) override {
-    if (!inLine_) return;
+    if (!inLine_ || (!inItem_ && !section_->back().items.empty())) return;
     if (text_.size() + length > kMaxText) throw Refused{"a line is too long"};
     text_ += Wide(std::u16string(chars, length).c_str());
   }
 
   void endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) override {
     const std::wstring name = Wide(localname);
-    if (name == L"line" && inLine_) {
-      section_->back().text = text_;
-      ExpandVariables(text_, [this](const std::wstring& variable) {
-        if (variable != L"Page") project_.used.insert(variable);
-        return std::wstring();
-      });
+    if (name == L"item" && inItem_) {
+      section_->back().items.back().value = text_;
+      NoteUsed(text_);
+      text_.clear();
+      inItem_ = false;
+    } else if (name == L"line" && inLine_) {
+      if (section_->back().items.empty()) {
+        section_->back().text = text_;
+        NoteUsed(text_);
+      }
       inLine_ = false;
     } else if ((name == L"header" || name == L"footer") && depth_ == 2) {
       section_ = nullptr;
@@ -125,6 +136,12 @@ class ProjectHandler : public DefaultHandler {
   bool SawRoot() const { return root_; }
 
  private:
+  void NoteUsed(const std::wstring& text) {
+    ExpandVariables(text, [this](const std::wstring& variable) {
+      if (variable != L"Page") project_.used.insert(variable);
+      return std::wstring();
+    });
+  }
   static std::wstring Text(const Attributes& attributes, const char16_t* name) {
     std::wstring value = Wide(attributes.getValue(name));
     if (value.size() > kMaxText) throw Refused{"an attribute is too long"};
@@ -151,6 +168,7 @@ class ProjectHandler : public DefaultHandler {
   std::wstring text_;
   int depth_ = 0;
   bool inLine_ = false;
+  bool inItem_ = false;
   bool root_ = false;
 };
 

@@ -2,9 +2,13 @@
 // "reportProject" holds "page" (width, height and the four margins in millimetres), "header" and
 // "footer" with "line" elements (size in points, bold, align), and "table" (rowHeight and textSize)
 // with "column" elements (field, label, width in millimetres, align, pictureHeight, when). Texts of lines
-// name variables as "{Name}"; "{Page}" is the page number. A column with "when" shows only while that
-// variable is "true". A name is used by the project when a line, a column's field or label or a "when"
-// names it.
+// name variables as "{Name}"; "{Page}" is the page number and "{Date}" the day of the print unless the
+// caller defines it. A line may instead be made of "item" elements, each a value with an optional label
+// ("<item label='{CustomerIDLabel}: '>{CustomerID}</item>"): an item shows only when its value is not
+// blank, the items shown are joined by the line's separator (three blanks unless set), and a line with
+// nothing to show is left out, so a label never stands without its value. A column with "when" shows only
+// while that variable is "true". A name is used by the project when a line, an item, a column's field or
+// label or a "when" names it.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +18,15 @@
 
 namespace report_engine {
 
+struct ReportItem {
+  std::wstring label;
+  std::wstring value;
+};
+
 struct ReportLine {
   std::wstring text;
+  std::vector<ReportItem> items;  // when not empty, the line is made of these and its text is not used
+  std::wstring separator = L"   ";
   double size = 10.0;  // points
   bool bold = false;
   char align = 'l';  // l, c or r

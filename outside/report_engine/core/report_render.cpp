@@ -26,12 +26,6 @@ constexpr double kCellPadding = 1.0;
 
 std::string Utf8(const std::wstring& text) { return platform::wide_to_utf8(text); }
 
-std::wstring Lookup(const Layout& layout, const std::wstring& name, int pageNumber) {
-  if (name == L"Page") return std::to_wstring(pageNumber);
-  const auto value = layout.variables.find(name);
-  return value == layout.variables.end() ? std::wstring() : value->second;
-}
-
 // The font that texts are drawn with; selected only when it changes. Its state lives in the cairo context,
 // so it is set outside the saves that rows and cells make.
 struct TextFont {
@@ -72,16 +66,15 @@ void DrawText(cairo_t* cr, const TextFont& font, const std::wstring& text, doubl
 double DrawLines(cairo_t* cr, TextFont& font, const Layout& layout, const std::vector<ReportLine>& lines, double y,
                  int pageNumber) {
   const ReportProject& p = layout.project;
+  const double top = y;
   for (const ReportLine& line : lines) {
-    std::wstring text =
-        ExpandVariables(line.text, [&](const std::wstring& name) { return Lookup(layout, name, pageNumber); });
-    // A line is one line: the lines of a value (an address) follow one another, separated by commas.
-    for (std::size_t at; (at = text.find(L'\n')) != std::wstring::npos;) text.replace(at, 1, L", ");
+    const std::wstring text = ReportJob::LineText(layout, line, pageNumber);
+    if (text.empty()) continue;
     font.Use(cr, line.size, line.bold);
     DrawText(cr, font, text, p.left, y, p.width - p.left - p.right, line.align);
     y += line.size * kMmPerPoint * kLineSpacing;
   }
-  return lines.empty() ? y : y + kSectionGap;
+  return y == top ? y : y + kSectionGap;
 }
 
 // Big-endian 32-bit number of a PNG header.
@@ -180,11 +173,11 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
   double x = p.left;
   font.Use(cr, p.textSize, true);
   for (const ReportColumn* column : columns) {
-    DrawText(cr, font, Lookup(layout, column->label, pageNumber), x + kCellPadding, y + kCellPadding,
+    DrawText(cr, font, ReportJob::LabelText(layout, *column), x + kCellPadding, y + kCellPadding,
              std::min(column->width, right - x) - 2 * kCellPadding, column->align);
     x += column->width;
   }
-  y += p.rowHeight;
+  y += ReportJob::HeadingHeight(p);
   DrawRule(cr, p.left, right, y, 0.3);
   // The rows, each clipped to its height and to the body.
   const double bodyEnd = y + ReportJob::BodyHeight(layout, pageNumber);
@@ -210,8 +203,8 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
     DrawRule(cr, p.left, right, std::min(y, bodyEnd), 0.1);
   }
   // The footer at the bottom margin.
-  DrawLines(cr, font, layout, p.footer, p.height - p.bottom - ReportJob::LinesHeight(p.footer) + kSectionGap,
-            pageNumber);
+  DrawLines(cr, font, layout, p.footer,
+            p.height - p.bottom - ReportJob::LinesHeight(layout, p.footer, pageNumber) + kSectionGap, pageNumber);
   cairo_restore(cr);
 }
 
@@ -278,8 +271,7 @@ bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std:
   const std::vector<const ReportColumn*> columns = ReportJob::VisibleColumns(layout);
   lxw_row_t row = 0;
   for (lxw_col_t c = 0; c < columns.size(); ++c) {
-    const auto label = layout.variables.find(columns[c]->label);
-    worksheet_write_string(sheet, row, c, label != layout.variables.end() ? Utf8(label->second).c_str() : "", bold);
+    worksheet_write_string(sheet, row, c, Utf8(ReportJob::LabelText(layout, *columns[c])).c_str(), bold);
     worksheet_set_column(sheet, c, c, columns[c]->width / 2.0, nullptr);
   }
   for (const Page& page : layout.pages) {
@@ -311,10 +303,12 @@ bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std:
 
 std::string SaveLayout(const Layout& layout) {
   std::ostringstream out;
-  out << layout.variables.size() << ' ';
-  for (const auto& [name, value] : layout.variables) {
-    PutText(out, name);
-    PutText(out, value);
+  for (const auto* names : {&layout.variables, &layout.labels}) {
+    out << names->size() << ' ';
+    for (const auto& [name, value] : *names) {
+      PutText(out, name);
+      PutText(out, value);
+    }
   }
   out << layout.pages.size() << ' ';
   for (const Page& page : layout.pages) {
@@ -335,11 +329,13 @@ bool LoadLayout(const std::string& bytes, Layout& layout) {
   std::size_t count = 0;
   Layout read;
   read.project = layout.project;
-  if (!(in >> count)) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::wstring name, value;
-    if (!GetText(in, name) || !GetText(in, value)) return false;
-    read.variables[name] = value;
+  for (auto* names : {&read.variables, &read.labels}) {
+    if (!(in >> count)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::wstring name, value;
+      if (!GetText(in, name) || !GetText(in, value)) return false;
+      (*names)[name] = value;
+    }
   }
   if (!(in >> count)) return false;
   for (std::size_t i = 0; i < count; ++i) {

@@ -9,4 +9,6 @@ enum {
   LL_ERR_NO_PROJECT = -10,  // the project cannot be read
   LL_ERR_PARAMETER = -18,
   LL_ERR_PRINTING = -20,  // the pages did not reach the printer, the file or the preview
+  // The export file was written, but the program that was to show it could not be started or refused it.
+  LL_WRN_RESULT_NOT_SHOWN = -1001,
 };

@@ -11,7 +11,7 @@ namespace {
 class ArticleData : public testing::Test {
  protected:
   void SetUp() override {
-    catalogue.Article(L"A", {{3, L"Angle"}, {20, L"12.50"}, {15, L"1"}, {9, L"2.5"}, {16, L"S"}});
+    catalogue.Article(L"A", {{3, L"Angle"}, {8, L"40 mm"}, {20, L"12.50"}, {15, L"1"}, {9, L"2.5"}, {16, L"S"}});
     catalogue.Article(L"S", {{20, L"3.10"}, {16, L"S"}});
     catalogue.Article(L"X", {{20, L"1"}, {16, L"nobody"}});
     util.SetDataContainer(&catalogue.container);
@@ -47,6 +47,7 @@ TEST_F(ArticleData, RefreshFollowsTheCatalogueDownTheTree) {
   unknown.AddChild(child, false);
   CBOMEntry noDescription = Entry(L"S", 1);
   noDescription.articleData.SetDescription(L"stays");
+  noDescription.articleData.SetDimensions(L"stays too");
   bom.AddEntry(unknown);
   bom.AddEntry(noDescription);
   util.RefreshArticleData(nullptr);
@@ -63,6 +64,9 @@ TEST_F(ArticleData, RefreshFollowsTheCatalogueDownTheTree) {
   EXPECT_EQ(refreshed.weight, L"2.5");
   EXPECT_EQ(refreshed.attribs.GetCount(), 43) << "the attributes follow the fields";
   EXPECT_EQ(bom.GetEntries()[1].articleData.GetDescription(), L"stays");
+  // The dimensions text follows the catalogue like the description: the printed bill shows it.
+  EXPECT_EQ(refreshed.articleData.GetDimensions(), L"40 mm");
+  EXPECT_EQ(bom.GetEntries()[1].articleData.GetDimensions(), L"stays too");
 
   catalogue.container.SetHasPrices(false);
   CBOMEntry& again = bom.GetEntries()[0].children[0];

@@ -6,12 +6,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "bom_test_support.h"
 #include "configurator/bom/bom_io_util.h"
 #include "configurator/bom/ll_engine.h"
+#include "configurator/catalogue/container/gui_config.h"
+#include "platform/text_codec.h"
 #include "qn_test_paths.h"
 #include "report_log.h"
 #include "support/font_caches.h"
@@ -31,6 +34,17 @@ const std::string kReports = std::string(QN_TEST_DATA_DIR) + "/bom/report/";
 bool WaitForFile(const std::filesystem::path& path) {
   for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) usleep(10000);
   return std::filesystem::exists(path);
+}
+
+// The text a reader of the PDF sees, each line's blanks made one.
+std::string PdfText(const std::filesystem::path& pdf) {
+  std::string out;
+  if (FILE* pipe = popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
 }
 
 std::string Unzipped(const std::filesystem::path& archive, const std::string& member) {
@@ -76,8 +90,10 @@ class ReportExport : public testing::Test {
   }
   void TearDown() override { CLLEngine::SetLibraryPath({}); }
 
+  // A project of the test data by name, or any project by its absolute path.
   bool Run(const std::string& project, const std::string& kind) {
-    return io_.SaveWithOptions("listlabel", std::filesystem::path(kReports + project).wstring(), kind, 0);
+    const std::string path = project.front() == '/' ? project : kReports + project;
+    return io_.SaveWithOptions("listlabel", std::filesystem::path(path).wstring(), kind, 0);
   }
   std::vector<LoggedCall> Calls() const { return ReadCallLog(log_); }
   int Count(const std::string& name) const {
@@ -305,6 +321,79 @@ TEST_F(ReportExport, PrintWritesPagesThroughTheOptionsDialog) {
   EXPECT_TRUE(std::filesystem::exists(pages / "page-1.png"));
   EXPECT_TRUE(std::filesystem::exists(pages / "page-2.png"));
   EXPECT_FALSE(std::filesystem::exists(pages / "page-3.png"));
+}
+
+TEST_F(ReportExport, TheShippedBillHeadsEveryColumnAndPrintsOnlyOrderDataWithValues) {
+  for (const auto& [key, text] : std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>{
+           {L"Text_Artikelnummer", L"Article number"},
+           {L"Text_Bezeichnung", L"Name"},
+           {L"Text_Masse", L"Dimensions"},
+           {L"Text_Piece", L"Piece"},
+           {L"Text_Datum", L"Date"},
+           {L"Text_CustomerID", L"Customer number"},
+           {L"Text_CustomerFax", L"Fax"},
+           {L"Text_CustomerRemark", L"Remark"},
+           {L"Text_CustomerAddressInput", L"Please enter the address"},
+           {L"Text_BOMTypeOrder", L"Order"}})
+    catalogue_.Text(key, text);
+  CGUIConfig* config = catalogue_.container.GetGUIConfig();
+  config->SetDefaultLength(L"mm");
+  config->SetDefaultWeight(L"kg");
+  config->SetCurrency(L"EUR");
+  io_.SetWithPrices(true);
+  bom_.SetCustomerNumber(L"4711");
+  bom_.SetCustomerAddress(L"Main Street 5\r\n12345 Town");
+  ASSERT_TRUE(Run(std::string(QN_SOURCE_DIR) + "/Templates/bom_project.xml", "PDF"));
+  const std::string text = PdfText(tmp_.path() / "Bill.pdf");
+  char today[16] = {};
+  const std::time_t now = std::time(nullptr);
+  std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+  // Every column headed, the header's values with their labels, the version the about box shows.
+  for (const std::string& shown : std::vector<std::string>{
+           "Pos.", "Article number", "Name", "Dimensions", "Piece", "mm", "kg", "EUR", "Customer number: 4711",
+           "Main Street 5, 12345 Town", "Date " + std::string(today), "Version 2.8.19.9", "A-1", "2.1"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  // Labels of order data left empty stand nowhere, nor do the variables' own names.
+  for (const char* absent : {"Fax", "Remark", "Please enter the address", "AppVersion", "CustomerFax"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+}
+
+TEST_F(ReportExport, AWrittenFileThatCannotBeOpenedIsSaidWithWhereItIs) {
+  // No xdg-open at all, and one that finds no program for the file.
+  const std::filesystem::path empty = tmp_.path() / "empty";
+  const std::filesystem::path refusing = tmp_.path() / "refusing";
+  std::filesystem::create_directories(empty);
+  std::filesystem::create_directories(refusing);
+  std::ofstream(refusing / "xdg-open") << "#!/bin/sh\nexit 4\n";
+  std::filesystem::permissions(refusing / "xdg-open", std::filesystem::perms::owner_all);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {empty, "xdg-open cannot be started"}, {refusing, "the program xdg-open chose could not open it"}};
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(reason);
+    setenv("PATH", path.c_str(), 1);
+    qn_test::message_recorder messages;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Run("three_rows.xml", "PDF"));
+    const std::string error = testing::internal::GetCapturedStderr();
+    const std::string file = (tmp_.path() / "Bill.pdf").string();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(messages.texts().size(), 1u);
+    const std::string said = platform::wide_to_utf8(messages.texts()[0]);
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+    EXPECT_NE(error.find(file + " was written, but cannot be opened: " + reason), std::string::npos) << error;
+  }
+}
+
+TEST_F(ReportExport, AnExportWithoutAFolderGoesHomeAndTheFolderIsOfferedNextTime) {
+  qn_test::scoped_env home{"HOME"};
+  const std::filesystem::path folder = tmp_.path() / "home";
+  std::filesystem::create_directories(folder);
+  setenv("HOME", folder.c_str(), 1);
+  unsetenv("QNLAB_REPORT_EXPORT_PATH");
+  ASSERT_TRUE(Run("three_rows.xml", "PDF"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "Bill.pdf"));
+  EXPECT_EQ(io_.GetExporter().GetExportPath(), folder.wstring());
 }
 
 TEST(ReportLanguage, ProgramLanguagesMapToEngineLanguages) {

@@ -10,7 +10,9 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/document/vep_viewer_doc.h"
+#include "platform/text_codec.h"
 #include "qn_test_paths.h"
+#include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/kernel_client/stub_library.h"
@@ -174,6 +176,44 @@ TEST_F(VepViewerDocLists, WritesTextAndOrderFilesWithTheirExtensions) {
   // Without a template the report engine is not asked.
   EXPECT_FALSE(doc->PrintBom(L"PRINT"));
   EXPECT_EQ(app.waiting, 0);
+}
+
+TEST_F(VepViewerDocLists, AListThatNoProgramShowsIsSaidWithWhereItLies) {
+  qn_test::scoped_env env{"XDG_DOCUMENTS_DIR", "PATH"};
+  setenv("XDG_DOCUMENTS_DIR", tmp.path().c_str(), 1);
+  AddEntry(L"W-2");
+  // An xdg-open that shows the file, none at all, and one that finds no program for it.
+  const struct {
+    const char* folder;
+    const char* program;
+    std::string reason;
+  } cases[] = {{"shows", "#!/bin/sh\nexit 0\n", ""},
+               {"none", nullptr, "xdg-open cannot be started"},
+               {"refuses", "#!/bin/sh\nexit 4\n", "the program xdg-open chose could not open it"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path bin = tmp.path() / c.folder;
+    fs::create_directories(bin);
+    if (c.program != nullptr) {
+      std::ofstream(bin / "xdg-open") << c.program;
+      fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    setenv("PATH", bin.c_str(), 1);
+    app.ui.messages.clear();
+    testing::internal::CaptureStderr();
+    doc->ShowListAsText();
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(Path("tmpBOM.txt")));
+    if (c.reason.empty()) {
+      EXPECT_TRUE(app.ui.messages.empty());
+      EXPECT_EQ(error, "");
+      continue;
+    }
+    ASSERT_EQ(app.ui.messages.size(), 1u);
+    const std::wstring said = L"\n" + Path("tmpBOM.txt") + L": " + std::wstring(c.reason.begin(), c.reason.end());
+    EXPECT_EQ(app.ui.messages[0].rfind(said, 0), 0u) << platform::wide_to_utf8(app.ui.messages[0]);
+    EXPECT_NE(error.find(platform::wide_to_utf8(Path("tmpBOM.txt")) + ": " + c.reason), std::string::npos) << error;
+  }
 }
 
 namespace {

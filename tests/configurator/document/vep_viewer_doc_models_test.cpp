@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/productgroup.h"
+#include "platform/text_codec.h"
 #include "tests/configurator/document/demo_document_fixture.h"
 
 namespace {
@@ -135,6 +137,45 @@ TEST_F(VepViewerDocModels, TheBillGetsTheConfiguredArticleWithItsPictureAndIsWri
   ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
   EXPECT_EQ(doc->GetBom()->GetEntries()[0].quantity, 4);
   EXPECT_EQ(doc->GetBom()->GetEntries()[0].length, L"650");
+}
+
+TEST_F(VepViewerDocModels, ABillLineNamesNoMeasureBesideTheConfiguredOnes) {
+  // The catalogue's dimension text stands beside the configured measures on every bill line: each number
+  // it names must be one the configuration holds, also after the customer changed a measure.
+  app.helper.GetDataContainer()->SetBomFromCatalogue(1);
+  const struct {
+    int group;
+    const wchar_t* article;
+    const char16_t* question;
+    const wchar_t* value;
+  } cases[] = {{11, L"W-1025", u"L", L"600"},
+               {12, L"W-2030", u"D2", L"20"},
+               {22, L"B-4040", u"T", L"8"},
+               {31, L"S-5010", u"L", L"70"}};
+  const std::wregex number(L"[0-9]+(\\.[0-9]+)?");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.article);
+    doc->GetBom()->Clear();
+    doc->SelectProductgroup(Group(c.group), true);
+    doc->SelectArticle(c.article, true);
+    ASSERT_TRUE(doc->SetAnswer(c.value, 0, Question(c.question)));
+    doc->AddToBom(1);
+    ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
+    const CBOMEntry& entry = doc->GetBom()->GetEntries()[0];
+    EXPECT_EQ(entry.articleData.GetOrderNumber(), c.article);
+    // The answers text holds the answers' values between "|".
+    const std::wstring answers = L"|" + doc->GetAnswersText();
+    EXPECT_NE(answers.find(L"|" + std::wstring(c.value) + L"|"), std::wstring::npos) << platform::wide_to_utf8(answers);
+    const std::wstring dimensions = entry.articleData.GetDimensions();
+    EXPECT_FALSE(dimensions.empty());
+    for (std::wsregex_iterator it(dimensions.begin(), dimensions.end(), number), end; it != end; ++it) {
+      const std::wstring measure = it->str();
+      EXPECT_NE(answers.find(L"|" + measure + L"|"), std::wstring::npos)
+          << platform::wide_to_utf8(dimensions) << " names " << platform::wide_to_utf8(measure) << " beside "
+          << platform::wide_to_utf8(answers);
+    }
+  }
+  EXPECT_EQ(doc->GetBom()->GetEntries()[0].length, L"70");
 }
 
 TEST_F(VepViewerDocModels, TheCustomerProgramReceivesTheArticleAndItsAnswersInGerman) {

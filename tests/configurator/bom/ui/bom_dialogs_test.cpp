@@ -1,10 +1,14 @@
 // The bill dialogs driven by direct events: the simple and the extended bill, the additional order data
 // and the order request, over the demo catalogue with its models and the report engine beside the programs.
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,7 @@
 #include "configurator/views/view_host.h"
 #include "platform/temp_folder.h"
 #include "platform/text_codec.h"
+#include "support/message_recorder.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/document/document_fixture.h"
@@ -317,6 +322,76 @@ TEST_F(BomDialogs, ExtendedBillEmptyMenusAndRowControls) {
   dialog->GetEventHandler()->ProcessEvent(pdf);
   unsetenv("QNLAB_REPORT_EXPORT_PATH");
   EXPECT_TRUE(Printed());
+  dialog->Destroy();
+}
+
+// What the customer gets: the extended bill's "As PDF" through the engine's own export dialog, which offers
+// the home folder and takes no empty one; the PDF's text heads every column and prints the header's values;
+// with no program to open it, the user is told where the file lies.
+TEST_F(BomDialogs, PdfOfTheBillIsWhatACustomerReadsAndSaysWhereItWent) {
+  std::vector<CBOMEntry>& entries = doc->GetBom()->GetEntries();
+  entries.push_back(Entry(L"W-1025", 2, 11));
+  entries.back().length = L"600";
+  unsetenv("QNLAB_REPORT_NO_DIALOGS");
+  // No xdg-open at all.
+  const fs::path empty = tmp.path() / "nothing";
+  fs::create_directories(empty);
+  setenv("PATH", empty.c_str(), 1);
+  auto* dialog = new ScriptedExt(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  qn_test::Pump();
+
+  // Answers the export dialog once it shows: what it offers, whether OK stands with an empty folder.
+  wxString offered;
+  bool okWithoutFolder = true;
+  bool answered = false;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* export_ = dynamic_cast<wxDialog*>(window);
+      if (answered || export_ == nullptr || !export_->IsModal() || export_->GetTitle() != "Export") continue;
+      wxDirPickerCtrl* picker = nullptr;
+      for (wxWindow* child : export_->GetChildren())
+        if (picker == nullptr) picker = dynamic_cast<wxDirPickerCtrl*>(child);
+      if (picker == nullptr) continue;
+      answered = true;
+      offered = picker->GetPath();
+      picker->SetPath("");
+      export_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+      okWithoutFolder = export_->FindWindow(wxID_OK)->IsEnabled();
+      picker->SetPath(offered);
+      export_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+      export_->EndModal(wxID_OK);
+    }
+  });
+  timer.Start(100);
+  qn_test::message_recorder messages;
+  wxCommandEvent pdf(wxEVT_MENU, CExtBOMDlg::CmdPdf);
+  dialog->GetEventHandler()->ProcessEvent(pdf);
+  timer.Stop();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(offered, tmp.path().string());
+  EXPECT_FALSE(okWithoutFolder);
+
+  const fs::path file = tmp.path() / "Bill_of_materials.pdf";
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_NE(messages.texts()[0].find(file.wstring() + L" was written, but cannot be opened"), std::wstring::npos)
+      << platform::wide_to_utf8(messages.texts()[0]);
+
+  std::string text;
+  if (FILE* pipe = popen(("/usr/bin/pdftotext '" + file.string() + "' -").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+  }
+  for (const char* shown : {"Position", "Article number", "Name", "Dimensions", "Piece", "W-1025", "Plain shaft 25 mm",
+                            "\u00d825 mm", "600", "Version 2.8.19.9", "Demo Mechanics Ltd"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  for (const char* absent : {"Please enter the address", "Phone / fax", "AppVersion", "x 500 mm"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
   dialog->Destroy();
 }
 

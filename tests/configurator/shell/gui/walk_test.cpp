@@ -324,6 +324,14 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
     setenv("QNLAB_REPORT_NO_DIALOGS", "ok", 1);
     setenv("QNLAB_REPORT_EXPORT_PATH", printed.c_str(), 1);
     setenv("QNLAB_REPORT_PRINT_TO", (printed / "pages").c_str(), 1);
+    // The desktop's opener shows the PDF: a stand-in that takes it, so that none of a real one's search
+    // for a viewer reaches standard error.
+    const fs::path opener = work / "opener";
+    fs::create_directories(opener);
+    std::ofstream(opener / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (opener.string() + ":" + path).c_str(), 1);
     const auto run = [&](int id) {
       wxCommandEvent event(wxEVT_MENU, id);
       event.SetEventObject(dialog);
@@ -340,6 +348,7 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
         << "the printed page";
     for (const char* name : {"QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_EXPORT_PATH", "QNLAB_REPORT_PRINT_TO"})
       unsetenv(name);
+    setenv("PATH", path.c_str(), 1);
     // The preview as the user meets it: its window stays until it shows the page with the bill's texts,
     // then the user closes it.
     long ink = 0;

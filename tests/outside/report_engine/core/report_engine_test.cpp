@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <map>
 
 #include "outside/report_engine/core/report_job.h"
 #include "outside/report_engine/core/report_project.h"
@@ -23,6 +25,24 @@ const std::wstring kThreeRows = std::wstring(L"" QN_TEST_DATA_DIR) + L"/bom/repo
 std::string Read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The text a reader of the PDF sees.
+std::string PdfText(const std::filesystem::path& pdf) {
+  std::string out;
+  if (FILE* pipe = popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+report_engine::ReportProject Project(const std::string& xml) {
+  report_engine::ReportProject project;
+  std::string error;
+  EXPECT_TRUE(report_engine::ReadProjectMemory(xml.data(), xml.size(), project, error)) << error;
+  return project;
 }
 
 TEST(ReportProject, UsedNamesAreTheLinesVariablesAndTheColumnsFieldsLabelsAndConditions) {
@@ -52,6 +72,112 @@ TEST(ReportProject, MalformedOrUnsafeProjectsAreRefusedWithAReason) {
     EXPECT_FALSE(report_engine::ReadProjectMemory(xml, std::strlen(xml), project, error)) << xml;
     EXPECT_FALSE(error.empty()) << xml;
   }
+}
+
+TEST(ReportHeader, AnItemShowsItsLabelOnlyWithAValueAndALineWithNothingTakesNoRoom) {
+  report_engine::Layout layout;
+  layout.project = Project(
+      "<reportProject><header>"
+      "<line separator=' | '>\n  <item label='{IdLabel}: '>{Id}</item>\n"
+      "  <item label='{NameLabel}: '>{Title} {First} {Last}</item>\n</line>"
+      "<line>{Comment}</line></header><table/></reportProject>");
+  for (const wchar_t* name : {L"IdLabel", L"Id", L"NameLabel", L"Title", L"First", L"Last", L"Comment"})
+    EXPECT_TRUE(layout.project.used.count(name)) << name;
+  const std::vector<report_engine::ReportLine>& lines = layout.project.header;
+  ASSERT_EQ(lines.size(), 2u);
+  const struct {
+    std::map<std::wstring, std::wstring> values;
+    std::wstring first, second;
+  } cases[] = {
+      {{}, L"", L""},
+      {{{L"Id", L"4711"}}, L"Customer number: 4711", L""},
+      {{{L"Last", L"Lee"}, {L"Comment", L" \n "}}, L"Name: Lee", L""},
+      {{{L"Id", L"4711"}, {L"First", L"Ann"}, {L"Last", L"Lee"}}, L"Customer number: 4711 | Name: Ann Lee", L""},
+      {{{L"Comment", L"Urgent\nCall first"}}, L"", L"Urgent, Call first"},
+  };
+  std::vector<double> heights;
+  for (const auto& c : cases) {
+    layout.variables = {{L"IdLabel", L"Customer number"}, {L"NameLabel", L"Name"}};
+    layout.variables.insert(c.values.begin(), c.values.end());
+    EXPECT_EQ(ReportJob::LineText(layout, lines[0], 1), c.first);
+    EXPECT_EQ(ReportJob::LineText(layout, lines[1], 1), c.second);
+    heights.push_back(ReportJob::LinesHeight(layout, lines, 1));
+  }
+  // Nothing to show takes no room; one line the same room whichever it is.
+  EXPECT_EQ(heights[0], 0.0);
+  EXPECT_GT(heights[1], 0.0);
+  EXPECT_DOUBLE_EQ(heights[1], heights[4]);
+  layout.variables[L"Id"] = L"1";
+  layout.variables[L"Comment"] = L"x";
+  EXPECT_GT(ReportJob::LinesHeight(layout, lines, 1), heights[1]);
+}
+
+TEST(ReportHeader, DateIsTheDayOfThePrintInTheJobsLanguageUnlessTheCallerDefinesIt) {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  const std::pair<int, const char*> cases[] = {{0, "%d.%m.%Y"}, {18, "%d/%m/%Y"}, {1, "%Y-%m-%d"}, {-1, "%Y-%m-%d"}};
+  for (const auto& [language, format] : cases) {
+    char expected[32] = {};
+    std::strftime(expected, sizeof expected, format, &day);
+    ReportJob job(language);
+    std::string error;
+    ASSERT_TRUE(job.Start(kThreeRows, error)) << error;
+    EXPECT_EQ(ReportJob::Value(job.GetLayout(), L"Date", 1), std::wstring(expected, expected + std::strlen(expected)))
+        << language;
+  }
+  ReportJob job(0);
+  job.DefineVariable(L"Date", L"1 April");
+  std::string error;
+  ASSERT_TRUE(job.Start(kThreeRows, error)) << error;
+  EXPECT_EQ(ReportJob::Value(job.GetLayout(), L"Date", 1), L"1 April");
+}
+
+TEST(ReportTable, HeadingsComeFromLabelsDefinedAsFieldsAndReachThePdf) {
+  // The caller defines the column labels among the fields, once, before the rows.
+  ReportJob job(1);
+  std::string error;
+  ASSERT_TRUE(job.Start(kThreeRows, error)) << error;
+  job.DefineVariable(L"HasPrices", L"true");
+  job.DefineField(L"BOM.BOMPOS_Label", L"Position");
+  job.DefineField(L"BOM.BOMPrice_Label", L"EUR");
+  job.OpenPage();
+  job.DefineField(L"BOM.BOMPOS", L"1");
+  job.DefineField(L"BOM.BOMPrice", L"12.50");
+  ASSERT_EQ(job.PlaceRow(), 0);
+  const report_engine::Layout& layout = job.GetLayout();
+  EXPECT_EQ(ReportJob::LabelText(layout, layout.project.columns[0]), L"Position");
+  EXPECT_EQ(ReportJob::LabelText(layout, layout.project.columns[1]), L"");
+  qn_test::scoped_tmpdir tmp;
+  ASSERT_TRUE(report_engine::WritePdf(layout, tmp.path() / "out.pdf", error)) << error;
+  const std::string text = PdfText(tmp.path() / "out.pdf");
+  EXPECT_NE(text.find("Position"), std::string::npos) << text;
+  EXPECT_NE(text.find("EUR"), std::string::npos) << text;
+  // The preview's layout file keeps them.
+  report_engine::Layout back;
+  ASSERT_TRUE(report_engine::LoadLayout(report_engine::SaveLayout(layout), back));
+  EXPECT_EQ(back.labels, layout.labels);
+}
+
+TEST(ReportTable, ARowIsAsHighAsItsTextAndItsPicture) {
+  qn_test::scoped_tmpdir tmp;
+  std::ofstream(tmp.path() / "p.xml")
+      << "<reportProject><table rowHeight='3' textSize='12'>"
+         "<column field='T' width='20'/><column field='P' width='20' pictureHeight='12'/></table></reportProject>";
+  ReportJob job(1);
+  std::string error;
+  ASSERT_TRUE(job.Start((tmp.path() / "p.xml").wstring(), error)) << error;
+  job.OpenPage();
+  job.DefineField(L"T", L"8.7");
+  ASSERT_EQ(job.PlaceRow(), 0);
+  job.DefineField(L"P", L"/some/picture.png");
+  ASSERT_EQ(job.PlaceRow(), 0);
+  // 12 points of text with its line spacing and the cells' padding above and below; the picture and 1 mm.
+  const double text = 12 * 25.4 / 72 * 1.35 + 2;
+  const auto& rows = job.GetLayout().pages[0].rows;
+  EXPECT_NEAR(rows[0].height, text, 1e-9);
+  EXPECT_NEAR(rows[1].height, 13.0, 1e-9);
+  EXPECT_NEAR(ReportJob::HeadingHeight(job.GetLayout().project), text, 1e-9);
 }
 
 TEST(ReportJobPages, RowsFillPagesAndAFullPageRefusesTheRowUntilTheNextPage) {
