@@ -8,6 +8,7 @@
 
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils_mfc.h"
+#include "platform/message_box.h"
 #include "platform/text_conversion.h"
 
 namespace fs = std::filesystem;
@@ -56,7 +57,10 @@ int CHelpUtil::GetHelpType() const {
 bool CHelpUtil::ShowHelp() const {
   const std::wstring path = GetHelpFilePath();
   if (path.empty() || GetHelpType() == HELP_NONE) return false;
-  // Compiled help has no topic viewer here; like every other kind it goes to its associated program.
-  CVepUtilsMFC().OpenWithAssociatedProgram(path, 1);
+  // Compiled help has no topic viewer here; like every other kind it goes to its associated program. When
+  // none shows it, the user asked for help and must learn why nothing came.
+  std::wstring reason;
+  if (CVepUtilsMFC().OpenWithAssociatedProgram(path, 1, &reason) <= 32)
+    platform::show_error(L"Help", L"The help document " + path + L" cannot be opened: " + reason);
   return true;
 }

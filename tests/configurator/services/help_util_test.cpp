@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/message_box.h"
 #include "platform/program_path.h"
 #include "test_folder.h"
 
@@ -83,6 +84,45 @@ TEST_F(HelpUtil, KindsAndOpening) {
   EXPECT_EQ(folder.Arguments("xdg-open"), document.string() + "|");
   help.SetHelpFile(L"Missing.pdf");
   EXPECT_FALSE(help.ShowHelp());
+}
+
+// A help document that no program shows is said with where it lies and why, in the box and on standard
+// error, not dropped without a word.
+TEST_F(HelpUtil, AHelpDocumentNoProgramShowsIsSaidWithWhy) {
+  struct Recorded : platform::message_box {
+    void show(const std::wstring& caption, const std::wstring& text) override {
+      shown.push_back(caption + L": " + text);
+    }
+    std::vector<std::wstring> shown;
+  };
+  const auto box = std::make_shared<Recorded>();
+  const auto previous = platform::install_message_box(box);
+  const auto document = Make("7/NoViewer.pdf");
+  struct Case {
+    int exitCode;
+    const wchar_t* reason;
+  };
+  for (const Case& c : {Case{3, L"xdg-open found no program to open it"}, Case{0, nullptr}}) {
+    TestFolder folder;
+    folder.FakeProgram("xdg-open", c.exitCode);
+    box->shown.clear();
+    CHelpUtil help;
+    help.SetLanguage(7);
+    help.SetHelpFile(L"NoViewer.pdf");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(help.ShowHelp());
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(box->shown.empty()) << c.exitCode;
+      EXPECT_EQ(err, "") << c.exitCode;
+      continue;
+    }
+    ASSERT_EQ(box->shown.size(), 1u) << c.exitCode;
+    EXPECT_NE(box->shown[0].find(document.wstring()), std::wstring::npos);
+    EXPECT_NE(box->shown[0].find(c.reason), std::wstring::npos);
+    EXPECT_NE(err.find("NoViewer.pdf"), std::string::npos) << err;
+  }
+  platform::install_message_box(previous);
 }
 
 }  // namespace
