@@ -230,7 +230,7 @@ TEST_F(ArticleView, GridColumnsFromTheReportWidth) {
 }
 
 // A tile's caption is the number, the name and the dimensions, each phrase whole on a line of its own in
-// the width the grid gives the tile: "Stepped shaft 30/25 mm" over "Ø30/25 x 400 mm", never broken
+// the width the grid gives the tile: "Stepped shaft 30/25 mm" over "Collar Ø30 mm", never broken
 // inside "30/25 mm".
 TEST_F(ArticleView, TileCaptionsKeepTheNameAndTheDimensionsWhole) {
   doc->SelectProductgroup(Group(12), true);
@@ -252,7 +252,7 @@ TEST_F(ArticleView, TileCaptionsKeepTheNameAndTheDimensionsWhole) {
       if (caption.StartsWith("W-2030")) {
         stepped = true;
         EXPECT_EQ(wxSplit(shown, '\n', '\0'),
-                  wxSplit(wxString::FromUTF8("W-2030\nStepped shaft 30/25 mm\n\u00d830/25 x 400 mm"), '\n', '\0'));
+                  wxSplit(wxString::FromUTF8("W-2030\nStepped shaft 30/25 mm\nCollar \u00d830 mm"), '\n', '\0'));
       }
     }
   }
