@@ -17,6 +17,8 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <iostream>
+#include <sstream>
 
 #include "configurator/bom/bom.h"
 #include "configurator/bom/ui/ext_bom_dlg.h"
@@ -473,6 +475,10 @@ TEST_F(WalkTest, TheMainPathRunsCleanInTheWindow) {
   // Nothing on standard error: no GTK critical, no settings warning, no missing piece.
   const std::string text = errors.Restore();
   EXPECT_EQ(text, "");
+  // Each line again on a line of its own, so that a summary keeping only failure lines still says what came.
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    std::cout << "Failure, standard error of the walk: " << line << "\n";
 }
 
 }  // namespace
