@@ -81,7 +81,13 @@ int RunPrintJob(const vubra::CVubraCommandLineInfo& info) {
   vubra::CDrawingList list;
   if (!list.Open(std::filesystem::path(info.m_strFileName), info.m_bDelete)) {
     // The document opens silently; without a word here a wrong argument order would fail unexplained.
-    std::cerr << "Vubra32: Could not open the drawing list \"" << info.m_strFileName << "\".\n";
+    std::cerr << "Vubra32: " << vubra::ListOpenFailure(info.m_strFileName, list.OpenProblem()) << "\n";
+    exitCode = kExitListOrPrintFailed;
+  } else if (list.Count() == 0) {
+    // A file without a single drawing line is no list (a document named by mistake): a blank page
+    // printed for it would pass for a job done.
+    std::cerr << "Vubra32: The drawing list \"" << info.m_strFileName
+              << "\" names no drawing (no line \"path;caption\"): nothing is printed.\n";
     exitCode = kExitListOrPrintFailed;
   } else {
     AddToRecentFiles(info.m_strFileName);

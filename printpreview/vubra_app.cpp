@@ -20,6 +20,7 @@
 #include "platform/replacement_file.h"
 #include "platform/text_codec.h"
 #include "printpreview/about_dialog.h"
+#include "printpreview/core/drawing_list.h"
 #include "printpreview/core/dwg_renderer.h"
 #include "printpreview/core/kit_services.h"
 #include "printpreview/core/shell_file_types.h"
@@ -225,9 +226,10 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   m_frame = new CMainFrame(m_docManager, kTitle);
   SetTopWindow(m_frame);
   if (command == S::FileOpen) {
+    m_listProblem.clear();
     if (!OpenList(wxString::FromUTF8(m_info.m_strFileName))) {
       // The document opens silently; without a word here a wrong argument order would fail unexplained.
-      std::fprintf(stderr, "Vubra32: Could not open the drawing list \"%s\".\n", m_info.m_strFileName.c_str());
+      std::fprintf(stderr, "Vubra32: %s\n", vubra::ListOpenFailure(m_info.m_strFileName, m_listProblem).c_str());
       g_exitCode = kExitListOrPrintFailed;
       Stop();
       return false;

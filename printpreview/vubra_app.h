@@ -80,6 +80,8 @@ class CVubraApp : public wxApp {
   bool m_bLogo = false;
   bool m_bLogo2 = false;
   bool m_bLogo3 = false;
+  // Why the last list the document tried to open was not opened.
+  std::string m_listProblem;
 
  private:
   void LoadProfile();

@@ -16,7 +16,10 @@ bool CVubraDoc::OnNewDocument() {
 }
 
 bool CVubraDoc::OnOpenDocument(const wxString& filename) {
-  if (!m_list.Open(std::filesystem::path(filename.utf8_string()), DeleteFlag())) return false;
+  if (!m_list.Open(std::filesystem::path(filename.utf8_string()), DeleteFlag())) {
+    wxGetApp().m_listProblem = m_list.OpenProblem();
+    return false;
+  }
   SetFilename(filename, true);
   Modify(false);
   UpdateAllViews();

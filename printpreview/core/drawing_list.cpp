@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "platform/path_lookup.h"
+#include "platform/regular_file.h"
 #include "platform/temp_folder.h"
 #include "platform/text_conversion.h"
 
@@ -67,10 +66,26 @@ void CDrawingList::Changed() {
 
 bool CDrawingList::Open(const std::filesystem::path& path, bool deleteDrawings) {
   DeleteContents(deleteDrawings);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  // Read as the drawings are: a folder, a FIFO or a device named as the list is refused at once.
+  std::string text;
+  switch (platform::read_regular_file(path, kMaxListBytes, text)) {
+    case platform::file_read::read:
+      m_openProblem.clear();
+      break;
+    case platform::file_read::missing:
+      m_openProblem = "it does not exist";
+      return false;
+    case platform::file_read::not_regular:
+      m_openProblem = "it is not a regular file";
+      return false;
+    case platform::file_read::too_large:
+      m_openProblem =
+          "it is larger than " + std::to_string(kMaxListBytes >> 20) + " MB, far more than any list of drawing paths";
+      return false;
+    case platform::file_read::unreadable:
+      m_openProblem = "it cannot be read";
+      return false;
+  }
   // Text mode: a carriage return before a line feed is dropped.
   std::string lines;
   lines.reserve(text.size());
@@ -93,9 +108,14 @@ bool CDrawingList::Open(const std::filesystem::path& path, bool deleteDrawings) 
   }
   Changed();
   const std::string name = path.string();
-  if (name.size() >= 4 && platform::equal_ignoring_case(std::string_view(name).substr(name.size() - 4), ".tmp"))
+  if (name.size() >= 4 && platform::equal_ignoring_case(std::string_view(name).substr(name.size() - 4), ".tmp") &&
+      !m_paths.empty() && IsInsideFolder(path, platform::system_temp_folder()))
     unlink(name.c_str());
   return true;
+}
+
+std::string ListOpenFailure(const std::string& path, const std::string& problem) {
+  return "Could not open the drawing list \"" + path + "\"" + (problem.empty() ? "" : ": " + problem) + ".";
 }
 
 bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {

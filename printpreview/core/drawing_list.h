@@ -15,6 +15,8 @@ namespace vubra {
 // taken as a line of its own).
 inline constexpr std::size_t kListReadPiece = 510;
 inline constexpr std::size_t kSummaryWidth = 60;
+// A list names a few drawings in lines of at most 510 bytes: a file larger than this is no list.
+inline constexpr std::uint64_t kMaxListBytes = 1 << 20;
 
 // Splits at every place where the separator starts; consecutive separators give empty items, a
 // trailing separator no empty last item, an empty text no items.
@@ -30,9 +32,14 @@ std::wstring BuildSummary(const std::vector<std::wstring>& captions);
 
 class CDrawingList {
  public:
-  // Reads the list (after DeleteContents); false when the file cannot be opened. A list whose name ends
-  // in ".tmp" (any case) is deleted after reading.
+  // Reads the list (after DeleteContents); false, with OpenProblem saying why, when it is missing, not a
+  // regular file (a folder, FIFO or device: opening never waits), larger than kMaxListBytes or unreadable.
+  // A list whose name ends in ".tmp" (any case) is the configurator's hand-over and is deleted after
+  // reading, but only when it lies inside the system's temporary folder and names a drawing: any other
+  // file of that name is the user's and stays.
   bool Open(const std::filesystem::path& path, bool deleteDrawings);
+  // Why the last Open failed, to follow "cannot be opened: "; empty after one that succeeded.
+  const std::string& OpenProblem() const { return m_openProblem; }
   // Empties the list; with deleteDrawings, first unlinks the listed drawings that lie inside the private
   // per-user temporary folder (a link there is removed, never its target) and names the others on
   // standard error, leaving them.
@@ -50,8 +57,13 @@ class CDrawingList {
 
   std::vector<std::string> m_paths;
   std::vector<std::wstring> m_captions;
+  std::string m_openProblem;
   std::uint64_t m_generation = 0;
 };
+
+// "Could not open the drawing list "<path>": <problem>." (without the problem when it is empty), the
+// line that says a list was not opened.
+std::string ListOpenFailure(const std::string& path, const std::string& problem);
 
 // True when the path lies inside `folder` (the path's folder resolved, its last part not followed).
 bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);

@@ -1,12 +1,14 @@
-// The drawing list: which lines are kept, how captions split and summarise, the ".tmp" rule, and which
-// listed drawings Delete may remove.
+// The drawing list: which lines are kept, how captions split and summarise, which files are refused as
+// lists, the ".tmp" rule, and which listed drawings Delete may remove.
 #include "printpreview/core/drawing_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
 #include "platform/temp_folder.h"
+#include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
 
 namespace vubra {
@@ -89,16 +91,69 @@ TEST(DrawingList, ReadsLinesInPiecesAndDropsCarriageReturns) {
   EXPECT_EQ(drawings.Count(), 0u);
 }
 
-TEST(DrawingList, DeletesATmpListAfterReading) {
+// A ".tmp" list is the configurator's hand-over, removed once read; a file of that name elsewhere, or one
+// that names no drawing, is the user's and stays.
+TEST(DrawingList, DeletesOnlyATmpListInTheTemporaryFolderThatNamesADrawing) {
   qn_test::scoped_tmpdir tmp;
-  for (const char* name : {"hand.TMP", "hand.tmp", "hand.txt"}) {
-    const auto list = tmp.path() / name;
-    write(list, "/tmp/one.dxf;A\n");
+  const std::filesystem::path documents = tmp.path() / "documents";
+  std::filesystem::create_directories(documents);
+  // The system's temporary folder is a folder beside the documents.
+  qn_test::scoped_env env{"TMPDIR"};
+  setenv("TMPDIR", (tmp.path() / "temporary").c_str(), 1);
+  const std::filesystem::path temporary = platform::system_temp_folder();
+  std::filesystem::create_directories(temporary / "hand-over");
+  const struct {
+    std::filesystem::path list;
+    const char* text;
+    bool kept;
+  } cases[] = {
+      {temporary / "hand.TMP", "/tmp/one.dxf;A\n", false},
+      {temporary / "hand-over" / "hand.tmp", "/tmp/one.dxf;A\n", false},
+      {temporary / "hand.txt", "/tmp/one.dxf;A\n", true},
+      {temporary / "notes.tmp", "Quarterly figures\n", true},
+      {temporary / "empty.tmp", "", true},
+      {documents / "report.TMP", "/tmp/one.dxf;A\n", true},
+      {documents / "report.tmp", "Quarterly figures\n", true},
+  };
+  for (const auto& c : cases) {
+    write(c.list, c.text);
     CDrawingList drawings;
-    ASSERT_TRUE(drawings.Open(list, false));
-    EXPECT_EQ(drawings.Count(), 1u);
-    EXPECT_EQ(std::filesystem::exists(list), std::string(name) == "hand.txt") << name;
+    ASSERT_TRUE(drawings.Open(c.list, false)) << c.list;
+    EXPECT_EQ(std::filesystem::exists(c.list), c.kept) << c.list;
   }
+}
+
+// The list is read as drawings are: whatever is no regular file is refused at once, without waiting on a
+// FIFO or reading a device to its (missing) end, and so is a file far too large for a list.
+TEST(DrawingList, RefusesWhatIsNoRegularFileOrTooLargeForAList) {
+  qn_test::scoped_tmpdir tmp;
+  const std::filesystem::path folder = tmp.path() / "folder.txt";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path fifo = tmp.path() / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path zero = tmp.path() / "zero.txt";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::filesystem::path large = tmp.path() / "large.txt";
+  std::string lines;
+  while (lines.size() <= kMaxListBytes) lines += "/tmp/drawing.dxf;A caption\n";
+  write(large, lines);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {tmp.path() / "missing.txt", "it does not exist"},
+      {folder, "it is not a regular file"},
+      {fifo, "it is not a regular file"},
+      {zero, "it is not a regular file"},
+      {large, "it is larger than 1 MB, far more than any list of drawing paths"},
+  };
+  for (const auto& [list, problem] : cases) {
+    CDrawingList drawings;
+    EXPECT_FALSE(drawings.Open(list, false)) << list;
+    EXPECT_EQ(drawings.Count(), 0u) << list;
+    EXPECT_EQ(drawings.OpenProblem(), problem) << list;
+  }
+  CDrawingList drawings;
+  write(large, "/tmp/drawing.dxf;A caption\n");
+  EXPECT_TRUE(drawings.Open(large, false));
+  EXPECT_EQ(drawings.OpenProblem(), "");
 }
 
 TEST(DrawingList, DeleteRemovesOnlyDrawingsInThePrivateFolder) {

@@ -227,6 +227,16 @@ TEST_F(VubraWindows, DeleteRemovesOnlyDrawingsInThePrivateFolder) {
   EXPECT_TRUE(std::filesystem::exists(list));
 }
 
+// A folder named as the list is no list: the start ends as for a missing list, with exit code 2.
+TEST_F(VubraWindows, AFolderAsTheListEndsTheStartWithExitCode2) {
+  const std::filesystem::path folder = tmp_.path() / "list.txt";
+  std::filesystem::create_directories(folder);
+  CVubraApp& app = wxGetApp();
+  EXPECT_FALSE(app.Start({folder.string()}));
+  EXPECT_EQ(CVubraApp::ExitCode(), kExitListOrPrintFailed);
+  EXPECT_EQ(app.m_listProblem, "it is not a regular file");
+}
+
 }  // namespace
 
 namespace {

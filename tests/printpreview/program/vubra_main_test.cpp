@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +254,36 @@ TEST_F(VubraWithoutDisplay, AFolderInTheDesktopEntrysPlaceIsSaidAndLeft) {
   EXPECT_TRUE(fs::is_directory(entry));
   EXPECT_FALSE(fs::exists(tmp_.path() / "data" / "icons" / "hicolor" / "32x32" / "apps" / "Vubra.Document.png"));
   EXPECT_FALSE(fs::exists(tmp_.path() / "config" / "Quantrel" / "Vubra32.ini"));
+}
+
+}  // namespace
+
+namespace {
+
+// What is named as the list but is none ends the job at once with exit code 2 and the reason, and writes no
+// page: a folder, a FIFO nobody writes to, and a document that names no drawing (kept, whatever its name).
+TEST_F(VubraWithoutDisplay, WhatIsNoListEndsTheJobWithExitCode2) {
+  fs::create_directories(tmp_.path() / "folder.txt");
+  ASSERT_EQ(mkfifo((tmp_.path() / "fifo.txt").c_str(), 0600), 0);
+  std::ofstream(tmp_.path() / "report.TMP") << "Quarterly figures - not a drawing list\n";
+  const struct {
+    const char* list;
+    std::string line;
+  } cases[] = {
+      {"folder.txt", "Vubra32: Could not open the drawing list \"folder.txt\": it is not a regular file."},
+      {"fifo.txt", "Vubra32: Could not open the drawing list \"fifo.txt\": it is not a regular file."},
+      {"report.TMP",
+       "Vubra32: The drawing list \"report.TMP\" names no drawing (no line \"path;caption\"): nothing is printed."},
+  };
+  const fs::path pdf = tmp_.path() / "out.pdf";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    const ProgramRun run = RunWithoutDisplay({"-pt", c.list, "printer", "driver", pdf.string()}, tmp_.path());
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(Lines(run.err), std::vector<std::string>{c.line});
+    EXPECT_FALSE(fs::exists(pdf));
+  }
+  EXPECT_EQ(ReadAll(tmp_.path() / "report.TMP"), "Quarterly figures - not a drawing list\n");
 }
 
 }  // namespace
