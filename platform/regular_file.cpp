@@ -118,4 +118,15 @@ bool remove_regular_file(const std::filesystem::path& path) {
   return std::filesystem::remove(path, error) && !error;
 }
 
+std::filesystem::path first_link_below(const std::filesystem::path& root, const std::filesystem::path& relative) {
+  std::filesystem::path path = root;
+  for (const std::filesystem::path& part : relative) {
+    path /= part;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) break;
+    if (S_ISLNK(status.st_mode)) return path;
+  }
+  return {};
+}
+
 }  // namespace platform

@@ -35,4 +35,9 @@ bool is_replaceable_file(const std::filesystem::path& path);
 // `path`.
 bool remove_regular_file(const std::filesystem::path& path);
 
+// The first of the paths root / part1, root / part1 / part2, ... down to root / `relative` that is a
+// symbolic link; empty when none is. A part that does not exist ends the search (nothing below it can be a
+// link). The root itself is not looked at: where the user's folders lie is the user's choice.
+std::filesystem::path first_link_below(const std::filesystem::path& root, const std::filesystem::path& relative);
+
 }  // namespace platform

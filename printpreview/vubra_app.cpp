@@ -35,6 +35,10 @@ const char kTitle[] = "Vubra Windows Application";
 int g_exitCode = 0;
 // A profile holds four recent files and a number: anything near this size is not one.
 constexpr std::uint64_t kMaxProfileBytes = 1 << 20;
+std::filesystem::path ProfileFolderBelowConfig() { return "Quantrel"; }
+std::filesystem::path ProfileBelowConfig() { return ProfileFolderBelowConfig() / "Vubra32.ini"; }
+// The user's configuration folder that holds the profile at `profile`.
+std::filesystem::path ConfigFolder(const std::filesystem::path& profile) { return profile.parent_path().parent_path(); }
 
 const char* UnregisterMessage(bool removed) {
   return removed ? "System registry entries have been removed and the INI file (if any) was deleted."
@@ -91,31 +95,45 @@ bool CVubraApp::RegisterShellFileTypes() {
 }
 
 std::filesystem::path CVubraApp::ProfilePath() {
+  // Where the desktop entry finds no folder, neither does the profile: a fallback into the shared /tmp
+  // would let another user make the folder first, read the profile written there and plant the one read.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::filesystem::path base;
   if (config != nullptr && config[0] == '/') {
     base = config;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    base = std::filesystem::path(home) / ".config";
   } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home != nullptr ? home : "/tmp") / ".config";
+    return {};
   }
-  return base / "Quantrel" / "Vubra32.ini";
+  return base / ProfileBelowConfig();
 }
 
 std::unique_ptr<wxFileConfig> CVubraApp::ReadProfile() {
-  // Read as bytes first: only a regular file, never waiting on a FIFO or reading a device.
+  // Read as bytes first: only a regular file, never waiting on a FIFO or reading a device, and never
+  // through a link, which would make another file's lines the profile's.
   std::string bytes;
-  platform::read_regular_file(ProfilePath(), kMaxProfileBytes, bytes);
+  const std::filesystem::path path = ProfilePath();
+  if (!path.empty() && platform::first_link_below(ConfigFolder(path), ProfileBelowConfig()).empty())
+    platform::read_regular_file(path, kMaxProfileBytes, bytes);
   wxStringInputStream stream(wxString::FromUTF8(bytes));
   return std::make_unique<wxFileConfig>(stream, wxConvUTF8);
 }
 
 bool CVubraApp::WriteProfile(wxFileConfig& profile) {
   const std::filesystem::path path = ProfilePath();
+  if (path.empty()) {
+    std::fprintf(stderr,
+                 "Vubra32: The profile is not written: neither XDG_CONFIG_HOME nor HOME names a folder for it.\n");
+    return false;
+  }
   wxStringOutputStream text(nullptr, wxConvUTF8);
   profile.Save(text, wxConvUTF8);
   std::string why;
-  if (!platform::is_replaceable_file(path)) {
+  if (const std::filesystem::path link = platform::first_link_below(ConfigFolder(path), ProfileFolderBelowConfig());
+      !link.empty()) {
+    why = '"' + link.string() + "\" is a symbolic link and is not followed";
+  } else if (!platform::is_replaceable_file(path)) {
     // A folder of that name is someone else's: the toolkit's own writer left a temporary file beside it
     // at every run.
     why = "it is not a regular file";
@@ -272,7 +290,11 @@ void CVubraApp::Stop() {
 
 bool CVubraApp::Unregister() {
   const bool registrationRemoved = vubra::UnregisterShellFileTypes();
-  return platform::remove_regular_file(ProfilePath()) && registrationRemoved;
+  const std::filesystem::path profile = ProfilePath();
+  if (profile.empty()) return registrationRemoved;
+  // A profile behind a linked folder was never written here.
+  return platform::first_link_below(ConfigFolder(profile), ProfileFolderBelowConfig()).empty() &&
+         platform::remove_regular_file(profile) && registrationRemoved;
 }
 
 int CVubraApp::UnregisterWithoutWindows(bool embedded) {

@@ -50,15 +50,19 @@ class CVubraApp : public wxApp {
   // Kept beyond the application object: the process ends with it.
   static int ExitCode();
 
-  // $XDG_CONFIG_HOME/Quantrel/Vubra32.ini.
+  // $XDG_CONFIG_HOME/Quantrel/Vubra32.ini, or $HOME/.config/Quantrel/Vubra32.ini when XDG_CONFIG_HOME is
+  // not an absolute path; empty when neither is (the program then keeps no profile).
   static std::filesystem::path ProfilePath();
-  // The profile as its file holds it; empty when there is none, or when no regular file stands there.
+  // The profile as its file holds it; empty when there is none, or when no regular file stands there
+  // (a link, there or in place of the folder "Quantrel", is not followed).
   static std::unique_ptr<wxFileConfig> ReadProfile();
-  // Replaces the profile's file by `profile` (mode 0600, through a temporary file beside it); false, said
-  // in one line on standard error, when it cannot be written.
+  // Replaces the profile's file by `profile` (mode 0600, through a temporary file beside it; a link in its
+  // place is replaced, one in place of the folder "Quantrel" is refused); false, said in one line on
+  // standard error, when it cannot be written.
   static bool WriteProfile(wxFileConfig& profile);
-  // Removes the registration and the profile (regular files only: a folder in their place was never the
-  // program's); true when none of them is left.
+  // Removes the registration and the profile (regular files only, not reached through a linked folder: a
+  // folder in their place, or what lies behind a link, was never the program's); true when none of them is
+  // left.
   static bool Unregister();
   // "-Unregister" where no window can be shown: Unregister, its outcome said on standard error (nothing
   // when run embedded); the exit code.

@@ -22,6 +22,12 @@ namespace {
 
 constexpr char kFileType[] = "Vubra.Document";
 
+// The entry and the icon below the data folder.
+fs::path EntryBelowDataFolder() { return fs::path("applications") / (std::string(kFileType) + ".desktop"); }
+fs::path IconBelowDataFolder() {
+  return fs::path("icons") / "hicolor" / "32x32" / "apps" / (std::string(kFileType) + ".png");
+}
+
 // A desktop entry holds UTF-8 lines: a path with another byte or a line break cannot stand in one.
 bool FitsAnEntry(const std::string& text) {
   for (const char ch : text) {
@@ -69,9 +75,16 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes the file unless it already holds the bytes (desktops watch the folder and reread what changes).
-// A folder or another kind of file in its place is not ours to replace.
-bool WriteIfChanged(const fs::path& path, const std::string& bytes, std::string& problem) {
+// Writes the file at `relative` below the data folder unless it already holds the bytes (desktops watch
+// the folder and reread what changes). A folder or another kind of file in its place is not ours to
+// replace, and nothing is read or written through a link among the folders below the data folder.
+bool WriteIfChanged(const fs::path& dataFolder, const fs::path& relative, const std::string& bytes,
+                    std::string& problem) {
+  const fs::path path = dataFolder / relative;
+  if (const fs::path link = platform::first_link_below(dataFolder, relative.parent_path()); !link.empty()) {
+    problem = ShownPath(link.string()) + " is a symbolic link and is not followed";
+    return false;
+  }
   std::error_code error;
   if (fs::symlink_status(path, error).type() == fs::file_type::regular && ReadAll(path) == bytes) return true;
   if (!platform::is_replaceable_file(path)) {
@@ -97,13 +110,12 @@ fs::path UserDataFolder() {
 
 fs::path DesktopEntryPath() {
   const fs::path folder = UserDataFolder();
-  return folder.empty() ? fs::path() : folder / "applications" / (std::string(kFileType) + ".desktop");
+  return folder.empty() ? fs::path() : folder / EntryBelowDataFolder();
 }
 
 fs::path DesktopIconPath() {
   const fs::path folder = UserDataFolder();
-  return folder.empty() ? fs::path()
-                        : folder / "icons" / "hicolor" / "32x32" / "apps" / (std::string(kFileType) + ".png");
+  return folder.empty() ? fs::path() : folder / IconBelowDataFolder();
 }
 
 std::string DesktopEntryText(const fs::path& program, const fs::path& icon) {
@@ -136,10 +148,11 @@ std::string DesktopEntryText(const fs::path& program, const fs::path& icon) {
 }
 
 bool RegisterShellFileTypes(const fs::path& program, const std::string& iconPng, std::string* problem) {
+  const fs::path folder = UserDataFolder();
   const fs::path entry = DesktopEntryPath();
   const fs::path icon = DesktopIconPath();
   std::string why;
-  if (entry.empty()) {
+  if (folder.empty()) {
     why = "neither XDG_DATA_HOME nor HOME names a folder for it";
   } else if (const std::string text = DesktopEntryText(program, icon); text.empty()) {
     const std::string& path = FitsAnEntry(program.string()) ? icon.string() : program.string();
@@ -147,8 +160,8 @@ bool RegisterShellFileTypes(const fs::path& program, const std::string& iconPng,
         "the path " + ShownPath(path) + " is not UTF-8 text without control characters, which a desktop entry must be";
   } else {
     std::string iconProblem;
-    const bool iconWritten = WriteIfChanged(icon, iconPng, iconProblem);
-    if (WriteIfChanged(entry, text, why) && iconWritten) return true;
+    const bool iconWritten = WriteIfChanged(folder, IconBelowDataFolder(), iconPng, iconProblem);
+    if (WriteIfChanged(folder, EntryBelowDataFolder(), text, why) && iconWritten) return true;
     if (why.empty()) why = iconProblem;
   }
   if (problem != nullptr) *problem = "The document type is not registered with the desktop: " + why;
@@ -156,10 +169,15 @@ bool RegisterShellFileTypes(const fs::path& program, const std::string& iconPng,
 }
 
 bool UnregisterShellFileTypes() {
-  const fs::path entry = DesktopEntryPath();
-  if (entry.empty()) return false;
-  const bool entryRemoved = platform::remove_regular_file(entry);
-  return platform::remove_regular_file(DesktopIconPath()) && entryRemoved;
+  const fs::path folder = UserDataFolder();
+  if (folder.empty()) return false;
+  // What lies behind a linked folder was never written here.
+  const auto remove = [&folder](const fs::path& relative) {
+    return platform::first_link_below(folder, relative.parent_path()).empty() &&
+           platform::remove_regular_file(folder / relative);
+  };
+  const bool entryRemoved = remove(EntryBelowDataFolder());
+  return remove(IconBelowDataFolder()) && entryRemoved;
 }
 
 }  // namespace vubra

@@ -22,11 +22,11 @@ std::string DesktopEntryText(const std::filesystem::path& program, const std::fi
 // Writes the entry and the icon (a PNG) unless they already hold exactly that; false when either could
 // not be written, with `problem` (when given) saying why in one sentence. Each file is replaced through a
 // temporary file; a folder or other file that is not a regular one standing in a file's place is left
-// as it is.
+// as it is, and a folder below the data folder that is a symbolic link is not followed.
 bool RegisterShellFileTypes(const std::filesystem::path& program, const std::string& iconPng,
                             std::string* problem = nullptr);
-// Removes the entry and the icon where they are regular files (what registering writes); true when
-// neither is left.
+// Removes the entry and the icon where they are regular files (what registering writes) reached without a
+// link below the data folder; true when neither is left.
 bool UnregisterShellFileTypes();
 
 }  // namespace vubra

@@ -100,4 +100,25 @@ TEST_F(RegularFile, ReplacesAndRemovesOnlyWhatAProgramWrites) {
   EXPECT_TRUE(fs::is_directory(folder_ / "folder")) << "an empty folder is not removed either";
 }
 
+// The first link on the way below a root is found, wherever it points; the root may be a link itself, and
+// the search ends at the first part that does not exist.
+TEST_F(RegularFile, FindsTheFirstLinkBelowARoot) {
+  fs::create_directory_symlink(folder_ / "folder", folder_ / "linked");
+  fs::create_directory_symlink(folder_, folder_ / "folder" / "root");
+  const struct {
+    fs::path root;
+    const char* relative;
+    fs::path link;
+  } cases[] = {
+      {folder_, "folder/missing/below.txt", {}},
+      {folder_, "ten.txt", {}},
+      {folder_, "link.txt", folder_ / "link.txt"},
+      {folder_, "linked/root/ten.txt", folder_ / "linked"},
+      {folder_, "folder/root/linked", folder_ / "folder" / "root"},
+      {folder_, "missing/linked", {}},
+      {folder_ / "folder" / "root", "ten.txt", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::first_link_below(c.root, c.relative), c.link) << c.relative;
+}
+
 }  // namespace

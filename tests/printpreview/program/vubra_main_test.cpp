@@ -286,4 +286,71 @@ TEST_F(VubraWithoutDisplay, WhatIsNoListEndsTheJobWithExitCode2) {
   EXPECT_EQ(ReadAll(tmp_.path() / "report.TMP"), "Quarterly figures - not a drawing list\n");
 }
 
+// The applications, icons and Quantrel folders are links to folders elsewhere: nothing is written, read or
+// removed through them; each run says so once for the desktop entry and once for the profile. A profile that
+// is itself a link is not read (the other file's lines never join the profile) and is replaced, its target
+// left as it was.
+TEST_F(VubraWithoutDisplay, NothingIsWrittenReadOrRemovedThroughLinkedFolders) {
+  const fs::path elsewhere = tmp_.path() / "elsewhere";
+  for (const char* folder : {"apps", "icons", "quantrel"}) fs::create_directories(elsewhere / folder);
+  fs::create_directories(tmp_.path() / "data");
+  fs::create_directories(tmp_.path() / "config");
+  fs::create_directory_symlink(elsewhere / "apps", tmp_.path() / "data" / "applications");
+  fs::create_directory_symlink(elsewhere / "icons", tmp_.path() / "data" / "icons");
+  fs::create_directory_symlink(elsewhere / "quantrel", tmp_.path() / "config" / "Quantrel");
+  const std::vector<std::string> job{"-pt", "list.txt", "printer", "driver", (tmp_.path() / "out.pdf").string()};
+  const ProgramRun printed = RunWithoutDisplay(job, tmp_.path());
+  EXPECT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_EQ(Lines(printed.err),
+            (std::vector<std::string>{
+                "Vubra32: The document type is not registered with the desktop: \"" +
+                    (tmp_.path() / "data" / "applications").string() + "\" is a symbolic link and is not followed.",
+                "Vubra32: The profile \"" + (tmp_.path() / "config" / "Quantrel" / "Vubra32.ini").string() +
+                    "\" is not written: \"" + (tmp_.path() / "config" / "Quantrel").string() +
+                    "\" is a symbolic link and is not followed."}));
+  EXPECT_EQ(FolderContent(elsewhere / "apps"), std::vector<fs::path>{});
+  EXPECT_EQ(FolderContent(elsewhere / "icons"), std::vector<fs::path>{});
+  EXPECT_EQ(FolderContent(elsewhere / "quantrel"), std::vector<fs::path>{});
+
+  // Files of these names behind the links were never the program's: unregistering leaves them.
+  const std::vector<fs::path> others{elsewhere / "apps" / "Vubra.Document.desktop",
+                                     elsewhere / "quantrel" / "Vubra32.ini"};
+  for (const fs::path& file : others) std::ofstream(file) << "not the program's";
+  const ProgramRun unregistered = RunWithoutDisplay({"-Unregister"}, tmp_.path());
+  EXPECT_EQ(unregistered.err,
+            "Vubra Windows Application: Not all of the system registry entries (or INI file) were removed.\n");
+  for (const fs::path& file : others) EXPECT_EQ(ReadAll(file), "not the program's") << file;
+
+  fs::remove(tmp_.path() / "config" / "Quantrel");
+  fs::create_directories(tmp_.path() / "config" / "Quantrel");
+  const fs::path other = elsewhere / "other.ini";
+  const std::string otherText = "[Recent File List]\nFile1=/home/other/their-list.txt\n";
+  std::ofstream(other) << otherText;
+  const fs::path profile = tmp_.path() / "config" / "Quantrel" / "Vubra32.ini";
+  fs::create_symlink(other, profile);
+  EXPECT_EQ(RunWithoutDisplay(job, tmp_.path()).exitCode, 0);
+  EXPECT_EQ(ReadAll(other), otherText);
+  EXPECT_FALSE(fs::is_symlink(profile));
+  EXPECT_EQ(ReadAll(profile).find("their-list"), std::string::npos) << ReadAll(profile);
+  EXPECT_NE(ReadAll(profile).find("File1=" + (tmp_.path() / "list.txt").string()), std::string::npos)
+      << ReadAll(profile);
+}
+
+// Without XDG_CONFIG_HOME and HOME no folder of the user's own is known: the job prints and keeps no profile
+// (a fallback into the shared /tmp would be another user's to make first), and says so once.
+TEST_F(VubraWithoutDisplay, WithoutAConfigurationFolderNoProfileIsKept) {
+  qn_test::scoped_env env{"HOME"};
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  const ProgramRun printed =
+      RunWithoutDisplay({"-pt", "list.txt", "printer", "driver", (tmp_.path() / "out.pdf").string()}, tmp_.path());
+  EXPECT_EQ(printed.exitCode, 0) << printed.err;
+  const std::vector<std::string> lines = Lines(printed.err);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Vubra32: The profile is not written: neither XDG_CONFIG_HOME nor HOME names a folder for it."),
+            1)
+      << printed.err;
+  EXPECT_TRUE(fs::exists(tmp_.path() / "out.pdf"));
+}
+
 }  // namespace
