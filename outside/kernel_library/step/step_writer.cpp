@@ -404,10 +404,12 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   for (auto [what, text] :
        {std::pair{"number", &texts.id}, {"name", &texts.name}, {"description", &texts.description}}) {
     if (const shortened cut = shorten_to_step_string(*text); cut.had != 0)
+      // The target is the write path's temporary name, which means nothing to the user; the caller names
+      // the file when it reports it written.
       std::fprintf(stderr,
-                   "qnApi: the Step export to %s cut the product's %s to its first %zu of %zu characters: OpenCASCADE "
+                   "qnApi: the Step export cut the product's %s to its first %zu of %zu characters: OpenCASCADE "
                    "reads no longer STEP string\n",
-                   target.c_str(), what, cut.kept, cut.had);
+                   what, cut.kept, cut.had);
   }
   Interface_Static::SetCVal("write.step.product.name", texts.name.c_str());
   STEPControl_Writer writer;
