@@ -12,6 +12,7 @@
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "outside/kernel_library/drawing/geometry_check.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -37,6 +38,66 @@ bool valid_triangle(const qnGeomMesh& mesh, std::size_t t) {
     if (mesh.triangles[t + k] < 0 || mesh.triangles[t + k] >= count) return false;
   }
   return true;
+}
+
+// The most decimals a mesh's corners are written with: a corner within the geometry check's reach still
+// comes out as a whole number of units of the last decimal that fits 64 bits.
+constexpr int kMostDecimals = 10;
+
+// A coordinate as written with that many decimals, in units of its last decimal: what a reader gets.
+std::int64_t written_units(double value, int decimals) {
+  std::int64_t units = 0;
+  const std::string text = number_text(value, decimals);
+  for (char c : text) {
+    if (c >= '0' && c <= '9') units = units * 10 + (c - '0');
+  }
+  return text[0] == '-' ? -units : units;
+}
+
+// Which triangles of the mesh, once their corners are written with that many decimals, still have an area
+// and face the way they do unwritten: a rounded facet of a small curve can fold over instead of going flat.
+std::vector<bool> kept_when_written(const qnGeomMesh& mesh, int decimals) {
+  std::vector<std::int64_t> units(mesh.vertices.size());
+  for (std::size_t i = 0; i < units.size(); ++i) units[i] = written_units(mesh.vertices[i], decimals);
+  std::vector<bool> kept(mesh.triangles.size() / 3, false);
+  for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+    if (!valid_triangle(mesh, t)) continue;
+    std::size_t first[3];
+    for (int k = 0; k < 3; ++k) first[k] = static_cast<std::size_t>(mesh.triangles[t + k]) * 3;
+    // Differences of corners within 10 km at ten decimals need 58 bits, their products 116.
+    __int128 u[3], v[3];
+    double a[3], b[3];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      u[axis] = static_cast<__int128>(units[first[1] + axis]) - units[first[0] + axis];
+      v[axis] = static_cast<__int128>(units[first[2] + axis]) - units[first[0] + axis];
+      a[axis] = mesh.vertices[first[1] + axis] - mesh.vertices[first[0] + axis];
+      b[axis] = mesh.vertices[first[2] + axis] - mesh.vertices[first[0] + axis];
+    }
+    const __int128 written[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double meant[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    double facing = 0;
+    for (int axis = 0; axis < 3; ++axis) facing += static_cast<double>(written[axis]) * meant[axis];
+    kept[t / 3] = facing > 0;
+  }
+  return kept;
+}
+
+// The decimals the mesh's corners are written with: the caller's, or more where that few would flatten or
+// fold facets (a small part, or fine segments, lose their end faces at three decimals): the fewest that keep
+// every facet kept at the most decimals. A mesh reaching beyond the geometry check keeps the caller's.
+int mesh_decimals(const qnGeomMesh& mesh, int least) {
+  if (least >= kMostDecimals) return least;
+  for (double c : mesh.vertices) {
+    if (!(std::fabs(c) <= drawing::kMaxWritableCoordinate)) return least;
+  }
+  const std::vector<bool> finest = kept_when_written(mesh, kMostDecimals);
+  for (int decimals = least; decimals < kMostDecimals; ++decimals) {
+    const std::vector<bool> kept = kept_when_written(mesh, decimals);
+    bool keeps_all = true;
+    for (std::size_t t = 0; t < kept.size() && keeps_all; ++t) keeps_all = kept[t] || !finest[t];
+    if (keeps_all) return decimals;
+  }
+  return kMostDecimals;
 }
 
 std::array<double, 3> unit_normal(const std::array<double, 3>& a, const std::array<double, 3>& b,
@@ -115,35 +176,34 @@ std::vector<scene_mesh> collect_scene_meshes(const qnGeomScene& scene, int segme
   return meshes;
 }
 
-// Calls visit(a, b, c) for every triangle of every mesh, its corners in turn.
+// Calls visit(a, b, c) for every triangle of the mesh, its corners in turn.
 template <class Visit>
-void for_each_triangle(const std::vector<scene_mesh>& meshes, Visit visit) {
-  for (const auto& item : meshes) {
-    const auto& mesh = item.mesh;
-    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-      if (!valid_triangle(mesh, t)) continue;
-      visit(vertex(mesh, mesh.triangles[t]), vertex(mesh, mesh.triangles[t + 1]), vertex(mesh, mesh.triangles[t + 2]));
-    }
+void for_each_triangle(const qnGeomMesh& mesh, Visit visit) {
+  for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+    if (!valid_triangle(mesh, t)) continue;
+    visit(vertex(mesh, mesh.triangles[t]), vertex(mesh, mesh.triangles[t + 1]), vertex(mesh, mesh.triangles[t + 2]));
   }
 }
 
 bool write_stl(const qnGeomScene& scene, const option_map& options, const std::filesystem::path& target) {
   const auto meshes = collect_scene_meshes(scene, segments_option(options));
-  const int decimals = decimals_option(options);
   using point = std::array<double, 3>;
   std::string out;
   if (option_switch(options, "ASCII_OUTPUT", true)) {
     out += "solid scene\n";
-    for_each_triangle(meshes, [&](const point& a, const point& b, const point& c) {
-      const auto n = unit_normal(a, b, c);
-      out += "  facet normal " + number_text(n[0], 6) + " " + number_text(n[1], 6) + " " + number_text(n[2], 6) +
-             "\n    outer loop\n";
-      for (const point* v : {&a, &b, &c}) {
-        out += "      vertex " + number_text((*v)[0], decimals) + " " + number_text((*v)[1], decimals) + " " +
-               number_text((*v)[2], decimals) + "\n";
-      }
-      out += "    endloop\n  endfacet\n";
-    });
+    for (const auto& item : meshes) {
+      const int decimals = mesh_decimals(item.mesh, decimals_option(options));
+      for_each_triangle(item.mesh, [&](const point& a, const point& b, const point& c) {
+        const auto n = unit_normal(a, b, c);
+        out += "  facet normal " + number_text(n[0], 6) + " " + number_text(n[1], 6) + " " + number_text(n[2], 6) +
+               "\n    outer loop\n";
+        for (const point* v : {&a, &b, &c}) {
+          out += "      vertex " + number_text((*v)[0], decimals) + " " + number_text((*v)[1], decimals) + " " +
+                 number_text((*v)[2], decimals) + "\n";
+        }
+        out += "    endloop\n  endfacet\n";
+      });
+    }
     out += "endsolid scene\n";
   } else {
     std::string header = "binary STL";
@@ -151,14 +211,16 @@ bool write_stl(const qnGeomScene& scene, const option_map& options, const std::f
     out += header;
     std::string facets;
     std::uint32_t count = 0;
-    for_each_triangle(meshes, [&](const point& a, const point& b, const point& c) {
-      for (double x : unit_normal(a, b, c)) append_float(facets, x);
-      for (const point* v : {&a, &b, &c}) {
-        for (double x : *v) append_float(facets, x);
-      }
-      facets += std::string(2, '\0');
-      ++count;
-    });
+    for (const auto& item : meshes) {
+      for_each_triangle(item.mesh, [&](const point& a, const point& b, const point& c) {
+        for (double x : unit_normal(a, b, c)) append_float(facets, x);
+        for (const point* v : {&a, &b, &c}) {
+          for (double x : *v) append_float(facets, x);
+        }
+        facets += std::string(2, '\0');
+        ++count;
+      });
+    }
     append_le32(out, count);
     out += facets;
   }
@@ -167,7 +229,6 @@ bool write_stl(const qnGeomScene& scene, const option_map& options, const std::f
 
 bool write_obj(const qnGeomScene& scene, const option_map& options, const std::filesystem::path& target) {
   const auto meshes = collect_scene_meshes(scene, segments_option(options));
-  const int decimals = decimals_option(options);
   std::filesystem::path real_target = option_text(options, "TARGETFILE");
   if (real_target.empty()) real_target = target;
   std::filesystem::path material_file = real_target;
@@ -190,6 +251,7 @@ bool write_obj(const qnGeomScene& scene, const option_map& options, const std::f
     }
     obj += "o " + ascii_name(item.name) + "\nusemtl " + found->second + "\n";
     const auto& mesh = item.mesh;
+    const int decimals = mesh_decimals(mesh, decimals_option(options));
     for (std::size_t i = 0; i + 2 < mesh.vertices.size(); i += 3) {
       obj += "v " + number_text(mesh.vertices[i], decimals) + " " + number_text(mesh.vertices[i + 1], decimals) + " " +
              number_text(mesh.vertices[i + 2], decimals) + "\n";
@@ -243,6 +305,7 @@ bool write_dxf_3d(const qnGeomScene& scene, const option_map& options, const std
   group(2, "ENTITIES");
   for (std::size_t m = 0; m < meshes.size(); ++m) {
     const auto& mesh = meshes[m].mesh;
+    const int decimals = mesh_decimals(mesh, 6);
     for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
       if (!valid_triangle(mesh, t)) continue;
       group(0, "3DFACE");
@@ -250,7 +313,7 @@ bool write_dxf_3d(const qnGeomScene& scene, const option_map& options, const std
       // A triangle repeats its third corner as the fourth.
       for (int corner = 0; corner < 4; ++corner) {
         const auto v = vertex(mesh, mesh.triangles[t + std::min(corner, 2)]);
-        for (int axis = 0; axis < 3; ++axis) group(10 * (axis + 1) + corner, number_text(v[axis], 6));
+        for (int axis = 0; axis < 3; ++axis) group(10 * (axis + 1) + corner, number_text(v[axis], decimals));
       }
     }
   }

@@ -5,7 +5,11 @@
 // STL       ASCII_OUTPUT (default on): ASCII or binary; DECIMAL_PLACES (3..10) for ASCII numbers
 // OBJ       an .obj and, beside it, its .mtl named after the real target (TARGETFILE): one material
 //           per colour and transparency; DECIMAL_PLACES
-// DXF 3D    R12 ASCII (AC1009), one 3DFACE per triangle, one layer per feature
+// DXF 3D    R12 ASCII (AC1009), one 3DFACE per triangle, one layer per feature; six decimals
+//
+// A mesh whose facets that few decimals would flatten to a line or a point, or fold over (a part of a few
+// micrometres, a fine circle at three decimals), is written with as many more, up to ten, as keep each facet
+// an area facing the way it faces unwritten.
 // XML       the scene document
 #pragma once
 

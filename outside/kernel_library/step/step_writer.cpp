@@ -39,6 +39,7 @@
 #include <XSControl_WorkSession.hxx>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gp_Circ.hxx>
@@ -49,6 +50,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kernel/base/qn_utf.h"
@@ -152,6 +154,67 @@ std::string utf8(std::u16string_view text) {
   return narrow ? std::string(narrow.get()) : std::string();
 }
 
+// The character beyond ASCII that starts at text[i] (UTF-8), with i moved past it; a byte that starts no
+// well-formed character is U+FFFD and moves i by one. Line breaks of the writer between its bytes are passed.
+char32_t next_character(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+  std::size_t at = i + 1;
+  bool continued = true;
+  for (int k = 1; k < length && continued; ++k, ++at) {
+    while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;
+    const auto next = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+    continued = (next & 0xC0) == 0x80;
+    code = (code << 6) | (next & 0x3F);
+  }
+  const bool well_formed = length != 0 && continued &&
+                           !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) &&
+                           !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
+  i = well_formed ? at : i + 1;
+  return well_formed ? code : 0xFFFD;
+}
+
+// OpenCASCADE's STEP reader takes a string of at most 16,380 bytes between its quotes, the line breaks its
+// writer puts at 72 columns included, and refuses the whole file for a longer one ("input buffer overflow").
+// A text the writer puts into one string fills at most 15,000 characters of the file.
+constexpr std::size_t kMostStringCharacters = 15000;
+
+struct shortened {
+  std::size_t kept = 0, had = 0;  // characters of the text
+};
+
+// Cuts the text, between characters, to what fills at most kMostStringCharacters of the file: an apostrophe
+// and a backslash are written doubled, a character of a \X2\ run as four hex digits, one of a \X4\ run as
+// eight, and each run adds the eight characters of its start and end. had is 0 when the text fits.
+shortened shorten_to_step_string(std::string& text) {
+  shortened result;
+  std::size_t filled = 0, cut = text.size(), i = 0;
+  int run = 0;  // the hex digits per character of the run being written, 0 outside one
+  while (i < text.size()) {
+    const std::size_t start = i;
+    std::size_t size;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      size = text[i] == '\'' || text[i] == '\\' ? 2 : 1;
+      run = 0;
+      ++i;
+    } else {
+      const int digits = next_character(text, i) > 0xFFFF ? 8 : 4;
+      size = digits + (run == digits ? 0 : 8);
+      run = digits;
+    }
+    if (cut == text.size() && filled + size > kMostStringCharacters) {
+      cut = start;
+      result.kept = result.had;
+    }
+    filled += size;
+    ++result.had;
+  }
+  if (cut == text.size()) return {};
+  text.resize(cut);
+  return result;
+}
+
 // Switches of the model that the configuration record carries beside the questions; they say nothing of
 // the part's size.
 constexpr std::u16string_view internal_questions[] = {u"DrawingMode", u"DimSketch", u"SaveConfig", u"Details",
@@ -253,22 +316,7 @@ std::string encode_strings(std::string_view file) {
         break;
       }
       if (lead < 0x80) break;
-      const int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-      char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-      std::size_t at = i + 1;
-      bool continued = true;
-      for (int k = 1; k < length && continued; ++k, ++at) {
-        // Continuation bytes may stand behind a line break of the writer.
-        while (at < file.size() && (file[at] == '\n' || file[at] == '\r')) ++at;
-        const auto next = at < file.size() ? static_cast<unsigned char>(file[at]) : 0;
-        continued = (next & 0xC0) == 0x80;
-        code = (code << 6) | (next & 0x3F);
-      }
-      const bool well_formed = length != 0 && continued &&
-                               !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) &&
-                               !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
-      codes.push_back(well_formed ? code : 0xFFFD);
-      i = well_formed ? at : i + 1;
+      codes.push_back(next_character(file, i));
     }
     for (std::size_t k = 0; k < codes.size();) {
       const bool wide = codes[k] > 0xFFFF;
@@ -352,7 +400,17 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   Interface_Static::SetCVal("write.step.unit", "MM");
   // The solids of an article of several features are parts of its product; the writer names them after
   // the setting, numbered below the product ("W-2030 Shaft 1.2").
-  const product_texts texts = article_texts(scene, description);
+  product_texts texts = article_texts(scene, description);
+  for (auto [what, text] :
+       {std::pair{"number", &texts.id}, {"name", &texts.name}, {"description", &texts.description}}) {
+    if (const shortened cut = shorten_to_step_string(*text); cut.had != 0)
+      // The target is the write path's temporary name, which means nothing to the user; the caller names
+      // the file when it reports it written.
+      std::fprintf(stderr,
+                   "qnApi: the Step export cut the product's %s to its first %zu of %zu characters: OpenCASCADE "
+                   "reads no longer STEP string\n",
+                   what, cut.kept, cut.had);
+  }
   Interface_Static::SetCVal("write.step.product.name", texts.name.c_str());
   STEPControl_Writer writer;
   if (writer.Transfer(compound, STEPControl_AsIs) != IFSelect_RetDone) return false;

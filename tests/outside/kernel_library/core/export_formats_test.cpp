@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <sstream>
 
 #include "kernel/scene/qn_export_options.h"
 #include "outside/kernel_library/core/mesh_writers.h"
@@ -26,6 +30,85 @@ std::size_t file_count(const std::filesystem::path& folder) {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
   return count;
+}
+
+// The corners of each facet as the file writes them: x, y and z of three corners.
+using written_facet = std::array<std::string, 9>;
+
+std::vector<written_facet> written_facets(const std::string& format, const std::string& text) {
+  std::vector<written_facet> facets;
+  std::istringstream in(text);
+  if (format == "STL") {
+    std::string word;
+    written_facet facet;
+    int corner = 0;
+    while (in >> word) {
+      if (word != "vertex") continue;
+      in >> facet[corner * 3] >> facet[corner * 3 + 1] >> facet[corner * 3 + 2];
+      if (++corner == 3) facets.push_back(facet), corner = 0;
+    }
+  } else if (format == "OBJ") {
+    std::vector<std::array<std::string, 3>> vertices;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string kind;
+      words >> kind;
+      if (kind == "v") {
+        auto& v = vertices.emplace_back();
+        words >> v[0] >> v[1] >> v[2];
+      } else if (kind == "f") {
+        written_facet facet;
+        for (int corner = 0; corner < 3; ++corner) {
+          std::size_t index = 0;
+          words >> index;
+          for (int axis = 0; axis < 3; ++axis) facet[corner * 3 + axis] = vertices.at(index - 1)[axis];
+        }
+        facets.push_back(facet);
+      }
+    }
+  } else {  // DXF 3D: groups 10/20/30 to 12/22/32 of each 3DFACE are its three corners
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+      const int group = std::stoi(code);
+      if (group == 0 && value == "3DFACE") facets.emplace_back();
+      if (group >= 10 && group <= 32 && group % 10 <= 2 && !facets.empty())
+        facets.back()[(group % 10) * 3 + group / 10 - 1] = value;
+    }
+  }
+  return facets;
+}
+
+// A written number in whole units of its tenth decimal, exactly as the text says.
+std::int64_t tenth_decimal_units(const std::string& text) {
+  const std::size_t point = text.find('.');
+  std::string digits = text.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  fraction.resize(10, '0');
+  digits += fraction;
+  const bool negative = digits[0] == '-';
+  const std::int64_t units = std::stoll(digits.substr(negative ? 1 : 0));
+  return negative ? -units : units;
+}
+
+// The facet as written has an area and faces away from the point: outward, for a point inside a convex
+// solid. Computed on whole units of the tenth decimal, exactly.
+bool faces_away_from(const written_facet& facet, const std::array<double, 3>& inside) {
+  std::array<__int128, 9> c;
+  for (std::size_t i = 0; i < 9; ++i) c[i] = tenth_decimal_units(facet[i]);
+  const __int128 u[3] = {c[3] - c[0], c[4] - c[1], c[5] - c[2]};
+  const __int128 v[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
+  const __int128 n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  long double facing = 0;
+  for (std::size_t axis = 0; axis < 3; ++axis)
+    facing += static_cast<long double>(n[axis]) * (static_cast<long double>(c[axis]) - inside[axis] * 1e10L);
+  return facing > 0;
+}
+
+std::unique_ptr<qnGeomScene> cylinder_scene(double d, double h) {
+  qnGeomFeature shaft;
+  shaft.kind = qnGeomFeatureKind::cylinder;
+  shaft.params.d = d;
+  shaft.params.h = h;
+  return qn_test::part_scene("shaft", {shaft});
 }
 
 bool failing_writer(const qnGeomScene&, const option_map&, const std::filesystem::path& target) {
@@ -244,6 +327,43 @@ TEST_F(ExportFormats, StlFacetsAndVolumeMatchTheFeatures) {
     const std::size_t neck = 2 * (2 * n) + 2 * 2 * n;
     EXPECT_EQ(triangles.size(), disc + neck);
     EXPECT_NEAR(qn_test::volume_of(triangles), qn_test::flange_mesh_volume(n), 1e-4 * qn_test::flange_mesh_volume(n));
+  }
+}
+
+// Every facet of a mesh written as text keeps an area, facing outward, at the decimals it is written with: a
+// part of a few micrometres, or a fine circle at three decimals, would otherwise lose its end faces to
+// rounding or fold them. Parts the asked decimals resolve keep them.
+TEST_F(ExportFormats, MeshesWrittenAsTextKeepEveryFacetAnArea) {
+  const struct {
+    const char* label;
+    const char* format;
+    double d, h;
+    const char* segments;
+    int sides;
+  } cases[] = {
+      {"micrometre shaft as STL", "STL", 0.001, 500, "", 36},
+      {"micrometre shaft as OBJ", "OBJ", 0.001, 500, "", 36},
+      {"micrometre shaft as DXF 3D at fine segments", "DXF 3D", 0.001, 500, "128", 256},
+      {"1 mm pin as STL at fine segments", "STL", 1, 10, "128", 256},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto target = tmp.path() / "m.out";
+    ASSERT_TRUE(write_scene(*cylinder_scene(c.d, c.h), *find_format(c.format),
+                            {{"TARGETFILE", target.string()}, {"SEGMENTS_PER_PI", c.segments}}));
+    const auto facets = written_facets(c.format, read_file(target));
+    ASSERT_EQ(facets.size(), 2 * (c.sides - 2) + 2 * static_cast<std::size_t>(c.sides));
+    const std::array<double, 3> centre = {0, 0, c.h / 2};
+    EXPECT_EQ(std::count_if(facets.begin(), facets.end(),
+                            [&](const written_facet& facet) { return !faces_away_from(facet, centre); }),
+              0);
+  }
+  const auto target = tmp.path() / "flange.stl";
+  ASSERT_TRUE(write_scene(*scene, *find_format("STL"), {{"TARGETFILE", target.string()}}));
+  const std::string stl = read_file(target);
+  EXPECT_NE(stl.find("      vertex 82.500 0.000 0.000\n"), std::string::npos) << stl.substr(0, 300);
+  for (const auto& facet : written_facets("STL", stl)) {
+    for (const std::string& number : facet) ASSERT_EQ(number.size() - number.find('.'), 4u) << number;
   }
 }
 

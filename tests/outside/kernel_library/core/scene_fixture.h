@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 
@@ -52,12 +53,14 @@ inline double flange_mesh_volume(int n) {
 
 inline double flange_analytic_volume() { return flange_mesh_volume(100000); }
 
-inline std::unique_ptr<qnlab::qnGeomScene> flange_scene() {
+// A scene of one part with these features.
+inline std::unique_ptr<qnlab::qnGeomScene> part_scene(const char* identifier,
+                                                      std::initializer_list<qnlab::qnGeomFeature> features) {
   using namespace qnlab;
   auto scene = std::make_unique<qnGeomScene>();
   auto* part = new qnGeomPart(scene.get());
-  part->set_identifier("flange");
-  for (const auto& feature : {flange_disc(), flange_neck()}) {
+  part->set_identifier(identifier);
+  for (const auto& feature : features) {
     auto* entry = new qnGeomEntry3D(scene.get());
     entry->set_feature(feature);
     part->add_geometry(entry);
@@ -65,6 +68,10 @@ inline std::unique_ptr<qnlab::qnGeomScene> flange_scene() {
   scene->get_product_list()->add(part);
   scene->add_component(part, nullptr);
   return scene;
+}
+
+inline std::unique_ptr<qnlab::qnGeomScene> flange_scene() {
+  return part_scene("flange", {flange_disc(), flange_neck()});
 }
 
 }  // namespace qn_test

@@ -17,12 +17,15 @@
 #include <XSControl_WorkSession.hxx>
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "kernel/base/qn_utf.h"
 #include "kernel/scene/qn_geom_attribute.h"
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_part.h"
@@ -193,6 +196,14 @@ TEST(StepWriter, TheProductCarriesTheArticle) {
   }
 }
 
+// A shaft of the article W-1 with that description.
+void add_article(qnGeomScene& scene, const std::u16string& description) {
+  add_feature(scene, feature(qnGeomFeatureKind::cylinder, {.d = 20, .h = 50}));
+  auto* part = geom_cast<qnGeomPart>(scene.get_product_list()->get_product(0));
+  part->add_attribute(new qnGeomAttribute(u"ORDERNO", u"W-1"));
+  part->add_attribute(new qnGeomAttribute(u"DESCRIPTION", description));
+}
+
 // A STEP string holds the characters 0x20 to 0x7E: the article's texts in any other script are written in
 // the \X2\ (basic plane) and \X4\ forms, which OpenCASCADE's reader turns back into the same text;
 // apostrophes and backslashes are doubled. Long names are broken over lines by the writer, also inside a
@@ -224,10 +235,7 @@ TEST(StepWriter, TextsBeyondAsciiAreWrittenAsCharacterCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     qnGeomScene scene;
-    add_feature(scene, feature(qnGeomFeatureKind::cylinder, {.d = 20, .h = 50}));
-    auto* part = geom_cast<qnGeomPart>(scene.get_product_list()->get_product(0));
-    part->add_attribute(new qnGeomAttribute(u"ORDERNO", u"W-1"));
-    part->add_attribute(new qnGeomAttribute(u"DESCRIPTION", c.description));
+    add_article(scene, c.description);
     const std::filesystem::path file = tmp.path() / "part.stp";
     ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), "", "Diameter=20, Bezeichnung=Gr\u00F6\u00DFe"), 1);
     const std::string text = read_text(file);
@@ -248,6 +256,62 @@ TEST(StepWriter, TextsBeyondAsciiAreWrittenAsCharacterCodes) {
     }
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), c.read);
+  }
+}
+
+std::string utf8(const std::u16string& text) { return qn_wide_to_utf8(text.c_str()).get(); }
+
+std::u16string repeated(std::u16string_view text, int times) {
+  std::u16string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// OpenCASCADE's reader refuses a whole file for one string of more than about 16,000 characters: a long
+// article name or description is cut, between characters and with a line on standard error, to a string it
+// reads; the text read back is the start of the article's.
+TEST(StepWriter, LongTextsAreCutToAStringTheReaderTakes) {
+  qn_test::scoped_tmpdir tmp;
+  const struct {
+    const char* label;
+    std::u16string article;   // the article's DESCRIPTION
+    std::string description;  // handed to the writer (UTF-8)
+    const char* cut;          // the text said to be cut; null: none
+  } cases[] = {
+      {"20,000 letters", std::u16string(20000, u'a'), "D=20", "name"},
+      {"4,100 umlauts", repeated(u"\u00E4", 4100), "D=20", "name"},
+      {"8,000 apostrophes", std::u16string(8000, u'\''), "D=20", "name"},
+      {"3,000 characters beyond the basic plane", repeated(u"\U0001F529", 3000), "D=20", "name"},
+      {"alternating planes", repeated(u"\u00E4\U0001F529", 1500), "D=20", "name"},
+      {"long answers", u"Shaft", std::string(20000, 'x'), "description"},
+      {"fits", repeated(u"\u00E4", 3000), "D=20", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    qnGeomScene scene;
+    add_article(scene, c.article);
+    const std::filesystem::path file = tmp.path() / "part.stp";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(qnApi_step_write(&scene, file.c_str(), "", c.description.c_str()), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (c.cut != nullptr) {
+      EXPECT_NE(said.find(std::string("cut the product's ") + c.cut + " to its first "), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(file.c_str()), IFSelect_RetDone);
+    const Handle(Interface_InterfaceModel) model = reader.WS()->Model();
+    Handle(StepBasic_Product) product;
+    for (Standard_Integer i = 1; i <= model->NbEntities() && product.IsNull(); ++i)
+      product = Handle(StepBasic_Product)::DownCast(model->Value(i));
+    ASSERT_FALSE(product.IsNull());
+    const std::string name = product->Name()->ToCString(), full_name = "W-1 " + utf8(c.article);
+    const std::string description = product->Description()->ToCString();
+    for (const auto& [read, full] : {std::pair{name, full_name}, {description, c.description}}) {
+      EXPECT_EQ(full.rfind(read, 0), 0u) << "the text read is the start of the article's";
+      EXPECT_GE(read.size(), std::min<std::size_t>(full.size(), 3000)) << "cut to a usable length";
+    }
   }
 }
 
