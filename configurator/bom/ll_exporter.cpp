@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "configurator/bom/bom_display_util.h"
 #include "configurator/bom/bom_value_texts.h"
 #include "configurator/bom/ll_engine.h"
 #include "configurator/catalogue/container/data_container.h"
@@ -25,6 +26,11 @@ constexpr const wchar_t* kDefaultCompanyAddress = L"Company name\nStreet 1\n1234
 constexpr const wchar_t* kDefaultCommunication = L"Phone: +00 000 000000\nFax: +00 000 000001\nWeb: www.example.com";
 
 std::wstring Fixed2(double value) { return CVepStringUtil::FormatDoubleFixed(value, 2, L""); }
+
+// A value with its unit after a blank; either may be empty.
+std::wstring WithUnit(const std::wstring& text, const std::wstring& unit) {
+  return text.empty() ? unit : unit.empty() ? text : text + L" " + unit;
+}
 
 }  // namespace
 
@@ -139,16 +145,24 @@ void CLLExporterVep::DefineFieldLabels(bool) {
   auto text = [this](const wchar_t* key) {
     return DataContainer != nullptr ? DataContainer->GetText(key) : std::wstring();
   };
+  const std::wstring lengthUnit = config != nullptr ? config->GetDefaultLength() : std::wstring();
+  const std::wstring currency = config != nullptr ? config->GetCurrency() : std::wstring();
+  // Length and the two prices are headed by what they hold and their unit ("Price EUR"), so the two
+  // price columns differ: the catalogue's text, else the English one.
+  auto heading = [&text](const wchar_t* key, const wchar_t* english, const std::wstring& unit) {
+    const std::wstring caption = text(key);
+    return WithUnit(caption.empty() ? std::wstring(english) : caption, unit);
+  };
   const std::pair<const wchar_t*, std::wstring> labels[] = {
       {L"BOM.BOMPOS_Label", text(L"Text_Position")},
       {L"BOM.BOMArtNr_Label", text(L"Text_Artikelnummer")},
       {L"BOM.BOMDescription_Label", text(L"Text_Bezeichnung")},
       {L"BOM.BOMDimensions_Label", text(L"Text_Masse")},
       {L"BOM.BOMQuantity_Label", text(L"Text_Piece")},
-      {L"BOM.BOMLength_Label", config != nullptr ? config->GetDefaultLength() : std::wstring()},
+      {L"BOM.BOMLength_Label", heading(L"Text_Laenge", L"Length", lengthUnit)},
       {L"BOM.BOMWeight_Label", config != nullptr ? config->GetDefaultWeight() : std::wstring()},
-      {L"BOM.BOMPrice_Label", config != nullptr ? config->GetCurrency() : std::wstring()},
-      {L"BOM.BOMAdditionalPrice_Label", config != nullptr ? config->GetCurrency() : std::wstring()},
+      {L"BOM.BOMPrice_Label", heading(L"Text_Preis", L"Price", currency)},
+      {L"BOM.BOMAdditionalPrice_Label", heading(L"Text_Zuschnittspreis", L"Cutting price", currency)},
   };
   Engine->LlDefineFieldStart(Job);
   for (const auto& [name, value] : labels) Engine->LlDefineFieldExtW(Job, name, value.c_str(), kTextType, nullptr);
@@ -297,6 +311,19 @@ bool CLLExporterVep::DefineVariables(CBOM* bom, CDataContainer* container) {
         {L"BOMType", text(bom->GetKind() == 1 ? L"Text_BOMTypeInquiry" : L"Text_BOMTypeOrder")},
     };
     for (const auto& [name, value] : variables) DefineVariableIfUsed(name, value);
+    // The totals under the table, summed as the bill dialog sums them; the price only with prices.
+    double weight = 0.0, price = 0.0;
+    CBOMDisplayUtil().FillOrderList(&bom->GetEntries(), L"", -1, 1, &weight, &price, true);
+    CGUIConfig* config = container != nullptr ? container->GetGUIConfig() : nullptr;
+    const std::wstring weightUnit = config != nullptr ? config->GetDefaultWeight() : std::wstring();
+    const std::wstring currency = config != nullptr ? config->GetCurrency() : std::wstring();
+    const std::pair<const wchar_t*, std::wstring> totals[] = {
+        {L"BOMTotalWeightLabel", text(L"Text_TotalWeight")},
+        {L"BOMTotalWeight", WithUnit(CVepStringUtil::FormatDoubleFixed(weight, 3, L""), weightUnit)},
+        {L"BOMTotalPriceLabel", text(L"Text_TotalPrice")},
+        {L"BOMTotalPrice", WithPrices ? WithUnit(Fixed2(price), currency) : std::wstring()},
+    };
+    for (const auto& [name, value] : totals) DefineVariableIfUsed(name, value);
     if (Engine->LlPrintIsVariableUsedW(Job, L"HasPrices") == 1)
       Engine->LlDefineVariableExtW(Job, L"HasPrices", WithPrices ? L"true" : L"false", kBooleanType, nullptr);
   }
