@@ -57,12 +57,23 @@ bool CListLabelExporterBase::BindEngine() {
   return EngineBound;
 }
 
-void CLLExporterVep::ShowPrintError(int error) {
+void CLLExporterVep::ShowWithReason(std::wstring text, int error) {
   wchar_t reason[1024] = {};
   if (Engine->LlGetErrortextW != nullptr) Engine->LlGetErrortextW(error, reason, 1024);
-  std::wstring text = PrintErrorText.empty() ? std::wstring(L"Printing failed.") : PrintErrorText;
   if (reason[0] != L'\0') text += L"\n" + std::wstring(reason);
   CVepUtilsMFC::ShowMessage(text, Caption);
+}
+
+void CLLExporterVep::ShowPrintError(int error) {
+  ShowWithReason(PrintErrorText.empty() ? std::wstring(L"Printing failed.") : PrintErrorText, error);
+}
+
+void CLLExporterVep::ShowExportError(int error, const std::wstring& kind, const std::wstring& folder) {
+  std::wstring format = DataContainer != nullptr ? DataContainer->GetText(L"Text_ExportFailed") : std::wstring();
+  if (format.empty()) format = L"The %s file %s could not be written.";
+  const std::wstring name = kind == L"PDF" ? PdfFileName : ExcelFileName;
+  const std::wstring file = folder.empty() ? name : folder + L"/" + name;
+  ShowWithReason(CVepSafeFormat::Format(format, {kind == L"PDF" ? L"PDF" : L"Excel", file}), error);
 }
 
 bool CListLabelExporterBase::EndJob() {
@@ -233,10 +244,13 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
   if (JobEnded()) return 0;
   PrintEntries(bom->GetEntries(), L"", 1);
   EndFields(bom, container);
-  if (!JobEnded() && (outputKind == L"XLS" || outputKind == L"PDF")) {
+  const bool exporting = outputKind == L"XLS" || outputKind == L"PDF";
+  // The folder the engine writes into; offered again only once a file went into it.
+  std::wstring exportFolder;
+  if (!JobEnded() && exporting) {
     wchar_t buffer[4096] = {};
     Engine->LlXGetParameterW(Job, 1, outputKind.c_str(), L"Export.Path", buffer, 4096);
-    ExportPath = buffer;
+    exportFolder = buffer;
     buffer[0] = L'\0';
     Engine->LlXGetParameterW(Job, 1, outputKind.c_str(), L"Export.ShowResult", buffer, 4096);
     ShowResult = std::wstring(buffer) == L"1";
@@ -257,9 +271,13 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
       CVepUtilsMFC::ShowMessage(
           reason[0] != L'\0' ? std::wstring(reason) : L"The file was written, but cannot be opened.", Caption);
     } else if (ended < 0 && ended != LL_ERR_USER_ABORTED) {
-      ShowPrintError(ended);
+      if (exporting)
+        ShowExportError(ended, outputKind, exportFolder);
+      else
+        ShowPrintError(ended);
       result = 0;
     }
+    if (exporting && (ended >= 0 || ended == LL_WRN_RESULT_NOT_SHOWN)) ExportPath = exportFolder;
   }
   EndJob();
   return result;

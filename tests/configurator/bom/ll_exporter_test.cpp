@@ -495,6 +495,38 @@ TEST_F(ReportExport, TheShippedBillPrintsANameLineOnlyWithAName) {
   }
 }
 
+TEST_F(ReportExport, AnExportIntoAFolderThatCannotTakeItSaysWhyAndTheFolderIsNotOfferedAgain) {
+  const std::filesystem::path good = tmp_.path() / "good";
+  std::filesystem::create_directories(good);
+  std::ofstream(tmp_.path() / "plain") << "a file";
+  setenv("QNLAB_REPORT_EXPORT_PATH", good.c_str(), 1);
+  ASSERT_TRUE(Run("three_rows.xml", "PDF"));
+  ASSERT_EQ(io_.GetExporter().GetExportPath(), good.wstring());
+  const struct {
+    const char* kind;
+    std::filesystem::path folder;
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"PDF", tmp_.path() / "missing", "The PDF file %s/Bill.pdf could not be written.", "No such file or directory"},
+      {"XLS", tmp_.path() / "plain", "The Excel file %s/Bill.xls could not be written.", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    setenv("QNLAB_REPORT_EXPORT_PATH", c.folder.c_str(), 1);
+    qn_test::message_recorder messages;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Run("three_rows.xml", c.kind));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(messages.texts().size(), 1u);
+    const std::string said = platform::wide_to_utf8(messages.texts()[0]);
+    char file[512];
+    std::snprintf(file, sizeof file, c.file, c.folder.c_str());
+    EXPECT_EQ(said, std::string(file) + "\nthe folder " + c.folder.string() + " cannot be written to: " + c.reason);
+    EXPECT_EQ(io_.GetExporter().GetExportPath(), good.wstring());
+  }
+}
+
 TEST(ReportLanguage, ProgramLanguagesMapToEngineLanguages) {
   const std::pair<int, int> cases[] = {{50, -1},  {106, 0}, {107, 0}, {108, 0}, {109, 18},
                                        {112, 18}, {105, 1}, {113, 1}, {100, 1}, {0, 1}};
