@@ -187,7 +187,7 @@ int Output(ReportJob& job) {
     const std::string problem = FolderProblem(folder);
     if (!problem.empty()) {
       written = false;
-      error = "the folder " + folder.string() + " cannot be written to: " + problem;
+      error = "The folder " + folder.string() + " cannot be written to: " + problem;
     } else {
       written = job.medium == L"PDF" ? report_engine::WritePdf(layout, file, error)
                                      : report_engine::WriteWorkbook(layout, file, error);

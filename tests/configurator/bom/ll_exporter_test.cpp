@@ -522,7 +522,7 @@ TEST_F(ReportExport, AnExportIntoAFolderThatCannotTakeItSaysWhyAndTheFolderIsNot
     const std::string said = platform::wide_to_utf8(messages.texts()[0]);
     char file[512];
     std::snprintf(file, sizeof file, c.file, c.folder.c_str());
-    EXPECT_EQ(said, std::string(file) + "\nthe folder " + c.folder.string() + " cannot be written to: " + c.reason);
+    EXPECT_EQ(said, std::string(file) + "\nThe folder " + c.folder.string() + " cannot be written to: " + c.reason);
     EXPECT_EQ(io_.GetExporter().GetExportPath(), good.wstring());
   }
 }
