@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "configurator/bom/bom_display_util.h"
 #include "configurator/bom/bom_value_texts.h"
 #include "configurator/bom/ll_engine.h"
 #include "configurator/catalogue/container/data_container.h"
@@ -25,6 +26,11 @@ constexpr const wchar_t* kDefaultCompanyAddress = L"Company name\nStreet 1\n1234
 constexpr const wchar_t* kDefaultCommunication = L"Phone: +00 000 000000\nFax: +00 000 000001\nWeb: www.example.com";
 
 std::wstring Fixed2(double value) { return CVepStringUtil::FormatDoubleFixed(value, 2, L""); }
+
+// A value with its unit after a blank; either may be empty.
+std::wstring WithUnit(const std::wstring& text, const std::wstring& unit) {
+  return text.empty() ? unit : unit.empty() ? text : text + L" " + unit;
+}
 
 }  // namespace
 
@@ -51,12 +57,23 @@ bool CListLabelExporterBase::BindEngine() {
   return EngineBound;
 }
 
-void CLLExporterVep::ShowPrintError(int error) {
+void CLLExporterVep::ShowWithReason(std::wstring text, int error) {
   wchar_t reason[1024] = {};
   if (Engine->LlGetErrortextW != nullptr) Engine->LlGetErrortextW(error, reason, 1024);
-  std::wstring text = PrintErrorText.empty() ? std::wstring(L"Printing failed.") : PrintErrorText;
   if (reason[0] != L'\0') text += L"\n" + std::wstring(reason);
   CVepUtilsMFC::ShowMessage(text, Caption);
+}
+
+void CLLExporterVep::ShowPrintError(int error) {
+  ShowWithReason(PrintErrorText.empty() ? std::wstring(L"Printing failed.") : PrintErrorText, error);
+}
+
+void CLLExporterVep::ShowExportError(int error, const std::wstring& kind, const std::wstring& folder) {
+  std::wstring format = DataContainer != nullptr ? DataContainer->GetText(L"Text_ExportFailed") : std::wstring();
+  if (format.empty()) format = L"The %s file %s could not be written.";
+  const std::wstring name = kind == L"PDF" ? PdfFileName : ExcelFileName;
+  const std::wstring file = folder.empty() ? name : folder + L"/" + name;
+  ShowWithReason(CVepSafeFormat::Format(format, {kind == L"PDF" ? L"PDF" : L"Excel", file}), error);
 }
 
 bool CListLabelExporterBase::EndJob() {
@@ -139,16 +156,24 @@ void CLLExporterVep::DefineFieldLabels(bool) {
   auto text = [this](const wchar_t* key) {
     return DataContainer != nullptr ? DataContainer->GetText(key) : std::wstring();
   };
+  const std::wstring lengthUnit = config != nullptr ? config->GetDefaultLength() : std::wstring();
+  const std::wstring currency = config != nullptr ? config->GetCurrency() : std::wstring();
+  // Length and the two prices are headed by what they hold and their unit ("Price EUR"), so the two
+  // price columns differ: the catalogue's text, else the English one.
+  auto heading = [&text](const wchar_t* key, const wchar_t* english, const std::wstring& unit) {
+    const std::wstring caption = text(key);
+    return WithUnit(caption.empty() ? std::wstring(english) : caption, unit);
+  };
   const std::pair<const wchar_t*, std::wstring> labels[] = {
       {L"BOM.BOMPOS_Label", text(L"Text_Position")},
       {L"BOM.BOMArtNr_Label", text(L"Text_Artikelnummer")},
       {L"BOM.BOMDescription_Label", text(L"Text_Bezeichnung")},
       {L"BOM.BOMDimensions_Label", text(L"Text_Masse")},
       {L"BOM.BOMQuantity_Label", text(L"Text_Piece")},
-      {L"BOM.BOMLength_Label", config != nullptr ? config->GetDefaultLength() : std::wstring()},
+      {L"BOM.BOMLength_Label", heading(L"Text_Laenge", L"Length", lengthUnit)},
       {L"BOM.BOMWeight_Label", config != nullptr ? config->GetDefaultWeight() : std::wstring()},
-      {L"BOM.BOMPrice_Label", config != nullptr ? config->GetCurrency() : std::wstring()},
-      {L"BOM.BOMAdditionalPrice_Label", config != nullptr ? config->GetCurrency() : std::wstring()},
+      {L"BOM.BOMPrice_Label", heading(L"Text_Preis", L"Price", currency)},
+      {L"BOM.BOMAdditionalPrice_Label", heading(L"Text_Zuschnittspreis", L"Cutting price", currency)},
   };
   Engine->LlDefineFieldStart(Job);
   for (const auto& [name, value] : labels) Engine->LlDefineFieldExtW(Job, name, value.c_str(), kTextType, nullptr);
@@ -219,10 +244,13 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
   if (JobEnded()) return 0;
   PrintEntries(bom->GetEntries(), L"", 1);
   EndFields(bom, container);
-  if (!JobEnded() && (outputKind == L"XLS" || outputKind == L"PDF")) {
+  const bool exporting = outputKind == L"XLS" || outputKind == L"PDF";
+  // The folder the engine writes into; offered again only once a file went into it.
+  std::wstring exportFolder;
+  if (!JobEnded() && exporting) {
     wchar_t buffer[4096] = {};
     Engine->LlXGetParameterW(Job, 1, outputKind.c_str(), L"Export.Path", buffer, 4096);
-    ExportPath = buffer;
+    exportFolder = buffer;
     buffer[0] = L'\0';
     Engine->LlXGetParameterW(Job, 1, outputKind.c_str(), L"Export.ShowResult", buffer, 4096);
     ShowResult = std::wstring(buffer) == L"1";
@@ -243,9 +271,13 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
       CVepUtilsMFC::ShowMessage(
           reason[0] != L'\0' ? std::wstring(reason) : L"The file was written, but cannot be opened.", Caption);
     } else if (ended < 0 && ended != LL_ERR_USER_ABORTED) {
-      ShowPrintError(ended);
+      if (exporting)
+        ShowExportError(ended, outputKind, exportFolder);
+      else
+        ShowPrintError(ended);
       result = 0;
     }
+    if (exporting && (ended >= 0 || ended == LL_WRN_RESULT_NOT_SHOWN)) ExportPath = exportFolder;
   }
   EndJob();
   return result;
@@ -297,6 +329,19 @@ bool CLLExporterVep::DefineVariables(CBOM* bom, CDataContainer* container) {
         {L"BOMType", text(bom->GetKind() == 1 ? L"Text_BOMTypeInquiry" : L"Text_BOMTypeOrder")},
     };
     for (const auto& [name, value] : variables) DefineVariableIfUsed(name, value);
+    // The totals under the table, summed as the bill dialog sums them; the price only with prices.
+    double weight = 0.0, price = 0.0;
+    CBOMDisplayUtil().FillOrderList(&bom->GetEntries(), L"", -1, 1, &weight, &price, true);
+    CGUIConfig* config = container != nullptr ? container->GetGUIConfig() : nullptr;
+    const std::wstring weightUnit = config != nullptr ? config->GetDefaultWeight() : std::wstring();
+    const std::wstring currency = config != nullptr ? config->GetCurrency() : std::wstring();
+    const std::pair<const wchar_t*, std::wstring> totals[] = {
+        {L"BOMTotalWeightLabel", text(L"Text_TotalWeight")},
+        {L"BOMTotalWeight", WithUnit(CVepStringUtil::FormatDoubleFixed(weight, 3, L""), weightUnit)},
+        {L"BOMTotalPriceLabel", text(L"Text_TotalPrice")},
+        {L"BOMTotalPrice", WithPrices ? WithUnit(Fixed2(price), currency) : std::wstring()},
+    };
+    for (const auto& [name, value] : totals) DefineVariableIfUsed(name, value);
     if (Engine->LlPrintIsVariableUsedW(Job, L"HasPrices") == 1)
       Engine->LlDefineVariableExtW(Job, L"HasPrices", WithPrices ? L"true" : L"false", kBooleanType, nullptr);
   }

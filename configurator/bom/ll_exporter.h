@@ -97,6 +97,8 @@ class CLLExporterVep : public CLLExporter {
   void SetWithPrices(bool withPrices) { WithPrices = withPrices; }
 
   std::wstring GetExportPath() const { return ExportPath; }
+  // The folder the next export is offered (one kept from an earlier run of the program).
+  void SetExportPath(std::wstring path) { ExportPath = std::move(path); }
   bool GetShowResult() const { return ShowResult; }
   std::wstring GetPdfFileName() const { return PdfFileName; }
   std::wstring GetExcelFileName() const { return ExcelFileName; }
@@ -114,6 +116,10 @@ class CLLExporterVep : public CLLExporter {
   bool WithPrices = false;
   int PageCounter = 2;
 
+  // A text and, on a line of its own, the engine's reason for the error in a message box.
+  void ShowWithReason(std::wstring text, int error);
   // The print error text and the engine's reason for the error in a message box.
   void ShowPrintError(int error);
+  // The catalogue's text of a failed export with the file, and the engine's reason, in a message box.
+  void ShowExportError(int error, const std::wstring& kind, const std::wstring& folder);
 };

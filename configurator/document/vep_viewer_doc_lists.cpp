@@ -8,6 +8,7 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/bom/bom_io_util.h"
+#include "configurator/bom/ll_exporter.h"
 #include "configurator/bom/qn_bom_util.h"
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/container/gui_config.h"
@@ -21,6 +22,7 @@
 #include "configurator/kernel_client/qn_api.h"
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/vep_log_util.h"
+#include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_utils_mfc.h"
 #include "platform/confined_path.h"
 #include "platform/path_lookup.h"
@@ -247,8 +249,14 @@ bool CVepViewer_Doc::PrintBom(const std::wstring& mode) {
   }
   RefreshBomDisplay();
   if (container->GetGUIConfig()->GetPrintCadPreviews()) CreateBomPreviewImages();
-  return BomIO->SaveWithOptions("listlabel", templatePath->wstring(), platform::wide_to_utf8(mode),
-                                App.GetMainWindowHandle());
+  // The export folder lives in the user's settings, so a later start offers the folder exported into last.
+  CVepSettings* settings = GUIHelper->GetSettings();
+  CLLExporterVep& exporter = BomIO->GetExporter();
+  if (settings != nullptr) exporter.SetExportPath(settings->GetBomExportPath());
+  const bool printed = BomIO->SaveWithOptions("listlabel", templatePath->wstring(), platform::wide_to_utf8(mode),
+                                              App.GetMainWindowHandle());
+  if (settings != nullptr) settings->SetBomExportPath(exporter.GetExportPath());
+  return printed;
 }
 
 void CVepViewer_Doc::CreateBomPreviewImages() {

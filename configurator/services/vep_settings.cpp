@@ -48,6 +48,7 @@ bool CVepSettings::Load() {
     m_bgColor2D = ReadString(L"BgColor2D", L"");
     m_bgColor3DTop = ReadString(L"BgColor3DTop", L"");
     m_bgColor3DBottom = ReadString(L"BgColor3DBottom", L"");
+    m_bomExportPath = ReadString(L"BOMExportPath", L"");
     m_autoRefresh = ReadInt(L"AutoRefresh", 1) != 0;
     m_articleList = ReadInt(L"ArticleList", 0);
     m_version = ReadString(L"Version", L"");
@@ -87,6 +88,7 @@ bool CVepSettings::Save() {
     WriteString(L"BgColor2D", m_bgColor2D);
     WriteString(L"BgColor3DTop", m_bgColor3DTop);
     WriteString(L"BgColor3DBottom", m_bgColor3DBottom);
+    WriteString(L"BOMExportPath", m_bomExportPath);
     result = true;
   }
   return EndExchange(false) && result;

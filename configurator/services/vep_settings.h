@@ -108,6 +108,9 @@ class CVepSettings {
   void SetBgColor3DTop(const std::wstring& v) { m_bgColor3DTop = v; }
   std::wstring GetBgColor3DBottom() const { return m_bgColor3DBottom; }
   void SetBgColor3DBottom(const std::wstring& v) { m_bgColor3DBottom = v; }
+  // The folder the bill was last exported into (PDF or Excel), offered again at the next start.
+  std::wstring GetBomExportPath() const { return m_bomExportPath; }
+  void SetBomExportPath(const std::wstring& v) { m_bomExportPath = v; }
   std::wstring GetVersion() const { return m_version; }
   void SetVersion(const std::wstring& v) { m_version = v; }
 
@@ -144,6 +147,7 @@ class CVepSettings {
   std::wstring m_bgColor2D;
   std::wstring m_bgColor3DTop;
   std::wstring m_bgColor3DBottom;
+  std::wstring m_bomExportPath;
   int m_language = -1;
   bool m_eulaAgreed = false;
   bool m_firstStart = true;

@@ -7,11 +7,14 @@
 #include "outside/report_engine/ll_api.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -132,6 +135,15 @@ std::filesystem::path ExportFolder(ReportJob& job) {
   return std::filesystem::path(platform::wide_to_utf8(folder.empty() ? DefaultExportFolder() : folder));
 }
 
+// Why no file can be made in the folder, in the system's words; empty when one can.
+std::string FolderProblem(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
 // Hands a written file to the desktop's program for it. xdg-open normally ends at once; a program it runs
 // directly may keep it waiting, and then it counts as shown. False, with the reason, when nothing shows it.
 bool ShowResult(const std::filesystem::path& file, std::string& error) {
@@ -169,10 +181,17 @@ int Output(ReportJob& job) {
     std::wstring name = Parameter(job, job.medium, L"Export.File");
     if (name.empty()) name = job.medium == L"PDF" ? L"BOM.pdf" : L"BOM.xls";
     // The name is a file name, never a path of its own.
-    const std::filesystem::path file =
-        ExportFolder(job) / std::filesystem::path(platform::wide_to_utf8(name)).filename();
-    written = job.medium == L"PDF" ? report_engine::WritePdf(layout, file, error)
-                                   : report_engine::WriteWorkbook(layout, file, error);
+    const std::filesystem::path folder = ExportFolder(job);
+    const std::filesystem::path file = folder / std::filesystem::path(platform::wide_to_utf8(name)).filename();
+    // A folder that is missing or closed is said with the system's reason, not as a file that failed.
+    const std::string problem = FolderProblem(folder);
+    if (!problem.empty()) {
+      written = false;
+      error = "The folder " + folder.string() + " cannot be written to: " + problem;
+    } else {
+      written = job.medium == L"PDF" ? report_engine::WritePdf(layout, file, error)
+                                     : report_engine::WriteWorkbook(layout, file, error);
+    }
     if (written && Parameter(job, job.medium, L"Export.ShowResult") == L"1" && !ShowResult(file, error)) {
       std::cerr << "report engine: " << error << '\n';
       RememberError(error);

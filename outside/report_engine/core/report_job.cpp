@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "outside/report_engine/core/report_results.h"
+#include "outside/report_engine/core/report_text.h"
 #include "platform/text_codec.h"
 
 namespace report_engine {
@@ -46,6 +47,18 @@ std::wstring Tidy(const std::wstring& text) {
   return out;
 }
 
+// Runs of blanks made one, the ends kept: a label whose variable is empty ("{Label}: {Title} ") leaves no
+// double blank.
+std::wstring SingleBlanks(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    const bool blank = std::iswspace(c) != 0;
+    if (blank && !out.empty() && out.back() == L' ') continue;
+    out += blank ? L' ' : c;
+  }
+  return out;
+}
+
 // A line is one line: the lines of a value (an address) follow one another, separated by commas; blank
 // ones are left out.
 std::wstring OneLine(const std::wstring& value) {
@@ -74,6 +87,7 @@ bool ReportJob::Start(const std::wstring& projectPath, std::string& error) {
   projectPath_ = projectPath;
   layout_.project = std::move(project);
   layout_.pages.clear();
+  layout_.tableEnded = false;
   layout_.variables.emplace(L"Date", Today(language_));
   started_ = true;
   tableEndMoved_ = false;
@@ -99,7 +113,7 @@ std::wstring ReportJob::LineText(const Layout& layout, const ReportLine& line, i
     const std::wstring value = Tidy(expand(item.value));
     if (value.empty()) continue;
     if (!text.empty()) text += line.separator;
-    text += expand(item.label) + value;
+    text += SingleBlanks(expand(item.label)) + value;
   }
   return text;
 }
@@ -116,13 +130,35 @@ std::wstring ReportJob::LabelText(const Layout& layout, const ReportColumn& colu
   return label != layout.labels.end() ? label->second : Value(layout, column.label, 0);
 }
 
-double ReportJob::HeadingHeight(const ReportProject& project) {
-  return std::max(project.rowHeight, project.textSize * kMmPerPoint * kLineSpacing + 2 * kCellPadding);
+double ReportJob::TextHeight(const ReportProject& project, std::size_t lines) {
+  const double line = project.textSize * kMmPerPoint * kLineSpacing;
+  return std::max(project.rowHeight, static_cast<double>(std::max<std::size_t>(lines, 1)) * line + 2 * kCellPadding);
+}
+
+std::vector<double> ReportJob::TextWidths(const Layout& layout, const std::vector<const ReportColumn*>& columns) {
+  const ReportProject& p = layout.project;
+  const double right = p.width - p.right;
+  std::vector<double> widths;
+  double x = p.left;
+  for (const ReportColumn* column : columns) {
+    widths.push_back(std::min(column->width, right - x) - 2 * kCellPadding);
+    x += column->width;
+  }
+  return widths;
+}
+
+double ReportJob::HeadingHeight(const Layout& layout) {
+  const std::vector<const ReportColumn*> columns = VisibleColumns(layout);
+  const std::vector<double> widths = TextWidths(layout, columns);
+  std::size_t lines = 1;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    lines = std::max(lines, WrapText(LabelText(layout, *columns[c]), widths[c], layout.project.textSize, true).size());
+  return TextHeight(layout.project, lines);
 }
 
 double ReportJob::BodyHeight(const Layout& layout, int pageNumber) {
   const ReportProject& p = layout.project;
-  double height = p.height - p.top - p.bottom - LinesHeight(layout, p.footer, pageNumber) - HeadingHeight(p);
+  double height = p.height - p.top - p.bottom - LinesHeight(layout, p.footer, pageNumber) - HeadingHeight(layout);
   if (pageNumber == 1) height -= LinesHeight(layout, p.header, pageNumber);
   return std::max(0.0, height);
 }
@@ -140,14 +176,21 @@ std::vector<const ReportColumn*> ReportJob::VisibleColumns(const Layout& layout)
 }
 
 double ReportJob::RowHeight(const std::map<std::wstring, std::wstring>& row) const {
-  // A row is at least as high as one line of its text with the cells' padding, and as its pictures.
-  double height = HeadingHeight(layout_.project);
-  for (const ReportColumn* column : VisibleColumns(layout_)) {
-    if (column->pictureHeight <= 0.0) continue;
-    const auto value = row.find(column->field);
-    if (value != row.end() && !value->second.empty()) height = std::max(height, column->pictureHeight + 1.0);
+  // A row is at least as high as one line of text with the cells' padding, as its pictures, and as the
+  // lines its texts take in their columns.
+  const std::vector<const ReportColumn*> columns = VisibleColumns(layout_);
+  const std::vector<double> widths = TextWidths(layout_, columns);
+  std::size_t lines = 1;
+  double picture = 0.0;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const auto value = row.find(columns[c]->field);
+    if (value == row.end() || value->second.empty()) continue;
+    if (columns[c]->pictureHeight > 0.0)
+      picture = std::max(picture, columns[c]->pictureHeight + 1.0);
+    else
+      lines = std::max(lines, WrapText(value->second, widths[c], layout_.project.textSize, false).size());
   }
-  return height;
+  return std::max(TextHeight(layout_.project, lines), picture);
 }
 
 void ReportJob::KeepLabels() {
@@ -183,11 +226,13 @@ int ReportJob::EndTable() {
   if (layout_.pages.empty()) OpenPage();
   KeepLabels();
   const Page& page = layout_.pages.back();
-  if (!tableEndMoved_ && !page.rows.empty() && page.used + kTableEnd > BodyHeight(layout_, CurrentPage())) {
+  const double end = kTableEnd + LinesHeight(layout_, layout_.project.summary, CurrentPage());
+  if (!tableEndMoved_ && !page.rows.empty() && page.used + end > BodyHeight(layout_, CurrentPage())) {
     tableEndMoved_ = true;
     OpenPage();
     return LL_WRN_REPEAT_DATA;
   }
+  layout_.tableEnded = true;
   return 0;
 }
 

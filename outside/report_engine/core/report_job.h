@@ -2,8 +2,9 @@
 // the rows placed on them, the medium and the export parameters. Pagination: LlPrint opens the next page
 // (page 1 carries the header), a row goes on the current page when it fits or when the page has no row
 // yet (then clipped), otherwise it is refused with LL_WRN_REPEAT_DATA and the caller opens a page and
-// hands it again. The table's end needs a little room below the last row; when that is missing it moves
-// to a new page once.
+// hands it again. A row is as high as its tallest cell: its picture, or its text broken into lines that
+// fit the column. The table's end needs a little room below the last row and the summary's lines; when
+// that is missing it moves to a new page once.
 #pragma once
 
 #include <map>
@@ -32,6 +33,8 @@ struct Layout {
   // The column labels as the caller defined them among the fields, by label name.
   std::map<std::wstring, std::wstring> labels;
   std::vector<Page> pages;
+  // Whether the table's end is placed: then the summary stands under the last row of the last page.
+  bool tableEnded = false;
 };
 
 class ReportJob {
@@ -60,8 +63,13 @@ class ReportJob {
 
   // The columns shown: those without a condition and those whose condition variable is "true".
   static std::vector<const ReportColumn*> VisibleColumns(const Layout& layout);
-  // The height of the label row and the least height of a row: one line of the table's text with padding.
-  static double HeadingHeight(const ReportProject& project);
+  // The height of the label row: its labels broken into lines that fit their columns, with padding.
+  static double HeadingHeight(const Layout& layout);
+  // The least height of a row and the height of a cell of so many lines of the table's text, with padding.
+  static double TextHeight(const ReportProject& project, std::size_t lines);
+  // The width a text has in each of the columns, less the cells' padding (a column reaching past the
+  // right margin is cut there).
+  static std::vector<double> TextWidths(const Layout& layout, const std::vector<const ReportColumn*>& columns);
   // The body height of a page in millimetres (page 1 less the header).
   static double BodyHeight(const Layout& layout, int pageNumber);
   // The height of the lines that show on the page.

@@ -63,8 +63,8 @@ class ProjectHandler : public DefaultHandler {
       project_.bottom = Number(attributes, u"bottom", project_.bottom, 0, 500);
       project_.left = Number(attributes, u"left", project_.left, 0, 500);
       project_.right = Number(attributes, u"right", project_.right, 0, 500);
-    } else if ((name == L"header" || name == L"footer") && depth_ == 2) {
-      section_ = name == L"header" ? &project_.header : &project_.footer;
+    } else if ((name == L"header" || name == L"footer" || name == L"summary") && depth_ == 2) {
+      section_ = name == L"header" ? &project_.header : name == L"footer" ? &project_.footer : &project_.summary;
     } else if (name == L"line" && depth_ == 3 && section_ != nullptr) {
       if (section_->size() >= kMaxLines) throw Refused{"too many lines"};
       ReportLine line;
@@ -117,7 +117,7 @@ class ProjectHandler : public DefaultHandler {
         NoteUsed(text_);
       }
       inLine_ = false;
-    } else if ((name == L"header" || name == L"footer") && depth_ == 2) {
+    } else if ((name == L"header" || name == L"footer" || name == L"summary") && depth_ == 2) {
       section_ = nullptr;
     }
     --depth_;

@@ -1,7 +1,8 @@
 // The report project of our engine: an XML file of ours that lays out a list report. The root
 // "reportProject" holds "page" (width, height and the four margins in millimetres), "header" and
-// "footer" with "line" elements (size in points, bold, align), and "table" (rowHeight and textSize)
-// with "column" elements (field, label, width in millimetres, align, pictureHeight, when). Texts of lines
+// "footer" with "line" elements (size in points, bold, align), "table" (rowHeight and textSize) with
+// "column" elements (field, label, width in millimetres, align, pictureHeight, when), and "summary" with
+// lines printed under the table's last row (the totals). Texts of lines
 // name variables as "{Name}"; "{Page}" is the page number and "{Date}" the day of the print unless the
 // caller defines it. A line may instead be made of "item" elements, each a value with an optional label
 // ("<item label='{CustomerIDLabel}: '>{CustomerID}</item>"): an item shows only when its value is not
@@ -46,6 +47,7 @@ struct ReportProject {
   double top = 15.0, bottom = 15.0, left = 15.0, right = 15.0;
   std::vector<ReportLine> header;
   std::vector<ReportLine> footer;
+  std::vector<ReportLine> summary;
   double rowHeight = 6.0;
   double textSize = 9.0;
   std::vector<ReportColumn> columns;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "outside/report_engine/core/report_text.h"
 #include "platform/replace_file.h"
 #include "platform/text_codec.h"
 
@@ -23,6 +24,7 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 constexpr double kLineSpacing = 1.35;
 constexpr double kSectionGap = 3.0;
 constexpr double kCellPadding = 1.0;
+constexpr double kTableEnd = 2.0;
 
 std::string Utf8(const std::wstring& text) { return platform::wide_to_utf8(text); }
 
@@ -60,6 +62,28 @@ void DrawText(cairo_t* cr, const TextFont& font, const std::wstring& text, doubl
   cairo_clip(cr);
   cairo_move_to(cr, std::max(x, left), y + size);
   cairo_show_text(cr, utf8.c_str());
+  cairo_restore(cr);
+}
+
+// The lines of a cell's text one below the other, each aligned in the cell; clipped to the cell's width.
+void DrawCellLines(cairo_t* cr, const TextFont& font, const std::vector<std::string>& lines, double x, double y,
+                   double width, char align) {
+  if (lines.empty() || width <= 0.0) return;
+  const double size = font.size * kMmPerPoint;
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, width, size * kLineSpacing * static_cast<double>(lines.size()));
+  cairo_clip(cr);
+  for (const std::string& line : lines) {
+    double left = x;
+    if (align == 'r' || align == 'c') {
+      cairo_text_extents_t extents;
+      cairo_text_extents(cr, line.c_str(), &extents);
+      left = align == 'r' ? x + width - extents.x_advance : x + (width - extents.x_advance) / 2;
+    }
+    cairo_move_to(cr, std::max(x, left), y + size);
+    cairo_show_text(cr, line.c_str());
+    y += size * kLineSpacing;
+  }
   cairo_restore(cr);
 }
 
@@ -164,20 +188,23 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
   cairo_rectangle(cr, 0, 0, p.width, p.height);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
+  // Texts are drawn with the metrics their cells' lines were measured with.
+  UseTextMetrics(cr);
   TextFont font;
   double y = p.top;
   if (pageNumber == 1) y = DrawLines(cr, font, layout, p.header, y, pageNumber);
   const std::vector<const ReportColumn*> columns = ReportJob::VisibleColumns(layout);
+  const std::vector<double> widths = ReportJob::TextWidths(layout, columns);
   const double right = p.width - p.right;
   // The label row.
   double x = p.left;
   font.Use(cr, p.textSize, true);
-  for (const ReportColumn* column : columns) {
-    DrawText(cr, font, ReportJob::LabelText(layout, *column), x + kCellPadding, y + kCellPadding,
-             std::min(column->width, right - x) - 2 * kCellPadding, column->align);
-    x += column->width;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    DrawCellLines(cr, font, WrapText(ReportJob::LabelText(layout, *columns[c]), widths[c], p.textSize, true),
+                  x + kCellPadding, y + kCellPadding, widths[c], columns[c]->align);
+    x += columns[c]->width;
   }
-  y += ReportJob::HeadingHeight(p);
+  y += ReportJob::HeadingHeight(layout);
   DrawRule(cr, p.left, right, y, 0.3);
   // The rows, each clipped to its height and to the body.
   const double bodyEnd = y + ReportJob::BodyHeight(layout, pageNumber);
@@ -187,14 +214,15 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
     cairo_rectangle(cr, p.left, y, right - p.left, std::max(0.0, std::min(row.height, bodyEnd - y)));
     cairo_clip(cr);
     x = p.left;
-    for (const ReportColumn* column : columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const ReportColumn* column = columns[c];
       const auto value = row.fields.find(column->field);
-      const double width = std::min(column->width, right - x) - 2 * kCellPadding;
       if (value != row.fields.end()) {
         if (column->pictureHeight > 0.0)
-          DrawPicture(cr, value->second, x + kCellPadding, y + 0.5, width, column->pictureHeight);
+          DrawPicture(cr, value->second, x + kCellPadding, y + 0.5, widths[c], column->pictureHeight);
         else
-          DrawText(cr, font, value->second, x + kCellPadding, y + kCellPadding, width, column->align);
+          DrawCellLines(cr, font, WrapText(value->second, widths[c], p.textSize, false), x + kCellPadding,
+                        y + kCellPadding, widths[c], column->align);
       }
       x += column->width;
     }
@@ -202,6 +230,9 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
     y += row.height;
     DrawRule(cr, p.left, right, std::min(y, bodyEnd), 0.1);
   }
+  // The summary under the table's last row.
+  if (layout.tableEnded && pageNumber == static_cast<int>(layout.pages.size()))
+    DrawLines(cr, font, layout, p.summary, std::min(y, bodyEnd) + kTableEnd, pageNumber);
   // The footer at the bottom margin.
   DrawLines(cr, font, layout, p.footer,
             p.height - p.bottom - ReportJob::LinesHeight(layout, p.footer, pageNumber) + kSectionGap, pageNumber);
@@ -321,6 +352,7 @@ std::string SaveLayout(const Layout& layout) {
       }
     }
   }
+  out << (layout.tableEnded ? " 1" : " 0");
   return out.str();
 }
 
@@ -355,6 +387,9 @@ bool LoadLayout(const std::string& bytes, Layout& layout) {
     }
     read.pages.push_back(std::move(page));
   }
+  int tableEnded = 0;
+  if (!(in >> tableEnded)) return false;
+  read.tableEnded = tableEnded != 0;
   layout = std::move(read);
   return true;
 }

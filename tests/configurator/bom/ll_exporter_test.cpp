@@ -396,6 +396,137 @@ TEST_F(ReportExport, AnExportWithoutAFolderGoesHomeAndTheFolderIsOfferedNextTime
   EXPECT_EQ(io_.GetExporter().GetExportPath(), folder.wstring());
 }
 
+TEST_F(ReportExport, LengthAndPriceColumnsAreHeadedByWhatTheyHoldWithTheirUnit) {
+  const struct {
+    bool catalogueTexts;
+    bool units;
+    const char* length;
+    const char* price;
+    const char* cuttingPrice;
+  } cases[] = {
+      {true, true, "L\u00e4nge mm", "Preis EUR", "Zuschnittspreis EUR"},
+      {false, true, "Length mm", "Price EUR", "Cutting price EUR"},
+      {false, false, "Length", "Price", "Cutting price"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    bom_test::Catalogue catalogue;
+    if (c.catalogueTexts)
+      for (const auto& [key, text] : std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>{
+               {L"Text_Laenge", L"L\u00e4nge"},
+               {L"Text_Preis", L"Preis"},
+               {L"Text_Zuschnittspreis", L"Zuschnittspreis"}})
+        catalogue.Text(key, text);
+    if (c.units) {
+      catalogue.container.GetGUIConfig()->SetDefaultLength(L"mm");
+      catalogue.container.GetGUIConfig()->SetDefaultWeight(L"kg");
+      catalogue.container.GetGUIConfig()->SetCurrency(L"EUR");
+    }
+    io_.SetDataContainer(&catalogue.container);
+    std::filesystem::remove(log_);
+    ASSERT_TRUE(Run("three_rows.xml", "PDF"));
+    const auto calls = Calls();
+    EXPECT_EQ(Definitions(calls, "LlDefineFieldExtW", "BOM.BOMLength_Label"), std::vector<std::string>{c.length});
+    EXPECT_EQ(Definitions(calls, "LlDefineFieldExtW", "BOM.BOMPrice_Label"), std::vector<std::string>{c.price});
+    EXPECT_EQ(Definitions(calls, "LlDefineFieldExtW", "BOM.BOMAdditionalPrice_Label"),
+              std::vector<std::string>{c.cuttingPrice});
+    // The weight's unit alone says what the column holds.
+    EXPECT_EQ(Definitions(calls, "LlDefineFieldExtW", "BOM.BOMWeight_Label"),
+              std::vector<std::string>{c.units ? "kg" : ""});
+  }
+}
+
+TEST_F(ReportExport, TheShippedBillPrintsTheDialogsTotalsUnderTheTable) {
+  catalogue_.Text(L"Text_TotalWeight", L"Total weight");
+  catalogue_.Text(L"Text_TotalPrice", L"Total price");
+  CGUIConfig* config = catalogue_.container.GetGUIConfig();
+  config->SetDefaultWeight(L"kg");
+  config->SetCurrency(L"EUR");
+  // Two pieces of 2.5 kg at 10.00 and three of 1.25 kg at 4.00 each (by the metre, a metre long).
+  bom_.Clear();
+  for (const auto& [number, quantity, weight, price] :
+       {std::tuple{L"A-1", 2, L"2.5", L"10"}, std::tuple{L"B-2", 3, L"1.25", L"4"}}) {
+    CBOMEntry entry = Entry(number, quantity);
+    entry.articleData.SetCalculationScheme(L"1");
+    entry.length = L"1000";
+    entry.articleData.SetBaseWeight(weight);
+    entry.articleData.SetBasePrice(price);
+    entry.useAdditionalPriceReal = true;
+    bom_.AddEntry(entry);
+  }
+  const struct {
+    bool withPrices;
+    bool priceShown;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.withPrices);
+    io_.SetWithPrices(c.withPrices);
+    ASSERT_TRUE(Run(std::string(QN_SOURCE_DIR) + "/Templates/bom_project.xml", "PDF"));
+    const std::string text = PdfText(tmp_.path() / "Bill.pdf");
+    EXPECT_NE(text.find("Total weight: 8.750 kg"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Total price: 32.00 EUR") != std::string::npos, c.priceShown) << text;
+    EXPECT_EQ(text.find("Total price") != std::string::npos, c.priceShown) << text;
+  }
+}
+
+TEST_F(ReportExport, TheShippedBillPrintsANameLineOnlyWithAName) {
+  catalogue_.Text(L"Text_CustomerName", L"Name");
+  const struct {
+    const wchar_t* title;
+    const wchar_t* first;
+    const wchar_t* name;
+    const char* shown;  // null: no name line
+  } cases[] = {
+      {L"Mr", L"", L"", nullptr},
+      {L"Mr", L"John", L"Smith", "Name: Mr John Smith"},
+      {L"", L"", L"Smith", "Name: Smith"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::wide_to_utf8(std::wstring(c.title) + L"|" + c.first + L"|" + c.name));
+    bom_.SetResponsibleTitle(c.title);
+    bom_.SetResponsibleFirstname(c.first);
+    bom_.SetResponsibleName(c.name);
+    ASSERT_TRUE(Run(std::string(QN_SOURCE_DIR) + "/Templates/bom_project.xml", "PDF"));
+    const std::string text = PdfText(tmp_.path() / "Bill.pdf");
+    if (c.shown == nullptr)
+      EXPECT_EQ(text.find("Name:"), std::string::npos) << text;
+    else
+      EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+  }
+}
+
+TEST_F(ReportExport, AnExportIntoAFolderThatCannotTakeItSaysWhyAndTheFolderIsNotOfferedAgain) {
+  const std::filesystem::path good = tmp_.path() / "good";
+  std::filesystem::create_directories(good);
+  std::ofstream(tmp_.path() / "plain") << "a file";
+  setenv("QNLAB_REPORT_EXPORT_PATH", good.c_str(), 1);
+  ASSERT_TRUE(Run("three_rows.xml", "PDF"));
+  ASSERT_EQ(io_.GetExporter().GetExportPath(), good.wstring());
+  const struct {
+    const char* kind;
+    std::filesystem::path folder;
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"PDF", tmp_.path() / "missing", "The PDF file %s/Bill.pdf could not be written.", "No such file or directory"},
+      {"XLS", tmp_.path() / "plain", "The Excel file %s/Bill.xls could not be written.", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    setenv("QNLAB_REPORT_EXPORT_PATH", c.folder.c_str(), 1);
+    qn_test::message_recorder messages;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Run("three_rows.xml", c.kind));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(messages.texts().size(), 1u);
+    const std::string said = platform::wide_to_utf8(messages.texts()[0]);
+    char file[512];
+    std::snprintf(file, sizeof file, c.file, c.folder.c_str());
+    EXPECT_EQ(said, std::string(file) + "\nThe folder " + c.folder.string() + " cannot be written to: " + c.reason);
+    EXPECT_EQ(io_.GetExporter().GetExportPath(), good.wstring());
+  }
+}
+
 TEST(ReportLanguage, ProgramLanguagesMapToEngineLanguages) {
   const std::pair<int, int> cases[] = {{50, -1},  {106, 0}, {107, 0}, {108, 0}, {109, 18},
                                        {112, 18}, {105, 1}, {113, 1}, {100, 1}, {0, 1}};

@@ -56,6 +56,7 @@ TEST_F(VepSettings, RoundTripKeepsOtherSectionsAndIsPrivate) {
   settings.SetLanguage(101);
   settings.SetShowAxis(false);
   settings.SetEULAAgreed(true);
+  settings.SetBomExportPath(L"/home/u/Bills \u00e4");
 
   CSettingsDocument node;
   ASSERT_TRUE(node.LoadFromFile(file_.string()));
@@ -75,6 +76,7 @@ TEST_F(VepSettings, RoundTripKeepsOtherSectionsAndIsPrivate) {
   EXPECT_EQ(again.GetLanguage(), 101);
   EXPECT_FALSE(again.GetShowAxis());
   EXPECT_TRUE(again.GetEULAAgreed());
+  EXPECT_EQ(again.GetBomExportPath(), L"/home/u/Bills \u00e4");
   EXPECT_EQ(again.GetCustomerCountry(), L"CH");
 }
 

@@ -11,7 +11,9 @@
 #include "outside/report_engine/core/report_job.h"
 #include "outside/report_engine/core/report_project.h"
 #include "outside/report_engine/core/report_render.h"
+#include "outside/report_engine/core/report_text.h"
 #include "outside/report_engine/ll_api.h"
+#include "platform/text_codec.h"
 #include "qn_test_paths.h"
 #include "support/font_caches.h"
 #include "support/scoped_tmpdir.h"
@@ -27,10 +29,11 @@ std::string Read(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The text a reader of the PDF sees.
-std::string PdfText(const std::filesystem::path& pdf) {
+// The text a reader of the PDF sees, of every page or of one.
+std::string PdfText(const std::filesystem::path& pdf, int page = 0) {
   std::string out;
-  if (FILE* pipe = popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r")) {
+  const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+  if (FILE* pipe = popen(("pdftotext -layout" + pages + " '" + pdf.string() + "' -").c_str(), "r")) {
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
     pclose(pipe);
@@ -112,6 +115,26 @@ TEST(ReportHeader, AnItemShowsItsLabelOnlyWithAValueAndALineWithNothingTakesNoRo
   EXPECT_GT(ReportJob::LinesHeight(layout, lines, 1), heights[1]);
 }
 
+TEST(ReportHeader, AVariableInALabelShowsOnlyWithTheItemsValueAndLeavesNoDoubleBlankWhenEmpty) {
+  report_engine::Layout layout;
+  layout.project = Project(
+      "<reportProject><header><line><item label='{NameLabel}: {Title} '>{First} {Last}</item></line></header>"
+      "<table/></reportProject>");
+  const struct {
+    std::map<std::wstring, std::wstring> values;
+    std::wstring shown;
+  } cases[] = {
+      {{{L"Title", L"Mr"}}, L""},
+      {{{L"Title", L"Mr"}, {L"Last", L"Lee"}}, L"Name: Mr Lee"},
+      {{{L"First", L"Ann"}, {L"Last", L"Lee"}}, L"Name: Ann Lee"},
+  };
+  for (const auto& c : cases) {
+    layout.variables = {{L"NameLabel", L"Name"}};
+    layout.variables.insert(c.values.begin(), c.values.end());
+    EXPECT_EQ(ReportJob::LineText(layout, layout.project.header[0], 1), c.shown);
+  }
+}
+
 TEST(ReportHeader, DateIsTheDayOfThePrintInTheJobsLanguageUnlessTheCallerDefinesIt) {
   const std::time_t now = std::time(nullptr);
   std::tm day{};
@@ -177,7 +200,98 @@ TEST(ReportTable, ARowIsAsHighAsItsTextAndItsPicture) {
   const auto& rows = job.GetLayout().pages[0].rows;
   EXPECT_NEAR(rows[0].height, text, 1e-9);
   EXPECT_NEAR(rows[1].height, 13.0, 1e-9);
-  EXPECT_NEAR(ReportJob::HeadingHeight(job.GetLayout().project), text, 1e-9);
+  EXPECT_NEAR(ReportJob::HeadingHeight(job.GetLayout()), text, 1e-9);
+}
+
+TEST(ReportTable, LongTextsWrapWithinTheirColumnAndTheRowGrowsToHoldThem) {
+  qn_test::scoped_tmpdir tmp;
+  std::ofstream(tmp.path() / "p.xml")
+      << "<reportProject><table rowHeight='3' textSize='8'>"
+         "<column field='D' label='D_Label' width='22'/><column field='N' label='N_Label' width='15' align='right'/>"
+         "</table></reportProject>";
+  ReportJob job(1);
+  std::string error;
+  ASSERT_TRUE(job.Start((tmp.path() / "p.xml").wstring(), error)) << error;
+  job.DefineField(L"D_Label", L"Dimensions");
+  job.DefineField(L"N_Label", L"Cutting price EUR");
+  job.OpenPage();
+  const report_engine::Layout& layout = job.GetLayout();
+  const struct {
+    const wchar_t* text;
+    bool wraps;
+    const wchar_t* joiner;  // what the lines were broken at
+  } cases[] = {
+      {L"8.7", false, L" "},
+      {L"Collar \u00d830 mm, bore 12 mm, keyway 4 mm", true, L" "},
+      {L"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGH", true, L""},  // one word wider than the column
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::wide_to_utf8(c.text));
+    job.DefineField(L"D", c.text);
+    ASSERT_EQ(job.PlaceRow(), 0);
+    const double width = ReportJob::TextWidths(layout, ReportJob::VisibleColumns(layout))[0];
+    const std::vector<std::string> lines = report_engine::WrapText(c.text, width, 8, false);
+    EXPECT_EQ(lines.size() > 1, c.wraps);
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : platform::wide_to_utf8(c.joiner)) + line;
+    EXPECT_EQ(joined, platform::wide_to_utf8(c.text));
+    EXPECT_NEAR(layout.pages[0].rows.back().height, ReportJob::TextHeight(layout.project, lines.size()), 1e-9);
+  }
+  // The long label takes more than one line, and the label row grows with it.
+  const std::vector<std::string> label = report_engine::WrapText(
+      L"Cutting price EUR", ReportJob::TextWidths(layout, ReportJob::VisibleColumns(layout))[1], 8, true);
+  EXPECT_GT(label.size(), 1u);
+  EXPECT_NEAR(ReportJob::HeadingHeight(layout), ReportJob::TextHeight(layout.project, label.size()), 1e-9);
+  // The PDF shows every word, the lines of a cell one below the other.
+  ASSERT_TRUE(report_engine::WritePdf(layout, tmp.path() / "out.pdf", error)) << error;
+  const std::string text = PdfText(tmp.path() / "out.pdf");
+  const std::size_t collar = text.find("Collar");
+  const std::size_t keyway = text.find("keyway");
+  ASSERT_NE(collar, std::string::npos) << text;
+  ASSERT_NE(keyway, std::string::npos) << text;
+  EXPECT_NE(text.find('\n', collar), text.find('\n', keyway)) << text;
+  for (const char* word : {"Cutting", "price", "EUR"}) EXPECT_NE(text.find(word), std::string::npos) << text;
+}
+
+TEST(ReportTable, TheSummaryStandsUnderTheLastRowOnceTheTableHasEnded) {
+  // 40 mm of body less a label row of 9 leave 31: three rows of 9 leave room for the table's end, not for
+  // it and the summary.
+  qn_test::scoped_tmpdir tmp;
+  std::ofstream(tmp.path() / "p.xml")
+      << "<reportProject><page width='100' height='60' top='10' bottom='10' left='5' right='5'/>"
+         "<summary><line size='10'>Total {Weight}</line></summary>"
+         "<table rowHeight='9'><column field='P' width='20'/></table></reportProject>";
+  const struct {
+    int rows;
+    bool ended;
+    int summaryPage;  // 0: none
+  } cases[] = {{2, true, 1}, {3, true, 2}, {2, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + (c.ended ? " ended" : " cut short"));
+    ReportJob job(1);
+    std::string error;
+    ASSERT_TRUE(job.Start((tmp.path() / "p.xml").wstring(), error)) << error;
+    job.DefineVariable(L"Weight", L"12.500 kg");
+    job.OpenPage();
+    for (int row = 0; row < c.rows; ++row) {
+      job.DefineField(L"P", std::to_wstring(row + 1));
+      ASSERT_EQ(job.PlaceRow(), 0);
+    }
+    if (c.ended && job.EndTable() == LL_WRN_REPEAT_DATA) {
+      EXPECT_EQ(job.EndTable(), 0);
+    }
+    const report_engine::Layout& layout = job.GetLayout();
+    EXPECT_EQ(job.CurrentPage(), std::max(c.summaryPage, 1));
+    ASSERT_TRUE(report_engine::WritePdf(layout, tmp.path() / "out.pdf", error)) << error;
+    for (int page = 1; page <= job.CurrentPage(); ++page)
+      EXPECT_EQ(PdfText(tmp.path() / "out.pdf", page).find("Total 12.500 kg") != std::string::npos,
+                page == c.summaryPage)
+          << page;
+    // The preview's layout file keeps whether the table ended.
+    report_engine::Layout back;
+    ASSERT_TRUE(report_engine::LoadLayout(report_engine::SaveLayout(layout), back));
+    EXPECT_EQ(back.tableEnded, c.ended);
+  }
 }
 
 TEST(ReportJobPages, RowsFillPagesAndAFullPageRefusesTheRowUntilTheNextPage) {
@@ -272,7 +386,7 @@ TEST_F(ReportOutput, PreviewLayoutFileRoundTripsAndRefusesDamage) {
   report_engine::Layout back;
   ASSERT_TRUE(report_engine::LoadLayout(bytes, back));
   ASSERT_EQ(back.pages.size(), 2u);
-  EXPECT_EQ(back.pages[0].rows[2].fields.at(L"BOM.BOMPOS"), L"=HYPERLINK(\"x\")");
+  EXPECT_EQ(back.pages[1].rows[0].fields.at(L"BOM.BOMPOS"), L"=HYPERLINK(\"x\")");  // two lines: on page 2
   EXPECT_EQ(back.variables.at(L"BOM.BOMPOS_Label"), L"Pos");
   for (std::size_t cut : {std::size_t{0}, bytes.size() / 2, bytes.size() - 3})
     EXPECT_FALSE(report_engine::LoadLayout(bytes.substr(0, cut), back)) << cut;
