@@ -70,7 +70,7 @@ void CLLExporterVep::ShowPrintError(int error) {
 
 void CLLExporterVep::ShowExportError(int error, const std::wstring& kind, const std::wstring& folder) {
   std::wstring format = DataContainer != nullptr ? DataContainer->GetText(L"Text_ExportFailed") : std::wstring();
-  if (format.empty()) format = L"The %s file %s could not be written.";
+  if (format.empty()) format = L"Export failed: the %s file %s could not be written.";
   const std::wstring name = kind == L"PDF" ? PdfFileName : ExcelFileName;
   const std::wstring file = folder.empty() ? name : folder + L"/" + name;
   ShowWithReason(CVepSafeFormat::Format(format, {kind == L"PDF" ? L"PDF" : L"Excel", file}), error);

@@ -258,8 +258,8 @@ void CVepMainFrame::ReportExport(bool written, const std::wstring& format) {
     return;
   }
   GetRootLogger()->Error(L"CAD export in the format \"" + format + L"\" failed");
-  const std::wstring failure =
-      CVepSafeFormat::Format(text(L"Text_ExportFailed", L"The %s file %s could not be written."), {format, target});
+  const std::wstring failure = CVepSafeFormat::Format(
+      text(L"Text_ExportFailed", L"Export failed: the %s file %s could not be written."), {format, target});
   status(failure);
   ShowPlainMessage(failure);
 }

@@ -508,8 +508,10 @@ TEST_F(ReportExport, AnExportIntoAFolderThatCannotTakeItSaysWhyAndTheFolderIsNot
     const char* file;
     const char* reason;
   } cases[] = {
-      {"PDF", tmp_.path() / "missing", "The PDF file %s/Bill.pdf could not be written.", "No such file or directory"},
-      {"XLS", tmp_.path() / "plain", "The Excel file %s/Bill.xls could not be written.", "Not a directory"},
+      {"PDF", tmp_.path() / "missing", "Export failed: the PDF file %s/Bill.pdf could not be written.",
+       "No such file or directory"},
+      {"XLS", tmp_.path() / "plain", "Export failed: the Excel file %s/Bill.xls could not be written.",
+       "Not a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder.string());
