@@ -65,7 +65,7 @@ void read_into_records(benchmark::State& state) {
 }
 
 void read_in_child_process(benchmark::State& state) {
-  const qndwg::dwg_read_limits limits = qndwg::dwg_default_limits(drawing_bytes().size());
+  const qndwg::dwg_read_limits limits = qndwg::dwg_default_limits(drawing_bytes());
   for (auto _ : state) {
     qndxf::dxf_drawing drawing;
     const qndwg::dwg_read_result result = qndwg::read_dwg_bounded(drawing_bytes(), drawing, limits);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +44,9 @@ struct kit_state {
   std::string error_detail;
   std::string error_words;  // the last error_text, kept for the pointer it hands out
   qnDwg_read_fn dwg_read = nullptr;
+  // What the job may still spend on DWG drawings it refuses.
+  double refused_seconds_left = dwg_job_refused_seconds;
+  double refused_seconds = dwg_job_refused_seconds;
   std::unique_ptr<qndxf::dxf_stroke_font> font;
   bool font_tried = false;
 };
@@ -239,7 +243,13 @@ bool initialize(const char* init_file, int, int* error) {
   if (error != nullptr) *error = kit.error;
   kit.initialized = kit.error == kNoError;
   for (int i = 0; i < 256; ++i) kit.color_map[i] = static_cast<std::uint8_t>(i);
+  start_job();
   return kit.initialized;
+}
+
+void start_job(double refused_seconds) {
+  state().refused_seconds = refused_seconds;
+  state().refused_seconds_left = refused_seconds;
 }
 
 void set_file_functions(const file_functions& functions) { state().files = functions; }
@@ -293,13 +303,21 @@ std::string read_dwg(kit_state& kit, void* file, const char* head, std::size_t h
   std::string problem;
   const qnDwg_read_fn read = dwg_reader(kit, problem);
   if (read == nullptr) return problem;
+  if (kit.refused_seconds_left <= 0) {
+    const auto seconds = static_cast<long long>(std::ceil(kit.refused_seconds));
+    return "The DWG drawing is not read: this job already spent " + std::to_string(seconds) +
+           " s on DWG drawings it could not read";
+  }
   std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
   kit.files.seek(file, 0, 0);
   kit.files.read(bytes.data(), 1, bytes.size(), file);
   if (kit.files.eof(file)) return "The DWG file ended while it was read";
   char error[512] = {};
-  if (read(bytes.data(), bytes.size(), &into, error, sizeof error) != 1)
+  const auto start = std::chrono::steady_clock::now();
+  if (read(bytes.data(), bytes.size(), &into, error, sizeof error) != 1) {
+    kit.refused_seconds_left -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return error[0] != '\0' ? std::string(error) : std::string("The DWG drawing cannot be read");
+  }
   return {};
 }
 

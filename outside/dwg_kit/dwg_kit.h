@@ -104,9 +104,16 @@ void set_color_map(const std::uint8_t map[256]);
 void set_generation_parameter(double parameter);  // chords within 1 / parameter pixels; default 2
 void set_view_option(std::uint8_t option);        // kept; no effect on the generation here
 
+// The time a print job may spend on DWG drawings it ends up refusing (each one's reading is bounded, but a
+// list can name many): once spent, the job's further DWG drawings are refused unread, saying so.
+inline constexpr double dwg_job_refused_seconds = 60;
+// A new job: the time its refused DWG drawings may take starts again, `refused_seconds` in all (initialize
+// starts one too).
+void start_job(double refused_seconds = dwg_job_refused_seconds);
+
 // The drawing, or none (see error_number and error_text) when the file cannot be read, is a DWG drawing
-// of another release than R2000 or one the DWG reader refuses, or is not a DXF drawing. Entity types the kit does not
-// draw are named once on standard error.
+// of another release than R2000 or one the DWG reader refuses (or the job's time for refused ones is
+// spent), or is not a DXF drawing. Entity types the kit does not draw are named once on standard error.
 drawing* open_drawing(const char* path, int flags, int reserved);
 void close_drawing(drawing* d);
 

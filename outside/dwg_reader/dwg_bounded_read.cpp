@@ -1,6 +1,7 @@
 // DWG drawings read in a child process under limits, their features streamed back through a pipe.
 #include <fcntl.h>
 #include <malloc.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio_ext.h>
@@ -22,6 +23,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/dwg_reader/cad_feature_stream.h"
@@ -236,6 +238,23 @@ struct reader_process {
 std::mutex g_reader_mutex;
 reader_process g_reader;
 
+// Drawings refused once, by their bytes and the limits they were read under: the same bytes under the same
+// limits are refused again, so a drawing that repeats (under any name) costs its reading once.
+std::unordered_map<std::string, std::string> g_refused;
+
+// The key of `bytes` read under `limits`: their SHA-256 (a crafted file cannot pose as another one) and the
+// limits; empty when it cannot be made.
+std::string refusal_key(std::span<const unsigned char> bytes, const dwg_read_limits& limits) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  std::string key(reinterpret_cast<const char*>(digest), length);
+  key.append(reinterpret_cast<const char*>(&limits.cpu_seconds), sizeof limits.cpu_seconds);
+  key.append(reinterpret_cast<const char*>(&limits.wall_seconds), sizeof limits.wall_seconds);
+  key.append(reinterpret_cast<const char*>(&limits.memory_bytes), sizeof limits.memory_bytes);
+  return key;
+}
+
 bool start_reader(reader_process& reader, std::string& error) {
   int requests[2];
   int replies[2];
@@ -290,21 +309,24 @@ std::string whole_seconds(double seconds) { return std::to_string(static_cast<lo
 
 }  // namespace
 
-dwg_read_limits dwg_default_limits(std::size_t file_bytes) {
-  const double megabytes = static_cast<double>(file_bytes) / kMiB;
+dwg_read_limits dwg_default_limits(std::span<const unsigned char> bytes) {
+  const std::size_t held = dwg_object_bytes(bytes);
+  const double megabytes = static_cast<double>(held) / kMiB;
   dwg_read_limits limits;
   limits.cpu_seconds = 5 + megabytes;
   limits.wall_seconds = 2 * limits.cpu_seconds + 10;
-  limits.memory_bytes = 256 * kMiB + 32 * file_bytes;
+  limits.memory_bytes = 256 * kMiB + bytes.size() + 32 * held;
   return limits;
 }
 
-dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing,
-                                 const dwg_read_limits& limits) {
+namespace {
+
+// read_dwg_bounded after the checks, in the reader (started when there is none); `refused` tells whether a
+// failure is the drawing's (and comes again for the same bytes) rather than the reader's start.
+dwg_read_result read_in_reader(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing,
+                               const dwg_read_limits& limits, bool& refused) {
   dwg_read_result result;
-  result.error = dwg_refusal(bytes);
-  if (!result.error.empty()) return result;
-  const std::lock_guard<std::mutex> lock(g_reader_mutex);
+  refused = false;
   const clock_type::time_point deadline =
       clock_type::now() + std::chrono::duration_cast<clock_type::duration>(
                               std::chrono::duration<double>(std::max(0.0, limits.wall_seconds)));
@@ -333,6 +355,7 @@ dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dx
     }
   }
 
+  refused = true;
   cad_record_builder builder(drawing, result);
   cad_stream_reader stream(builder);
   bool past_wall = false;
@@ -402,6 +425,25 @@ dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dx
   } else {
     result.error = "The DWG drawing is damaged: its reader ended without it";
   }
+  return result;
+}
+
+}  // namespace
+
+dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing,
+                                 const dwg_read_limits& limits) {
+  dwg_read_result result;
+  result.error = dwg_refusal(bytes);
+  if (!result.error.empty()) return result;
+  const std::string key = refusal_key(bytes, limits);
+  const std::lock_guard<std::mutex> lock(g_reader_mutex);
+  if (const auto refusal = g_refused.find(key); !key.empty() && refusal != g_refused.end()) {
+    result.error = refusal->second;
+    return result;
+  }
+  bool refused = false;
+  result = read_in_reader(bytes, drawing, limits, refused);
+  if (!result.ok && refused && !key.empty()) g_refused.emplace(key, result.error);
   return result;
 }
 

@@ -47,9 +47,15 @@ struct dwg_read_limits {
   double wall_seconds = 0;       // from start to end, however busy the machine
   std::size_t memory_bytes = 0;  // beyond what the process held when it started
 };
-// The limits for a file of this many bytes: generous for every drawing GDAL reads whole (the 24,255
-// entities of a 1.3 MB drawing take a fraction of a second and tens of MB), growing with the file.
-dwg_read_limits dwg_default_limits(std::size_t file_bytes);
+// The bytes of an R2000 drawing that GDAL's driver reads: the objects its object map points at (each counted
+// as often as the map names it) and the map itself, at most the file's size. Padding and whatever else no
+// object covers count nothing.
+std::size_t dwg_object_bytes(std::span<const unsigned char> bytes);
+// The limits for a drawing: generous for every drawing GDAL reads whole (the 24,255 entities of a 1.3 MB
+// drawing take a fraction of a second and tens of MB), growing with what its objects hold
+// (dwg_object_bytes), not with the file: bytes the reader never looks at buy no time. The memory holds
+// the file's copy in the reader besides.
+dwg_read_limits dwg_default_limits(std::span<const unsigned char> bytes);
 
 // read_dwg in a child process under `limits`, its findings streamed back and made into records here.
 // The child (forked at the first drawing) reads one drawing after the other, so GDAL's first-drawing costs
@@ -57,6 +63,8 @@ dwg_read_limits dwg_default_limits(std::size_t file_bytes);
 // the limit it passed, and the child ended and waited for (the next drawing starts another); a child that
 // crashes refuses the drawing as damaged. What GDAL's DWG library writes to standard error or output stays
 // in the child (its complaint about a damaged file becomes the reason). The child ends with the program.
+// A drawing refused once is remembered by its bytes (SHA-256) and limits: when the same bytes come again
+// under the same limits, whatever the file's name, they are refused with the same reason unread.
 dwg_read_result read_dwg_bounded(std::span<const unsigned char> bytes, qndxf::dxf_drawing& drawing,
                                  const dwg_read_limits& limits);
 

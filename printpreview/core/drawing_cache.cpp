@@ -37,6 +37,8 @@ dwg_kit::drawing* OpenDrawing(const std::string& path, std::string& pageReason) 
 
 }  // namespace
 
+CDrawingCache::CDrawingCache() { dwg_kit::start_job(); }
+
 CDrawingCache::~CDrawingCache() { Clear(); }
 
 dwg_kit::drawing* CDrawingCache::Get(const CDrawingList& list, std::size_t index) {
@@ -80,6 +82,7 @@ void CDrawingCache::Clear() {
   m_kept.clear();
   m_lastUse.clear();
   m_indexed = false;
+  dwg_kit::start_job();
 }
 
 }  // namespace vubra

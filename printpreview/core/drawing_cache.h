@@ -17,7 +17,8 @@ namespace vubra {
 
 class CDrawingCache {
  public:
-  CDrawingCache() = default;
+  // A new job for the kit: the DWG drawings it refuses get the job's time (dwg_kit::start_job).
+  CDrawingCache();
   ~CDrawingCache();
   CDrawingCache(const CDrawingCache&) = delete;
   CDrawingCache& operator=(const CDrawingCache&) = delete;
@@ -30,7 +31,7 @@ class CDrawingCache {
   // Why entry `index` has no drawing when the kit gave a reason of its own (a DWG drawing refused or not
   // read), for its page to say; empty otherwise, and for an entry not yet asked for with Get.
   const std::string& Reason(const CDrawingList& list, std::size_t index) const;
-  // Closes every kept drawing; the next Get reads again (a new list, or the document closed).
+  // Closes every kept drawing; the next Get reads again (a new list, or the document closed), in a new job.
   void Clear();
 
   // The drawings and refusals kept now, for the tests.

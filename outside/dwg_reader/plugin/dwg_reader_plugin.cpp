@@ -31,8 +31,8 @@ extern "C" __attribute__((visibility("default"))) int qnDwg_read(const unsigned 
   }
   try {
     // Bounded: GDAL can loop or run out of memory on a damaged drawing, and the print job must go on.
-    const qndwg::dwg_read_result result =
-        qndwg::read_dwg_bounded(std::span<const unsigned char>(data, size), *drawing, qndwg::dwg_default_limits(size));
+    const std::span<const unsigned char> bytes(data, size);
+    const qndwg::dwg_read_result result = qndwg::read_dwg_bounded(bytes, *drawing, qndwg::dwg_default_limits(bytes));
     if (!result.ok) copy_error(result.error, error, error_size);
     return result.ok ? 1 : 0;
   } catch (const std::bad_alloc&) {

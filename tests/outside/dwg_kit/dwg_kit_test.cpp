@@ -4,10 +4,14 @@
 #include "outside/dwg_kit/dwg_kit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "outside/dwg_kit/dwg_reader_plugin.h"
 #include "qn_test_paths.h"
@@ -219,6 +223,36 @@ TEST_F(DwgKit, RefusesDwgDrawingsItCannotReadWithTheirReason) {
   // A later failure of another kind says its own message again.
   EXPECT_EQ(open_drawing((tmp_.path() / "missing.dxf").c_str(), 1, 0), nullptr);
   EXPECT_STREQ(error_text(), error_message(kCannotOpen));
+}
+
+// A job spends a bounded time on DWG drawings it refuses: once a drawing GDAL loops on has used it up, the
+// job's next DWG drawing is refused unread, saying why, and a new job reads it again.
+TEST_F(DwgKit, SpendsABoundedTimeOnDwgDrawingsItRefuses) {
+  set_find_file(plugin_beside_program);
+  std::ifstream in(std::string(QN_TEST_DATA_DIR) + "/dwg/six_3dpolylines.dwg", std::ios::binary);
+  std::string looping{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(looping.size(), 28260u);
+  looping[28260] ^= '\x80';  // in a vertex: the driver walks the vertex chain for ever
+  // A tail of this run's own: the reader has not refused these bytes before (GDAL never reads it).
+  looping +=
+      std::to_string(getpid()) + "/" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  const std::string good = std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg";
+  start_job(1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(open_drawing(write("looping.dwg", looping).c_str(), 1, 0), nullptr);
+  EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
+  EXPECT_EQ(open_drawing(good.c_str(), 1, 0), nullptr);
+  EXPECT_EQ(error_number(), kDwgNotRead);
+  EXPECT_STREQ(error_text(),
+               "The DWG drawing is not read: this job already spent 1 s on DWG drawings it could not read");
+  // Drawings that are not DWG are still read.
+  drawing* circle = open_drawing(write("circle.dxf", kCircle).c_str(), 1, 0);
+  EXPECT_NE(circle, nullptr);
+  close_drawing(circle);
+  start_job();
+  drawing* d = open_drawing(good.c_str(), 1, 0);
+  EXPECT_NE(d, nullptr) << error_text();
+  close_drawing(d);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,35 @@ std::vector<unsigned char> vertex_loop() { return flipped("six_3dpolylines.dwg",
 // Inside the header variables, whose checksum then fails.
 std::vector<unsigned char> damaged_header() { return flipped("triple_circles.dwg", 19327, 0x01); }
 
+// The bytes with a tail no other call of this process had: a drawing the reader has not refused before,
+// whatever ran earlier in this process. GDAL reads no byte past the drawing's objects.
+std::vector<unsigned char> fresh(std::vector<unsigned char> bytes) {
+  static int calls = 0;
+  const std::string tail = std::to_string(getpid()) + "/" + std::to_string(++calls) + "/" +
+                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  bytes.insert(bytes.end(), tail.begin(), tail.end());
+  return bytes;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time the reading child of this process has used so far; 0 when there is none.
+double reader_cpu_seconds() {
+  std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  int pid = 0;
+  if (!(children >> pid)) return 0;
+  std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(stat_file), std::istreambuf_iterator<char>()};
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  unsigned long long ticks = 0;
+  for (int i = 0; i < 13 && fields >> field; ++i)
+    if (i >= 11) ticks += std::stoull(field);  // user and system time, behind state and ten more fields
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // A child that ended without being waited for. (The reader itself may stay, waiting for the next drawing.)
 bool zombie_left() { return waitpid(-1, nullptr, WNOHANG) > 0; }
 
@@ -55,7 +85,7 @@ TEST(DwgBoundedRead, GivesTheRecordsOfAReadingInThisProcess) {
     const dwg_read_result read_here = read_dwg(bytes, here);
     ASSERT_TRUE(read_here.ok) << read_here.error;
     qndxf::dxf_drawing there;
-    const dwg_read_result read_there = read_dwg_bounded(bytes, there, dwg_default_limits(bytes.size()));
+    const dwg_read_result read_there = read_dwg_bounded(bytes, there, dwg_default_limits(bytes));
     ASSERT_TRUE(read_there.ok) << read_there.error;
     EXPECT_EQ(read_there.features, read_here.features);
     EXPECT_EQ(read_there.without_geometry, read_here.without_geometry);
@@ -81,7 +111,6 @@ TEST(DwgBoundedRead, GivesTheRecordsOfAReadingInThisProcess) {
 
 // Each limit stops the endless read on its own, and says which it was.
 TEST(DwgBoundedRead, RefusesADrawingGdalLoopsOnWithTheLimitItPassed) {
-  const std::vector<unsigned char> bytes = vertex_loop();
   const struct {
     dwg_read_limits limits;
     const char* error;
@@ -92,10 +121,11 @@ TEST(DwgBoundedRead, RefusesADrawingGdalLoopsOnWithTheLimitItPassed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
+    const std::vector<unsigned char> bytes = fresh(vertex_loop());
     const auto start = std::chrono::steady_clock::now();
     qndxf::dxf_drawing drawing;
     const dwg_read_result result = read_dwg_bounded(bytes, drawing, c.limits);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = seconds_since(start);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, c.error);
     EXPECT_LT(seconds, 20);
@@ -103,17 +133,89 @@ TEST(DwgBoundedRead, RefusesADrawingGdalLoopsOnWithTheLimitItPassed) {
     // The reader that passed a limit is gone; the next drawing gets a new one.
     const std::vector<unsigned char> good = sample("1arc.dwg");
     qndxf::dxf_drawing next;
-    const dwg_read_result after = read_dwg_bounded(good, next, dwg_default_limits(good.size()));
+    const dwg_read_result after = read_dwg_bounded(good, next, dwg_default_limits(good));
     EXPECT_TRUE(after.ok) << after.error;
     EXPECT_EQ(next.entities.arcs.size(), 1u);
   }
+}
+
+// Bytes no object of the drawing covers buy no processor or clock time, and memory only for the file's copy:
+// a damaged drawing padded to tens of MB is refused as soon as the bare one.
+TEST(DwgBoundedRead, LimitsFollowWhatTheDrawingHoldsNotItsLength) {
+  for (const char* name : {"1arc.dwg", "24127_circles_128_lines.dwg", "six_3dpolylines.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::vector<unsigned char> bare = sample(name);
+    std::vector<unsigned char> padded = bare;
+    padded.resize(bare.size() + (std::size_t{16} << 20), 0);
+    const dwg_read_limits a = dwg_default_limits(bare);
+    const dwg_read_limits b = dwg_default_limits(padded);
+    EXPECT_EQ(b.cpu_seconds, a.cpu_seconds);
+    EXPECT_EQ(b.wall_seconds, a.wall_seconds);
+    EXPECT_EQ(b.memory_bytes - a.memory_bytes, padded.size() - bare.size());
+    // What the objects hold still counts: the drawing of 24,127 circles buys more than the bare 5 s.
+    EXPECT_GT(a.cpu_seconds, 5 + 0.05 * static_cast<double>(bare.size()) / (1 << 20));
+  }
+}
+
+// A refusal is remembered by the drawing's bytes and limits: the same bytes under another name are refused
+// at once with the same reason; other bytes, or other limits, are read again.
+TEST(DwgBoundedRead, RefusesRepeatedBytesWithoutReadingThemAgain) {
+  const std::vector<unsigned char> bytes = fresh(vertex_loop());
+  const dwg_read_limits limits{1, 60, std::size_t{4} << 30};
+  qndxf::dxf_drawing first;
+  const dwg_read_result refused = read_dwg_bounded(bytes, first, limits);
+  ASSERT_EQ(refused.error, "The DWG drawing was not read within 1 s of processor time");
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    dwg_read_limits limits;
+    const char* error;
+    bool read_again;
+  } cases[] = {
+      {"the same bytes", bytes, limits, "The DWG drawing was not read within 1 s of processor time", false},
+      {"other bytes", fresh(vertex_loop()), limits, "The DWG drawing was not read within 1 s of processor time", true},
+      {"other limits",
+       bytes,
+       {2, 60, std::size_t{4} << 30},
+       "The DWG drawing was not read within 2 s of processor time",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    qndxf::dxf_drawing drawing;
+    const dwg_read_result result = read_dwg_bounded(c.bytes, drawing, c.limits);
+    const double seconds = seconds_since(start);
+    EXPECT_EQ(result.error, c.error);
+    if (c.read_again)
+      EXPECT_GT(seconds, 0.9 * c.limits.cpu_seconds);
+    else
+      EXPECT_LT(seconds, 0.5);
+  }
+}
+
+// The reader is kept from drawing to drawing, and the processor time it used for the ones before is not
+// charged to the next: a drawing read in a fraction of a second is read under a 1 s limit however long the
+// reader has worked.
+TEST(DwgBoundedRead, GivesAKeptReaderTheWholeProcessorTimeOfEachDrawing) {
+  const std::vector<unsigned char> large = sample("24127_circles_128_lines.dwg");
+  for (int i = 0; i < 40 && reader_cpu_seconds() < 2.5; ++i) {
+    qndxf::dxf_drawing drawing;
+    ASSERT_TRUE(read_dwg_bounded(large, drawing, dwg_default_limits(large)).ok);
+  }
+  ASSERT_GE(reader_cpu_seconds(), 2.5);
+  const std::vector<unsigned char> small = fresh(sample("1arc.dwg"));
+  qndxf::dxf_drawing drawing;
+  const dwg_read_result result = read_dwg_bounded(small, drawing, {1, 30, std::size_t{1} << 30});
+  EXPECT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(drawing.entities.arcs.size(), 1u);
 }
 
 TEST(DwgBoundedRead, NamesADamagedDrawingInOneLineOfItsOwn) {
   const std::vector<unsigned char> bytes = damaged_header();
   testing::internal::CaptureStderr();
   qndxf::dxf_drawing drawing;
-  const dwg_read_result result = read_dwg_bounded(bytes, drawing, dwg_default_limits(bytes.size()));
+  const dwg_read_result result = read_dwg_bounded(bytes, drawing, dwg_default_limits(bytes));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "The DWG drawing is damaged (HEADERVARS section CRC doesn't match)");

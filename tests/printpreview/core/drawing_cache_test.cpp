@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "printpreview/core/dwg_renderer.h"
 #include "printpreview/core/kit_services.h"
+#include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
 namespace vubra {
@@ -157,6 +160,26 @@ TEST_F(DrawingCacheTest, ARefusedDwgDrawingKeepsItsReasonForEveryEntryNamingIt) 
   EXPECT_EQ(drawings_.KeptCount(), 1u) << "the refusal is let go once no later entry names it";
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Vubra32: " + (tmp_.path() / "old.dwg").string() + ": " + reason + "; its page shows why\n");
+}
+
+// Each list is a job of its own for the DWG drawings it refuses: a list read after one whose time for them
+// was spent reads its DWG drawings again.
+TEST_F(DrawingCacheTest, ANewListReadsDwgDrawingsAfterAJobThatSpentItsTime) {
+  dwg_kit::set_find_file([](const char* name, std::string& found) {
+    found = std::string(QN_BINARY_DIR) + "/bin/Ext/" + name;
+    return FileExistsRegular(found);
+  });
+  std::filesystem::copy_file(std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg", tmp_.path() / "arc.dwg");
+  Open({"arc.dwg"});
+  dwg_kit::start_job(0);  // as after DWG drawings the job refused for a minute
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(drawings_.Get(list_, 0), nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(drawings_.Reason(list_, 0),
+            "The DWG drawing is not read: this job already spent 0 s on DWG drawings it could not read");
+  drawings_.Clear();
+  Open({"arc.dwg"});
+  EXPECT_NE(drawings_.Get(list_, 0), nullptr) << dwg_kit::error_text();
 }
 
 }  // namespace
