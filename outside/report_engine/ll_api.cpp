@@ -167,7 +167,7 @@ int Output(ReportJob& job) {
   bool written = true;
   if (job.medium == L"PDF" || job.medium == L"XLS") {
     std::wstring name = Parameter(job, job.medium, L"Export.File");
-    if (name.empty()) name = job.medium == L"PDF" ? L"BOM.pdf" : L"BOM.xls";
+    if (name.empty()) name = job.medium == L"PDF" ? L"BOM.pdf" : L"BOM.xlsx";
     // The name is a file name, never a path of its own.
     const std::filesystem::path file =
         ExportFolder(job) / std::filesystem::path(platform::wide_to_utf8(name)).filename();
