@@ -21,7 +21,6 @@
 #include "configurator/kernel_client/qn_api.h"
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/vep_log_util.h"
-#include "configurator/services/vep_utils_mfc.h"
 #include "platform/confined_path.h"
 #include "platform/path_lookup.h"
 #include "platform/program_path.h"
@@ -204,7 +203,8 @@ void CVepViewer_Doc::ShowListAsText() {
   if (GUIHelper == nullptr) return;
   BomIO->SetWithPrices(GetShowPrices());
   RefreshBomDisplay();
-  std::wstring path = CVepUtilsMFC().GetMyDocumentsFolder() + L"/tmpBOM.txt";
+  // The list lives as long as the document: the editor may read it after xdg-open has returned.
+  std::wstring path = TemporaryFile(L"tmpBOM.txt");
   while (!SaveBom("ascii", path)) {
     if (Message(L"Text_Error_TempFile_Create", CVepDocumentUi::OkCancel) != CVepDocumentUi::IdOk ||
         !App.GetUi()->AskOpenFile(L"", path)) {
