@@ -302,6 +302,14 @@ TEST_F(ReportExport, ExportNamesComeFromTheBillsTitle) {
   EXPECT_EQ(io_.GetExporter().GetPdfFileName(), L"St_ck_liste_.pdf");
   EXPECT_EQ(io_.GetExporter().GetExcelFileName(), L"St_ck_liste_.xlsx");
   EXPECT_TRUE(std::filesystem::exists(tmp_.path() / "St_ck_liste_.pdf"));
+  // Without a title the workbook keeps the default name, with the extension of what it is.
+  bom_test::Catalogue untitled;
+  CExtBOMIOUtil fresh;
+  fresh.SetDataContainer(&untitled.container);
+  fresh.SetBOM(&bom_);
+  ASSERT_TRUE(
+      fresh.SaveWithOptions("listlabel", std::filesystem::path(kReports + "three_rows.xml").wstring(), "XLS", 0));
+  EXPECT_TRUE(std::filesystem::exists(tmp_.path() / "BOM.xlsx"));
 }
 
 TEST_F(ReportExport, PreviewFilesAreDeletedAfterThePreview) {
