@@ -209,7 +209,7 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
   if (!title.empty()) {
     const std::wstring base = CVepUtilsMFC().MakeSafeName(title, true);
     PdfFileName = base + L".pdf";
-    ExcelFileName = base + L".xls";
+    ExcelFileName = base + L".xlsx";
   }
   const wchar_t* show = ShowResult ? L"1" : L"0";
   Engine->LlXSetParameterW(Job, 1, L"PDF", L"Export.File", PdfFileName.c_str());

@@ -107,7 +107,8 @@ class CLLExporterVep : public CLLExporter {
   std::wstring OnDemandText;
   std::wstring ExportPath;
   std::wstring PdfFileName = L"BOM.pdf";
-  std::wstring ExcelFileName = L"BOM.xls";
+  // The workbook is an xlsx one, so its names end in ".xlsx".
+  std::wstring ExcelFileName = L"BOM.xlsx";
   std::wstring PrintingOnFormat;
   std::wstring PrintingStartText;
   std::wstring PrintOptionsText;

@@ -107,7 +107,7 @@ class CVepViewer_Doc {
   CExtBOMIOUtil* GetBomIO() const { return BomIO.get(); }
   void RefreshBomDisplay();
   void AddToBom(int quantity);
-  // A PNG of the scene in the temporary folder, kept until the document goes; empty on failure.
+  // A PNG of the scene in the document's temporary folder, kept until the document goes; empty on failure.
   std::wstring WritePreviewPng(std::intptr_t scene);
   const std::vector<std::wstring>& GetTemporaryPictures() const { return TemporaryPictures; }
   int IsInternalParametersOn() const;
@@ -168,6 +168,8 @@ class CVepViewer_Doc {
   std::wstring ListFilter(const wchar_t* pattern) const;
   // Saves the bill in a format; a failure is logged.
   bool SaveBom(const char* format, const std::wstring& path);
+  // A file name in the document's temporary folder; empty when the folder cannot be made.
+  std::wstring TemporaryFile(const std::wstring& name);
   // Whether Save and Save As work on bill files (prices then set for the file); in mode 4 they save the
   // configuration instead.
   bool ListCommandApplies();
@@ -207,6 +209,9 @@ class CVepViewer_Doc {
   std::unique_ptr<CExtBOMIOUtil> BomIO;
   int Assembly = -1;
   std::vector<std::wstring> TemporaryPictures;
+  // The document's own folder inside the user's private temporary folder, made when a file first needs it
+  // and removed with everything in it when the document goes (at the latest when the program ends).
+  std::wstring TemporaryFolder;
   std::unique_ptr<CBOM> Bom;
   qnHelper* Helper = nullptr;
   std::vector<CVepDocumentView*> Views;

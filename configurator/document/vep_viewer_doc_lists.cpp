@@ -206,7 +206,8 @@ void CVepViewer_Doc::ShowListAsText() {
   if (GUIHelper == nullptr) return;
   BomIO->SetWithPrices(GetShowPrices());
   RefreshBomDisplay();
-  std::wstring path = CVepUtilsMFC().GetMyDocumentsFolder() + L"/tmpBOM.txt";
+  // The list lives as long as the document: the editor may read it after xdg-open has returned.
+  std::wstring path = TemporaryFile(L"tmpBOM.txt");
   while (!SaveBom("ascii", path)) {
     if (Message(L"Text_Error_TempFile_Create", CVepDocumentUi::OkCancel) != CVepDocumentUi::IdOk ||
         !App.GetUi()->AskOpenFile(L"", path)) {

@@ -176,7 +176,8 @@ std::wstring CVepViewer_Doc::WritePreviewPng(std::intptr_t scene) {
   CVepUtilsMFC utils;
   std::wstring guid;
   if (!utils.CreateGuidString(guid)) return {};
-  const std::wstring path = utils.GetTempPath() + guid + L".png";
+  const std::wstring path = TemporaryFile(guid + L".png");
+  if (path.empty()) return {};
   int width = 128;
   int height = 128;
   if (GUIHelper != nullptr && GUIHelper->GetDataContainer() != nullptr) {

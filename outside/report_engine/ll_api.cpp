@@ -179,7 +179,7 @@ int Output(ReportJob& job) {
   bool written = true;
   if (job.medium == L"PDF" || job.medium == L"XLS") {
     std::wstring name = Parameter(job, job.medium, L"Export.File");
-    if (name.empty()) name = job.medium == L"PDF" ? L"BOM.pdf" : L"BOM.xls";
+    if (name.empty()) name = job.medium == L"PDF" ? L"BOM.pdf" : L"BOM.xlsx";
     // The name is a file name, never a path of its own.
     const std::filesystem::path folder = ExportFolder(job);
     const std::filesystem::path file = folder / std::filesystem::path(platform::wide_to_utf8(name)).filename();

@@ -91,6 +91,7 @@ class ProjectHandler : public DefaultHandler {
       column.width = Number(attributes, u"width", column.width, 1, 2000);
       column.pictureHeight = Number(attributes, u"pictureHeight", 0, 0, 200);
       column.align = Align(attributes);
+      column.number = Wide(attributes.getValue(u"number")) == L"true";
       for (const std::wstring* used : {&column.field, &column.label, &column.when})
         if (!used->empty()) project_.used.insert(*used);
       project_.columns.push_back(column);

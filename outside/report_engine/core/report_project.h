@@ -1,15 +1,16 @@
 // The report project of our engine: an XML file of ours that lays out a list report. The root
 // "reportProject" holds "page" (width, height and the four margins in millimetres), "header" and
 // "footer" with "line" elements (size in points, bold, align), "table" (rowHeight and textSize) with
-// "column" elements (field, label, width in millimetres, align, pictureHeight, when), and "summary" with
-// lines printed under the table's last row (the totals). Texts of lines
+// "column" elements (field, label, width in millimetres, align, pictureHeight, when, number), and "summary"
+// with lines printed under the table's last row (the totals). Texts of lines
 // name variables as "{Name}"; "{Page}" is the page number and "{Date}" the day of the print unless the
 // caller defines it. A line may instead be made of "item" elements, each a value with an optional label
 // ("<item label='{CustomerIDLabel}: '>{CustomerID}</item>"): an item shows only when its value is not
 // blank, the items shown are joined by the line's separator (three blanks unless set), and a line with
 // nothing to show is left out, so a label never stands without its value. A column with "when" shows only
-// while that variable is "true". A name is used by the project when a line, an item, a column's field or
-// label or a "when" names it.
+// while that variable is "true". A column with number="true" holds quantities, lengths, weights or prices:
+// the workbook writes its values that read as numbers as numbers. A name is used by the project when a
+// line, an item, a column's field or label or a "when" names it.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,7 @@ struct ReportColumn {
   double width = 20.0;  // millimetres
   char align = 'l';
   double pictureHeight = 0.0;  // millimetres; above 0 the field is a picture file
+  bool number = false;         // the workbook takes a value that reads as a number as a number
   std::wstring when;
 };
 

@@ -6,9 +6,13 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -168,6 +172,53 @@ void PutText(std::ostream& out, const std::wstring& text) {
   out << utf8.size() << ':' << utf8;
 }
 
+// Millimetres as screen pixels of a workbook (96 per inch).
+std::uint32_t Pixels(double millimetres) { return static_cast<std::uint32_t>(millimetres * 96.0 / 25.4 + 0.5); }
+
+// A bill's number text ("3", "-12.50", "1.23e+03") as a number and the cell format that shows it with the
+// same decimals ("0", "0.00", "0.00E+00"); false for every other text, which stays a string.
+bool ReadNumber(const std::string& text, double& value, std::string& format) {
+  if (text.empty() || text.size() > 64 || text.find_first_not_of("0123456789.-+eE") != std::string::npos) return false;
+  const char* const end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, value);
+  if (failure != std::errc() || stop != end || !std::isfinite(value)) return false;
+  const std::size_t exponent = text.find_first_of("eE");
+  const std::size_t point = text.find('.');
+  const std::size_t decimals = point == std::string::npos ? 0 : std::min(exponent, text.size()) - point - 1;
+  format = decimals == 0 ? "0" : "0." + std::string(decimals, '0');
+  if (exponent != std::string::npos) format += "E+00";
+  return true;
+}
+
+// The row's picture inside its cell, scaled to the column's width and picture height and moving and sizing
+// with the cell; the row is made as high as the picture. A file that is no drawable picture leaves the
+// cell empty.
+void InsertPicture(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const ReportColumn& column,
+                   const std::wstring& file, std::list<std::string>& pictures) {
+  cairo_surface_t* picture = LoadPicture(file);
+  if (picture == nullptr) return;
+  // Written again from the decoded picture, so the workbook gets a sound PNG whatever the file held.
+  std::string& bytes = pictures.emplace_back();
+  const bool encoded = cairo_surface_write_to_png_stream(picture, &AppendToString, &bytes) == CAIRO_STATUS_SUCCESS;
+  const double width = cairo_image_surface_get_width(picture);
+  const double height = cairo_image_surface_get_height(picture);
+  cairo_surface_destroy(picture);
+  if (!encoded) return;
+  constexpr double kPadding = 2.0;  // pixels
+  const double boxWidth = std::max(1.0, Pixels(column.width) - 2 * kPadding);
+  const double boxHeight = Pixels(column.pictureHeight);
+  const double scale = std::min(boxWidth / width, boxHeight / height);
+  worksheet_set_row_pixels(sheet, row, static_cast<std::uint32_t>(boxHeight + 2 * kPadding), nullptr);
+  lxw_image_options options{};
+  options.x_offset = static_cast<std::int32_t>(kPadding + (boxWidth - width * scale) / 2);
+  options.y_offset = static_cast<std::int32_t>(kPadding);
+  options.x_scale = scale;
+  options.y_scale = scale;
+  options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+  worksheet_insert_image_buffer_opt(sheet, row, col, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                    &options);
+}
+
 bool GetText(std::istream& in, std::wstring& text) {
   std::size_t size = 0;
   char colon = 0;
@@ -288,6 +339,14 @@ bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder
 }
 
 bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std::string& error) {
+  // The old binary format is not written: a name that asks for it is refused rather than given other content.
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".xls") {
+    error = path.filename().string() + " asks for the old Excel format (.xls), which is not written: name it .xlsx";
+    return false;
+  }
   // The workbook goes to a scratch name beside the target and is renamed into place once whole.
   std::filesystem::path scratch = path;
   scratch += ".part.xlsx";
@@ -299,20 +358,40 @@ bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std:
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
   lxw_format* bold = workbook_add_format(workbook);
   format_set_bold(bold);
+  std::map<std::string, lxw_format*> numberFormats;
+  // The pictures' bytes stay until the workbook is closed.
+  std::list<std::string> pictures;
   const std::vector<const ReportColumn*> columns = ReportJob::VisibleColumns(layout);
   lxw_row_t row = 0;
   for (lxw_col_t c = 0; c < columns.size(); ++c) {
     worksheet_write_string(sheet, row, c, Utf8(ReportJob::LabelText(layout, *columns[c])).c_str(), bold);
-    worksheet_set_column(sheet, c, c, columns[c]->width / 2.0, nullptr);
+    if (columns[c]->pictureHeight > 0.0)
+      worksheet_set_column_pixels(sheet, c, c, Pixels(columns[c]->width), nullptr);
+    else
+      worksheet_set_column(sheet, c, c, columns[c]->width / 2.0, nullptr);
   }
   for (const Page& page : layout.pages) {
     for (const PlacedRow& placed : page.rows) {
       ++row;
       for (lxw_col_t c = 0; c < columns.size(); ++c) {
-        const auto value = placed.fields.find(columns[c]->field);
+        const ReportColumn& column = *columns[c];
+        const auto value = placed.fields.find(column.field);
         if (value == placed.fields.end() || value->second.empty()) continue;
-        // A text is a string cell even when it starts with "=": never a formula.
-        worksheet_write_string(sheet, row, c, Utf8(value->second).c_str(), nullptr);
+        double number = 0.0;
+        std::string shown;
+        if (column.pictureHeight > 0.0) {
+          InsertPicture(sheet, row, c, column, value->second, pictures);
+        } else if (column.number && ReadNumber(Utf8(value->second), number, shown)) {
+          lxw_format*& format = numberFormats[shown];
+          if (format == nullptr) {
+            format = workbook_add_format(workbook);
+            format_set_num_format(format, shown.c_str());
+          }
+          worksheet_write_number(sheet, row, c, number, format);
+        } else {
+          // A text is a string cell even when it starts with "=": never a formula.
+          worksheet_write_string(sheet, row, c, Utf8(value->second).c_str(), nullptr);
+        }
       }
     }
   }

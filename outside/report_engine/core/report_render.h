@@ -20,7 +20,9 @@ bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::stri
 // page-1.png, page-2.png, ... at the given resolution.
 bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder, double dotsPerInch,
                        std::string& error);
-// The label row and the rows of every page as one worksheet; every cell is a string, never a formula.
+// The label row and the rows of every page as one xlsx worksheet: a number column's values that read as
+// numbers are number cells shown with the bill's decimals, pictures sit in their cells, every other value
+// is a string, never a formula. A name ending in ".xls" (the old binary format) is refused.
 bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std::string& error);
 
 // The layout as bytes and back, for the preview's file.

@@ -1,6 +1,7 @@
 // Printing and exporting the bill through our report engine, read back from the engine's call log.
 #include "configurator/bom/ll_exporter.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "support/message_recorder.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
+#include "support/xlsx_cells.h"
 
 using bom_test::Definitions;
 using bom_test::Entry;
@@ -207,10 +209,10 @@ TEST_F(ReportExport, ExportFolderIsOfferedAgainAfterTheUserChoseIt) {
   EXPECT_EQ(keys(Calls()), (std::vector<std::string>{"PDF Export.File", "PDF Export.ShowResult", "XLS Export.File",
                                                      "XLS Export.ShowResult"}));
   EXPECT_EQ(io_.GetExporter().GetExportPath(), chosen.wstring());
-  // The workbook: an xlsx under the given name, every text a string cell.
-  const std::string strings = Unzipped(chosen / "Bill.xls", "xl/sharedStrings.xml");
+  // The workbook: an xlsx named so, every text of this project (which has no number column) a string cell.
+  const std::string strings = Unzipped(chosen / "Bill.xlsx", "xl/sharedStrings.xml");
   EXPECT_NE(strings.find("2.1"), std::string::npos);
-  EXPECT_EQ(Unzipped(chosen / "Bill.xls", "xl/worksheets/sheet1.xml").find("<f>"), std::string::npos);
+  EXPECT_EQ(Unzipped(chosen / "Bill.xlsx", "xl/worksheets/sheet1.xml").find("<f>"), std::string::npos);
 
   std::filesystem::remove(log_);
   unsetenv("QNLAB_REPORT_EXPORT_PATH");
@@ -298,8 +300,16 @@ TEST_F(ReportExport, ExportNamesComeFromTheBillsTitle) {
   io_.SetDataContainer(&titled.container);
   ASSERT_TRUE(Run("three_rows.xml", "PDF"));
   EXPECT_EQ(io_.GetExporter().GetPdfFileName(), L"St_ck_liste_.pdf");
-  EXPECT_EQ(io_.GetExporter().GetExcelFileName(), L"St_ck_liste_.xls");
+  EXPECT_EQ(io_.GetExporter().GetExcelFileName(), L"St_ck_liste_.xlsx");
   EXPECT_TRUE(std::filesystem::exists(tmp_.path() / "St_ck_liste_.pdf"));
+  // Without a title the workbook keeps the default name, with the extension of what it is.
+  bom_test::Catalogue untitled;
+  CExtBOMIOUtil fresh;
+  fresh.SetDataContainer(&untitled.container);
+  fresh.SetBOM(&bom_);
+  ASSERT_TRUE(
+      fresh.SaveWithOptions("listlabel", std::filesystem::path(kReports + "three_rows.xml").wstring(), "XLS", 0));
+  EXPECT_TRUE(std::filesystem::exists(tmp_.path() / "BOM.xlsx"));
 }
 
 TEST_F(ReportExport, PreviewFilesAreDeletedAfterThePreview) {
@@ -356,6 +366,46 @@ TEST_F(ReportExport, TheShippedBillHeadsEveryColumnAndPrintsOnlyOrderDataWithVal
   // Labels of order data left empty stand nowhere, nor do the variables' own names.
   for (const char* absent : {"Fax", "Remark", "Please enter the address", "AppVersion", "CustomerFax"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+}
+
+TEST_F(ReportExport, TheShippedBillsWorkbookHoldsNumbersToSumAndTheRowsPicture) {
+  CBOMEntry& first = bom_.GetEntries()[0];
+  first.articleData.SetCalculationScheme(L"2");
+  first.articleData.SetBaseWeight(L"1.5");
+  first.articleData.SetBasePrice(L"4.25");
+  first.useAdditionalPriceReal = true;
+  const std::filesystem::path picture = tmp_.path() / "A-1.png";
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 128, 128);
+  ASSERT_EQ(cairo_surface_write_to_png(surface, picture.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(surface);
+  first.SetPreviewFile(picture.wstring());
+  io_.SetWithPrices(true);
+  ASSERT_TRUE(Run(std::string(QN_SOURCE_DIR) + "/Templates/bom_project.xml", "XLS"));
+  const std::filesystem::path workbook = tmp_.path() / "Bill.xlsx";
+  const auto cells = qn_test::xlsx_cells(workbook);
+  // Columns: position, picture, article number, name, dimensions, quantity, length, weight, price.
+  const struct {
+    const char* cell;
+    bool number;
+    const char* text;
+    const char* format;
+  } cases[] = {
+      {"A2", false, "1", ""},      {"C2", false, "A-1", ""}, {"F2", true, "2", "0"},      {"H2", true, "3", "0"},
+      {"I2", true, "8.5", "0.00"}, {"F3", true, "3", "0"},   {"G3", false, " x 300", ""}, {"I3", false, "ask us", ""},
+      {"A4", false, "2.1", ""},    {"F4", true, "6", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    ASSERT_EQ(cells.count(c.cell), 1u);
+    EXPECT_EQ(cells.at(c.cell).number, c.number);
+    EXPECT_EQ(cells.at(c.cell).text, c.text);
+    if (c.number) {
+      EXPECT_EQ(cells.at(c.cell).format, c.format);
+    }
+  }
+  // The first row's picture lies in its own cell, and no cell names the picture's file.
+  EXPECT_EQ(qn_test::xlsx_picture_cells(workbook), std::vector<std::string>{"1,1 1,1"});
+  EXPECT_EQ(cells.count("B2"), 0u);
 }
 
 TEST_F(ReportExport, AWrittenFileThatCannotBeOpenedIsSaidWithWhereItIs) {

@@ -10,6 +10,7 @@
 
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/document/quantrel_viewer_oru_doc.h"
+#include "platform/temp_folder.h"
 #include "support/font_caches.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/document/document_fixture.h"
@@ -37,6 +38,8 @@ TEST(VepViewerDocLibrary, PreviewPicturesHaveTheEditionsSizeAndGoWithTheDocument
   const auto scene = qn_test::flange_scene();
   const std::wstring picture = doc->WritePreviewPng(reinterpret_cast<std::intptr_t>(scene.get()));
   ASSERT_FALSE(picture.empty());
+  // In the document's own folder inside the private temporary folder, not readable by others.
+  EXPECT_EQ(std::filesystem::path(picture).parent_path().parent_path(), platform::user_temp_folder());
   std::ifstream in(std::filesystem::path(picture), std::ios::binary);
   const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(png.size(), 24u);
@@ -47,5 +50,5 @@ TEST(VepViewerDocLibrary, PreviewPicturesHaveTheEditionsSizeAndGoWithTheDocument
   EXPECT_EQ(doc->WritePreviewPng(0), L"");
   EXPECT_EQ(doc->GetTemporaryPictures().size(), 1u);
   doc.reset();
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(picture)));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(picture).parent_path()));
 }

@@ -10,6 +10,7 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/document/vep_viewer_doc.h"
+#include "platform/temp_folder.h"
 #include "platform/text_codec.h"
 #include "qn_test_paths.h"
 #include "support/scoped_env.h"
@@ -35,6 +36,12 @@ class VepViewerDocLists : public ::testing::Test {
     doc->GetBom()->GetEntries().push_back(entry);
   }
   std::wstring Path(const char* name) const { return (tmp.path() / name).wstring(); }
+  // The list that "Open in editor" wrote, wherever it lies below the temporary folder; empty for none.
+  fs::path ListForTheEditor() const {
+    for (const auto& entry : fs::recursive_directory_iterator(tmp.path()))
+      if (entry.path().filename() == "tmpBOM.txt") return entry.path();
+    return {};
+  }
 
   qn_test::scoped_tmpdir tmp;
   qn_test::test_app app{tmp.path() / "data", qn_test::kRecorderWide.c_str()};
@@ -203,17 +210,44 @@ TEST_F(VepViewerDocLists, AListThatNoProgramShowsIsSaidWithWhereItLies) {
     testing::internal::CaptureStderr();
     doc->ShowListAsText();
     const std::string error = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(fs::exists(Path("tmpBOM.txt")));
+    const fs::path list = ListForTheEditor();
+    ASSERT_FALSE(list.empty());
     if (c.reason.empty()) {
       EXPECT_TRUE(app.ui.messages.empty());
       EXPECT_EQ(error, "");
       continue;
     }
     ASSERT_EQ(app.ui.messages.size(), 1u);
-    const std::wstring said = L"\n" + Path("tmpBOM.txt") + L": " + std::wstring(c.reason.begin(), c.reason.end());
+    const std::wstring said = L"\n" + list.wstring() + L": " + std::wstring(c.reason.begin(), c.reason.end());
     EXPECT_EQ(app.ui.messages[0].rfind(said, 0), 0u) << platform::wide_to_utf8(app.ui.messages[0]);
-    EXPECT_NE(error.find(platform::wide_to_utf8(Path("tmpBOM.txt")) + ": " + c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find(list.string() + ": " + c.reason), std::string::npos) << error;
   }
+}
+
+TEST_F(VepViewerDocLists, TheListForTheEditorLiesInThePrivateTemporaryFolderAndGoesWithTheDocument) {
+  qn_test::scoped_env env{"XDG_DOCUMENTS_DIR", "HOME", "PATH"};
+  const fs::path home = tmp.path() / "home";
+  const fs::path bin = tmp.path() / "bin";
+  for (const fs::path& folder : {home / "Documents", bin}) fs::create_directories(folder);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  setenv("PATH", bin.c_str(), 1);
+  AddEntry(L"W-2");
+  doc->ShowListAsText();
+  const fs::path list = ListForTheEditor();
+  ASSERT_FALSE(list.empty());
+  // Inside a folder of the document's own in the private folder, which nobody else can enter.
+  EXPECT_EQ(list.parent_path().parent_path(), platform::user_temp_folder());
+  EXPECT_EQ(fs::status(list.parent_path()).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
+  EXPECT_TRUE(fs::is_empty(home / "Documents"));
+  // The editor may still be reading it: the list stays while the document lives.
+  doc->ShowListAsText();
+  EXPECT_TRUE(fs::exists(list));
+  doc.reset();
+  EXPECT_FALSE(fs::exists(list.parent_path()));
 }
 
 namespace {

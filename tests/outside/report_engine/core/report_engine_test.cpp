@@ -17,6 +17,7 @@
 #include "qn_test_paths.h"
 #include "support/font_caches.h"
 #include "support/scoped_tmpdir.h"
+#include "support/xlsx_cells.h"
 
 using report_engine::ReportJob;
 
@@ -364,21 +365,82 @@ TEST_F(ReportOutput, PdfHasOnePagePerLayoutPage) {
   EXPECT_FALSE(report_engine::WritePdf(job_.GetLayout(), tmp_.path() / "missing" / "out.pdf", error));
 }
 
-TEST_F(ReportOutput, WorkbookHoldsTheLabelRowAndEveryRowAsStrings) {
-  std::string error;
-  const std::filesystem::path file = tmp_.path() / "out.xls";
-  ASSERT_TRUE(report_engine::WriteWorkbook(job_.GetLayout(), file, error)) << error;
-  EXPECT_EQ(Read(file).rfind("PK", 0), 0u);
-  EXPECT_FALSE(std::filesystem::exists(tmp_.path() / "out.xls.part.xlsx"));
-  std::string sheet;
-  if (FILE* pipe = popen(("unzip -p '" + file.string() + "' xl/worksheets/sheet1.xml").c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) sheet.append(buffer, n);
-    pclose(pipe);
+TEST_F(ReportOutput, WorkbookIsAnXlsxUnderItsNameAndANameOfTheOldFormatIsRefused) {
+  const struct {
+    const char* name;
+    bool written;
+  } cases[] = {{"out.xlsx", true}, {"out", true}, {"out.xls", false}, {"OUT.XLS", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const std::filesystem::path file = tmp_.path() / c.name;
+    EXPECT_EQ(report_engine::WriteWorkbook(job_.GetLayout(), file, error), c.written);
+    EXPECT_EQ(std::filesystem::exists(file), c.written);
+    EXPECT_FALSE(std::filesystem::exists(tmp_.path() / (std::string(c.name) + ".part.xlsx")));
+    if (!c.written) {
+      EXPECT_EQ(error,
+                std::string(c.name) + " asks for the old Excel format (.xls), which is not written: name it .xlsx");
+      continue;
+    }
+    EXPECT_EQ(Read(file).rfind("PK", 0), 0u);
+    const auto cells = qn_test::xlsx_cells(file);
+    EXPECT_EQ(cells.at("A1").text, "Pos");
+    EXPECT_EQ(cells.at("A5").text, "4");  // the label row and four rows
+    EXPECT_EQ(cells.count("A6"), 0u);
+    EXPECT_FALSE(cells.at("A4").formula);  // "=HYPERLINK" stays a text
+    EXPECT_EQ(cells.at("A4").text, "=HYPERLINK(\"x\")");
+    // Not a number column: a price there stays the text it is.
+    EXPECT_FALSE(cells.at("D2").number);
   }
-  EXPECT_NE(sheet.find("<row r=\"5\""), std::string::npos);  // the label row and four rows
-  EXPECT_EQ(sheet.find("<row r=\"6\""), std::string::npos);
-  EXPECT_EQ(sheet.find("<f>"), std::string::npos);  // "=HYPERLINK" stays a text
+}
+
+// One row of texts in a number column and in a text column, each written as the workbook's cell.
+TEST(ReportWorkbook, NumberColumnsHoldNumbersShownWithTheBillsDecimalsAndEveryOtherTextStaysAString) {
+  report_engine::Layout layout;
+  layout.project = Project(
+      "<reportProject><table><column field='N' label='N' number='true'/><column field='T' label='T'/>"
+      "</table></reportProject>");
+  const struct {
+    const wchar_t* text;
+    bool number;
+    const char* stored;
+    const char* format;
+  } cases[] = {
+      {L"3", true, "3", "0"},                   // a quantity
+      {L"12.50", true, "12.5", "0.00"},         // a price
+      {L"-0.75", true, "-0.75", "0.00"},        // a discount
+      {L"3.211", true, "3.211", "0.000"},       // a weight
+      {L"1.23e+03", true, "1230", "0.00E+00"},  // a weight of three digits above 1000 kg
+      {L"ask us", false, "ask us", ""},         // a price on demand
+      {L"650 x 300", false, "650 x 300", ""},   // length and width
+      {L" x 300", false, " x 300", ""},         // only a width
+      {L"1,5", false, "1,5", ""},               // never the user's decimal comma
+      {L"+5", false, "+5", ""},                 // not a form the bill writes
+      {L"0x1A", false, "0x1A", ""},             // nor is a hexadecimal one
+      {L"1e999", false, "1e999", ""},           // beyond a double
+  };
+  report_engine::Page page;
+  for (const auto& c : cases) page.rows.push_back({{{L"N", c.text}, {L"T", c.text}}, 6.0});
+  layout.pages.push_back(page);
+  qn_test::scoped_tmpdir tmp;
+  std::string error;
+  ASSERT_TRUE(report_engine::WriteWorkbook(layout, tmp.path() / "n.xlsx", error)) << error;
+  const auto cells = qn_test::xlsx_cells(tmp.path() / "n.xlsx");
+  int row = 2;
+  for (const auto& c : cases) {
+    const std::string at = std::to_string(row++);
+    SCOPED_TRACE(at);
+    ASSERT_EQ(cells.count("A" + at), 1u);
+    const qn_test::xlsx_cell& number = cells.at("A" + at);
+    EXPECT_EQ(number.number, c.number);
+    EXPECT_EQ(number.text, c.stored);
+    if (c.number) {
+      EXPECT_EQ(number.format, c.format);
+    }
+    // The same text in a text column: a string as written.
+    EXPECT_FALSE(cells.at("B" + at).number);
+    EXPECT_EQ(cells.at("B" + at).text, platform::wide_to_utf8(c.text));
+  }
 }
 
 TEST_F(ReportOutput, PreviewLayoutFileRoundTripsAndRefusesDamage) {
@@ -414,3 +476,31 @@ TEST_F(ReportOutput, PicturesAreDrawnOnlyFromRegularFilesWithinTheSizeRule) {
 }
 
 }  // namespace
+
+TEST(ReportWorkbook, APictureSitsInsideItsRowsCellAndAFileThatIsNoPictureLeavesTheCellEmpty) {
+  qn_test::scoped_tmpdir tmp;
+  // A picture wider than its cell, which must shrink into it.
+  const std::filesystem::path png = tmp.path() / "part.png";
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 200);
+  ASSERT_EQ(cairo_surface_write_to_png(surface, png.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(surface);
+  std::ofstream(tmp.path() / "text.png") << "not a picture";
+  report_engine::Layout layout;
+  layout.project = Project(
+      "<reportProject><table><column field='POS' label='POS'/>"
+      "<column field='P' label='' width='12' pictureHeight='12'/></table></reportProject>");
+  report_engine::Page page;
+  const std::filesystem::path files[] = {png, tmp.path() / "missing.png", tmp.path(), tmp.path() / "text.png", png};
+  int position = 1;
+  for (const std::filesystem::path& file : files)
+    page.rows.push_back({{{L"POS", std::to_wstring(position++)}, {L"P", file.wstring()}}, 12.0});
+  layout.pages.push_back(page);
+  std::string error;
+  ASSERT_TRUE(report_engine::WriteWorkbook(layout, tmp.path() / "p.xlsx", error)) << error;
+  // Rows 2 and 6 (zero-based 1 and 5) hold the picture, each inside its own cell of column B.
+  EXPECT_EQ(qn_test::xlsx_picture_cells(tmp.path() / "p.xlsx"), (std::vector<std::string>{"1,1 1,1", "1,5 1,5"}));
+  EXPECT_EQ(qn_test::unzipped(tmp.path() / "p.xlsx", "xl/media/image1.png").substr(1, 3), "PNG");
+  // No cell holds a file's name, which would mean nothing once the file is gone.
+  const auto cells = qn_test::xlsx_cells(tmp.path() / "p.xlsx");
+  for (int row = 2; row <= 6; ++row) EXPECT_EQ(cells.count("B" + std::to_string(row)), 0u) << row;
+}
