@@ -560,7 +560,7 @@ TEST_F(ReportExport, AnExportIntoAFolderThatCannotTakeItSaysWhyAndTheFolderIsNot
   } cases[] = {
       {"PDF", tmp_.path() / "missing", "Export failed: the PDF file %s/Bill.pdf could not be written.",
        "No such file or directory"},
-      {"XLS", tmp_.path() / "plain", "Export failed: the Excel file %s/Bill.xls could not be written.",
+      {"XLS", tmp_.path() / "plain", "Export failed: the Excel file %s/Bill.xlsx could not be written.",
        "Not a directory"},
   };
   for (const auto& c : cases) {

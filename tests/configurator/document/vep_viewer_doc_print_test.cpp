@@ -94,7 +94,7 @@ TEST(VepViewerDocPrint, TheExportFolderComesFromTheUserSettingsAndGoesBackOnlyAf
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(settings->GetBomExportPath(), kept.wstring());
   }
-  EXPECT_TRUE(fs::exists(later / "BOM.xls"));
+  EXPECT_TRUE(fs::exists(later / "BOM.xlsx"));
 }
 
 }  // namespace
