@@ -304,6 +304,26 @@ TEST_F(DrawingCommandsTest, DataSheetIsWrittenAndOpened) {
   EXPECT_EQ(ReadText(record_), (tmp_.path() / "sheet.pdf").string() + "\n");
 }
 
+// A written sheet that no program shows is said once, in a box and on standard error, with where it lies and
+// why; the opener's own lines (one per program it looked for) stay off the terminal.
+TEST_F(DrawingCommandsTest, ASheetNoProgramShowsIsSaidWithWhereItLiesAndWhy) {
+  ASSERT_TRUE(StartOnArticle());
+  const fs::path tools = tmp_.path() / "tools";
+  std::ofstream(tools / "xdg-open", std::ios::trunc)
+      << "#!/bin/sh\nfor p in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do echo \"xdg-open: browser$p: not found\" >&2; "
+         "done\necho \"no method available for opening '$1'\" >&2\nexit 3\n";
+  const fs::path target = tmp_.path() / "sheet.pdf";
+  ChooseFile(target);
+  testing::internal::CaptureStderr();
+  Frame()->OnSavePdf3D();
+  const std::string error = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(fs::exists(target));
+  const std::wstring said =
+      target.wstring() + L" was written, but cannot be opened: xdg-open found no program to open it";
+  EXPECT_EQ(Messages(target.wstring()), std::vector<std::wstring>{said});
+  EXPECT_EQ(error, ToNarrow(Helper()->GetApplicationTitle() + L": " + said) + "\n");
+}
+
 // The flange's data sheet lists its questions by their captions with the answers as the configuration
 // view shows them (no variable names, no markers), gives the weight the bill gives one piece, and the status
 // bar says where it was written.
