@@ -563,9 +563,18 @@ void CVepMainFrame::FeedPreviews(CVepViewer_Doc* document) {
     m_preview3D->SetShowAxes(settings && settings->GetShowAxis() ? 1 : 0);
     m_preview3D->UpdateScene(document->GetScene(), document->GetAssembly());
   }
-  // The 2D pane shows the same state as the 3D pane: it follows while the 3D pane refreshes by itself.
+  Project2DPane(*document);
+}
+
+// The 2D pane shows the same state as the 3D pane, in its view: it follows while the 3D pane refreshes by
+// itself.
+void CVepMainFrame::Project2DPane(CVepViewer_Doc& document) {
   if (m_preview2D && (!m_preview3D || m_preview3D->GetAutoRefresh()))
-    m_preview2D->ShowProjection(document->GetAssembly());
+    m_preview2D->ShowProjection(document.GetAssembly());
+}
+
+void CVepMainFrame::Preview3DViewChanged() {
+  if (CVepViewer_Doc* document = GetActiveDocument()) Project2DPane(*document);
 }
 
 void CVepMainFrame::RefreshPreviews() {

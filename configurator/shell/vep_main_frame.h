@@ -73,6 +73,7 @@ class CVepMainFrame : public wxDocParentFrame,
 
   // Services of the frame.
   void RefreshPreviews() override;
+  void Preview3DViewChanged() override;
   // The article information pane, fed with the current article by RefreshPreviews. The frame has no pane
   // for it, so its window stays hidden among the frame's children.
   CArticleInfoPaneDlg* GetArticleInfoPane() const { return m_articleInfo.get(); }
@@ -261,6 +262,7 @@ class CVepMainFrame : public wxDocParentFrame,
   bool AskYesNo(const std::wstring& text);
   void RefreshArticleInfoPane(CVepViewer_Doc* document);
   void FeedPreviews(CVepViewer_Doc* document);
+  void Project2DPane(CVepViewer_Doc& document);
   // The rows of the article information: every attribute type the catalogue places there (a column position
   // of 0 or more), in the catalogue's order.
   std::vector<CArticleLayoutEntry> ArticleInfoRows() const;
