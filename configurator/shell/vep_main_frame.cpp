@@ -348,7 +348,6 @@ wxWindow* CVepMainFrame::MakePaneChild(int id, wxWindow* container) {
   child->SetGUIHelper(m_guiHelper);
   child->SetPaneFrame(this);
   if (id == PANE_PRODUCTS) m_products->SetTreeFrame(this);
-  if (id == PANE_PREVIEW2D) m_preview2D->SetViewHost(m_viewHost);
   if (!child->Create(container, childId)) {
     delete child;
     return nullptr;

@@ -139,6 +139,7 @@ class CVepMainFrame : public wxDocParentFrame,
   // CPaneFrame
   void ToggleDocking(int paneId) override;
   void PrintPane() override;
+  void ShowDimensionalDrawing() override;
   std::intptr_t ProjectedScene(bool withHiddenLines) override;
   bool RegisterCommandImage(int command, int bitmapId) override;
   void SetCommandImage(int command, int bitmapId) override { RegisterCommandImage(command, bitmapId); }

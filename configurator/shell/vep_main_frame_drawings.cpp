@@ -160,6 +160,10 @@ void CVepMainFrame::DimensionalDrawingDialog(CVepViewer_Doc& document) {
 
 void CVepMainFrame::ShowDrawingDialog(CDimensionalDrawingDlg& dialog) { dialog.ShowModal(); }
 
+void CVepMainFrame::ShowDimensionalDrawing() {
+  if (CVepViewer_Doc* document = m_guiHelper ? GetActiveDocument() : nullptr) DimensionalDrawingDialog(*document);
+}
+
 void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const std::wstring& templateName) {
   CVepLogger* log = GetRootLogger();
   log->Info(L"starting generation of dimensional drawing");
