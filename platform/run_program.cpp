@@ -3,6 +3,7 @@
 #include "platform/run_program.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,14 +17,23 @@ namespace platform {
 namespace {
 
 // The child's id, or 0 (errno set) when it could not be started.
-pid_t spawn(const std::string& program, const std::vector<std::string>& arguments) {
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
+            child_output output = child_output::shared) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (output == child_output::discarded) {
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = 0;
   // posix_spawn answers its error instead of setting errno; callers report errno.
-  if (const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); error != 0) {
+  const int error = posix_spawnp(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (error != 0) {
     errno = error;
     return 0;
   }
@@ -38,9 +48,9 @@ void record_end(program_run& result, int status) {
 }  // namespace
 
 program_run run_program(const std::string& program, const std::vector<std::string>& arguments,
-                        std::chrono::milliseconds wait) {
+                        std::chrono::milliseconds wait, child_output output) {
   program_run result;
-  const pid_t pid = spawn(program, arguments);
+  const pid_t pid = spawn(program, arguments, output);
   if (pid == 0) return result;
   result.started = true;
 

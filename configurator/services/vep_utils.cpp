@@ -14,7 +14,8 @@
 namespace {
 
 // xdg-open hands the file to the desktop and normally ends at once; a program it runs directly may
-// keep it waiting, and then it counts as started.
+// keep it waiting, and then it counts as started. Its own lines (one per opener it looked for and did not
+// find) stay off the terminal: the caller says a failure in one line of its own.
 constexpr std::chrono::seconds kOpenWait{10};
 
 }  // namespace
@@ -38,7 +39,8 @@ int CVepUtils::OpenWithAssociatedProgram(const std::wstring& path, int /*showCom
   // An absolute path starts with "/", so the program never reads it as an option.
   const std::filesystem::path absolute = std::filesystem::absolute(ToNarrow(path), ec);
   if (ec || !std::filesystem::exists(absolute, ec)) return failed(OPEN_FILE_NOT_FOUND, L"the file does not exist");
-  const platform::program_run run = platform::run_program("xdg-open", {absolute.string()}, kOpenWait);
+  const platform::program_run run =
+      platform::run_program("xdg-open", {absolute.string()}, kOpenWait, platform::child_output::discarded);
   if (!run.started) return failed(OPEN_NO_ASSOCIATION, L"xdg-open cannot be started (is xdg-utils installed?)");
   if (!run.finished || run.exit_code == 0) return OPEN_DONE;
   switch (run.exit_code) {

@@ -18,6 +18,8 @@ class CPaneFrame {
   // The frame's 2D CAD export and its print command.
   virtual void ExportCAD2D() {}
   virtual void PrintPane() {}
+  // The dimension drawing dialog of the configured article, dimensioned as the frame's own command shows it.
+  virtual void ShowDimensionalDrawing() {}
   // A projected view of the 3D pane's current view (0: none); hidden lines drawn or left out.
   virtual std::intptr_t ProjectedScene(bool /*withHiddenLines*/) { return 0; }
   // The frame's command-bar pictures; false when the frame keeps none.

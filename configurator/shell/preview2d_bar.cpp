@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "configurator/gui_helper/gui_helper.h"
-#include "configurator/output/ui/dimensional_drawing_dlg.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/views/preview2d_zoom.h"
@@ -120,14 +119,10 @@ void CPreview2DBar::OnCommand(int id) {
     case IdToggleDocking:
       if (m_paneFrame) m_paneFrame->ToggleDocking(kPaneId);
       break;
-    case IdMaximised: {
-      CDimensionalDrawingDlg dialog(this, m_viewHost);
-      if (m_guiHelper) dialog.SetGuiHelper(m_guiHelper);
-      dialog.SetIconId(GetIconId());
-      dialog.SetModel(m_scene, m_assembly);
-      dialog.ShowModal();
+    case IdMaximised:
+      // The drawing of the configuration with its dimensions: the projection this pane holds has none.
+      if (m_paneFrame) m_paneFrame->ShowDimensionalDrawing();
       break;
-    }
     case IdPrint:
       if (m_paneFrame) m_paneFrame->PrintPane();
       break;

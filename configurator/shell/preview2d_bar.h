@@ -10,8 +10,6 @@
 #include "configurator/views/dock_pane_wnd.h"
 #include "configurator/views/qn_preview2d.h"
 
-class CVepViewHost;
-
 class CPreview2DBar : public CVepPaneWindow {
  public:
   static constexpr int kPaneId = 61549;
@@ -31,7 +29,6 @@ class CPreview2DBar : public CVepPaneWindow {
     IdMeasure = 32853,
   };
 
-  void SetViewHost(CVepViewHost* host) { m_viewHost = host; }
   // A scene other than 0 is shown; 0 clears the preview and keeps the assembly for later projections.
   void SetScene(std::intptr_t scene, int assembly);
   // Follows the document: the 3D pane's current view of the assembly, projected the way last chosen on the
@@ -56,7 +53,6 @@ class CPreview2DBar : public CVepPaneWindow {
   void ShowZoomMenu();
   void Project(bool withHiddenLines);
 
-  CVepViewHost* m_viewHost = nullptr;
   wxAuiToolBar* m_toolbar = nullptr;
   CDockPaneWnd<qnPreview2D>* m_host2D = nullptr;
   int m_zoomMode = 1;

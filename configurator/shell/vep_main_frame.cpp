@@ -348,7 +348,6 @@ wxWindow* CVepMainFrame::MakePaneChild(int id, wxWindow* container) {
   child->SetGUIHelper(m_guiHelper);
   child->SetPaneFrame(this);
   if (id == PANE_PRODUCTS) m_products->SetTreeFrame(this);
-  if (id == PANE_PREVIEW2D) m_preview2D->SetViewHost(m_viewHost);
   if (!child->Create(container, childId)) {
     delete child;
     return nullptr;
@@ -563,9 +562,18 @@ void CVepMainFrame::FeedPreviews(CVepViewer_Doc* document) {
     m_preview3D->SetShowAxes(settings && settings->GetShowAxis() ? 1 : 0);
     m_preview3D->UpdateScene(document->GetScene(), document->GetAssembly());
   }
-  // The 2D pane shows the same state as the 3D pane: it follows while the 3D pane refreshes by itself.
+  Project2DPane(*document);
+}
+
+// The 2D pane shows the same state as the 3D pane, in its view: it follows while the 3D pane refreshes by
+// itself.
+void CVepMainFrame::Project2DPane(CVepViewer_Doc& document) {
   if (m_preview2D && (!m_preview3D || m_preview3D->GetAutoRefresh()))
-    m_preview2D->ShowProjection(document->GetAssembly());
+    m_preview2D->ShowProjection(document.GetAssembly());
+}
+
+void CVepMainFrame::Preview3DViewChanged() {
+  if (CVepViewer_Doc* document = GetActiveDocument()) Project2DPane(*document);
 }
 
 void CVepMainFrame::RefreshPreviews() {
@@ -611,15 +619,20 @@ void CVepMainFrame::RefreshArticleInfoPane(CVepViewer_Doc* document) {
   m_articleInfo->Refresh();
 }
 
-// The placement lives in the application profile. A stored rectangle that no longer meets a display is
-// left alone, so the frame never opens off screen.
+// The placement lives in the application profile: where the window's outer corner stands and how large its
+// inside is (below the menu bar, above the status bar). The window manager's frame around the window is
+// known only once the shown window has been framed, so an outer size set before would come back larger by
+// that frame at every start; the inside measures the same before and after. A stored rectangle that no
+// longer meets a display is left alone, so the frame never opens off screen.
 void CVepMainFrame::RestoreWindowPlacement(int) {
   if (wxConfigBase* profile = wxConfigBase::Get(false)) {
     const wxRect stored(profile->ReadLong("/Window/MainFrame/X", -1), profile->ReadLong("/Window/MainFrame/Y", -1),
                         profile->ReadLong("/Window/MainFrame/Width", -1),
                         profile->ReadLong("/Window/MainFrame/Height", -1));
-    if (stored.width > 100 && stored.height > 100 && wxDisplay::GetFromPoint(stored.GetTopLeft()) != wxNOT_FOUND)
-      SetSize(stored);
+    if (stored.width > 100 && stored.height > 100 && wxDisplay::GetFromPoint(stored.GetTopLeft()) != wxNOT_FOUND) {
+      Move(stored.GetTopLeft());
+      SetClientSize(stored.GetSize());
+    }
     if (profile->ReadBool("/Window/MainFrame/Maximized", false)) Maximize();
   }
   // Shown for the first time, wx waits for the window manager's frame sizes and then shows the window from
@@ -632,11 +645,12 @@ void CVepMainFrame::RestoreWindowPlacement(int) {
 void CVepMainFrame::SaveWindowPosition() {
   wxConfigBase* profile = wxConfigBase::Get(false);
   if (!profile) return;
-  const wxRect rect = GetRect();
-  profile->Write("/Window/MainFrame/X", rect.x);
-  profile->Write("/Window/MainFrame/Y", rect.y);
-  profile->Write("/Window/MainFrame/Width", rect.width);
-  profile->Write("/Window/MainFrame/Height", rect.height);
+  const wxPoint corner = GetPosition();
+  const wxSize inside = GetClientSize();
+  profile->Write("/Window/MainFrame/X", corner.x);
+  profile->Write("/Window/MainFrame/Y", corner.y);
+  profile->Write("/Window/MainFrame/Width", inside.x);
+  profile->Write("/Window/MainFrame/Height", inside.y);
   profile->Write("/Window/MainFrame/Maximized", IsMaximized());
   profile->Flush();
 }

@@ -73,6 +73,7 @@ class CVepMainFrame : public wxDocParentFrame,
 
   // Services of the frame.
   void RefreshPreviews() override;
+  void Preview3DViewChanged() override;
   // The article information pane, fed with the current article by RefreshPreviews. The frame has no pane
   // for it, so its window stays hidden among the frame's children.
   CArticleInfoPaneDlg* GetArticleInfoPane() const { return m_articleInfo.get(); }
@@ -138,6 +139,7 @@ class CVepMainFrame : public wxDocParentFrame,
   // CPaneFrame
   void ToggleDocking(int paneId) override;
   void PrintPane() override;
+  void ShowDimensionalDrawing() override;
   std::intptr_t ProjectedScene(bool withHiddenLines) override;
   bool RegisterCommandImage(int command, int bitmapId) override;
   void SetCommandImage(int command, int bitmapId) override { RegisterCommandImage(command, bitmapId); }
@@ -261,6 +263,7 @@ class CVepMainFrame : public wxDocParentFrame,
   bool AskYesNo(const std::wstring& text);
   void RefreshArticleInfoPane(CVepViewer_Doc* document);
   void FeedPreviews(CVepViewer_Doc* document);
+  void Project2DPane(CVepViewer_Doc& document);
   // The rows of the article information: every attribute type the catalogue places there (a column position
   // of 0 or more), in the catalogue's order.
   std::vector<CArticleLayoutEntry> ArticleInfoRows() const;

@@ -495,7 +495,13 @@ void CVepMainFrame::AfterTreeSelection(bool refreshPreviews, bool clearPreview3D
   if (refreshPreviews) RefreshPreviews();
   // The list highlights the document's article (none after a group that loaded a model of its own).
   if (refreshPreviews && GetArticleView()) GetArticleView()->FollowDocumentArticle();
-  if (clearPreview3D && m_preview3D) m_preview3D->ClearScene();
+  if (clearPreview3D) {
+    // No article is current: the 2D and information panes let the last one go with the 3D pane.
+    CVepViewer_Doc* document = GetActiveDocument();
+    if (m_preview3D) m_preview3D->ClearScene();
+    if (m_preview2D) m_preview2D->SetScene(0, document ? document->GetAssembly() : -1);
+    RefreshArticleInfoPane(document);
+  }
   RefreshConfigView(0);
 }
 

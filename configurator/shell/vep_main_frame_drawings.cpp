@@ -29,6 +29,7 @@
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils.h"
 #include "configurator/shell/vep_main_frame.h"
+#include "platform/message_box.h"
 #include "platform/program_components.h"
 #include "platform/text_conversion.h"
 
@@ -159,6 +160,10 @@ void CVepMainFrame::DimensionalDrawingDialog(CVepViewer_Doc& document) {
 
 void CVepMainFrame::ShowDrawingDialog(CDimensionalDrawingDlg& dialog) { dialog.ShowModal(); }
 
+void CVepMainFrame::ShowDimensionalDrawing() {
+  if (CVepViewer_Doc* document = m_guiHelper ? GetActiveDocument() : nullptr) DimensionalDrawingDialog(*document);
+}
+
 void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const std::wstring& templateName) {
   CVepLogger* log = GetRootLogger();
   log->Info(L"starting generation of dimensional drawing");
@@ -259,7 +264,10 @@ void CVepMainFrame::OnSavePdf3D() {
   if (client->WritePdf3D(document->GetScene(), path, weight, attributes)) {
     const std::wstring written = m_guiHelper->GetText(L"Text_ExportWritten");
     if (GetStatusBar()) SetStatusText(CVepSafeFormat::Format(written.empty() ? L"Saved as %s" : written, {path}), 0);
-    CVepUtils().OpenDocument(path, 5);
+    // The sheet is written; when no program shows it the user learns where it lies and why.
+    std::wstring reason;
+    if (CVepUtils().OpenWithAssociatedProgram(path, 5, &reason) <= 32)
+      platform::show_error(m_guiHelper->GetApplicationTitle(), path + L" was written, but cannot be opened: " + reason);
   } else
     ShowPlainMessage(
         CVepSafeFormat::Format(L"fehler beim Erzeugen des Datenblatts: %d", {static_cast<long long>(errno)}));

@@ -97,6 +97,9 @@ bool CPreview3DBar::Create(wxWindow* parent, wxWindowID id) {
   m_host3D->SetMenuFlagA(&off);
   m_host3D->SetMenuFlagB(&off);
   m_host3D->CreatePreview(m_host ? m_host->GetQnHelper() : nullptr);
+  m_host3D->SetViewChangedHandler([this] {
+    if (CVepViewFrame* frame = m_host ? m_host->GetMainFrame() : nullptr) frame->Preview3DViewChanged();
+  });
   if (m_host) m_host3D->SetResourceModule(m_host->GetResourceModule());
   if (CVepViewFrame* frame = m_host ? m_host->GetMainFrame() : nullptr) RegisterPreviewCommandImages(*frame);
   if (CVepSettings* settings = m_guiHelper ? m_guiHelper->GetSettings() : nullptr) {

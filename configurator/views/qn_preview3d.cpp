@@ -36,6 +36,16 @@ bool qnPreview3D::CreatePreview(qnHelper* client) {
     const wxSize size = GetClientSize();
     if (size.x > 0 && size.y > 0) FitKernelWindow(size.x, size.y);
   }
+  // The kernel window turns its view by itself, from its own menu and with the mouse; once it has done
+  // what it does with the event, the view is looked at.
+  if (wxWindow* kernel = GetKernelWindow()) {
+    const auto after = [this](wxEvent& event) {
+      event.Skip();
+      CallAfter(&qnPreview3D::NoticeViewChange);
+    };
+    for (const auto type : {wxEVT_LEFT_UP, wxEVT_MIDDLE_UP}) kernel->Bind(type, after);
+    kernel->Bind(wxEVT_MENU, after);
+  }
   return m_preview != 0;
 }
 
@@ -69,6 +79,18 @@ void qnPreview3D::SetViewMode(int mode) {
   const ViewCall call = kViewCalls[(mode >= 2 && mode <= 7) ? mode - 1 : 0];
   (Api()->*call)(m_preview);
   SetZoomMode(1);
+  NoticeViewChange();
+}
+
+void qnPreview3D::NoticeViewChange() {
+  qnlab::qnApi* api = Api();
+  if (!m_onViewChanged || !api || m_preview == 0) return;
+  int view = 0;
+  std::array<double, 16> rotation{};
+  api->qnApiPreView3D_View_GetRotation(m_preview, &view, rotation.data());
+  if (rotation == m_toldRotation) return;
+  m_toldRotation = rotation;
+  m_onViewChanged();
 }
 
 void qnPreview3D::SetZoomMode(int mode) {

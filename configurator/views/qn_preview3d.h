@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ class qnPreview3D : public qnPreviewHost {
 
   // 1 iso, 2 top, 3 bottom, 4 front, 5 back, 6 left, 7 right; others iso. Then zoom all.
   void SetViewMode(int mode);
+  // Called once the view has turned: by a view command, the kernel preview's own menu or a drag with the
+  // mouse. Zooming and panning leave the view as it is.
+  void SetViewChangedHandler(std::function<void()> handler) { m_onViewChanged = std::move(handler); }
   // 1 all, 2 window, 3 in, 4 out.
   void SetZoomMode(int mode);
   // 0 rotate, 1 pan: both arm the kernel's one interaction call.
@@ -97,6 +101,8 @@ class qnPreview3D : public qnPreviewHost {
  private:
   std::vector<std::pair<int, std::wstring>> CaptionList() const;
   void UpdateCheckMarks();
+  // Tells the handler when the kernel's rotation is no longer the one last told.
+  void NoticeViewChange();
 
   qnPreviewPopupMenu3D m_menu;
   bool m_menuBackground = true;
@@ -107,4 +113,6 @@ class qnPreview3D : public qnPreviewHost {
   int m_interaction = 0;
   COLORREF m_top = 0xFFFFFF;
   COLORREF m_bottom = 0xFFFFFF;
+  std::function<void()> m_onViewChanged;
+  std::array<double, 16> m_toldRotation{};
 };

@@ -18,6 +18,8 @@ class CVepViewFrame {
   virtual ~CVepViewFrame() = default;
   // After a model change: the 3D pane and the other preview and information panes.
   virtual void RefreshPreviews() {}
+  // The 3D pane's view has turned: the panes that show its view follow.
+  virtual void Preview3DViewChanged() {}
   // The help-picture pane shows that picture; an empty name empties it.
   virtual void ShowHelpPicture(const std::wstring& /*name*/) {}
   // The graphical-selection pane that opens for a picture item; null when the frame has none.

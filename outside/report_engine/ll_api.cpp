@@ -145,9 +145,11 @@ std::string FolderProblem(const std::filesystem::path& folder) {
 }
 
 // Hands a written file to the desktop's program for it. xdg-open normally ends at once; a program it runs
-// directly may keep it waiting, and then it counts as shown. False, with the reason, when nothing shows it.
+// directly may keep it waiting, and then it counts as shown. False, with the reason, when nothing shows it;
+// xdg-open's own lines stay off the terminal, the reason says it.
 bool ShowResult(const std::filesystem::path& file, std::string& error) {
-  const platform::program_run run = platform::run_program("xdg-open", {file.string()}, std::chrono::seconds(10));
+  const platform::program_run run =
+      platform::run_program("xdg-open", {file.string()}, std::chrono::seconds(10), platform::child_output::discarded);
   std::string reason;
   if (!run.started)
     reason = "xdg-open cannot be started (is xdg-utils installed?)";

@@ -37,6 +37,17 @@ TEST(RunProgram, ReportsExitCodesMissingProgramsAndLongRunners) {
   EXPECT_FALSE(slow.finished);
 }
 
+TEST(RunProgram, DiscardedOutputStaysOffOurStandardOutputAndError) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const auto run =
+      platform::run_program("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"}, 5s, platform::child_output::discarded);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_code, 3);
+}
+
 TEST(RunProgram, ToEndWaitsAndTellsSignalsFromExitCodes) {
   const struct {
     const char* script;

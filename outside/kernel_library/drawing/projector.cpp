@@ -502,6 +502,82 @@ std::pair<double, double> text_place(double low, double high, double length, dou
   return {start, start + length};
 }
 
+std::u16string dimension_label(double value, bool diameter) {
+  const std::u16string number = wide(number_text(value));
+  return diameter ? kDiameter + number : number;
+}
+
+// A body of revolution seen from the side, its axis the centre line that halves the outline across (low to
+// high): each step of another diameter than the whole gets its diameter across the step at its middle, and
+// an outline of more than one step gets the steps' lengths chained beside it, opposite the overall length.
+// The steps are the visible outline lines along the axis on its high side.
+void add_step_dimensions(const std::vector<part_view>& views, part_view& target, bool axis_vertical, double low,
+                         double high, double gap, double text_height, double tolerance) {
+  const auto along = [axis_vertical](qnGeomPoint2 p) { return axis_vertical ? p.y : p.x; };
+  const auto across = [axis_vertical](qnGeomPoint2 p) { return axis_vertical ? p.x : p.y; };
+  const auto point = [axis_vertical](double a, double c) {
+    return axis_vertical ? qnGeomPoint2{c, a} : qnGeomPoint2{a, c};
+  };
+  auto dim_line = [&](qnGeomPoint2 a, qnGeomPoint2 b) { target.lines.push_back({a, b, piece_kind::dimension}); };
+  const double middle = (low + high) / 2;
+  struct step {
+    double radius, from, to;
+  };
+  std::vector<step> steps;
+  for (const part_view& v : views)
+    for (const drawn_line& l : v.lines) {
+      if (l.kind != piece_kind::visible || std::fabs(across(l.start) - across(l.end)) > tolerance) continue;
+      const double radius = across(l.start) - middle;
+      if (radius > tolerance)
+        steps.push_back({radius, std::min(along(l.start), along(l.end)), std::max(along(l.start), along(l.end))});
+    }
+  // Each other diameter once, on its longest step; its text as a width's (beside the axis), turned with
+  // the line when the axis lies.
+  std::map<long long, step> longest;
+  for (const step& s : steps) {
+    const long long key = std::llround(s.radius / tolerance);
+    if (std::fabs(2 * s.radius - (high - low)) <= tolerance) continue;
+    const auto [it, added] = longest.emplace(key, s);
+    if (!added && s.to - s.from > it->second.to - it->second.from) it->second = s;
+  }
+  const double text_side = axis_vertical ? text_height / 3 : -text_height / 3;
+  const double text_angle = axis_vertical ? 0 : 90;
+  for (const auto& [key, s] : longest) {
+    const double at = (s.from + s.to) / 2;
+    const std::u16string text = dimension_label(2 * s.radius, true);
+    const auto [start, reach] =
+        text_place(middle - s.radius, middle + s.radius, text_length(text, text_height), text_height, true);
+    dim_line(point(at, middle - s.radius), point(at, reach));
+    target.texts.push_back({point(at + text_side, start), text_height, text_angle, text, u"DIM"});
+  }
+  // The ends of the steps, each with the outline's reach there.
+  std::vector<std::pair<double, double>> ends;
+  for (const step& s : steps)
+    for (const double end : {s.from, s.to}) {
+      auto same = std::find_if(ends.begin(), ends.end(),
+                               [&](const auto& known) { return std::fabs(known.first - end) <= tolerance; });
+      if (same == ends.end())
+        ends.emplace_back(end, s.radius);
+      else
+        same->second = std::max(same->second, s.radius);
+    }
+  if (ends.size() < 3) return;
+  std::sort(ends.begin(), ends.end());
+  const double line = high + gap;
+  double reach = ends.back().first;
+  for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+    const double from = ends[i].first, to = ends[i + 1].first;
+    const std::u16string text = wide(number_text(to - from));
+    const auto [start, end] = text_place(from, to, text_length(text, text_height), text_height, false);
+    reach = std::max(reach, end);
+    // Outside the outline, the text stands away from it: above a lying line, right of an upright one.
+    target.texts.push_back({point(start, line + (axis_vertical ? text_height * 4 / 3 : text_height / 3)), text_height,
+                            90 - text_angle, text, u"DIM"});
+  }
+  for (const auto& [end, radius] : ends) dim_line(point(end, middle + radius + gap / 4), point(end, line + gap / 4));
+  dim_line(point(ends.front().first, line), point(reach, line));
+}
+
 // Overall width below and height left of the visible outline, each a diameter (with its sign) when a
 // centre line halves it; diameters of face-on circles with their count beside one of them. Texts keep
 // clear of the centre lines and of the outline.
@@ -528,10 +604,7 @@ void add_dimensions(std::vector<part_view>& views) {
   const bool height_is_diameter = centre_line_halves(views, true, min_y, max_y, min_x, max_x, tolerance);
   part_view& target = views.front();
   auto dim_line = [&](qnGeomPoint2 a, qnGeomPoint2 b) { target.lines.push_back({a, b, piece_kind::dimension}); };
-  auto label = [](double value, bool diameter) {
-    const std::u16string number = wide(number_text(value));
-    return diameter ? kDiameter + number : number;
-  };
+  const auto label = dimension_label;
   if (max_x - min_x > 1e-6) {
     const double y = min_y - gap;
     const std::u16string text = label(max_x - min_x, width_is_diameter);
@@ -552,6 +625,11 @@ void add_dimensions(std::vector<part_view>& views) {
     dim_line({x, min_y}, {x, reach});
     // Turned a quarter to the left, the text stands left of its dimension line, away from the outline.
     target.texts.push_back({{x - text_height / 3, start}, text_height, 90, text, u"DIM"});
+  }
+  // A body of revolution seen from the side: its axis halves one extent, not both (a circle face-on).
+  if (width_is_diameter != height_is_diameter) {
+    add_step_dimensions(views, target, width_is_diameter, width_is_diameter ? min_x : min_y,
+                        width_is_diameter ? max_x : max_y, gap, text_height, tolerance);
   }
   for (part_view& v : views) {
     std::map<long long, std::vector<const drawn_arc*>> by_diameter;

@@ -2,7 +2,8 @@
 // sampled and ray-tested towards the viewer against the scene's triangles (binned in a 64 x 64 grid of
 // the view plane), runs merged and duplicates dropped. Face-on circles stay circles and arcs, the rest
 // become lines. Hidden pieces go to layer HIDDEN when asked; drawings (flag 1) add centre lines and, when
-// the configuration's first answer is "1", overall dimensions and hole callouts on layer DIM.
+// the configuration's first answer is "1", overall dimensions, a turned part's steps (diameters and
+// lengths) and hole callouts on layer DIM.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ struct projection_request {
   view_rotation rotation = *standard_view_rotation(7);
   bool hidden_lines = false;  // true: hidden pieces on layer HIDDEN; false: dropped
   bool drawing = false;       // flag 1: centre lines
-  bool dimensions = false;    // with drawing: overall dimensions and hole callouts
+  bool dimensions = false;    // with drawing: overall dimensions, steps and hole callouts
 };
 
 enum class piece_kind { visible, hidden, center, dimension };

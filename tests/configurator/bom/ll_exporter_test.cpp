@@ -409,12 +409,13 @@ TEST_F(ReportExport, TheShippedBillsWorkbookHoldsNumbersToSumAndTheRowsPicture) 
 }
 
 TEST_F(ReportExport, AWrittenFileThatCannotBeOpenedIsSaidWithWhereItIs) {
-  // No xdg-open at all, and one that finds no program for the file.
+  // No xdg-open at all, and one that finds no program for the file and tells of each it looked for: its
+  // own lines stay off the terminal.
   const std::filesystem::path empty = tmp_.path() / "empty";
   const std::filesystem::path refusing = tmp_.path() / "refusing";
   std::filesystem::create_directories(empty);
   std::filesystem::create_directories(refusing);
-  std::ofstream(refusing / "xdg-open") << "#!/bin/sh\nexit 4\n";
+  std::ofstream(refusing / "xdg-open") << "#!/bin/sh\necho 'xdg-open: lynx: not found' >&2\nexit 4\n";
   std::filesystem::permissions(refusing / "xdg-open", std::filesystem::perms::owner_all);
   const std::pair<std::filesystem::path, std::string> cases[] = {
       {empty, "xdg-open cannot be started"}, {refusing, "the program xdg-open chose could not open it"}};
@@ -432,6 +433,7 @@ TEST_F(ReportExport, AWrittenFileThatCannotBeOpenedIsSaidWithWhereItIs) {
     EXPECT_NE(said.find(file), std::string::npos) << said;
     EXPECT_NE(said.find(reason), std::string::npos) << said;
     EXPECT_NE(error.find(file + " was written, but cannot be opened: " + reason), std::string::npos) << error;
+    EXPECT_EQ(error.find("not found"), std::string::npos) << error;
   }
 }
 

@@ -1,6 +1,7 @@
 // The program itself on the demo catalogue, started on the demo shaft in a window of the test's display and
 // closed as a window manager closes it: its standard error tells of no GTK critical, no pixman bug (a
-// window sized or drawn with a negative size) and no wx assertion, from the start to the end of the run.
+// window sized or drawn with a negative size) and no wx assertion, from the start to the end of the run; framed
+// as a window manager frames it, the window comes back where and as large as it was left.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -91,6 +93,14 @@ class ProgramWindow {
     return bytes;
   }
 
+  // Tells the window the extents of the frame put around it, as a window manager does once it has framed it.
+  void Frame(Window window, long left, long right, long top, long bottom) {
+    const long extents[4] = {left, right, top, bottom};
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
+    XFlush(display_);
+  }
+
   // Asks the window to close, as a window manager's close button does.
   void Close(Window window) {
     XEvent event{};
@@ -136,15 +146,16 @@ class ProgramWindow {
   pid_t pid_;
 };
 
-TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardError) {
-  qn_test::scoped_tmpdir tmp;
+// One run of the program on the demo shaft with private settings below `folder` (kept from run to run):
+// its window is found once the start is over and drawn, `shown` acts on it, and it is closed as a window
+// manager closes it. Answers the program's standard error.
+std::string RunUntilClosed(const fs::path& folder, const std::function<void(ProgramWindow&, Window)>& shown) {
   const fs::path program = fs::path(QN_BINARY_DIR) / "bin" / "ORU_CAD";
   const fs::path start = fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml";
-  const fs::path errors = tmp.path() / "stderr.txt", output = tmp.path() / "stdout.txt";
-  ASSERT_TRUE(fs::exists(program));
-  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs under Xvfb";
+  const fs::path errors = folder / "stderr.txt", output = folder / "stdout.txt";
+  EXPECT_TRUE(fs::exists(program));
+  EXPECT_NE(std::getenv("DISPLAY"), nullptr) << "runs under Xvfb";
 
-  // Private settings, so the start is a first start with the default layout.
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -152,8 +163,8 @@ TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardErr
         text.rfind("ASAN_OPTIONS=", 0) != 0)
       environment.push_back(text);
   }
-  environment.push_back("XDG_CONFIG_HOME=" + (tmp.path() / "config").string());
-  environment.push_back("XDG_RUNTIME_DIR=" + tmp.path().string());
+  environment.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
+  environment.push_back("XDG_RUNTIME_DIR=" + folder.string());
   environment.push_back("ASAN_OPTIONS=detect_leaks=0");
   std::vector<char*> envp;
   for (std::string& text : environment) envp.push_back(text.data());
@@ -165,10 +176,12 @@ TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardErr
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&files, tmp.path().c_str());
+  posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, name.c_str(), &files, nullptr, argv, envp.data()), 0);
+  const int spawned = posix_spawn(&pid, name.c_str(), &files, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&files);
+  EXPECT_EQ(spawned, 0);
+  if (spawned != 0) return {};
 
   int status = 0;
   bool ended = false;
@@ -183,12 +196,12 @@ TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardErr
 
   {
     ProgramWindow windows(pid);
-    ASSERT_TRUE(windows.HasDisplay());
+    EXPECT_TRUE(windows.HasDisplay());
     // The start is over once the frame carries the catalogue's title in place of the program name; the
     // window is drawn once two looks at it a moment apart agree.
     Window frame = 0;
     const auto until = Clock::now() + std::chrono::seconds(120);
-    while (!frame && !ended && Clock::now() < until) {
+    while (windows.HasDisplay() && !frame && !ended && Clock::now() < until) {
       frame = windows.Find("ORU_CAD");
       if (!frame && waitpid(pid, &status, WNOHANG) == pid) ended = true;
       if (!frame) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -202,6 +215,7 @@ TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardErr
         if (!now.empty() && now == before) break;
         before = now;
       }
+      shown(windows, frame);
       windows.Close(frame);
     }
   }
@@ -211,10 +225,34 @@ TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardErr
     ADD_FAILURE() << "the program did not end after its window was closed";
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  const std::string text = ReadText(errors);
+  return ReadText(errors);
+}
+
+TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardError) {
+  qn_test::scoped_tmpdir tmp;
+  const std::string text = RunUntilClosed(tmp.path(), [](ProgramWindow&, Window) {});
   std::string faults;
   for (const std::string& line : FaultLines(text)) faults += line + "\n";
   EXPECT_TRUE(faults.empty()) << faults;
+}
+
+// Framed by a window manager (border 1, title bar 24) and closed without being moved, the window comes back
+// at the size and place it had, start after start: the profile keeps one placement.
+TEST(CleanStart, TheWindowComesBackAtTheSizeAndPlaceItWasLeft) {
+  qn_test::scoped_tmpdir tmp;
+  std::vector<std::string> placements;
+  for (int start = 0; start < 3; ++start) {
+    RunUntilClosed(tmp.path(), [](ProgramWindow& windows, Window frame) {
+      windows.Frame(frame, 1, 1, 24, 1);
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    });
+    const std::string profile = ReadText(tmp.path() / "config" / "Quantrel" / "ORU_CAD.ini");
+    const size_t section = profile.find("[Window/MainFrame]");
+    ASSERT_NE(section, std::string::npos) << profile;
+    placements.push_back(profile.substr(section, profile.find('[', section + 1) - section));
+  }
+  EXPECT_EQ(placements[1], placements[0]);
+  EXPECT_EQ(placements[2], placements[0]);
 }
 
 }  // namespace

@@ -10,18 +10,41 @@
 #include "configurator/catalogue/records/language_entry_list.h"
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/kernel_client/vep_parameter.h"
+#include "configurator/output/ui/dimensional_drawing_dlg.h"
 #include "configurator/services/ui/progress_wnd.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/shell/ext_settings_dlg.h"
+#include "configurator/shell/preview2d_bar.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/views/vep_article_view.h"
+#include "kernel/scene/qn_geom_curves.h"
+#include "kernel/scene/qn_geom_part.h"
+#include "kernel/scene/qn_geom_scene.h"
 #include "kernel/scene/qn_quest_answ_item.h"
 #include "platform/run_program.h"
 #include "platform/text_codec.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
 namespace {
+
+// The dimension texts of a projected scene, sorted.
+std::vector<std::u16string> DimensionTexts(std::intptr_t handle) {
+  std::vector<std::u16string> texts;
+  auto* scene = reinterpret_cast<qnlab::qnGeomScene*>(handle);
+  qnlab::qnGeomProductList* products = scene ? scene->get_product_list() : nullptr;
+  for (std::int32_t i = 0; products && i < products->size(); ++i) {
+    auto* part = qnlab::geom_cast<qnlab::qnGeomPart>(products->get_product(i));
+    if (!part) continue;
+    qnlab::qnGeomSceneEntriesList& geometry = part->get_geometry();
+    for (std::int32_t k = 0; k < geometry.size(); ++k)
+      if (auto* entry = qnlab::geom_cast<qnlab::qnGeomEntry2D>(geometry.get_item(k)))
+        for (const qnlab::qnGeomText2D& text : entry->texts)
+          if (text.layer == u"DIM") texts.push_back(text.text);
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
 
 // Counts its saves and keeps nothing on disk.
 class CountingSettings : public CVepSettings {
@@ -304,6 +327,26 @@ TEST_F(DrawingCommandsTest, DataSheetIsWrittenAndOpened) {
   EXPECT_EQ(ReadText(record_), (tmp_.path() / "sheet.pdf").string() + "\n");
 }
 
+// A written sheet that no program shows is said once, in a box and on standard error, with where it lies and
+// why; the opener's own lines (one per program it looked for) stay off the terminal.
+TEST_F(DrawingCommandsTest, ASheetNoProgramShowsIsSaidWithWhereItLiesAndWhy) {
+  ASSERT_TRUE(StartOnArticle());
+  const fs::path tools = tmp_.path() / "tools";
+  std::ofstream(tools / "xdg-open", std::ios::trunc)
+      << "#!/bin/sh\nfor p in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do echo \"xdg-open: browser$p: not found\" >&2; "
+         "done\necho \"no method available for opening '$1'\" >&2\nexit 3\n";
+  const fs::path target = tmp_.path() / "sheet.pdf";
+  ChooseFile(target);
+  testing::internal::CaptureStderr();
+  Frame()->OnSavePdf3D();
+  const std::string error = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(fs::exists(target));
+  const std::wstring said =
+      target.wstring() + L" was written, but cannot be opened: xdg-open found no program to open it";
+  EXPECT_EQ(Messages(target.wstring()), std::vector<std::wstring>{said});
+  EXPECT_EQ(error, ToNarrow(Helper()->GetApplicationTitle() + L": " + said) + "\n");
+}
+
 // The flange's data sheet lists its questions by their captions with the answers as the configuration
 // view shows them (no variable names, no markers), gives the weight the bill gives one piece, and the status
 // bar says where it was written.
@@ -379,6 +422,33 @@ TEST_F(DrawingCommandsTest, HelpOpensTheCataloguesDocument) {
   const std::string opened = ReadText(record_);
   fs::remove(document);
   EXPECT_EQ(opened, document.string() + "\n");
+}
+
+// The dimension drawing of the stepped shaft, from the 3D pane's command and from the 2D pane's button: each
+// dimensions what its view shows, the whole length and both steps with their diameters and lengths.
+TEST_F(DrawingCommandsTest, BothDimensionDrawingsDimensionEveryStep) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetDimensionalDrawingMode(0);
+  Frame()->SelectProductgroup(12, 1);
+  Frame()->GetArticleView()->SelectArticleByNumber(L"W-2030");
+  ASSERT_EQ(Document()->GetCurrentArticleNumber(), L"W-2030");
+  CPreview2DBar* pane = Frame()->GetPreview2DBar();
+  ASSERT_NE(pane, nullptr);
+  std::vector<std::vector<std::u16string>> drawn;
+  const auto boxes = dialogs_.answer;
+  dialogs_.answer = [&](wxDialog* shown) {
+    auto* drawing = dynamic_cast<CDimensionalDrawingDlg*>(shown);
+    if (!drawing) return boxes(shown);
+    drawn.push_back(DimensionTexts(drawing->GetProjectedScene()));
+    return int(wxID_OK);
+  };
+  Frame()->OnDimensionalDrawing();
+  pane->OnCommand(CPreview2DBar::IdMaximised);
+  dialogs_.answer = boxes;
+  const std::vector<std::u16string> measures{u"200", u"200", u"400", u"\u230025", u"\u230030"};
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0], measures) << "the 3D pane's command";
+  EXPECT_EQ(drawn[1], measures) << "the 2D pane's button";
 }
 
 // A template that climbs out of its folder is refused after the information and before anything is asked.

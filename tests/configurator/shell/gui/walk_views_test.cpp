@@ -6,9 +6,13 @@
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <functional>
+#include <utility>
+
 #include "configurator/bom/bom.h"
 #include "configurator/bom/ui/ext_bom_dlg.h"
 #include "configurator/document/vep_viewer_doc.h"
+#include "configurator/shell/article_info_pane_dlg.h"
 #include "configurator/shell/preview2d_bar.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/wmf_bar.h"
@@ -128,6 +132,59 @@ TEST_F(ViewsWalkTest, The2DPaneDrawsTheCurrentArticleAndFollowsItsAnswers) {
     host->ProcessWindowEvent(chosen);
     EXPECT_GT(drawn("2d_menu_" + std::to_string(command)), 300);
   }
+}
+
+// Every pane shows the same article in the same view at once: the 2D pane takes the 3D pane's view as soon as
+// it turns (the view command, the 3D preview's own menu, a drag with the mouse), and a group of groups, which
+// leaves no article current, empties the 2D and information panes with the 3D pane.
+TEST_F(ViewsWalkTest, EveryPaneFollowsTheCurrentArticleAndViewAtOnce) {
+  StartSized();
+  CPreview2DBar* pane = Frame()->GetPreview2DBar();
+  CPreview3DBar* preview = Frame()->GetPreview3DBar();
+  CArticleInfoPaneDlg* information = Frame()->GetArticleInfoPane();
+  ASSERT_TRUE(pane && preview && information);
+  wxWindow* kernel = preview->Host().GetKernelWindow();
+  ASSERT_NE(kernel, nullptr);
+  ASSERT_NE(pane->GetScene(), 0);
+  const struct {
+    const char* how;
+    std::function<void()> turn;
+  } turns[] = {
+      {"view command",
+       [&] {
+         wxCommandEvent top(wxEVT_MENU, shell_ids::ID_VIEW_TOP);
+         app_->ProcessEvent(top);
+       }},
+      {"the 3D preview's own menu",
+       [&] {
+         wxCommandEvent front(wxEVT_MENU, 0x802F - 0x8000);
+         kernel->ProcessWindowEvent(front);
+       }},
+      {"a drag with the mouse",
+       [&] {
+         for (const auto& [type, x] : {std::pair{wxEVT_LEFT_DOWN, 40}, {wxEVT_MOTION, 90}, {wxEVT_LEFT_UP, 90}}) {
+           wxMouseEvent mouse(type);
+           mouse.SetPosition(wxPoint(x, 60));
+           mouse.m_leftDown = type != wxEVT_LEFT_UP;
+           kernel->ProcessWindowEvent(mouse);
+         }
+       }},
+  };
+  for (const auto& [how, turn] : turns) {
+    SCOPED_TRACE(how);
+    const std::intptr_t before = pane->GetScene();
+    turn();
+    EXPECT_TRUE(qn_test::pump_until([&] { return pane->GetScene() != before; }, 5));
+    EXPECT_NE(pane->GetScene(), 0);
+  }
+
+  ASSERT_FALSE(information->GetList()->GetItemCount() == 0);
+  CProductgroupList* groups = Helper()->GetDataContainer()->GetProductgroupList();
+  Frame()->SelectProductgroup(1, 1);  // Shafts: its plain and stepped shafts are groups of their own
+  ASSERT_TRUE(qn_test::pump_until([&] { return document_->GetCurrentProductgroup() == groups->FindByPgId(1); }));
+  EXPECT_EQ(document_->GetCurrentArticleNumber(), L"");
+  EXPECT_EQ(pane->GetScene(), 0);
+  EXPECT_EQ(information->GetList()->GetItemCount(), 0);
 }
 
 // A product group's choice makes its first article current, and that article's picture or row is the one

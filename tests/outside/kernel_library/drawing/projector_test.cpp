@@ -258,6 +258,59 @@ TEST(Projector, DiameterTextsStandClearOfTheCentreLineAndTheOutline) {
   EXPECT_LT(height.position.y, (min_y + max_y) / 2);
 }
 
+// A turned part seen from the side is dimensioned step by step: each other diameter across its step, and the
+// steps' lengths chained right of the outline, opposite the overall length; a plain cylinder keeps its two.
+TEST(Projector, ATurnedPartsStepsAreDimensioned) {
+  struct step {
+    double radius, length;
+  };
+  const struct {
+    const char* name;
+    std::vector<step> steps;
+    std::vector<std::u16string> texts;
+  } cases[] = {
+      {"plain", {{15, 300}}, {u"300", u"\u230030"}},
+      {"collar and journal", {{15, 150}, {12.5, 150}}, {u"150", u"150", u"300", u"\u230025", u"\u230030"}},
+      {"journals each side",
+       {{10, 100}, {15, 50}, {10, 150}},
+       {u"100", u"150", u"300", u"50", u"\u230020", u"\u230030"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One part of cylinders stacked along its axis.
+    part_curves curves;
+    std::vector<shaded_mesh> meshes;
+    double z = 0;
+    for (const step& s : c.steps) {
+      const qn_test::solid piece = qn_test::make_cylinder({0, 0, z}, s.radius, s.length);
+      curves.circles.insert(curves.circles.end(), piece.curves.circles.begin(), piece.curves.circles.end());
+      curves.cylinders.insert(curves.cylinders.end(), piece.curves.cylinders.begin(), piece.curves.cylinders.end());
+      meshes.push_back(piece.mesh);
+      z += s.length;
+    }
+    projection_request request;
+    request.rotation = *standard_view_rotation(2);
+    request.drawing = request.dimensions = true;
+    const std::vector<part_view> views = project_parts({curves}, meshes, request);
+    std::vector<std::u16string> texts;
+    for (const qnGeomText2D& text : views.front().texts) texts.push_back(text.text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, c.texts);
+    for (const qnGeomText2D& text : views.front().texts) {
+      const std::string name(text.text.begin(), text.text.end());
+      if (text.text == u"\u230025" || text.text == u"\u230020") {
+        // Across its own step, the thinner one that ends the shaft.
+        EXPECT_GT(text.position.y, c.steps.front().length) << name;
+        EXPECT_EQ(text.angle, 0) << name;
+      } else if (text.text != u"300" && text.text[0] != u'\u2300') {
+        // A step's length stands upright right of the outline.
+        EXPECT_GT(text.position.x, 15) << name;
+        EXPECT_EQ(text.angle, 90) << name;
+      }
+    }
+  }
+}
+
 TEST(Projector, PartlyCoveredFaceOnCircleBecomesArcs) {
   // A bar lying across the top of a cylinder covers two sides of its top circle in the top view.
   const qn_test::solid cylinder = qn_test::make_cylinder({0, 0, 0}, 20, 50);
