@@ -45,6 +45,9 @@ constexpr size_t max_reserve = 64u * 1024u * 1024u;
 
 std::atomic<size_t> plain_limit{qn_crypt_file::default_max_plain_length};
 
+// libbz2's bound for a whole stream: it never compresses plain bytes into more than this.
+size_t longest_stream(size_t plain) { return plain + plain / 100 + 600; }
+
 std::mutex password_mutex;
 std::string& password_setting() {
   static std::string password = default_password;
@@ -482,7 +485,7 @@ bool compress_block(const unsigned char* data, size_t length, compressed_block& 
   bz_compressor compressor;
   if (!compressor.start()) return false;
   bz_stream& stream = compressor.stream;
-  block.stream.resize(length + length / 100 + 600);  // libbz2's bound for a whole stream
+  block.stream.resize(longest_stream(length));
   stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data));
   stream.avail_in = static_cast<unsigned>(length);
   stream.next_out = reinterpret_cast<char*>(block.stream.data());
@@ -793,6 +796,9 @@ void decode_encrypted(qn_result& result, const unsigned char* data, size_t lengt
   const size_t stated = get_u32(data + 2 * id_field);
   // Refused before any key work: the stated length bounds every later allocation and the output.
   if (stated > qn_crypt_file::max_plain_length()) return fail(result, -87);
+  // Nor does a stream longer than bzip2 makes of the stated length get copied, split into blocks or
+  // decompressed: the memory it costs follows the stated length, not the size of the file.
+  if (length - overhead > longest_stream(stated)) return fail(result, -87);
 
   const unsigned char* salt = data + qn_crypt_file::header_size;
   const unsigned char* verifier = salt + salt_length;
@@ -821,6 +827,16 @@ void decode_encrypted(qn_result& result, const unsigned char* data, size_t lengt
 
   if (bz_blocks::decompress_parallel(packed.data(), packed.size(), stated, out)) return;
   decompress_serial(result, packed.data(), packed.size(), stated, out);
+}
+
+// How many bytes of a file to read, given its first bytes: of an encrypted file one beyond the longest that its
+// header allows under any password, so that the decoder refuses it as it would the whole file; of plain data
+// all of it.
+size_t encrypted_read_limit(const unsigned char* data, size_t length) {
+  if (!qn_crypt_file::has_creator_id(data, length)) return SIZE_MAX;
+  const size_t longest_overhead = qn_crypt_file::header_size + salt_size(key_mode(qn_crypt_file::max_password)) +
+                                  qn_crypt_file::verifier_size + qn_crypt_file::code_size;
+  return longest_overhead + longest_stream(get_u32(data + 2 * id_field)) + 1;
 }
 
 }  // namespace
@@ -891,14 +907,22 @@ void qn_crypt_file::read_file(qn_result& result, const char16_t* path, std::vect
   try {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path_from_wide(path).c_str(), "rb"), std::fclose);
     if (!file) return fail(result, -12);
-    // Room for the whole file at once (it is read to its end all the same, should it have grown).
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-      content.reserve(static_cast<size_t>(status.st_size));
     std::array<unsigned char, window_size> chunk{};
-    size_t n = 0;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0)
+    size_t read_limit = SIZE_MAX;
+    bool sized = false;
+    while (content.size() < read_limit) {
+      const size_t n = std::fread(chunk.data(), 1, std::min(chunk.size(), read_limit - content.size()), file.get());
+      if (n == 0) break;
       content.insert(content.end(), chunk.data(), chunk.data() + n);
+      if (!sized && content.size() >= qn_crypt_file::header_size) {
+        sized = true;
+        read_limit = encrypted_read_limit(content.data(), content.size());
+        // Room for the whole file at once (it is read to its end all the same, should it have grown).
+        struct stat status;
+        if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+          content.reserve(std::min(static_cast<size_t>(status.st_size), read_limit));
+      }
+    }
     if (std::ferror(file.get())) return fail(result, -12);
   } catch (const std::bad_alloc&) {
     return fail(result, -4);

@@ -166,12 +166,15 @@ bool qn_utf16le_bytes_to_utf8(const unsigned char* in, size_t n, std::string& ou
   return converted == qn_utf_ok;
 }
 
-// UTF-8 to UTF-16LE bytes; an ill-formed or incomplete sequence ends the text there.
+// UTF-8 to UTF-16LE bytes; each ill-formed part of a sequence, a cut one at the end too, becomes one U+FFFD
+// and the text goes on behind it. Never more units than bytes.
 bool qn_utf8_to_utf16le_bytes(const unsigned char* in, size_t n, std::string& out) {
   std::u16string units(n, u'\0');
   const char* source = reinterpret_cast<const char*>(in);
   char16_t* target = units.data();
-  qn_utf8_to_utf16(&source, source + n, &target, units.data() + units.size(), qn_utf_strict);
+  if (qn_utf8_to_utf16(&source, source + n, &target, units.data() + units.size(), qn_utf_lenient) ==
+      qn_utf_source_exhausted)
+    *target++ = u'\xFFFD';
   const size_t converted = static_cast<size_t>(target - units.data());
   out.clear();
   out.reserve(2 * converted);

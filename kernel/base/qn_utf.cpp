@@ -111,7 +111,10 @@ std::unique_ptr<char16_t[]> qn_utf8_to_wide(const char* text) {
   std::unique_ptr<char16_t[]> buffer(new (std::nothrow) char16_t[n + 2]);
   if (!buffer) return buffer;
   char16_t* out = buffer.get();
-  if (n > 0) qn_utf8_to_utf16(&text, text + n, &out, out + n, qn_utf_strict);
+  // A text read from a file may hold bytes that are not UTF-8: each ill-formed part becomes one U+FFFD and the
+  // rest of the text is kept (a part cut off by the end of the text too), never more units than bytes.
+  if (n > 0 && qn_utf8_to_utf16(&text, text + n, &out, out + n, qn_utf_lenient) == qn_utf_source_exhausted)
+    *out++ = u'\xFFFD';
   out[0] = out[1] = u'\0';
   return buffer;
 }

@@ -28,8 +28,9 @@ qn_utf_result qn_utf8_to_utf16(const char** source, const char* source_end, char
 // no surrogates, nothing above U+10FFFF.
 bool qn_is_legal_utf8(const char* bytes, int length);
 
-// Whole-text conversions (strict): an unpaired surrogate or an ill-formed or incomplete sequence ends
-// the text at that point. Null or empty input gives an empty text; null only when memory runs out.
+// Whole-text conversions. Null or empty input gives an empty text; null only when memory runs out.
 // The results end with two zero units.
+// Strict: an unpaired surrogate ends the text at that point.
 std::unique_ptr<char[]> qn_wide_to_utf8(const char16_t* text);
+// Each maximal subpart of an ill-formed or incomplete sequence becomes one U+FFFD; the rest is kept.
 std::unique_ptr<char16_t[]> qn_utf8_to_wide(const char* text);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -524,11 +525,12 @@ long resident_kilobytes(const char* field) {
 bool reset_peak_resident() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
 
 // A stream of a large block and many blocks of one byte each, all authentic: it reads as in one piece, in
-// memory that follows its plain length and not its number of blocks times the block size in its header.
+// memory that follows its plain length and not its number of blocks times the block size in its header. The
+// large block ends in a run of zeros, which keeps the stream within what bzip2 makes of that much plain data.
 TEST_F(qn_crypt_file_test, StreamsOfTinyBlocksReadInMemoryOfTheirLength) {
   const std::string password = password_text("");
   const std::string salt = random_bytes(12, 6);
-  const std::string head = random_bytes(400000, 31);
+  const std::string head = random_bytes(400000, 31) + std::string(100000, '\0');
   std::string text;
   for (int i = 0; text.size() < 1000; ++i) text += "<va v=\"" + std::to_string(i) + "\" />\n";
   text.resize(1000);
@@ -565,6 +567,46 @@ TEST_F(qn_crypt_file_test, StreamsOfTinyBlocksReadInMemoryOfTheirLength) {
       EXPECT_LT(resident_kilobytes("VmHWM:") - before, 64 * 1024) << c.what << ": kilobytes taken";
     }
     EXPECT_LT(seconds, 5.0) << c.what;
+  }
+}
+
+// An authentic stream far longer than bzip2 ever makes of its stated length (block magic numbers, each a
+// block start, under a valid end mark) is refused as soon as its header is read: neither copied nor split into
+// blocks, and from a file not read beyond that bound, so that memory follows the stated length and not the size.
+TEST_F(qn_crypt_file_test, StreamsLongerThanBzip2MakesAreRefusedBeforeTheyCostMemory) {
+  const std::string magic("\x31\x41\x59\x26\x53\x59\0\0\0\0", 10);
+  std::string packed = "BZh9";
+  while (packed.size() < 8 * 1024 * 1024) packed += magic;
+  packed += std::string("\x17\x72\x45\x38\x50\x90\0\0\0\0", 10);
+  const std::string file = format::build_packed(password_text(""), random_bytes(12, 9), packed, 1000);
+  const std::filesystem::path path = test_folder() / "flood.qn3";
+  write_bytes(path, file);
+  packed.clear();
+  packed.shrink_to_fit();
+
+  struct way {
+    const char* what;
+    std::function<int32_t()> read;
+  };
+  const way ways[] = {
+      {"decoded from memory", [&] { return decode(file); }},
+      {"read from its file",
+       [&] {
+         qn_result result;
+         std::vector<unsigned char> out;
+         size_t out_length = 0;
+         qn_crypt_file::read_file(result, wide(path).c_str(), out, out_length);
+         return result.code;
+       }},
+  };
+  for (const way& w : ways) {
+    const bool measured = reset_peak_resident();
+    const long before = resident_kilobytes("VmRSS:");
+    EXPECT_EQ(w.read(), -87) << w.what;
+    if (measured) {
+      EXPECT_LT(resident_kilobytes("VmHWM:") - before, static_cast<long>(file.size() / 4 / 1024))
+          << w.what << ": kilobytes taken";
+    }
   }
 }
 

@@ -104,10 +104,36 @@ TEST(QnCrypter, EmptyInputAndBadTextFail) {
   const char16_t lone[] = {u'a', 0xD800, u'b', 0};
   qn_encode_string(result, 'D', lone, -1, out);
   EXPECT_EQ(result.code, -17);
+}
 
-  // Ill-formed UTF-8 ends the text there; nothing at all is a failure.
-  EXPECT_EQ(decoded('D', "ab\xc0\xaf"), u"ab");
-  decoded('D', "\xc0\xaf", -18);
+// A stored text with bytes that are not UTF-8 keeps everything behind them: one U+FFFD for each maximal
+// subpart of an ill-formed sequence.
+TEST(QnCrypter, Utf8DecodingReplacesIllFormedBytes) {
+  const struct {
+    const char* what;
+    const char* coded;
+    std::u16string text;
+  } cases[] = {
+      {"lone 0xFF", "A\xff&lt;B rest", u"A\xFFFD<B rest"},
+      {"cut sequence inside",
+       "A\xc3"
+       "B",
+       u"A\xFFFD"
+       u"B"},
+      {"cut sequence at the end", "ab\xe2\x82", u"ab\xFFFD"},
+      {"encoded surrogate",
+       "A\xed\xa0\x80"
+       "B",
+       u"A\xFFFD\xFFFD\xFFFD"
+       u"B"},
+      {"overlong form only", "\xc0\xaf", u"\xFFFD\xFFFD"},
+      {"above U+10FFFF",
+       "A\xf4\x90\x80\x80"
+       "B",
+       u"A\xFFFD\xFFFD\xFFFD\xFFFD"
+       u"B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decoded('D', c.coded), c.text) << c.what;
 }
 
 TEST(QnCrypter, CurrentModeStartsAtUtf8) {

@@ -41,21 +41,58 @@ TEST(QnUtf, NullGivesEmptyTextWithTwoTerminators) {
   EXPECT_EQ(wide[1], u'\0');
 }
 
-TEST(QnUtf, WholeTextStopsAtIllegalInput) {
+TEST(QnUtf, WholeWideTextStopsAtUnpairedSurrogates) {
   EXPECT_EQ(to_utf8(u"ab\xD800"), "ab");  // lone high surrogate at the end
   EXPECT_EQ(to_utf8(u"ab\xDC00"
                     u"cd"),
             "ab");  // lone low surrogate inside
   EXPECT_EQ(to_utf8(u"ab\xD800"
                     u"cd"),
-            "ab");                      // high surrogate without its low half
-  EXPECT_EQ(to_wide("ab\xE4"), u"ab");  // first byte of a 3-byte sequence at the end
-  EXPECT_EQ(to_wide("a\xC0\xAF"
-                    "b"),
-            u"a");  // overlong form
-  EXPECT_EQ(to_wide("a\x80"
-                    "b"),
-            u"a");  // stray continuation byte
+            "ab");  // high surrogate without its low half
+}
+
+// One U+FFFD for each maximal subpart of an ill-formed sequence, and the text goes on behind it.
+TEST(QnUtf, WholeNarrowTextKeepsWhatFollowsIllFormedBytes) {
+  struct Case {
+    const char* what;
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"lone 0xFF",
+       "A\xFF"
+       "B rest",
+       u"A\xFFFD"
+       u"B rest"},
+      {"stray continuation byte",
+       "a\x80"
+       "b",
+       u"a\xFFFD"
+       u"b"},
+      {"cut sequence inside",
+       "A\xC3"
+       "B",
+       u"A\xFFFD"
+       u"B"},
+      {"cut sequence at the end", "ab\xE2\x82", u"ab\xFFFD"},
+      {"first byte of three at the end", "ab\xE4", u"ab\xFFFD"},
+      {"encoded surrogate",
+       "A\xED\xA0\x80"
+       "B",
+       u"A\xFFFD\xFFFD\xFFFD"
+       u"B"},
+      {"overlong form",
+       "a\xC0\xAF"
+       "b",
+       u"a\xFFFD\xFFFD"
+       u"b"},
+      {"above U+10FFFF",
+       "A\xF4\x90\x80\x80"
+       "B",
+       u"A\xFFFD\xFFFD\xFFFD\xFFFD"
+       u"B"},
+      {"well-formed around", "\xC3\xA4\xFF\xF0\x9F\x98\x80", u"\u00E4\xFFFD\U0001F600"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_wide(c.in), c.out) << c.what;
 }
 
 struct Utf16Run {

@@ -118,7 +118,7 @@ TEST(QnWstring, BuildsFromValues) {
   EXPECT_EQ(text(qn_wstring("Gr\xC3\xB6\xC3\x9F"
                             "e")),
             u"Größe");
-  EXPECT_EQ(text(qn_wstring("ok\xE4")), u"ok");
+  EXPECT_EQ(text(qn_wstring("ok\xE4")), u"ok\xFFFD");
   EXPECT_TRUE(qn_wstring(static_cast<const qn_wstring*>(nullptr)).empty());
   const qn_wstring source(u"x");
   EXPECT_EQ(text(qn_wstring(&source)), u"x");
