@@ -1,7 +1,8 @@
 // The file dialogs leave nothing behind that acts on GTK's chooser once it is gone: the bill's save and
 // open dialogs and the kernel library's save dialog of an export. The chooser's folder lookup, late on a
-// busy machine, keeps a closed chooser alive; the test keeps it alive on purpose, so that a timer still
-// pending when the dialog goes reaches the destroyed chooser at once.
+// busy machine, keeps a closed chooser alive for a while; the test plays such a lookup, holding the chooser
+// until a little after the chooser's own timer is due, so that a timer still pending when the dialog goes
+// reaches the destroyed chooser without any load.
 #include "platform/file_dialog/file_dialog.h"
 
 #include <gtk/gtk.h>
@@ -61,22 +62,26 @@ TEST_F(FileDialogTest, AClosedChooserIsLeftAlone) {
        }},
   };
   for (const Case& c : cases) {
-    GtkWidget* kept = nullptr;
+    bool held = false;
     dialogs_.answer = [&](wxDialog* shown) {
       auto* chooser = dynamic_cast<wxFileDialog*>(shown);
       if (chooser == nullptr) return int(wxID_OK);
       if (chooser->HasFlag(wxFD_SAVE) && chooser->GetPath().empty())
         chooser->SetPath(wxString::FromUTF8((tmp_.path() / "shaft.stl").string()));
-      if (GtkWidget* widget = platform::file_chooser_of(*chooser)) kept = GTK_WIDGET(g_object_ref(widget));
+      if (GtkWidget* widget = platform::file_chooser_of(*chooser)) {
+        // The lookup's answer comes 300 ms later (the chooser's timer is due after 200 ms) and lets it go.
+        g_timeout_add(
+            300, [](gpointer lookup) { return g_object_unref(lookup), gboolean(G_SOURCE_REMOVE); },
+            g_object_ref(widget));
+        held = true;
+      }
       return int(wxID_OK);
     };
     GtkCriticals criticals;
     c.run();
-    // Longer than any timer the chooser sets for itself.
-    qn_test::pump_a_little(600);
+    qn_test::pump_a_little(500);
+    EXPECT_TRUE(held) << c.name;
     EXPECT_EQ(criticals.count, 0) << c.name;
-    ASSERT_NE(kept, nullptr) << c.name;
-    g_object_unref(kept);
   }
 }
 
