@@ -36,6 +36,8 @@ TEST_F(FileDialogTest, AClosedChooserIsLeftAlone) {
   ASSERT_TRUE(Start({L"-f=" + ToWide((fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml").string())}));
   Helper()->GetSettings()->SetFormat3D(L"STL");
   Config()->SetBomEnabled(false);  // no quantity asked
+  const fs::path chosen = tmp_.path() / "chosen";
+  fs::create_directories(chosen);
   const fs::path target = tmp_.path() / "bill.xml";
   std::ofstream(target) << "<bill/>";
   struct Case {
@@ -58,7 +60,9 @@ TEST_F(FileDialogTest, AClosedChooserIsLeftAlone) {
          wxCommandEvent event(wxEVT_MENU, shell_ids::ID_CAD3D);
          event.SetEventObject(Frame());
          Frame()->ProcessWindowEvent(event);
-         EXPECT_TRUE(fs::exists(tmp_.path() / "shaft.stl"));
+         EXPECT_TRUE(fs::exists(chosen / "shaft.stl"));
+         // The library proposes the folder saved to last while it exists: other tests meet its first proposal.
+         fs::remove_all(chosen);
        }},
   };
   for (const Case& c : cases) {
@@ -67,7 +71,7 @@ TEST_F(FileDialogTest, AClosedChooserIsLeftAlone) {
       auto* chooser = dynamic_cast<wxFileDialog*>(shown);
       if (chooser == nullptr) return int(wxID_OK);
       if (chooser->HasFlag(wxFD_SAVE) && chooser->GetPath().empty())
-        chooser->SetPath(wxString::FromUTF8((tmp_.path() / "shaft.stl").string()));
+        chooser->SetPath(wxString::FromUTF8((chosen / "shaft.stl").string()));
       if (GtkWidget* widget = platform::file_chooser_of(*chooser)) {
         // The lookup's answer comes 300 ms later (the chooser's timer is due after 200 ms) and lets it go.
         g_timeout_add(
