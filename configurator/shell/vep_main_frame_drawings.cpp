@@ -1,7 +1,6 @@
 // The main frame's dimension drawing (the interactive dialog on a copy of the assembly, or the drawing
 // generator making a PDF from a layout template) and the "PDF 3D" data sheet.
 #include <wx/app.h>
-#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -29,6 +28,7 @@
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils.h"
 #include "configurator/shell/vep_main_frame.h"
+#include "platform/file_dialog/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/program_components.h"
 #include "platform/text_conversion.h"
@@ -293,8 +293,8 @@ std::wstring CVepMainFrame::ConfigurationWeight(CVepViewer_Doc& document) {
 bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path,
                                const std::wstring& title) {
   if (m_fileChooser) return m_fileChooser(defaultName, path);
-  wxFileDialog dialog(this, title, wxString(), defaultName, defaultName + " (*.pdf)|*.pdf",
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  platform::file_dialog dialog(this, title, wxString(), defaultName, defaultName + " (*.pdf)|*.pdf",
+                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   (void)extension;  // the typed name gets ".pdf" when it has no extension
   if (dialog.ShowModal() != wxID_OK) return false;
   path = dialog.GetPath().ToStdWstring();

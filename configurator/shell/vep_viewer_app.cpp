@@ -7,7 +7,6 @@
 #include <wx/busyinfo.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
-#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -36,6 +35,7 @@
 #include "configurator/shell/vep_doc_adapter.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/views/vep_view_bitmaps.h"
+#include "platform/file_dialog/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/program_components.h"
 #include "platform/program_path.h"
@@ -326,16 +326,16 @@ std::string CVepViewer_App::GetPrintProgramPath() {
 std::uintptr_t CVepViewer_App::GetMainWindowHandle() { return reinterpret_cast<std::uintptr_t>(m_frame); }
 
 bool CVepViewer_App::AskSaveFile(const std::wstring& filter, std::wstring& path) {
-  wxFileDialog dialog(m_frame, FileDialogTitle(m_guiHelper, L"Text_FileSave", L"Save"), wxString(), path,
-                      FilterToWx(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  platform::file_dialog dialog(m_frame, FileDialogTitle(m_guiHelper, L"Text_FileSave", L"Save"), wxString(), path,
+                               FilterToWx(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = ChosenPath(dialog);
   return true;
 }
 
 bool CVepViewer_App::AskOpenFile(const std::wstring& filter, std::wstring& path) {
-  wxFileDialog dialog(m_frame, FileDialogTitle(m_guiHelper, L"Text_FileOpen", L"Open"), wxString(), path,
-                      FilterToWx(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  platform::file_dialog dialog(m_frame, FileDialogTitle(m_guiHelper, L"Text_FileOpen", L"Open"), wxString(), path,
+                               FilterToWx(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = ChosenPath(dialog);
   return true;

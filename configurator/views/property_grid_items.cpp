@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/dc.h>
-#include <wx/filedlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/renderer.h>
 
@@ -14,6 +13,7 @@
 #include "configurator/services/vep_string_util.h"
 #include "configurator/views/image_list_popup.h"
 #include "configurator/views/picture_cache.h"
+#include "platform/file_dialog/file_dialog.h"
 #include "platform/message_box.h"
 
 // ---- remark band ----
@@ -140,8 +140,8 @@ CCustomItemFileBox::CCustomItemFileBox(const wxString& caption, const wxString& 
 
 bool CCustomItemFileBox::OnEvent(wxPropertyGrid* grid, wxWindow*, wxEvent& event) {
   if (event.GetEventType() != wxEVT_BUTTON) return false;
-  wxFileDialog dialog(grid, wxFileSelectorPromptStr, wxString(), GetValueAsString(), wxFileSelectorDefaultWildcardStr,
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  platform::file_dialog dialog(grid, wxFileSelectorPromptStr, wxString(), GetValueAsString(),
+                               wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return false;
   SetValueInEvent(dialog.GetPath());
   grid->Refresh();

@@ -33,6 +33,7 @@
 #include "outside/kernel_library/drawing/drawing_output.h"
 #include "outside/kernel_library/drawing/mesh_renderer.h"
 #include "outside/kernel_library/preview/preview_plugin.h"
+#include "platform/file_dialog/file_dialog.h"
 
 namespace {
 
@@ -766,8 +767,9 @@ int ask_target(const char* format, const char* extension, std::string* path) {
   const wxString kind = wxString::FromUTF8(format != nullptr ? format : "");
   wxString wildcard = ext.empty() ? wxString("*") : wxString::Format("%s (*.%s)|*.%s", kind, ext, ext);
   wildcard += wxString::Format("|%s (*)|*", german ? "Alle Dateien" : "All files");
-  wxFileDialog dialog(wxTheApp->GetTopWindow(), german ? "Speichern unter" : "Save as", folder, name, wildcard,
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "qnApiExportTarget");
+  platform::file_dialog dialog(wxTheApp->GetTopWindow(), german ? "Speichern unter" : "Save as", folder, name, wildcard,
+                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                               "qnApiExportTarget");
   if (dialog.ShowModal() != wxID_OK) return 0;
   // GTK's chooser gives no file when the dialog was answered without being shown (a modal hook); the
   // path handed to the dialog is the answer then.
