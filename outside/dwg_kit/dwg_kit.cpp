@@ -358,10 +358,12 @@ drawing* open_drawing(const char* path, int, int) {
   }
   // A drawing cut short by a failed read is not the file's drawing, whatever the reader made of it.
   const bool read_failed = kit.files.error != nullptr && kit.files.error(file) != 0;
+  const std::string read_failure =
+      read_failed && kit.files.error_reason != nullptr ? kit.files.error_reason(file) : std::string();
   kit.files.close(file);
   if (read_failed) {
     kit.error = kReadError;
-    kit.error_detail.clear();
+    kit.error_detail = read_failure;
     return nullptr;
   }
   if (!dwg_problem.empty()) {

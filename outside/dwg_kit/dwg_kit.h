@@ -33,6 +33,8 @@ struct file_functions {
   int (*eof)(void* file) = nullptr;
   std::int64_t (*length)(void* file) = nullptr;
   int (*error)(void* file) = nullptr;  // nonzero once a read failed; none: reads never fail
+  // Words for why a read failed; none: the kit says only that the file cannot be read.
+  std::string (*error_reason)(void* file) = nullptr;
 };
 
 // Finds a support file by name; true with its path in `found`.
