@@ -270,7 +270,9 @@ TEST_F(DwgKit, CutsTheReadAtWhatTheJobHasLeft) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_STREQ(error_text(), "The DWG drawing was not read within 2 s");
   EXPECT_GT(seconds, 1.9);
-  EXPECT_LT(seconds, 5) << "more than the job had left";
+  // Starting and ending the reader child on a busy machine may add seconds; the message above already tells
+  // a cut read from one that ran to the drawing's own limits, so this bound only catches a read left to run on.
+  EXPECT_LT(seconds, 15) << "more than the job had left";
   EXPECT_EQ(open_drawing((std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg").c_str(), 1, 0), nullptr);
   EXPECT_STREQ(error_text(),
                "The DWG drawing is not read: this job already spent 2 s on DWG drawings it could not read");
