@@ -27,6 +27,7 @@
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/about_dlg.h"
+#include "configurator/shell/application_profile.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/shell_resources.h"
 #include "configurator/shell/splash_wnd.h"
@@ -75,20 +76,11 @@ class ModalDialogWatch : public wxModalDialogHook {
   std::set<wxDialog*> m_open;
 };
 
-// The application profile: $XDG_CONFIG_HOME/Quantrel/<program>.ini, readable by the user alone.
+// The application profile: <user's configuration folder>/Quantrel/<program>.ini, readable by the user alone.
 void InstallProfile() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  std::filesystem::path folder =
-      xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : "/tmp") / ".config";
-  folder /= "Quantrel";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  const std::filesystem::path file = folder / (platform::program_path().stem().string() + ".ini");
-  auto* profile =
-      new wxFileConfig(wxString(), wxString(), wxString::FromUTF8(file.string()), wxString(), wxCONFIG_USE_LOCAL_FILE);
-  profile->SetUmask(0077);
-  delete wxConfigBase::Set(profile);
+  const std::filesystem::path file =
+      std::filesystem::path("Quantrel") / (platform::program_path().stem().string() + ".ini");
+  delete wxConfigBase::Set(new CApplicationProfile(file));
 }
 
 // The file chosen: GTK's chooser names it only once it ran, the dialog's own record whenever it was set.
