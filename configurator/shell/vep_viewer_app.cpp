@@ -128,6 +128,14 @@ bool CVepViewer_App::Fail(StartResult result) {
   return false;
 }
 
+bool CVepViewer_App::CatalogueUnreadable() {
+  // In a box and on standard error, where a start from a script leaves its trace.
+  const std::wstring title = m_guiHelper.GetApplicationTitle();
+  platform::show_error(title.empty() ? L"ORU_CAD" : title,
+                       L"The catalogue files cannot be read: " + ToWide(m_guiHelper.GetCatalogueError()));
+  return Fail(START_CATALOGUE_FAILED);
+}
+
 bool CVepViewer_App::InitInstance() {
   // 1. The toolkit's resources: the GUI helper's texts, the program's pictures and menus.
   m_resourceManager.SetGUIHelper(&m_guiHelper);
@@ -165,13 +173,13 @@ bool CVepViewer_App::InitInstance() {
   if (!m_guiHelper.LoadDataContainer()) return Fail(START_CATALOGUE_FAILED);
   if (auto* settings = dynamic_cast<CVepSettingsXTP*>(m_guiHelper.GetSettings()))
     settings->SetFileName(m_settingsFilePath);
-  if (m_guiHelper.IsInMemoryCatalogue() && !m_guiHelper.LoadCommonXml()) return Fail(START_CATALOGUE_FAILED);
+  if (m_guiHelper.IsInMemoryCatalogue() && !m_guiHelper.LoadCommonXml()) return CatalogueUnreadable();
   CDataContainer* container = m_guiHelper.GetDataContainer();
   container->SetConfigViewFlag(true);
   m_startLanguage = ParseStartLanguage(m_arguments);
   m_startOptionsFile = CUnattendedStart::FindStartOptionsFile(m_arguments);
   if (m_guiHelper.IsInMemoryCatalogue()) {
-    if (!m_guiHelper.LoadProductgroupsXml() || !m_guiHelper.LoadArticlesXml()) return Fail(START_CATALOGUE_FAILED);
+    if (!m_guiHelper.LoadProductgroupsXml() || !m_guiHelper.LoadArticlesXml()) return CatalogueUnreadable();
     container->SetMasterLanguage(m_guiHelper.GetLanguage());
   }
 
