@@ -44,16 +44,15 @@ std::string SettingsPath() { return ToNarrow(CVepSettingsXTP::GetDefaultFileName
 struct Writer {
   const char* name;
   user_folder kind;
-  fs::path relative;       // the file below the user's folder
-  std::string said;        // how the program's line about this file begins
-  std::string planted;     // a file that, if the program read it, would give kPlanted
-  std::function<bool()> write;       // writes kWritten
+  fs::path relative;                  // the file below the user's folder
+  std::string said;                   // how the program's line about this file begins
+  std::string planted;                // a file that, if the program read it, would give kPlanted
+  std::function<bool()> write;        // writes kWritten
   std::function<std::string()> read;  // null: the program never reads the file back
 };
 
 std::vector<Writer> Writers() {
-  const fs::path settings =
-      fs::path("Quantrel") / platform::program_path().filename().replace_extension(".xml");
+  const fs::path settings = fs::path("Quantrel") / platform::program_path().filename().replace_extension(".xml");
   return {
       {"the configurator's profile", user_folder::config, "Quantrel/ORU_CAD.ini", "ORU_CAD: The profile ",
        "[Marker]\nText=" + kPlanted + "\n",
@@ -215,8 +214,9 @@ TEST_F(UserFileWriters, WithoutHomeNothingIsKeptAnywhere) {
   }
   const std::string said = testing::internal::GetCapturedStderr();
   for (const Writer& writer : writers)
-    ExpectSaidOnce(said, writer,
-                   std::string("neither ") + platform::user_folder_variable(writer.kind) + " nor HOME names a folder for");
+    ExpectSaidOnce(
+        said, writer,
+        std::string("neither ") + platform::user_folder_variable(writer.kind) + " nor HOME names a folder for");
   for (const fs::path& shared : sharedTmp) EXPECT_FALSE(fs::exists(shared)) << shared;
   EXPECT_TRUE(fs::is_empty(tmp_.path() / "cwd"));
 }
