@@ -66,12 +66,12 @@ wxImage PageImage(const Layout& layout, int page, double dotsPerInch) {
 class LayoutPrintout : public wxPrintout {
  public:
   LayoutPrintout(const Layout& layout, const wxString& title, std::function<void()> painted = {})
-      : wxPrintout(title), layout_(layout), painted_(std::move(painted)) {}
+      : wxPrintout(title), layout_(layout), pages_(ReportJob::PageCount(layout)), painted_(std::move(painted)) {}
 
-  bool HasPage(int page) override { return page >= 1 && page <= static_cast<int>(layout_.pages.size()); }
+  bool HasPage(int page) override { return page >= 1 && page <= pages_; }
   void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
     *minPage = *from = 1;
-    *maxPage = *to = static_cast<int>(layout_.pages.size());
+    *maxPage = *to = pages_;
   }
   bool OnPrintPage(int page) override {
     wxDC* dc = GetDC();
@@ -89,6 +89,7 @@ class LayoutPrintout : public wxPrintout {
 
  private:
   Layout layout_;
+  int pages_;  // counted once: the toolkit asks at every idle time
   std::function<void()> painted_;
 };
 
