@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "outside/report_engine/core/report_render.h"
+#include "outside/report_engine/preview_status_bar.h"
 #include "platform/printer/print_server.h"
 
 namespace report_engine {
@@ -119,6 +120,18 @@ class ExportDialog : public wxDialog {
   wxCheckBox* show_;
 };
 
+// The toolkit's preview window with a status bar that never refreshes a rectangle of negative size.
+class PreviewFrame : public wxPreviewFrame {
+ public:
+  using wxPreviewFrame::wxPreviewFrame;
+
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override {
+    auto* bar = new PreviewStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
+  }
+};
+
 wxWindow* Window(std::uintptr_t handle) { return reinterpret_cast<wxWindow*>(handle); }
 
 }  // namespace
@@ -195,7 +208,7 @@ bool ShowPreview(const Layout& layout, std::uintptr_t parent, const std::wstring
     delete preview;
     return false;
   }
-  frame = new wxPreviewFrame(preview, Window(parent), title, wxDefaultPosition, wxSize(800, 900));
+  frame = new PreviewFrame(preview, Window(parent), title, wxDefaultPosition, wxSize(800, 900));
   frame->InitializeWithModality(wxPreviewFrame_AppModal);
   // GTK first gives a new window its natural size, as small as the control bar or smaller, until the
   // window manager sizes it: the bar's buttons were squeezed below their least height then (a warning
