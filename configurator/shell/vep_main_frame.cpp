@@ -21,6 +21,7 @@
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/ui/eula_dlg.h"
 #include "configurator/services/ui/vep_resource_module.h"
+#include "configurator/services/ui/window_placement.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/article_info_pane_dlg.h"
 #include "configurator/shell/shell_ids.h"
@@ -619,10 +620,11 @@ void CVepMainFrame::RefreshArticleInfoPane(CVepViewer_Doc* document) {
   m_articleInfo->Refresh();
 }
 
-// The placement lives in the application profile: where the window's outer corner stands and how large its
-// inside is (below the menu bar, above the status bar). The window manager's frame around the window is
-// known only once the shown window has been framed, so an outer size set before would come back larger by
-// that frame at every start; the inside measures the same before and after. A stored rectangle that no
+// The placement lives in the application profile: where the window's outer corner stands (measured on the
+// window manager's frame, window_placement.h) and how large its inside is (below the menu bar, above the
+// status bar). The window manager's frame around the window is known only once the shown window has been
+// framed, so an outer size set before would come back larger by that frame at every start; the inside
+// measures the same before and after. A stored rectangle that no
 // longer meets a display is left alone, so the frame never opens off screen.
 void CVepMainFrame::RestoreWindowPlacement(int) {
   if (wxConfigBase* profile = wxConfigBase::Get(false)) {
@@ -645,7 +647,7 @@ void CVepMainFrame::RestoreWindowPlacement(int) {
 void CVepMainFrame::SaveWindowPosition() {
   wxConfigBase* profile = wxConfigBase::Get(false);
   if (!profile) return;
-  const wxPoint corner = GetPosition();
+  const wxPoint corner = CWindowPlacement::OuterCorner(*this);
   const wxSize inside = GetClientSize();
   profile->Write("/Window/MainFrame/X", corner.x);
   profile->Write("/Window/MainFrame/Y", corner.y);

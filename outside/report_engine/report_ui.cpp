@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "outside/report_engine/core/report_render.h"
+#include "outside/report_engine/preview_status_bar.h"
 #include "platform/printer/print_server.h"
 
 namespace report_engine {
@@ -66,12 +67,12 @@ wxImage PageImage(const Layout& layout, int page, double dotsPerInch) {
 class LayoutPrintout : public wxPrintout {
  public:
   LayoutPrintout(const Layout& layout, const wxString& title, std::function<void()> painted = {})
-      : wxPrintout(title), layout_(layout), painted_(std::move(painted)) {}
+      : wxPrintout(title), layout_(layout), pages_(ReportJob::PageCount(layout)), painted_(std::move(painted)) {}
 
-  bool HasPage(int page) override { return page >= 1 && page <= static_cast<int>(layout_.pages.size()); }
+  bool HasPage(int page) override { return page >= 1 && page <= pages_; }
   void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
     *minPage = *from = 1;
-    *maxPage = *to = static_cast<int>(layout_.pages.size());
+    *maxPage = *to = pages_;
   }
   bool OnPrintPage(int page) override {
     wxDC* dc = GetDC();
@@ -89,6 +90,7 @@ class LayoutPrintout : public wxPrintout {
 
  private:
   Layout layout_;
+  int pages_;  // counted once: the toolkit asks at every idle time
   std::function<void()> painted_;
 };
 
@@ -116,6 +118,18 @@ class ExportDialog : public wxDialog {
  private:
   wxDirPickerCtrl* picker_;
   wxCheckBox* show_;
+};
+
+// The toolkit's preview window with a status bar that never refreshes a rectangle of negative size.
+class PreviewFrame : public wxPreviewFrame {
+ public:
+  using wxPreviewFrame::wxPreviewFrame;
+
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override {
+    auto* bar = new PreviewStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
+  }
 };
 
 wxWindow* Window(std::uintptr_t handle) { return reinterpret_cast<wxWindow*>(handle); }
@@ -194,7 +208,7 @@ bool ShowPreview(const Layout& layout, std::uintptr_t parent, const std::wstring
     delete preview;
     return false;
   }
-  frame = new wxPreviewFrame(preview, Window(parent), title, wxDefaultPosition, wxSize(800, 900));
+  frame = new PreviewFrame(preview, Window(parent), title, wxDefaultPosition, wxSize(800, 900));
   frame->InitializeWithModality(wxPreviewFrame_AppModal);
   // GTK first gives a new window its natural size, as small as the control bar or smaller, until the
   // window manager sizes it: the bar's buttons were squeezed below their least height then (a warning

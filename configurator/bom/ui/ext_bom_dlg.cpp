@@ -23,6 +23,7 @@
 #include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
+#include "configurator/services/ui/window_placement.h"
 #include "configurator/views/room_sizing.h"
 #include "configurator/views/view_host.h"
 
@@ -175,13 +176,19 @@ CExtBOMDlg::CExtBOMDlg(wxWindow* parent, CVepViewHost* host)
 
 CExtBOMDlg::~CExtBOMDlg() {
   // The placement is saved while the window is still whole (the toolkit's persistence would save it from
-  // the destroy event, when only the base window is left).
-  if (Started) SavePlacement();
+  // the destroy event, when only the base window is left); a hidden window saved it when it was hidden.
+  if (Started && IsShown()) SavePlacement();
+}
+
+bool CExtBOMDlg::Show(bool show) {
+  if (!show && Started && IsShown()) SavePlacement();
+  return wxDialog::Show(show);
 }
 
 namespace {
 
-// The keys of the toolkit's top-level window persistence, under the profile's "BOMPlacement".
+// The keys of the toolkit's top-level window persistence, under the profile's "BOMPlacement": the outer
+// corner of the window's frame and the size of its inside (w, h).
 const char* const kPlacement = "/Persistent_Options/Window/BOMPlacement/";
 
 }  // namespace
@@ -193,8 +200,12 @@ void CExtBOMDlg::RestorePlacement() {
       !profile->Read(wxString(kPlacement) + "y", &y) || !profile->Read(wxString(kPlacement) + "w", &w) ||
       !profile->Read(wxString(kPlacement) + "h", &h))
     return;
-  const wxRect wanted(x, y, w, h);
-  if (w > 0 && h > 0 && wxDisplay::GetFromPoint(wanted.GetTopLeft()) != wxNOT_FOUND) SetSize(wanted);
+  // The inside first, then the frame's outer corner: both come back as they were kept, whatever frame the
+  // window manager draws and whenever the toolkit learns its size.
+  if (w > 0 && h > 0 && wxDisplay::GetFromPoint(wxPoint(x, y)) != wxNOT_FOUND) {
+    SetClientSize(w, h);
+    Move(x, y);
+  }
   bool maximized = false;
   if (profile->Read(wxString(kPlacement) + "Maximized", &maximized) && maximized) Maximize();
 }
@@ -202,11 +213,12 @@ void CExtBOMDlg::RestorePlacement() {
 void CExtBOMDlg::SavePlacement() {
   wxConfigBase* profile = wxConfigBase::Get(false);
   if (profile == nullptr) return;
-  const wxRect rect = GetRect();
-  profile->Write(wxString(kPlacement) + "x", rect.x);
-  profile->Write(wxString(kPlacement) + "y", rect.y);
-  profile->Write(wxString(kPlacement) + "w", rect.width);
-  profile->Write(wxString(kPlacement) + "h", rect.height);
+  const wxPoint corner = CWindowPlacement::OuterCorner(*this);
+  const wxSize inside = GetClientSize();
+  profile->Write(wxString(kPlacement) + "x", corner.x);
+  profile->Write(wxString(kPlacement) + "y", corner.y);
+  profile->Write(wxString(kPlacement) + "w", inside.x);
+  profile->Write(wxString(kPlacement) + "h", inside.y);
   profile->Write(wxString(kPlacement) + "Maximized", IsMaximized());
   profile->Flush();
 }

@@ -63,6 +63,9 @@ class CExtBOMDlg : public wxDialog {
   void SetIconId(int id) { IconId = id; }
   // The dialog's start: columns, captions, placement and the order list of the active document's bill.
   bool TransferDataToWindow() override;
+  // Hiding the shown window (the end of its modal run, or its destruction) keeps its placement first,
+  // while the window manager's frame is still around it.
+  bool Show(bool show = true) override;
 
   void Refill();
   void SelectRow(long index);

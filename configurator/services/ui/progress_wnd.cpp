@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "configurator/services/ui/window_placement.h"
+
 class CProgressWnd::EscapeFilter : public wxEventFilter {
  public:
   explicit EscapeFilter(CProgressWnd& window) : m_window(window) { wxEvtHandler::AddFilter(this); }
@@ -155,7 +157,7 @@ void CProgressWnd::ShowProgress() {
 void CProgressWnd::SavePosition() {
   wxConfigBase* config = wxConfigBase::Get();
   if (!config) return;
-  const wxPoint where = GetPosition();
+  const wxPoint where = CWindowPlacement::OuterCorner(*this);
   config->Write("/Settings/X", where.x);
   config->Write("/Settings/Y", where.y);
   config->Flush();

@@ -89,6 +89,7 @@ bool ReportJob::Start(const std::wstring& projectPath, std::string& error) {
   layout_.pages.clear();
   layout_.tableEnded = false;
   layout_.variables.emplace(L"Date", Today(language_));
+  header_.reset();
   started_ = true;
   tableEndMoved_ = false;
   return true;
@@ -118,11 +119,58 @@ std::wstring ReportJob::LineText(const Layout& layout, const ReportLine& line, i
   return text;
 }
 
+double TextRun::Height() const { return size * kMmPerPoint * kLineSpacing; }
+
+std::vector<TextRun> ReportJob::LineRuns(const Layout& layout, const std::vector<ReportLine>& lines, int pageNumber) {
+  const ReportProject& p = layout.project;
+  std::vector<TextRun> runs;
+  for (const ReportLine& line : lines) {
+    const std::wstring text = LineText(layout, line, pageNumber);
+    if (text.empty()) continue;
+    for (std::string& piece : WrapText(text, p.width - p.left - p.right, line.size, line.bold))
+      runs.push_back(TextRun{std::move(piece), line.size, line.bold, line.align});
+  }
+  return runs;
+}
+
 double ReportJob::LinesHeight(const Layout& layout, const std::vector<ReportLine>& lines, int pageNumber) {
   double height = 0.0;
-  for (const ReportLine& line : lines)
-    if (!LineText(layout, line, pageNumber).empty()) height += line.size * kMmPerPoint * kLineSpacing;
+  for (const TextRun& run : LineRuns(layout, lines, pageNumber)) height += run.Height();
   return height == 0.0 ? 0.0 : height + kSectionGap;
+}
+
+HeaderPlan ReportJob::PlanHeader(const Layout& layout) {
+  const ReportProject& p = layout.project;
+  HeaderPlan plan;
+  plan.runs = LineRuns(layout, p.header, 1);
+  if (plan.runs.empty()) return plan;
+  // The table needs its heading and a row below the header; a page of nothing but the header is made
+  // only when that brings them onto a page that holds them.
+  const double table = HeadingHeight(layout) + TextHeight(p, 1);
+  const auto room = [&](int page) { return p.height - p.top - p.bottom - LinesHeight(layout, p.footer, page); };
+  std::size_t start = 0;
+  for (int page = 1;; ++page) {
+    // Each page takes at least one line, so the header always comes to an end.
+    double used = 0.0;
+    std::size_t end = start;
+    while (end < plan.runs.size() && (end == start || used + plan.runs[end].Height() <= room(page)))
+      used += plan.runs[end++].Height();
+    if (end < plan.runs.size()) {
+      start = end;
+      plan.starts.push_back(start);
+      continue;
+    }
+    if (used + kSectionGap + table > room(page) && table <= room(page + 1))
+      plan.starts.push_back(plan.runs.size());
+    else
+      plan.tableTop = used + kSectionGap;
+    return plan;
+  }
+}
+
+int ReportJob::PageCount(const Layout& layout) {
+  if (layout.pages.empty()) return 0;
+  return PlanHeader(layout).HeaderPages() + static_cast<int>(layout.pages.size());
 }
 
 std::wstring ReportJob::LabelText(const Layout& layout, const ReportColumn& column) {
@@ -156,10 +204,15 @@ double ReportJob::HeadingHeight(const Layout& layout) {
   return TextHeight(layout.project, lines);
 }
 
-double ReportJob::BodyHeight(const Layout& layout, int pageNumber) {
+double ReportJob::BodyHeight(const Layout& layout, int tablePage) {
+  return BodyHeight(layout, PlanHeader(layout), tablePage);
+}
+
+double ReportJob::BodyHeight(const Layout& layout, const HeaderPlan& header, int tablePage) {
   const ReportProject& p = layout.project;
-  double height = p.height - p.top - p.bottom - LinesHeight(layout, p.footer, pageNumber) - HeadingHeight(layout);
-  if (pageNumber == 1) height -= LinesHeight(layout, p.header, pageNumber);
+  const int printed = tablePage + header.HeaderPages();
+  double height = p.height - p.top - p.bottom - LinesHeight(layout, p.footer, printed) - HeadingHeight(layout);
+  if (tablePage == 1) height -= header.tableTop;
   return std::max(0.0, height);
 }
 
@@ -197,8 +250,18 @@ void ReportJob::KeepLabels() {
   for (const ReportColumn& column : layout_.project.columns) {
     if (column.label.empty()) continue;
     const auto label = fields_.find(column.label);
-    if (label != fields_.end()) layout_.labels[column.label] = label->second;
+    if (label == fields_.end()) continue;
+    std::wstring& kept = layout_.labels[column.label];
+    if (kept == label->second) continue;
+    kept = label->second;
+    // The heading's height decides where the header leaves room for the table.
+    header_.reset();
   }
+}
+
+const HeaderPlan& ReportJob::Header() {
+  if (!header_) header_ = PlanHeader(layout_);
+  return *header_;
 }
 
 int ReportJob::OpenPage() {
@@ -216,7 +279,10 @@ int ReportJob::PlaceRow() {
     if (value != fields_.end()) row.fields[column->field] = value->second;
   }
   row.height = RowHeight(row.fields);
-  if (!page.rows.empty() && page.used + row.height > BodyHeight(layout_, CurrentPage())) return LL_WRN_REPEAT_DATA;
+  const int current = CurrentPage();
+  if (page.used + row.height > BodyHeight(layout_, Header(), current) &&
+      (!page.rows.empty() || row.height <= BodyHeight(layout_, Header(), current + 1)))
+    return LL_WRN_REPEAT_DATA;
   page.used += row.height;
   page.rows.push_back(std::move(row));
   return 0;
@@ -226,8 +292,8 @@ int ReportJob::EndTable() {
   if (layout_.pages.empty()) OpenPage();
   KeepLabels();
   const Page& page = layout_.pages.back();
-  const double end = kTableEnd + LinesHeight(layout_, layout_.project.summary, CurrentPage());
-  if (!tableEndMoved_ && !page.rows.empty() && page.used + end > BodyHeight(layout_, CurrentPage())) {
+  const double end = kTableEnd + LinesHeight(layout_, layout_.project.summary, CurrentPage() + Header().HeaderPages());
+  if (!tableEndMoved_ && !page.rows.empty() && page.used + end > BodyHeight(layout_, Header(), CurrentPage())) {
     tableEndMoved_ = true;
     OpenPage();
     return LL_WRN_REPEAT_DATA;

@@ -47,28 +47,6 @@ struct TextFont {
   }
 };
 
-// One text in the current font in a box of the given width, aligned and clipped to the box.
-void DrawText(cairo_t* cr, const TextFont& font, const std::wstring& text, double x, double y, double width,
-              char align) {
-  if (text.empty() || width <= 0.0) return;
-  std::string utf8 = Utf8(text);
-  for (char& c : utf8)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  const double size = font.size * kMmPerPoint;
-  double left = x;
-  if (align == 'r' || align == 'c') {
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, utf8.c_str(), &extents);
-    left = align == 'r' ? x + width - extents.x_advance : x + (width - extents.x_advance) / 2;
-  }
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, width, size * kLineSpacing);
-  cairo_clip(cr);
-  cairo_move_to(cr, std::max(x, left), y + size);
-  cairo_show_text(cr, utf8.c_str());
-  cairo_restore(cr);
-}
-
 // The lines of a cell's text one below the other, each aligned in the cell; clipped to the cell's width.
 void DrawCellLines(cairo_t* cr, const TextFont& font, const std::vector<std::string>& lines, double x, double y,
                    double width, char align) {
@@ -91,18 +69,22 @@ void DrawCellLines(cairo_t* cr, const TextFont& font, const std::vector<std::str
   cairo_restore(cr);
 }
 
-double DrawLines(cairo_t* cr, TextFont& font, const Layout& layout, const std::vector<ReportLine>& lines, double y,
-                 int pageNumber) {
-  const ReportProject& p = layout.project;
+// Lines of a header, summary or footer, each aligned within the margins; the y below them and their gap.
+double DrawRuns(cairo_t* cr, TextFont& font, const ReportProject& p, std::vector<TextRun>::const_iterator first,
+                std::vector<TextRun>::const_iterator last, double y) {
   const double top = y;
-  for (const ReportLine& line : lines) {
-    const std::wstring text = ReportJob::LineText(layout, line, pageNumber);
-    if (text.empty()) continue;
-    font.Use(cr, line.size, line.bold);
-    DrawText(cr, font, text, p.left, y, p.width - p.left - p.right, line.align);
-    y += line.size * kMmPerPoint * kLineSpacing;
+  for (auto run = first; run != last; ++run) {
+    font.Use(cr, run->size, run->bold);
+    DrawCellLines(cr, font, {run->text}, p.left, y, p.width - p.left - p.right, run->align);
+    y += run->Height();
   }
   return y == top ? y : y + kSectionGap;
+}
+
+double DrawLines(cairo_t* cr, TextFont& font, const Layout& layout, const std::vector<ReportLine>& lines, double y,
+                 int pageNumber) {
+  const std::vector<TextRun> runs = ReportJob::LineRuns(layout, lines, pageNumber);
+  return DrawRuns(cr, font, layout.project, runs.begin(), runs.end(), y);
 }
 
 // Big-endian 32-bit number of a PNG header.
@@ -233,7 +215,10 @@ bool GetText(std::istream& in, std::wstring& text) {
 
 void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
   const ReportProject& p = layout.project;
-  if (pageNumber < 1 || pageNumber > static_cast<int>(layout.pages.size())) return;
+  const HeaderPlan header = ReportJob::PlanHeader(layout);
+  const int headerPages = header.HeaderPages();
+  if (layout.pages.empty() || pageNumber < 1 || pageNumber > headerPages + static_cast<int>(layout.pages.size()))
+    return;
   cairo_save(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_rectangle(cr, 0, 0, p.width, p.height);
@@ -243,7 +228,17 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
   UseTextMetrics(cr);
   TextFont font;
   double y = p.top;
-  if (pageNumber == 1) y = DrawLines(cr, font, layout, p.header, y, pageNumber);
+  // The header's first lines may fill pages of their own before the table starts.
+  const auto run = [&](std::size_t index) { return header.runs.begin() + static_cast<std::ptrdiff_t>(index); };
+  if (pageNumber <= headerPages) {
+    DrawRuns(cr, font, p, run(header.starts[pageNumber - 1]), run(header.starts[pageNumber]), y);
+    DrawLines(cr, font, layout, p.footer,
+              p.height - p.bottom - ReportJob::LinesHeight(layout, p.footer, pageNumber) + kSectionGap, pageNumber);
+    cairo_restore(cr);
+    return;
+  }
+  const int tablePage = pageNumber - headerPages;
+  if (tablePage == 1) y = DrawRuns(cr, font, p, run(header.starts.back()), header.runs.end(), y);
   const std::vector<const ReportColumn*> columns = ReportJob::VisibleColumns(layout);
   const std::vector<double> widths = ReportJob::TextWidths(layout, columns);
   const double right = p.width - p.right;
@@ -258,9 +253,9 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
   y += ReportJob::HeadingHeight(layout);
   DrawRule(cr, p.left, right, y, 0.3);
   // The rows, each clipped to its height and to the body.
-  const double bodyEnd = y + ReportJob::BodyHeight(layout, pageNumber);
+  const double bodyEnd = y + ReportJob::BodyHeight(layout, header, tablePage);
   font.Use(cr, p.textSize, false);
-  for (const PlacedRow& row : layout.pages[pageNumber - 1].rows) {
+  for (const PlacedRow& row : layout.pages[tablePage - 1].rows) {
     cairo_save(cr);
     cairo_rectangle(cr, p.left, y, right - p.left, std::max(0.0, std::min(row.height, bodyEnd - y)));
     cairo_clip(cr);
@@ -282,7 +277,7 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
     DrawRule(cr, p.left, right, std::min(y, bodyEnd), 0.1);
   }
   // The summary under the table's last row.
-  if (layout.tableEnded && pageNumber == static_cast<int>(layout.pages.size()))
+  if (layout.tableEnded && tablePage == static_cast<int>(layout.pages.size()))
     DrawLines(cr, font, layout, p.summary, std::min(y, bodyEnd) + kTableEnd, pageNumber);
   // The footer at the bottom margin.
   DrawLines(cr, font, layout, p.footer,
@@ -297,7 +292,7 @@ bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::stri
                                                                  layout.project.height * points);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, points, points);
-  for (int page = 1; page <= static_cast<int>(layout.pages.size()); ++page) {
+  for (int page = 1, pages = ReportJob::PageCount(layout); page <= pages; ++page) {
     DrawPage(cr, layout, page);
     cairo_show_page(cr);
   }
@@ -321,7 +316,7 @@ bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder
   const double scale = dotsPerInch / 25.4;
   const int width = static_cast<int>(layout.project.width * scale + 0.5);
   const int height = static_cast<int>(layout.project.height * scale + 0.5);
-  for (int page = 1; page <= static_cast<int>(layout.pages.size()); ++page) {
+  for (int page = 1, pages = ReportJob::PageCount(layout); page <= pages; ++page) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);

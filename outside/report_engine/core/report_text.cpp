@@ -97,8 +97,9 @@ std::vector<std::string> WrapText(const std::wstring& text, double width, double
     std::size_t end = utf8.find(' ', start);
     if (end == std::string::npos) end = utf8.size();
     std::string word = utf8.substr(start, end - start);
+    // The blanks between two words on a line stay as the text has them (a line's separator of three).
+    const std::string joined = line.empty() ? word : line + utf8.substr(at, start - at) + word;
     at = end;
-    const std::string joined = line.empty() ? word : line + ' ' + word;
     if (measure.Width(joined) <= width) {
       line = joined;
       continue;

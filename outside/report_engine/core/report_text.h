@@ -10,9 +10,9 @@
 
 namespace report_engine {
 
-// The lines (UTF-8) that a text takes in a cell `width` millimetres wide at `sizePoints`: broken at blanks,
-// a word wider than the cell between its characters; line breaks and tabs of the text count as blanks.
-// No line for an empty text.
+// The lines (UTF-8) that a text takes in a cell `width` millimetres wide at `sizePoints`: broken at blanks
+// (the blanks at a break are dropped, those between words on a line kept), a word wider than the cell
+// between its characters; line breaks and tabs of the text count as blanks. No line for an empty text.
 std::vector<std::string> WrapText(const std::wstring& text, double width, double sizePoints, bool bold);
 
 // Sets the font metrics the lines were measured with on a context that draws them.

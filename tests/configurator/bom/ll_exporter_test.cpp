@@ -20,6 +20,7 @@
 #include "report_log.h"
 #include "support/font_caches.h"
 #include "support/message_recorder.h"
+#include "support/pdf_words.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
 #include "support/xlsx_cells.h"
@@ -544,6 +545,47 @@ TEST_F(ReportExport, TheShippedBillPrintsANameLineOnlyWithAName) {
       EXPECT_EQ(text.find("Name:"), std::string::npos) << text;
     else
       EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+  }
+}
+
+// The order's remark comes out whole on the bill's paper, broken into lines within the page's margins,
+// and the table follows below it; a remark longer than a page goes on over the next ones.
+TEST_F(ReportExport, TheShippedBillPrintsTheWholeRemarkWithinThePageAboveTheTable) {
+  catalogue_.Text(L"Text_CustomerRemark", L"Remark");
+  const std::wstring remark =
+      L"Please deliver in two lots, the first by the end of March, the second four weeks later. All shafts cut "
+      L"to length with chamfered ends, keyways as drawn, oiled against corrosion and packed in crates of at most "
+      L"50 kg each, labelled with our order number and position";
+  ASSERT_EQ(remark.size(), 263u);
+  std::wstring longRemark;
+  for (int copy = 0; copy < 30; ++copy) longRemark += remark + L" ";
+  const double mm = 72 / 25.4;
+  for (const std::wstring* text : std::initializer_list<const std::wstring*>{&remark, &longRemark}) {
+    SCOPED_TRACE(text->size());
+    bom_.SetRemark(*text);
+    ASSERT_TRUE(Run(std::string(QN_SOURCE_DIR) + "/Templates/bom_project.xml", "PDF"));
+    const qn_test::PdfWords pdf = qn_test::ReadPdfWords(tmp_.path() / "Bill.pdf");
+    std::size_t at = pdf.Find("Remark:");
+    ASSERT_LT(at, pdf.words.size());
+    std::size_t start = 0;
+    while (start < text->size()) {
+      std::size_t end = text->find(L' ', start);
+      if (end == std::wstring::npos) end = text->size();
+      const std::string word = platform::wide_to_utf8(text->substr(start, end - start));
+      start = end + 1;
+      if (word.empty()) continue;
+      at = pdf.Find(word, at + 1);
+      ASSERT_LT(at, pdf.words.size()) << word << " is missing";
+      EXPECT_GE(pdf.words[at].left, 12 * mm - 0.5) << word;
+      EXPECT_LE(pdf.words[at].right, (210 - 12) * mm + 0.5) << word;
+      EXPECT_LE(pdf.words[at].bottom, (297 - 12) * mm + 0.5) << word;
+    }
+    // The table's heading and its rows below the remark's last word.
+    const qn_test::PdfWord& last = pdf.words[at];
+    const std::size_t heading = pdf.Find("Pos.");
+    ASSERT_LT(heading, pdf.words.size());
+    EXPECT_TRUE(pdf.words[heading].page > last.page || pdf.words[heading].top >= last.bottom);
+    for (const char* row : {"A-1", "B-2", "C-3", "D-4"}) EXPECT_GT(pdf.Find(row), heading) << row;
   }
 }
 

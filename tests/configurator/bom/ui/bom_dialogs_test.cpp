@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/fileconf.h>
 #include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -33,6 +34,8 @@
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/document/document_fixture.h"
 #include "tests/configurator/views/gui_support.h"
+// Last: it brings X11's macros.
+#include "support/window_manager_frame.h"
 
 namespace {
 
@@ -271,6 +274,38 @@ TEST_F(BomDialogs, ExtendedBillSortsDeletesTheShownEntryAndGuardsQuantities) {
   EXPECT_EQ(list->GetItemCount(), 5);
   EXPECT_EQ(dialog->GetDisplayMode(), 1);
   dialog->Destroy();
+}
+
+// A window manager frames the shown dialog: the window moves into the frame (border 1, title bar 24)
+// whose corner stands where the window asked to stand, and the frame's sizes are announced after that.
+// Opened five times and closed unmoved, the dialog comes back where and as large as it was left.
+TEST_F(BomDialogs, ExtendedBillComesBackWhereAndAsLargeAsItWasLeftUnderAWindowManager) {
+  FillBill();
+  wxFileConfig profile(wxString(), wxString(), (tmp.path() / "profile.ini").string());
+  wxConfigBase* const previous = wxConfigBase::Set(&profile);
+  std::vector<std::string> kept;
+  std::vector<wxRect> insides;
+  for (int open = 0; open < 5; ++open) {
+    SCOPED_TRACE(open);
+    auto* dialog = new ScriptedExt(frame, &host);
+    dialog->SetGUIHelper(&app.helper);
+    dialog->TransferDataToWindow();
+    dialog->Show();
+    ASSERT_TRUE(qn_test::frame_as_a_window_manager(*dialog, 1, 1, 24, 1));
+    insides.emplace_back(qn_test::inner_corner(*dialog), dialog->GetClientSize());
+    dialog->Destroy();
+    qn_test::Pump();
+    std::string placement;
+    for (const char* key : {"x", "y", "w", "h"})
+      placement +=
+          std::to_string(profile.ReadLong(wxString("/Persistent_Options/Window/BOMPlacement/") + key, -1)) + " ";
+    kept.push_back(placement);
+  }
+  wxConfigBase::Set(previous);
+  for (int open = 1; open < 5; ++open) {
+    EXPECT_EQ(kept[open], kept[0]) << open;
+    EXPECT_EQ(insides[open], insides[0]) << open;
+  }
 }
 
 TEST_F(BomDialogs, ExtendedBillEmptyMenusAndRowControls) {

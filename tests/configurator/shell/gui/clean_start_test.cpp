@@ -101,6 +101,25 @@ class ProgramWindow {
     XFlush(display_);
   }
 
+  // Frames the window as a reparenting window manager does: the frame's corner stands where the window
+  // asked to stand, so the window itself moves right and down by the frame's left and top extents; the
+  // extents are announced only after that, as they may reach a program late.
+  void FrameAround(Window window, long left, long right, long top, long bottom) {
+    const std::pair<int, int> at = Corner(window);
+    XMoveWindow(display_, window, at.first + static_cast<int>(left), at.second + static_cast<int>(top));
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Frame(window, left, right, top, bottom);
+  }
+
+  // The window's inner corner on the screen.
+  std::pair<int, int> Corner(Window window) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
   // Asks the window to close, as a window manager's close button does.
   void Close(Window window) {
     XEvent event{};
@@ -253,6 +272,31 @@ TEST(CleanStart, TheWindowComesBackAtTheSizeAndPlaceItWasLeft) {
   }
   EXPECT_EQ(placements[1], placements[0]);
   EXPECT_EQ(placements[2], placements[0]);
+}
+
+// Framed as a window manager frames it, with the frame's sizes arriving after the window was placed in
+// it, and closed without being moved, the window comes back where it was left, start after start: the
+// profile keeps the frame's outer corner, not the window's inner one, which would move it right and down
+// by the frame at each start.
+TEST(CleanStart, TheWindowComesBackWhereItWasLeftThoughItsFrameIsKnownLate) {
+  qn_test::scoped_tmpdir tmp;
+  std::vector<std::string> placements;
+  std::vector<std::pair<int, int>> corners;
+  for (int start = 0; start < 5; ++start) {
+    RunUntilClosed(tmp.path(), [&](ProgramWindow& windows, Window frame) {
+      windows.FrameAround(frame, 1, 1, 24, 1);
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      corners.push_back(windows.Corner(frame));
+    });
+    const std::string profile = ReadText(tmp.path() / "config" / "Quantrel" / "ORU_CAD.ini");
+    const size_t section = profile.find("[Window/MainFrame]");
+    ASSERT_NE(section, std::string::npos) << profile;
+    placements.push_back(profile.substr(section, profile.find('[', section + 1) - section));
+  }
+  for (int start = 1; start < 5; ++start) {
+    EXPECT_EQ(placements[start], placements[0]) << start;
+    EXPECT_EQ(corners[start], corners[0]) << start;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/text_codec.h"
 #include "qn_test_paths.h"
 #include "support/font_caches.h"
+#include "support/pdf_words.h"
 #include "support/scoped_tmpdir.h"
 #include "support/xlsx_cells.h"
 
@@ -155,6 +156,113 @@ TEST(ReportHeader, DateIsTheDayOfThePrintInTheJobsLanguageUnlessTheCallerDefines
   std::string error;
   ASSERT_TRUE(job.Start(kThreeRows, error)) << error;
   EXPECT_EQ(ReportJob::Value(job.GetLayout(), L"Date", 1), L"1 April");
+}
+
+// A job on a small page whose header carries a remark of so many words, with its rows placed as the
+// exporter places them: a row refused by a full page is handed again on the next.
+struct RemarkJob {
+  static constexpr double kWidth = 100, kHeight = 80, kMargin = 10;  // millimetres
+  qn_test::scoped_tmpdir tmp;
+  ReportJob job{1};
+  std::wstring remark;
+
+  // `lines` more lines of the header, one below the other, after the remark.
+  RemarkJob(int words, int rows, int lines = 0) {
+    std::string more;
+    for (int line = 1; line <= lines; ++line) more += "<line size='9'>Line " + std::to_string(line) + "</line>";
+    std::ofstream(tmp.path() / "p.xml")
+        << "<reportProject><page width='100' height='80' top='10' bottom='10' left='10' right='10'/>"
+           "<header><line size='12' bold='true'>Order</line>"
+           "<line size='9'><item label='Remark: '>{Remark}</item><item label='No: '>{Number}</item></line>"
+        << more
+        << "</header>"
+           "<footer><line size='8' align='right'>Page {Page}</line></footer>"
+           "<table rowHeight='6' textSize='8'><column field='P' label='P_Label' width='30'/></table></reportProject>";
+    std::string error;
+    EXPECT_TRUE(job.Start((tmp.path() / "p.xml").wstring(), error)) << error;
+    for (int word = 1; word <= words; ++word) remark += (word > 1 ? L" w" : L"w") + std::to_wstring(word);
+    job.DefineVariable(L"Remark", remark);
+    job.DefineVariable(L"Number", L"K-77");
+    job.OpenPage();
+    job.DefineField(L"P_Label", L"Article");
+    for (int row = 1; row <= rows; ++row) {
+      job.DefineField(L"P", L"R" + std::to_wstring(row));
+      if (job.PlaceRow() == LL_WRN_REPEAT_DATA) {
+        job.OpenPage();
+        EXPECT_EQ(job.PlaceRow(), 0);
+      }
+    }
+    if (job.EndTable() == LL_WRN_REPEAT_DATA) {
+      EXPECT_EQ(job.EndTable(), 0);
+    }
+  }
+};
+
+// The order's remark and the header's other lines break at blanks within the margins, as cells do, and
+// push the table down; a header taller than the room left for the table goes on over pages of its own,
+// numbered with the others, and the table follows below its end: no word is cut off or printed over.
+TEST(ReportHeader, HeaderLinesWrapWithinThePageAndTheTableFollowsBelowTheirEnd) {
+  const double mm = 72 / 25.4;
+  const struct {
+    int words;
+    int pages;                              // printed
+  } cases[] = {{3, 1}, {45, 2}, {400, 5}};  // 45: the third row on page 2; 400: four pages of header
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.words) + " words");
+    RemarkJob run(c.words, 3);
+    const report_engine::Layout& layout = run.job.GetLayout();
+    std::string error;
+    ASSERT_TRUE(report_engine::WritePdf(layout, run.tmp.path() / "out.pdf", error)) << error;
+    const qn_test::PdfWords pdf = qn_test::ReadPdfWords(run.tmp.path() / "out.pdf");
+    ASSERT_FALSE(pdf.words.empty());
+    EXPECT_EQ(pdf.words.back().page, c.pages);
+    // Every word of the remark in its order, then the item after it.
+    std::size_t at = pdf.Find("Remark:");
+    ASSERT_LT(at, pdf.words.size());
+    for (int word = 1; word <= c.words; ++word) {
+      at = pdf.Find("w" + std::to_string(word), at);
+      ASSERT_LT(at, pdf.words.size()) << "w" << word << " is missing";
+    }
+    const qn_test::PdfWord last = pdf.words[at];
+    ASSERT_LT(pdf.Find("K-77", at), pdf.words.size());
+    // Each word within the page's margins.
+    for (const qn_test::PdfWord& word : pdf.words) {
+      EXPECT_GE(word.left, RemarkJob::kMargin * mm - 0.5) << word.text;
+      EXPECT_LE(word.right, (RemarkJob::kWidth - RemarkJob::kMargin) * mm + 0.5) << word.text;
+      EXPECT_LE(word.bottom, (RemarkJob::kHeight - RemarkJob::kMargin) * mm + 0.5) << word.text;
+    }
+    // The heading and the rows below the header's end, the rows whole above the footer.
+    const qn_test::PdfWord heading = pdf.words[pdf.Find("Article")];
+    EXPECT_TRUE(heading.page > last.page || heading.top >= last.bottom) << heading.page << " " << heading.top;
+    for (const char* row : {"R1", "R2", "R3"}) {
+      const std::size_t found = pdf.Find(row);
+      ASSERT_LT(found, pdf.words.size()) << row;
+      EXPECT_TRUE(pdf.words[found].page > heading.page || pdf.words[found].top >= heading.bottom) << row;
+    }
+    // Page numbers count every printed page.
+    for (int page = 1; page <= c.pages; ++page) {
+      std::size_t on = pdf.Find("Page");
+      while (on < pdf.words.size() && !(pdf.words[on].text == "Page" && pdf.words[on].page == page))
+        on = pdf.Find("Page", on + 1);
+      ASSERT_LT(on + 1, pdf.words.size()) << page;
+      EXPECT_EQ(pdf.words[on + 1].text, std::to_string(page));
+    }
+  }
+}
+
+// However long the header, the table's heading and its first row fit whole below it on the page where
+// the table starts: a row is never clipped for want of room the header took.
+TEST(ReportHeader, TheFirstRowIsNeverSqueezedBelowAHeaderThatLeftNoRoom) {
+  for (const int words : {0, 15, 40, 120, 260})
+    for (int lines = 0; lines <= 14; ++lines) {
+      SCOPED_TRACE(std::to_string(words) + " words, " + std::to_string(lines) + " lines");
+      RemarkJob run(words, 1, lines);
+      const report_engine::Layout& layout = run.job.GetLayout();
+      int page = 1;
+      while (page <= static_cast<int>(layout.pages.size()) && layout.pages[page - 1].rows.empty()) ++page;
+      ASSERT_LE(page, static_cast<int>(layout.pages.size()));
+      EXPECT_LE(layout.pages[page - 1].rows[0].height, ReportJob::BodyHeight(layout, page) + 1e-9);
+    }
 }
 
 TEST(ReportTable, HeadingsComeFromLabelsDefinedAsFieldsAndReachThePdf) {

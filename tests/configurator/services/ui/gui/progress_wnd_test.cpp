@@ -6,7 +6,11 @@
 #include <wx/config.h>
 #include <wx/display.h>
 
+#include <vector>
+
 #include "support/wx_gui.h"
+// Last: it brings X11's macros.
+#include "support/window_manager_frame.h"
 
 namespace {
 
@@ -84,6 +88,27 @@ TEST_F(ProgressWndTest, RestoresAStoredPositionOnTheScreenElseCentres) {
   Close(window);
   EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Settings/X", -1), 77);
   EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Settings/Y", -1), 66);
+}
+
+// Framed by a window manager once shown, and destroyed unmoved, the window comes back at the same place
+// each time: the profile keeps the frame's outer corner.
+TEST_F(ProgressWndTest, ComesBackWhereItWasLeftUnderAWindowManager) {
+  std::vector<wxPoint> kept, corners;
+  for (int shown = 0; shown < 5; ++shown) {
+    SCOPED_TRACE(shown);
+    auto* window = new CProgressWnd(nullptr, "Position", "Cancel");
+    window->SetRange(0, 10);
+    window->SetPos(3);
+    ASSERT_TRUE(qn_test::frame_as_a_window_manager(*window, 1, 1, 24, 1));
+    corners.push_back(qn_test::inner_corner(*window));
+    Close(window);
+    kept.emplace_back(wxConfigBase::Get()->ReadLong("/Settings/X", -1),
+                      wxConfigBase::Get()->ReadLong("/Settings/Y", -1));
+  }
+  for (int shown = 1; shown < 5; ++shown) {
+    EXPECT_EQ(kept[shown], kept[0]) << shown;
+    EXPECT_EQ(corners[shown], corners[0]) << shown;
+  }
 }
 
 TEST_F(ProgressWndTest, EscapeCancelsOnlyWhenPeekAndPumpIsLetTo) {
