@@ -18,7 +18,7 @@ constexpr Indicator kIndicators[] = {{CVepStatusBar::FieldCaps, WXK_CAPITAL, "CA
 }  // namespace
 
 CVepStatusBar::CVepStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
-    : wxStatusBar(parent, id, style, name) {
+    : platform::clipped_status_bar(parent, id, style, name) {
   SetFieldsCount(FieldCount);
   // Each indicator is as wide as its text with a margin, measured in the bar's own font.
   int widths[FieldCount] = {-1, 0, 0, 0};

@@ -3,11 +3,12 @@
 // show them, so the fields never stand blank.
 #pragma once
 
-#include <wx/statusbr.h>
-
 #include <array>
 
-class CVepStatusBar : public wxStatusBar {
+#include "platform/clipped_status_bar.h"
+
+// Its refreshes stay within the bar: the frame squeezed to a few pixels shows menu help in it.
+class CVepStatusBar : public platform::clipped_status_bar {
  public:
   // The fields: the prompt, then the indicators caps lock, num lock and scroll lock.
   enum Field { FieldPrompt = 0, FieldCaps, FieldNum, FieldScroll, FieldCount };

@@ -1,20 +1,11 @@
-// The status bar of the engine's preview window. The toolkit's status bar refreshes a field's rectangle
-// less its borders, which has a negative height or width while the bar is smaller than its borders: the
-// window just made and not yet sized, or being closed. GDK hands such a rectangle to pixman, which then
-// reports a bug on standard error. This bar refreshes only the part of a rectangle that lies inside it,
-// and nothing when no part does.
+// The status bar of the engine's preview window: refreshes stay within the bar (see
+// platform/clipped_status_bar.h), since the preview frame is made and closed at sizes below its borders.
 #pragma once
 
-#include <wx/statusbr.h>
+#include "platform/clipped_status_bar.h"
 
 namespace report_engine {
 
-class PreviewStatusBar : public wxStatusBar {
- public:
-  PreviewStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
-      : wxStatusBar(parent, id, style, name) {}
-
-  void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-};
+using PreviewStatusBar = platform::clipped_status_bar;
 
 }  // namespace report_engine
