@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/prntbase.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -299,9 +300,18 @@ void CVepViewer_App::EndOnSignal() {
       return;
     }
   }
-  // A dialog of the toolkit's own (a message box, a file chooser) cannot be ended from here: the frame stays
-  // under it, and the end comes at the end of the grace.
-  if (ModalDialogCount::open > 0) return;
+  // A dialog ended above returns once its loop turns again: looked at anew a moment later. A dialog of the
+  // toolkit's own (a message box, a file chooser) cannot be ended from here: the frame stays under it, and the
+  // end comes at the end of the grace.
+  if (ModalDialogCount::open > 0) {
+    if (m_endRounds > kRounds) return;
+    if (!m_endTimer) {
+      m_endTimer = std::make_unique<wxTimer>();
+      m_endTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndOnSignal(); });
+    }
+    m_endTimer->StartOnce(100);
+    return;
+  }
   if (m_frame != nullptr)
     m_frame->Close(true);
   else
@@ -312,6 +322,7 @@ int CVepViewer_App::ExitInstance() {
   StopHandOver();
   CPrintHandOver::RemoveFolder();
   m_dialogCount.reset();
+  m_endTimer.reset();
   m_resourceManager.Close();
   SetResourceManager(nullptr);
   if (m_freeImage) FreeImage_DeInitialise();

@@ -25,6 +25,7 @@ class CVepMainFrame;
 class CVepViewer_Doc;
 class wxDocManager;
 class wxModalDialogHook;
+class wxTimer;
 
 // The document reaches it as CVepDocumentApp, the views as CVepViewHost; both ask for the same helpers.
 class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocumentUi, public CVepViewHost {
@@ -125,6 +126,7 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   std::unique_ptr<wxModalDialogHook> m_modalWatch;
   // Counts the open modal dialogs, for the end by a signal.
   std::unique_ptr<wxModalDialogHook> m_dialogCount;
+  std::unique_ptr<wxTimer> m_endTimer;
   int m_endRounds = 0;
   CVepMainFrame* m_frame = nullptr;
   StartResult m_startResult = START_OK;

@@ -77,9 +77,10 @@ TEST(ReportWorkbook, PlantedNamesBesideTheTargetAreNeitherFollowedNorWaitedOn) {
       for (const fs::path& name : scratchNames) close(open(name.c_str(), O_RDONLY | O_NONBLOCK));
     }
     EXPECT_TRUE(written.get()) << error;
-    EXPECT_EQ(Read(victim), precious);
+    EXPECT_TRUE(Read(victim) == precious) << "the file a link points to was overwritten";
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
-    EXPECT_EQ(qn_test::xlsx_cells(target).at("A2").text, "W-1020");
+    const auto cells = qn_test::xlsx_cells(target);
+    EXPECT_TRUE(cells.count("A2") == 1 && cells.at("A2").text == "W-1020");
     // What was planted stays as it was; the writer leaves nothing of its own behind.
     for (const fs::path& name : scratchNames) {
       if (what == planted::link_at_scratch) {
