@@ -6,22 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
 template <class Bytes>
-file_read read_all(const std::filesystem::path& path, std::uint64_t max_bytes, Bytes& bytes) {
+file_read read_from(int fd, std::uint64_t size, std::uint64_t max_bytes, Bytes& bytes, int& error_number) {
   bytes.clear();
+  error_number = 0;
+  if (size > max_bytes) return file_read::too_large;
   file_read outcome = file_read::read;
-  std::uint64_t size = 0;
-  const int fd = open_regular_file(path, outcome, size);
-  if (fd < 0) return outcome;
-  if (size > max_bytes) {
-    close(fd);
-    return file_read::too_large;
-  }
   const std::uint64_t cap = max_bytes == UINT64_MAX ? max_bytes : max_bytes + 1;
   // One more byte than the size asks tells a file that grew while it was read.
   bytes.resize(static_cast<std::size_t>(size) + 1);
@@ -33,14 +29,15 @@ file_read read_all(const std::filesystem::path& path, std::uint64_t max_bytes, B
     }
     const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
+    // EAGAIN included: a file that has nothing now is not waited for.
     if (got < 0) {
+      error_number = errno;
       outcome = file_read::unreadable;
       break;
     }
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
-  close(fd);
   if (outcome == file_read::read && done > max_bytes) outcome = file_read::too_large;
   if (outcome == file_read::read)
     bytes.resize(done);
@@ -49,11 +46,29 @@ file_read read_all(const std::filesystem::path& path, std::uint64_t max_bytes, B
   return outcome;
 }
 
+template <class Bytes>
+file_read read_all(const std::filesystem::path& path, std::uint64_t max_bytes, Bytes& bytes) {
+  bytes.clear();
+  file_read outcome = file_read::read;
+  std::uint64_t size = 0;
+  const int fd = open_regular_file(path, outcome, size);
+  if (fd < 0) return outcome;
+  int error_number = 0;
+  outcome = read_from(fd, size, max_bytes, bytes, error_number);
+  close(fd);
+  return outcome;
+}
+
 }  // namespace
 
 int open_regular_file(const std::filesystem::path& path, file_read& outcome, std::uint64_t& size) {
+  return open_regular_file_at(AT_FDCWD, path, outcome, size);
+}
+
+int open_regular_file_at(int folder, const std::filesystem::path& name, file_read& outcome, std::uint64_t& size) {
   size = 0;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // Non-blocking for good: a regular file whose data has to be waited for answers EAGAIN instead.
+  const int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     outcome = errno == ENOENT || errno == ENOTDIR ? file_read::missing : file_read::unreadable;
     return -1;
@@ -63,8 +78,6 @@ int open_regular_file(const std::filesystem::path& path, file_read& outcome, std
     outcome = file_read::unreadable;
   } else if (!S_ISREG(status.st_mode)) {
     outcome = file_read::not_regular;
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    outcome = file_read::unreadable;
   } else {
     outcome = file_read::read;
     size = static_cast<std::uint64_t>(status.st_size);
@@ -72,6 +85,16 @@ int open_regular_file(const std::filesystem::path& path, file_read& outcome, std
   }
   close(fd);
   return -1;
+}
+
+file_read read_open_file(int fd, std::uint64_t size, std::uint64_t max_bytes, std::string& bytes, int& error_number) {
+  return read_from(fd, size, max_bytes, bytes, error_number);
+}
+
+std::string read_failure_reason(int error_number) {
+  if (error_number == EAGAIN || error_number == EWOULDBLOCK)
+    return "its reading would wait for data that may never come";
+  return std::strerror(error_number);
 }
 
 bool is_readable_regular_file(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
-// Reading files named by users or outside data: only a regular file is read. Opening never waits, so a
-// FIFO without a writer or a device named where a file is expected is refused instead of blocking the
-// program or filling its memory.
+// Reading files named by users or outside data: only a regular file is read. Neither opening nor reading
+// ever waits, so a FIFO without a writer or a device named where a file is expected is refused instead of
+// blocking the program or filling its memory, and so is a regular file whose data would have to be waited
+// for (a kernel file such as /proc/kmsg, a file of a FUSE or tracing file system).
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,20 @@ namespace platform {
 
 enum class file_read { read, missing, not_regular, too_large, unreadable };
 
-// A descriptor (close-on-exec, blocking reads) of the regular file at `path` after links, or -1 with
-// `outcome` telling why (missing, not_regular or unreadable). `size` is the file's size when opened.
+// A descriptor (close-on-exec, non-blocking) of the regular file at `path` after links, or -1 with
+// `outcome` telling why (missing, not_regular or unreadable). `size` is the file's size when opened. Reads
+// of ordinary files are unchanged by non-blocking; a file whose read would wait answers EAGAIN at once,
+// which its readers take as a read error.
 int open_regular_file(const std::filesystem::path& path, file_read& outcome, std::uint64_t& size);
+// The same for `name` in the folder open as `folder` (a descriptor, AT_FDCWD for the current folder).
+int open_regular_file_at(int folder, const std::filesystem::path& name, file_read& outcome, std::uint64_t& size);
+
+// The content of the open regular file `fd` (`size` bytes when opened) from where it stands to its end, as
+// read_regular_file reads it; `error_number` is the system's reason when the outcome is unreadable.
+file_read read_open_file(int fd, std::uint64_t size, std::uint64_t max_bytes, std::string& bytes, int& error_number);
+
+// Words for a failed read's error number: EAGAIN says that the file's reading would wait for data.
+std::string read_failure_reason(int error_number);
 
 // True when `path` names a regular file (after links) that can be opened for reading.
 bool is_readable_regular_file(const std::filesystem::path& path);

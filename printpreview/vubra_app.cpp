@@ -16,9 +16,8 @@
 
 #include "platform/message_box.h"
 #include "platform/program_path.h"
-#include "platform/regular_file.h"
-#include "platform/replacement_file.h"
 #include "platform/text_codec.h"
+#include "platform/user_file.h"
 #include "printpreview/about_dialog.h"
 #include "printpreview/core/drawing_list.h"
 #include "printpreview/core/dwg_renderer.h"
@@ -35,10 +34,9 @@ const char kTitle[] = "Vubra Windows Application";
 int g_exitCode = 0;
 // A profile holds four recent files and a number: anything near this size is not one.
 constexpr std::uint64_t kMaxProfileBytes = 1 << 20;
-std::filesystem::path ProfileFolderBelowConfig() { return "Quantrel"; }
-std::filesystem::path ProfileBelowConfig() { return ProfileFolderBelowConfig() / "Vubra32.ini"; }
-// The user's configuration folder that holds the profile at `profile`.
-std::filesystem::path ConfigFolder(const std::filesystem::path& profile) { return profile.parent_path().parent_path(); }
+platform::user_file ProfileFile() {
+  return platform::user_file(platform::user_folder::config, std::filesystem::path("Quantrel") / "Vubra32.ini");
+}
 
 const char* UnregisterMessage(bool removed) {
   return removed ? "System registry entries have been removed and the INI file (if any) was deleted."
@@ -90,61 +88,36 @@ std::string ProgramIconPng() {
 bool CVubraApp::RegisterShellFileTypes() {
   std::string problem;
   if (vubra::RegisterShellFileTypes(platform::program_path(), ProgramIconPng(), &problem)) return true;
-  std::fprintf(stderr, "Vubra32: %s.\n", problem.c_str());
+  platform::say_once("Vubra32: " + problem + ".");
   return false;
 }
 
-std::filesystem::path CVubraApp::ProfilePath() {
-  // Where the desktop entry finds no folder, neither does the profile: a fallback into the shared /tmp
-  // would let another user make the folder first, read the profile written there and plant the one read.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (config != nullptr && config[0] == '/') {
-    base = config;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    base = std::filesystem::path(home) / ".config";
-  } else {
-    return {};
-  }
-  return base / ProfileBelowConfig();
-}
+std::filesystem::path CVubraApp::ProfilePath() { return ProfileFile().path(); }
 
 std::unique_ptr<wxFileConfig> CVubraApp::ReadProfile() {
   // Read as bytes first: only a regular file, never waiting on a FIFO or reading a device, and never
   // through a link, which would make another file's lines the profile's.
   std::string bytes;
-  const std::filesystem::path path = ProfilePath();
-  if (!path.empty() && platform::first_link_below(ConfigFolder(path), ProfileBelowConfig()).empty())
-    platform::read_regular_file(path, kMaxProfileBytes, bytes);
+  ProfileFile().read(kMaxProfileBytes, bytes);
   wxStringInputStream stream(wxString::FromUTF8(bytes));
   return std::make_unique<wxFileConfig>(stream, wxConvUTF8);
 }
 
 bool CVubraApp::WriteProfile(wxFileConfig& profile) {
-  const std::filesystem::path path = ProfilePath();
-  if (path.empty()) {
-    std::fprintf(stderr,
-                 "Vubra32: The profile is not written: neither XDG_CONFIG_HOME nor HOME names a folder for it.\n");
-    return false;
-  }
   wxStringOutputStream text(nullptr, wxConvUTF8);
   profile.Save(text, wxConvUTF8);
-  std::string why;
-  if (const std::filesystem::path link = platform::first_link_below(ConfigFolder(path), ProfileFolderBelowConfig());
-      !link.empty()) {
-    why = '"' + link.string() + "\" is a symbolic link and is not followed";
-  } else if (!platform::is_replaceable_file(path)) {
-    // A folder of that name is someone else's: the toolkit's own writer left a temporary file beside it
-    // at every run.
-    why = "it is not a regular file";
-  } else {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    platform::replacement_file file(path, 0600);
-    if (file.write(text.GetString().utf8_string()) && file.commit()) return true;
-    why = std::strerror(file.error());
-  }
-  std::fprintf(stderr, "Vubra32: The profile \"%s\" is not written: %s.\n", path.c_str(), why.c_str());
+  const platform::user_file file = ProfileFile();
+  const platform::user_file_outcome written = file.write(text.GetString().utf8_string(), 0600);
+  if (written) return true;
+  // Where the desktop entry finds no folder, neither does the profile: there is no fallback into the
+  // shared /tmp, where another user could make the folder first, read the profile written there and plant
+  // the one read. A folder or FIFO in the profile's place is someone else's.
+  std::string line = "Vubra32: The profile ";
+  if (written.what != platform::user_file_outcome::no_folder) line += '"' + file.path().string() + "\" ";
+  line += "is not written: ";
+  line += written.what == platform::user_file_outcome::not_regular ? "it is not a regular file"
+                                                                   : written.reason(file.kind(), file.path());
+  platform::say_once(line + ".");
   return false;
 }
 
@@ -290,11 +263,9 @@ void CVubraApp::Stop() {
 
 bool CVubraApp::Unregister() {
   const bool registrationRemoved = vubra::UnregisterShellFileTypes();
-  const std::filesystem::path profile = ProfilePath();
-  if (profile.empty()) return registrationRemoved;
-  // A profile behind a linked folder was never written here.
-  return platform::first_link_below(ConfigFolder(profile), ProfileFolderBelowConfig()).empty() &&
-         platform::remove_regular_file(profile) && registrationRemoved;
+  const platform::user_file profile = ProfileFile();
+  if (profile.path().empty()) return registrationRemoved;
+  return profile.remove() && registrationRemoved;
 }
 
 int CVubraApp::UnregisterWithoutWindows(bool embedded) {

@@ -116,11 +116,19 @@ bool CGUIHelper::LoadDataContainer() {
 }
 
 bool CGUIHelper::LoadXml(const std::wstring& file, int fileType, bool languageVariant) {
+  CatalogueError.clear();
   if (!DataContainer || !IsInMemoryCatalogue()) return false;
   const bool variant = languageVariant && DataContainer->GetIsRestartNeeded();
   const std::wstring path = GetExeRelativePath(variant ? GetLanguageFileName(file) : file);
-  if (!IsFile(path)) return false;
-  return CKernelParsers(CatalogueHandlerTable()).Parse(ToNarrow(path), DataContainer.get(), fileType, -1);
+  if (!IsFile(path)) {
+    CatalogueError = ToNarrow(path.empty() ? file : path) + ": no such file";
+    return false;
+  }
+  CKernelParsers parsers(CatalogueHandlerTable());
+  if (parsers.Parse(ToNarrow(path), DataContainer.get(), fileType, -1)) return true;
+  // The start ends on this: the user learns which file, where and why.
+  CatalogueError = parsers.GetError();
+  return false;
 }
 
 bool CGUIHelper::LoadCommonXml() {

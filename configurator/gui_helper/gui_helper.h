@@ -52,6 +52,9 @@ class CGUIHelper : public CVepUiTextHost {
   bool LoadCommonXml();
   bool LoadProductgroupsXml();
   bool LoadArticlesXml();
+  // Why the last of those three failed: the file, and for a file that is not well-formed the line, the
+  // column and the parser's reason ("<file>:<line>:<column>: <reason>"); empty after a success.
+  const std::string& GetCatalogueError() const { return CatalogueError; }
   // The start-up order: the container, then the three files while the catalogue is held in memory.
   // False as soon as one step fails; the start ends then.
   bool LoadCatalogue();
@@ -126,6 +129,7 @@ class CGUIHelper : public CVepUiTextHost {
   std::unique_ptr<CGUIExternalStart> ExternalStart;
   StartOptionsReader ReadStartOptions;
   bool StartOptionsApplied = false;
+  std::string CatalogueError;
   // The articles whose price the last price load added, so the next one can take them back; their numbers
   // are the articles' own shared texts.
   std::vector<CSharedText> LoadedPriceArticles;

@@ -1,5 +1,6 @@
 // Settings file over the Xerces DOM: parsed with the safe reader settings, written UTF-8 through a
-// temporary file and a rename, mode 0600 (it holds customer and company data).
+// temporary file and a rename, mode 0600 (it holds customer and company data). Below the user's
+// configuration folder nothing is read, written or moved aside through a linked folder.
 #include "configurator/services/settings_document.h"
 
 #include <cstdio>
@@ -14,9 +15,8 @@
 #include "configurator/services/vep_log_util.h"
 #include "formats/xml/xerces_guard.h"
 #include "formats/xml/xerces_support.h"
-#include "platform/regular_file.h"
-#include "platform/replace_file.h"
 #include "platform/text_conversion.h"
+#include "platform/user_file.h"
 
 using namespace xercesc;
 namespace fs = std::filesystem;
@@ -53,8 +53,8 @@ enum class ReadOutcome { Read, Missing, Unreadable };
 
 // The whole file, if it is a regular file of acceptable size. A FIFO or device at the path cannot hang
 // the program.
-ReadOutcome ReadSettingsFile(const std::string& path, std::string& text) {
-  switch (platform::read_regular_file(path, CSettingsDocument::kMaxFileSize, text)) {
+ReadOutcome ReadSettingsFile(const platform::user_file& file, std::string& text) {
+  switch (file.read(CSettingsDocument::kMaxFileSize, text)) {
     case platform::file_read::read:
       return ReadOutcome::Read;
     case platform::file_read::missing:
@@ -62,6 +62,14 @@ ReadOutcome ReadSettingsFile(const std::string& path, std::string& text) {
     default:
       return ReadOutcome::Unreadable;
   }
+}
+
+// A folder below the user's folder that is a link is said once, whether the file is read or written first.
+void SayLinkedFolder(const platform::user_file& file, const fs::path& link) {
+  platform::say_once(
+      "ORU_CAD: The user settings " + platform::shown_path(file.path()) + " are not kept: " +
+      platform::user_file_outcome(platform::user_file_outcome::linked_folder, link).reason(file.kind(), file.path()) +
+      ".");
 }
 
 // Keeps what the user had, so that a fix by hand remains possible.
@@ -86,8 +94,16 @@ CSettingsDocument::~CSettingsDocument() {
 
 bool CSettingsDocument::LoadFromFile(const std::string& path) {
   if (!m_document || path.empty()) return false;
+  // What lies behind a link was never written here: it is neither read nor moved aside. A settings file
+  // that is itself a link is replaced by the next save.
+  const platform::user_file file = platform::user_file::at(path);
+  if (const fs::path link = file.link_on_the_way(false); !link.empty()) {
+    SayLinkedFolder(file, link);
+    return false;
+  }
+  if (!file.link_on_the_way(true).empty()) return false;
   std::string text;
-  switch (ReadSettingsFile(path, text)) {
+  switch (ReadSettingsFile(file, text)) {
     case ReadOutcome::Missing:
       return false;
     case ReadOutcome::Unreadable:
@@ -128,13 +144,7 @@ bool CSettingsDocument::Parse(const std::string& text) {
 
 bool CSettingsDocument::SaveToFile(const std::string& path) const {
   if (!m_document || path.empty()) return false;
-  std::error_code ec;
-  const fs::path folder = fs::path(path).parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ec)) {
-    fs::create_directories(folder, ec);
-    if (ec) return false;
-    fs::permissions(folder, fs::perms::owner_all, ec);
-  }
+  std::string bytes;
   try {
     DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(Implementation())->createLSSerializer();
     serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
@@ -146,11 +156,18 @@ bool CSettingsDocument::SaveToFile(const std::string& path) const {
     output->release();
     serializer->release();
     if (!written) return false;
-    return platform::replace_file(
-        path, std::string_view(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen()), 0600);
+    bytes.assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
   } catch (...) {
     return false;
   }
+  const platform::user_file file = platform::user_file::at(path);
+  const platform::user_file_outcome written = file.write(bytes, 0600);
+  if (written.what == platform::user_file_outcome::linked_folder)
+    SayLinkedFolder(file, written.link);
+  else if (!written)
+    platform::say_once("ORU_CAD: The user settings " + platform::shown_path(file.path()) +
+                       " are not written: " + written.reason(file.kind(), file.path()) + ".");
+  return static_cast<bool>(written);
 }
 
 DOMElement* CSettingsDocument::Section(const std::wstring& name, bool create) const {

@@ -24,11 +24,14 @@ class CSettingsDocument {
   // malformed file or one whose root is not "Settings". Only a regular file of at most kMaxFileSize
   // bytes is read, and opening never waits (a FIFO planted at the path is refused). A file that is
   // there but cannot be read is moved aside as "<path>.bad", with a log line, so that the next save
-  // does not replace the sections it held with only those the program knows.
+  // does not replace the sections it held with only those the program knows. Below the user's folders
+  // (platform/user_file.h) a file reached through a linked folder, or itself a link, is neither read nor
+  // moved aside; a linked folder is said once on standard error.
   static constexpr long long kMaxFileSize = 16 * 1024 * 1024;
   bool LoadFromFile(const std::string& path);
-  // Writes the content, creating the file's folder; the file is readable by the user alone. False when
-  // nothing was written.
+  // Writes the content, making missing folders (mode 0700); the file is readable by the user alone. A
+  // link in the file's place is replaced, never followed; below the user's folders nothing is written
+  // through a linked folder. False, said once on standard error, when nothing was written.
   bool SaveToFile(const std::string& path) const;
 
   std::optional<std::wstring> GetValue(const std::wstring& section, const std::wstring& key) const;

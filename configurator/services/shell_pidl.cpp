@@ -1,5 +1,6 @@
 // Documents: $XDG_DOCUMENTS_DIR, else ~/Documents when it exists, else the home folder. Application data:
-// $XDG_CONFIG_HOME, else ~/.config. Relative values are ignored, as the XDG rules say.
+// the user's configuration folder as every program of ours finds it (platform/user_file.h). Relative
+// values are ignored, as the XDG rules say.
 #include "configurator/services/shell_pidl.h"
 
 #include <pwd.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/text_conversion.h"
+#include "platform/user_file.h"
 
 namespace fs = std::filesystem;
 
@@ -43,8 +45,7 @@ std::wstring WithoutTrailingSeparator(const fs::path& path) {
 std::wstring CShellPidl::GetPath() const {
   fs::path folder;
   if (m_folderId == FOLDER_APPDATA) {
-    folder = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-    if (folder.empty() && !HomeFolder().empty()) folder = HomeFolder() / ".config";
+    folder = platform::user_folder_path(platform::user_folder::config);
   } else if (m_folderId == FOLDER_PERSONAL) {
     folder = AbsoluteFromEnvironment("XDG_DOCUMENTS_DIR");
     if (folder.empty()) {

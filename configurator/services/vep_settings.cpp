@@ -9,6 +9,7 @@
 #include "configurator/services/vep_utils_mfc.h"
 #include "platform/program_path.h"
 #include "platform/text_conversion.h"
+#include "platform/user_file.h"
 
 namespace {
 
@@ -193,7 +194,13 @@ bool CVepSettingsXTP::SaveToNode(CSettingsDocument* node) {
 std::wstring CVepSettingsXTP::GetDefaultFileName() {
   const std::wstring appData = CVepUtilsMFC().GetAppDataFolder();
   const std::filesystem::path program = platform::program_path();
-  if (appData.empty() || program.empty()) return {};
+  if (appData.empty()) {
+    // No folder of the user's own is known, and one in the shared /tmp could be another user's.
+    platform::say_once(
+        "ORU_CAD: The user settings are not kept: neither XDG_CONFIG_HOME nor HOME names a folder for them.");
+    return {};
+  }
+  if (program.empty()) return {};
   const std::filesystem::path file = program.filename().replace_extension(".xml");
   return appData + L"/Quantrel/" + ToWide(file.string());
 }

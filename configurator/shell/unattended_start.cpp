@@ -123,7 +123,7 @@ int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostre
   }
   if (auto* settings = dynamic_cast<CVepSettingsXTP*>(guiHelper.GetSettings())) settings->SetFileName(settingsFile);
   if (guiHelper.IsInMemoryCatalogue() && !guiHelper.LoadCommonXml()) {
-    err << "ORU_CAD: the general catalogue file cannot be read\n";
+    err << "ORU_CAD: the general catalogue file cannot be read: " << guiHelper.GetCatalogueError() << "\n";
     return EXIT_START_FAILED;
   }
   CDataContainer* container = guiHelper.GetDataContainer();
@@ -132,7 +132,7 @@ int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostre
   const std::wstring startFile = FindStartOptionsFile(arguments);
   if (guiHelper.IsInMemoryCatalogue()) {
     if (!guiHelper.LoadProductgroupsXml() || !guiHelper.LoadArticlesXml()) {
-      err << "ORU_CAD: the catalogue files cannot be read\n";
+      err << "ORU_CAD: the catalogue files cannot be read: " << guiHelper.GetCatalogueError() << "\n";
       return EXIT_START_FAILED;
     }
     container->SetMasterLanguage(guiHelper.GetLanguage());

@@ -30,6 +30,7 @@
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/about_dlg.h"
+#include "configurator/shell/application_profile.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/shell_resources.h"
 #include "configurator/shell/splash_wnd.h"
@@ -91,20 +92,11 @@ class ModalDialogCount : public wxModalDialogHook {
   static inline int open = 0;
 };
 
-// The application profile: $XDG_CONFIG_HOME/Quantrel/<program>.ini, readable by the user alone.
+// The application profile: <user's configuration folder>/Quantrel/<program>.ini, readable by the user alone.
 void InstallProfile() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  std::filesystem::path folder =
-      xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : "/tmp") / ".config";
-  folder /= "Quantrel";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  const std::filesystem::path file = folder / (platform::program_path().stem().string() + ".ini");
-  auto* profile =
-      new wxFileConfig(wxString(), wxString(), wxString::FromUTF8(file.string()), wxString(), wxCONFIG_USE_LOCAL_FILE);
-  profile->SetUmask(0077);
-  delete wxConfigBase::Set(profile);
+  const std::filesystem::path file =
+      std::filesystem::path("Quantrel") / (platform::program_path().stem().string() + ".ini");
+  delete wxConfigBase::Set(new CApplicationProfile(file));
 }
 
 // The file chosen: GTK's chooser names it only once it ran, the dialog's own record whenever it was set.
@@ -152,6 +144,14 @@ bool CVepViewer_App::Fail(StartResult result) {
   return false;
 }
 
+bool CVepViewer_App::CatalogueUnreadable() {
+  // In a box and on standard error, where a start from a script leaves its trace.
+  const std::wstring title = m_guiHelper.GetApplicationTitle();
+  platform::show_error(title.empty() ? L"ORU_CAD" : title,
+                       L"The catalogue files cannot be read: " + ToWide(m_guiHelper.GetCatalogueError()));
+  return Fail(START_CATALOGUE_FAILED);
+}
+
 bool CVepViewer_App::InitInstance() {
   // 1. The toolkit's resources: the GUI helper's texts, the program's pictures and menus.
   m_resourceManager.SetGUIHelper(&m_guiHelper);
@@ -190,13 +190,13 @@ bool CVepViewer_App::InitInstance() {
   if (!m_guiHelper.LoadDataContainer()) return Fail(START_CATALOGUE_FAILED);
   if (auto* settings = dynamic_cast<CVepSettingsXTP*>(m_guiHelper.GetSettings()))
     settings->SetFileName(m_settingsFilePath);
-  if (m_guiHelper.IsInMemoryCatalogue() && !m_guiHelper.LoadCommonXml()) return Fail(START_CATALOGUE_FAILED);
+  if (m_guiHelper.IsInMemoryCatalogue() && !m_guiHelper.LoadCommonXml()) return CatalogueUnreadable();
   CDataContainer* container = m_guiHelper.GetDataContainer();
   container->SetConfigViewFlag(true);
   m_startLanguage = ParseStartLanguage(m_arguments);
   m_startOptionsFile = CUnattendedStart::FindStartOptionsFile(m_arguments);
   if (m_guiHelper.IsInMemoryCatalogue()) {
-    if (!m_guiHelper.LoadProductgroupsXml() || !m_guiHelper.LoadArticlesXml()) return Fail(START_CATALOGUE_FAILED);
+    if (!m_guiHelper.LoadProductgroupsXml() || !m_guiHelper.LoadArticlesXml()) return CatalogueUnreadable();
     container->SetMasterLanguage(m_guiHelper.GetLanguage());
   }
 

@@ -105,6 +105,8 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
 
  private:
   bool Fail(StartResult result);
+  // A catalogue file that cannot be read ends the start, its file, place and reason said first.
+  bool CatalogueUnreadable();
   void OnAppCommand(wxCommandEvent& event);
   void StopHandOver();
   void OnAppUpdate(wxUpdateUIEvent& event);

@@ -178,7 +178,7 @@ qnDwg_read_fn dwg_reader(kit_state& kit, std::string& problem) {
     return nullptr;
   }
   void* plugin = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (plugin != nullptr) kit.dwg_read = reinterpret_cast<qnDwg_read_fn>(dlsym(plugin, "qnDwg_read"));
+  if (plugin != nullptr) kit.dwg_read = reinterpret_cast<qnDwg_read_fn>(dlsym(plugin, dwg_reader_plugin_export));
   if (kit.dwg_read == nullptr) {
     const char* why = dlerror();
     problem = "DWG drawings are not read: " + found + " cannot be loaded" +
@@ -314,7 +314,9 @@ std::string read_dwg(kit_state& kit, void* file, const char* head, std::size_t h
   if (kit.files.eof(file)) return "The DWG file ended while it was read";
   char error[512] = {};
   const auto start = std::chrono::steady_clock::now();
-  if (read(bytes.data(), bytes.size(), &into, error, sizeof error) != 1) {
+  // The read gets no more than the job has left, so that the job's bound holds for the drawing that
+  // spends it too.
+  if (read(bytes.data(), bytes.size(), kit.refused_seconds_left, &into, error, sizeof error) != 1) {
     kit.refused_seconds_left -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return error[0] != '\0' ? std::string(error) : std::string("The DWG drawing cannot be read");
   }
@@ -356,10 +358,12 @@ drawing* open_drawing(const char* path, int, int) {
   }
   // A drawing cut short by a failed read is not the file's drawing, whatever the reader made of it.
   const bool read_failed = kit.files.error != nullptr && kit.files.error(file) != 0;
+  const std::string read_failure =
+      read_failed && kit.files.error_reason != nullptr ? kit.files.error_reason(file) : std::string();
   kit.files.close(file);
   if (read_failed) {
     kit.error = kReadError;
-    kit.error_detail.clear();
+    kit.error_detail = read_failure;
     return nullptr;
   }
   if (!dwg_problem.empty()) {

@@ -33,6 +33,8 @@ struct file_functions {
   int (*eof)(void* file) = nullptr;
   std::int64_t (*length)(void* file) = nullptr;
   int (*error)(void* file) = nullptr;  // nonzero once a read failed; none: reads never fail
+  // Words for why a read failed; none: the kit says only that the file cannot be read.
+  std::string (*error_reason)(void* file) = nullptr;
 };
 
 // Finds a support file by name; true with its path in `found`.
@@ -105,7 +107,8 @@ void set_generation_parameter(double parameter);  // chords within 1 / parameter
 void set_view_option(std::uint8_t option);        // kept; no effect on the generation here
 
 // The time a print job may spend on DWG drawings it ends up refusing (each one's reading is bounded, but a
-// list can name many): once spent, the job's further DWG drawings are refused unread, saying so.
+// list can name many): a read gets no more than what is left of it (at least dwg_least_read_seconds), and
+// once it is spent, the job's further DWG drawings are refused unread, saying so.
 inline constexpr double dwg_job_refused_seconds = 60;
 // A new job: the time its refused DWG drawings may take starts again, `refused_seconds` in all (initialize
 // starts one too).

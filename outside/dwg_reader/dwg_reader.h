@@ -47,9 +47,10 @@ struct dwg_read_limits {
   double wall_seconds = 0;       // from start to end, however busy the machine
   std::size_t memory_bytes = 0;  // beyond what the process held when it started
 };
-// The bytes of an R2000 drawing that GDAL's driver reads: the objects its object map points at (each counted
-// as often as the map names it) and the map itself, at most the file's size. Padding and whatever else no
-// object covers count nothing.
+// The bytes of an R2000 drawing that GDAL's driver reads: the objects its object map points at (as the driver
+// keeps the map, the first location of each handle; each byte counted once, however many handles point at
+// it) and the map itself, at most the file's size. Padding and whatever else no object covers count nothing,
+// and so do map records that repeat a handle.
 std::size_t dwg_object_bytes(std::span<const unsigned char> bytes);
 // The limits for a drawing: generous for every drawing GDAL reads whole (the 24,255 entities of a 1.3 MB
 // drawing take a fraction of a second and tens of MB), growing with what its objects hold

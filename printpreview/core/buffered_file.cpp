@@ -60,8 +60,10 @@ void LoadBlock(BufferedFile* file) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       // The drawing cannot be read whole: the file ends here and its reader is told (BufferedFileError),
-      // so the one drawing is refused and the program goes on.
+      // so the one drawing is refused and the program goes on. A file whose data would have to be waited
+      // for (the descriptor never blocks) ends the same way.
       file->readError = true;
+      file->readErrorNumber = errno;
       break;
     }
     if (n == 0) break;
@@ -90,7 +92,7 @@ bool NextBlock(BufferedFile* file) {
 
 BufferedFile* BufferedFileOpen(const char* path) {
   // Only a regular file is read (a FIFO without a writer would block, a folder or a device fails or
-  // never ends).
+  // never ends), and never waited for.
   platform::file_read outcome = platform::file_read::read;
   std::uint64_t size = 0;
   const int descriptor = platform::open_regular_file(path, outcome, size);
@@ -213,6 +215,10 @@ std::int64_t BufferedFileTell(BufferedFile* file) {
 int BufferedFileEof(BufferedFile* file) { return file->endOfFile ? 1 : 0; }
 
 int BufferedFileError(BufferedFile* file) { return file->readError ? 1 : 0; }
+
+std::string BufferedFileErrorReason(BufferedFile* file) {
+  return file->readError ? platform::read_failure_reason(file->readErrorNumber) : std::string();
+}
 
 std::int64_t BufferedFileLength(BufferedFile* file) {
   struct stat status {};

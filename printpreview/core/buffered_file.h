@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vubra {
 
@@ -33,7 +34,8 @@ struct BufferedFile {
   unsigned char* readPosition = nullptr;
   unsigned char* blockData = nullptr;
   bool endOfFile = false;
-  bool readError = false;  // a read failed: what follows it is missing
+  bool readError = false;   // a read failed: what follows it is missing
+  int readErrorNumber = 0;  // the system's reason for that failure
   int currentSlot = -1;
   std::array<CacheSlot, kCacheSlots> slots;
 };
@@ -55,6 +57,8 @@ std::int64_t BufferedFileTell(BufferedFile* file);
 int BufferedFileEof(BufferedFile* file);
 // 1 once a read of the file has failed.
 int BufferedFileError(BufferedFile* file);
+// Words for why that read failed (a file whose reading would wait is not waited for); empty before.
+std::string BufferedFileErrorReason(BufferedFile* file);
 std::int64_t BufferedFileLength(BufferedFile* file);
 
 }  // namespace vubra

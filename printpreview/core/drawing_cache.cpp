@@ -14,7 +14,8 @@ namespace {
 // Opens the drawing through the kit; none, with the drawing and the reason named on standard error, when
 // it is missing, unreadable, no regular file or refused by the kit. Only the kit's own open reads the
 // file (non-blocking, type checked); the look here only finds the words for the message. A DWG drawing
-// the kit does not read also gets its reason in `pageReason`, for its page to say.
+// the kit does not read, and a file whose reading failed, also get their reason in `pageReason`, for the
+// page to say.
 dwg_kit::drawing* OpenDrawing(const std::string& path, std::string& pageReason) {
   std::string reason;
   struct stat status {};
@@ -28,7 +29,8 @@ dwg_kit::drawing* OpenDrawing(const std::string& path, std::string& pageReason) 
     return drawing;
   } else {
     reason = dwg_kit::error_text();
-    if (dwg_kit::error_number() == dwg_kit::kDwgNotRead) pageReason = reason;
+    if (dwg_kit::error_number() == dwg_kit::kDwgNotRead || dwg_kit::error_number() == dwg_kit::kReadError)
+      pageReason = reason;
   }
   std::cerr << "Vubra32: " << path << ": " << reason
             << (pageReason.empty() ? "; its page stays blank\n" : "; its page shows why\n");

@@ -1,9 +1,12 @@
 // Reading the drawing list, its captions and summary.
 #include "printpreview/core/drawing_list.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <iostream>
 
 #include "platform/path_lookup.h"
@@ -64,11 +67,95 @@ void CDrawingList::Changed() {
   m_generation = ++generations;
 }
 
+namespace {
+
+// A descriptor closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the open folder `folder` is `root` (after links) or lies below it: walked up through ".." from the
+// folder itself, so that no name on the way is resolved again.
+bool FolderInside(int folder, const std::filesystem::path& root) {
+  struct stat target {};
+  if (root.empty() || stat(root.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return false;
+  int current = openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (int depth = 0; current >= 0 && depth < 4096; ++depth) {
+    struct stat here {};
+    if (fstat(current, &here) != 0) break;
+    if (SameFile(here, target)) {
+      close(current);
+      return true;
+    }
+    const int up = openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat above {};
+    const bool climbed = up >= 0 && fstat(up, &above) == 0 && !SameFile(above, here);  // not at the top
+    close(current);
+    current = up;
+    if (!climbed) break;
+  }
+  if (current >= 0) close(current);
+  return false;
+}
+
+// Reads the list `name` in the open folder `folder` as the drawings are read: a folder, a FIFO or a device
+// is refused at once, and a file whose reading would wait is not waited for. `file` tells which file was
+// read; `errorNumber` why a read failed.
+platform::file_read ReadList(int folder, const std::filesystem::path& name, std::string& text, struct stat& file,
+                             int& errorNumber) {
+  platform::file_read outcome = platform::file_read::read;
+  std::uint64_t size = 0;
+  const Descriptor list(platform::open_regular_file_at(folder, name, outcome, size));
+  errorNumber = list.get() < 0 ? errno : 0;
+  if (list.get() < 0) return outcome;
+  if (fstat(list.get(), &file) != 0) {
+    errorNumber = errno;
+    return platform::file_read::unreadable;
+  }
+  return platform::read_open_file(list.get(), size, kMaxListBytes, text, errorNumber);
+}
+
+}  // namespace
+
 bool CDrawingList::Open(const std::filesystem::path& path, bool deleteDrawings) {
   DeleteContents(deleteDrawings);
-  // Read as the drawings are: a folder, a FIFO or a device named as the list is refused at once.
+  // The list is read through its folder, opened once: whether a hand-over lies in the temporary folder,
+  // and its deletion, then concern the folder it was read from, whatever its name leads to meanwhile.
+  std::filesystem::path folderPath = path.parent_path();
+  std::filesystem::path name = path.filename();
+  if (name.empty()) {  // "folder/": the folder itself
+    folderPath = path;
+    name = ".";
+  }
+  if (folderPath.empty()) folderPath = ".";
+  const Descriptor folder(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const int folderError = errno;
+  // What stands at the name before it is read (a link stays a link): only that entry is ever deleted.
+  struct stat entry {};
+  const bool entryKnown = folder.get() >= 0 && fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
   std::string text;
-  switch (platform::read_regular_file(path, kMaxListBytes, text)) {
+  struct stat readFile {};
+  int errorNumber = 0;
+  platform::file_read outcome = platform::file_read::unreadable;
+  if (folder.get() < 0) {
+    errorNumber = folderError;
+    if (folderError == ENOENT || folderError == ENOTDIR) outcome = platform::file_read::missing;
+  } else {
+    outcome = ReadList(folder.get(), name, text, readFile, errorNumber);
+  }
+  switch (outcome) {
     case platform::file_read::read:
       m_openProblem.clear();
       break;
@@ -84,6 +171,7 @@ bool CDrawingList::Open(const std::filesystem::path& path, bool deleteDrawings) 
       return false;
     case platform::file_read::unreadable:
       m_openProblem = "it cannot be read";
+      if (errorNumber != 0) m_openProblem += ": " + platform::read_failure_reason(errorNumber);
       return false;
   }
   // Text mode: a carriage return before a line feed is dropped.
@@ -107,10 +195,16 @@ bool CDrawingList::Open(const std::filesystem::path& path, bool deleteDrawings) 
     }
   }
   Changed();
-  const std::string name = path.string();
-  if (name.size() >= 4 && platform::equal_ignoring_case(std::string_view(name).substr(name.size() - 4), ".tmp") &&
-      !m_paths.empty() && IsInsideFolder(path, platform::system_temp_folder()))
-    unlink(name.c_str());
+  const std::string fileName = name.string();
+  // The entry deleted is the one read: the file itself, or the link that led to it (never the link's
+  // target), still the same entry when it goes.
+  const bool entryRead = entryKnown && (S_ISLNK(entry.st_mode) || SameFile(entry, readFile));
+  struct stat now {};
+  if (fileName.size() >= 4 &&
+      platform::equal_ignoring_case(std::string_view(fileName).substr(fileName.size() - 4), ".tmp") &&
+      !m_paths.empty() && entryRead && FolderInside(folder.get(), platform::system_temp_folder()) &&
+      fstatat(folder.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, entry))
+    unlinkat(folder.get(), name.c_str(), 0);
   return true;
 }
 

@@ -33,10 +33,12 @@ std::wstring BuildSummary(const std::vector<std::wstring>& captions);
 class CDrawingList {
  public:
   // Reads the list (after DeleteContents); false, with OpenProblem saying why, when it is missing, not a
-  // regular file (a folder, FIFO or device: opening never waits), larger than kMaxListBytes or unreadable.
-  // A list whose name ends in ".tmp" (any case) is the configurator's hand-over and is deleted after
-  // reading, but only when it lies inside the system's temporary folder and names a drawing: any other
-  // file of that name is the user's and stays.
+  // regular file (a folder, FIFO or device: opening never waits), larger than kMaxListBytes or unreadable
+  // (a file whose reading would wait among them). A list whose name ends in ".tmp" (any case) is the
+  // configurator's hand-over and is deleted after reading, but only when it lies inside the system's
+  // temporary folder and names a drawing: any other file of that name is the user's and stays. The list's
+  // folder is opened once and both the check and the deletion go through it; what is deleted is the entry
+  // that was read (a link itself, never its target), only while it is still that entry.
   bool Open(const std::filesystem::path& path, bool deleteDrawings);
   // Why the last Open failed, to follow "cannot be opened: "; empty after one that succeeded.
   const std::string& OpenProblem() const { return m_openProblem; }

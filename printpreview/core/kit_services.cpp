@@ -34,6 +34,7 @@ dwg_kit::file_functions BufferedFileFunctions() {
   f.eof = [](void* file) { return BufferedFileEof(static_cast<BufferedFile*>(file)); };
   f.length = [](void* file) { return BufferedFileLength(static_cast<BufferedFile*>(file)); };
   f.error = [](void* file) { return BufferedFileError(static_cast<BufferedFile*>(file)); };
+  f.error_reason = [](void* file) { return BufferedFileErrorReason(static_cast<BufferedFile*>(file)); };
   return f;
 }
 

@@ -116,8 +116,8 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
                       int page, const PageFlags& flags) {
   const int i = page - 1;
   if (i < 0 || i >= static_cast<int>(list.Count())) return;
-  // A drawing that is missing, unreadable or refused leaves its page blank (the cache names it), but for
-  // the reason of a DWG drawing the kit does not read.
+  // A drawing that is missing, no regular file or no drawing leaves its page blank (the cache names it),
+  // but for the reason of a DWG drawing the kit does not read or of a read that failed.
   dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
   const std::string& reason = drawings.Reason(list, static_cast<std::size_t>(i));
   if (drawing == nullptr && reason.empty()) return;

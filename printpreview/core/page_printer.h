@@ -61,8 +61,8 @@ void LogoPrintedSize(int pageWidth, int bitmapWidth, int bitmapHeight, int& widt
 
 // Prints page `page` (from 1) of the list with its drawing taken from `drawings` (read there once); the
 // page stays blank when it has no drawing or the drawing cannot be opened (the cache names it on
-// standard error), except for a DWG drawing the kit refused with a reason: its page has the reason where
-// the drawing would stand, with the caption, logos and frame of every page.
+// standard error), except for a DWG drawing the kit refused and a file whose reading failed: its page has
+// the reason where the drawing would stand, with the caption, logos and frame of every page.
 void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& drawings, const CDrawingList& list,
                       int page, const PageFlags& flags);
 

@@ -3,16 +3,12 @@
 // escapes its backslashes, so any UTF-8 path without control characters is handed over as it is.
 #include "printpreview/core/shell_file_types.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
-#include "platform/regular_file.h"
 #include "platform/replace_file.h"
-#include "platform/replacement_file.h"
 #include "platform/text_codec.h"
+#include "platform/user_file.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +17,8 @@ namespace vubra {
 namespace {
 
 constexpr char kFileType[] = "Vubra.Document";
+// An entry or icon of the program's is a few kilobytes: a larger file there is not compared, only replaced.
+constexpr std::uint64_t kMaxHeldBytes = 1 << 20;
 
 // The entry and the icon below the data folder.
 fs::path EntryBelowDataFolder() { return fs::path("applications") / (std::string(kFileType) + ".desktop"); }
@@ -34,18 +32,6 @@ bool FitsAnEntry(const std::string& text) {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return false;
   }
   return platform::is_valid_utf8(text);
-}
-
-// A path for a message: bytes that are not UTF-8 and control characters as U+FFFD, so the line stays one
-// line of text.
-std::string ShownPath(const std::string& path) {
-  std::string shown;
-  for (std::size_t position = 0; position < path.size();) {
-    const platform::utf8_character c = platform::decode_utf8(path, position);
-    platform::append_utf8(shown, c.value < 0x20 || c.value == 0x7F ? platform::replacement_character : c.value);
-    position += c.length;
-  }
-  return '"' + shown + '"';
 }
 
 // A string value: every backslash doubled.
@@ -70,43 +56,25 @@ std::string ExecArgument(const std::string& argument) {
   return StringValue(quoted + '"');
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Writes the file at `relative` below the data folder unless it already holds the bytes (desktops watch
 // the folder and reread what changes). A folder or another kind of file in its place is not ours to
 // replace, and nothing is read or written through a link among the folders below the data folder.
-bool WriteIfChanged(const fs::path& dataFolder, const fs::path& relative, const std::string& bytes,
-                    std::string& problem) {
-  const fs::path path = dataFolder / relative;
-  if (const fs::path link = platform::first_link_below(dataFolder, relative.parent_path()); !link.empty()) {
-    problem = ShownPath(link.string()) + " is a symbolic link and is not followed";
-    return false;
-  }
-  std::error_code error;
-  if (fs::symlink_status(path, error).type() == fs::file_type::regular && ReadAll(path) == bytes) return true;
-  if (!platform::is_replaceable_file(path)) {
-    problem = ShownPath(path.string()) + " is not a regular file and is left as it is";
-    return false;
-  }
-  fs::create_directories(path.parent_path(), error);
-  platform::replacement_file file(path, platform::new_file_mode());
-  if (file.write(bytes) && file.commit()) return true;
-  problem = ShownPath(path.string()) + " could not be written (" + std::strerror(file.error()) + ")";
+bool WriteIfChanged(const fs::path& relative, const std::string& bytes, std::string& problem) {
+  const platform::user_file file(platform::user_folder::data, relative);
+  std::string held;
+  if (file.read(kMaxHeldBytes, held) == platform::file_read::read && held == bytes) return true;
+  const platform::user_file_outcome written = file.write(bytes, platform::new_file_mode());
+  if (written) return true;
+  if (written.what == platform::user_file_outcome::failed)
+    problem = platform::shown_path(file.path()) + " could not be written (" + std::strerror(written.error) + ")";
+  else
+    problem = written.reason(file.kind(), file.path());
   return false;
 }
 
 }  // namespace
 
-fs::path UserDataFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && data[0] == '/') return fs::path(data);
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return fs::path(home) / ".local" / "share";
-  return {};
-}
+fs::path UserDataFolder() { return platform::user_folder_path(platform::user_folder::data); }
 
 fs::path DesktopEntryPath() {
   const fs::path folder = UserDataFolder();
@@ -153,15 +121,15 @@ bool RegisterShellFileTypes(const fs::path& program, const std::string& iconPng,
   const fs::path icon = DesktopIconPath();
   std::string why;
   if (folder.empty()) {
-    why = "neither XDG_DATA_HOME nor HOME names a folder for it";
+    why = platform::user_file_outcome(platform::user_file_outcome::no_folder).reason(platform::user_folder::data, {});
   } else if (const std::string text = DesktopEntryText(program, icon); text.empty()) {
     const std::string& path = FitsAnEntry(program.string()) ? icon.string() : program.string();
-    why =
-        "the path " + ShownPath(path) + " is not UTF-8 text without control characters, which a desktop entry must be";
+    why = "the path " + platform::shown_path(path) +
+          " is not UTF-8 text without control characters, which a desktop entry must be";
   } else {
     std::string iconProblem;
-    const bool iconWritten = WriteIfChanged(folder, IconBelowDataFolder(), iconPng, iconProblem);
-    if (WriteIfChanged(folder, EntryBelowDataFolder(), text, why) && iconWritten) return true;
+    const bool iconWritten = WriteIfChanged(IconBelowDataFolder(), iconPng, iconProblem);
+    if (WriteIfChanged(EntryBelowDataFolder(), text, why) && iconWritten) return true;
     if (why.empty()) why = iconProblem;
   }
   if (problem != nullptr) *problem = "The document type is not registered with the desktop: " + why;
@@ -169,12 +137,10 @@ bool RegisterShellFileTypes(const fs::path& program, const std::string& iconPng,
 }
 
 bool UnregisterShellFileTypes() {
-  const fs::path folder = UserDataFolder();
-  if (folder.empty()) return false;
+  if (UserDataFolder().empty()) return false;
   // What lies behind a linked folder was never written here.
-  const auto remove = [&folder](const fs::path& relative) {
-    return platform::first_link_below(folder, relative.parent_path()).empty() &&
-           platform::remove_regular_file(folder / relative);
+  const auto remove = [](const fs::path& relative) {
+    return static_cast<bool>(platform::user_file(platform::user_folder::data, relative).remove());
   };
   const bool entryRemoved = remove(EntryBelowDataFolder());
   return remove(IconBelowDataFolder()) && entryRemoved;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "support/scoped_tmpdir.h"
+#include "support/waiting_file.h"
 
 namespace {
 
@@ -65,18 +66,44 @@ TEST_F(RegularFile, ADeviceIsRefusedBeforeAByteIsRead) {
   EXPECT_TRUE(bytes.empty());
 }
 
-TEST_F(RegularFile, TheDescriptorReadsBlockingAndKnowsTheSize) {
+TEST_F(RegularFile, TheDescriptorNeverWaitsAndKnowsTheSize) {
   file_read outcome = file_read::unreadable;
   std::uint64_t size = 0;
   const int fd = platform::open_regular_file(folder_ / "ten.txt", outcome, size);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(outcome, file_read::read);
   EXPECT_EQ(size, 10u);
-  EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
   close(fd);
   EXPECT_EQ(platform::open_regular_file(folder_ / "fifo", outcome, size), -1);
   EXPECT_EQ(outcome, file_read::not_regular);
+}
+
+// A regular file whose data would have to be waited for (a kernel file, one of a FUSE or tracing file
+// system) is not waited for: its reading fails at once, and the reason says why.
+TEST_F(RegularFile, AFileWhoseReadingWaitsFailsAtOnceWithTheReason) {
+  std::string why;
+  const int result = qn_test::with_waiting_file(
+      folder_ / "tracing",
+      [](const fs::path& pipe) {
+        std::string text;
+        if (platform::read_regular_file(pipe, 1 << 20, text) != file_read::unreadable) return 1;
+        file_read outcome = file_read::read;
+        std::uint64_t size = 0;
+        const int fd = platform::open_regular_file(pipe, outcome, size);
+        if (fd < 0) return 2;
+        int error = 0;
+        outcome = platform::read_open_file(fd, size, 1 << 20, text, error);
+        close(fd);
+        if (outcome != file_read::unreadable ||
+            platform::read_failure_reason(error) != "its reading would wait for data that may never come")
+          return 3;
+        return 0;
+      },
+      5, why);
+  if (result == qn_test::kNoWaitingFile) GTEST_SKIP() << why;
+  EXPECT_EQ(result, 0) << "1: not refused, 2: not opened, 3: another reason, -1: still reading after 5 s";
 }
 
 // A written file may replace a regular file or a link, but a folder or FIFO at the path is someone else's.

@@ -62,9 +62,9 @@ class oru_cad_fixture : public testing::Test {
     std::filesystem::create_directories(work / "config");
   }
 
-  // ORU_CAD with the arguments, in the work folder.
+  // ORU_CAD of the program folder with the arguments, in the work folder.
   program_run Start(const std::vector<std::string>& arguments, unsigned seconds = 300) {
-    const std::string program = std::string(QN_BINARY_DIR) + "/bin/ORU_CAD";
+    const std::string program = (program_folder / "ORU_CAD").string();
     const std::filesystem::path out = tmp.path() / "stdout.txt";
     const std::filesystem::path err = tmp.path() / "stderr.txt";
     const pid_t child = fork();
@@ -101,6 +101,8 @@ class oru_cad_fixture : public testing::Test {
 
   qn_test::scoped_tmpdir tmp;
   std::filesystem::path work;
+  // The built programs; a test may start a copy whose catalogue it changed.
+  std::filesystem::path program_folder = std::filesystem::path(QN_BINARY_DIR) / "bin";
 };
 
 }  // namespace qn_test

@@ -21,18 +21,22 @@ void copy_error(const std::string& text, char* error, std::size_t error_size) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int qnDwg_read(const unsigned char* data, std::size_t size,
-                                                                 qndxf::dxf_drawing* drawing, char* error,
-                                                                 std::size_t error_size) {
+extern "C" __attribute__((visibility("default"))) int qnDwg_read_within(const unsigned char* data, std::size_t size,
+                                                                        double most_seconds,
+                                                                        qndxf::dxf_drawing* drawing, char* error,
+                                                                        std::size_t error_size) {
   copy_error({}, error, error_size);
   if (drawing == nullptr || (data == nullptr && size != 0)) {
     copy_error("No drawing to read into", error, error_size);
     return 0;
   }
   try {
-    // Bounded: GDAL can loop or run out of memory on a damaged drawing, and the print job must go on.
+    // Bounded: GDAL can loop or run out of memory on a damaged drawing, and the print job must go on, and
+    // end near its own bound: a read takes no longer than the job has left.
     const std::span<const unsigned char> bytes(data, size);
-    const qndwg::dwg_read_result result = qndwg::read_dwg_bounded(bytes, *drawing, qndwg::dwg_default_limits(bytes));
+    qndwg::dwg_read_limits limits = qndwg::dwg_default_limits(bytes);
+    limits.wall_seconds = std::min(limits.wall_seconds, std::max(most_seconds, dwg_least_read_seconds));
+    const qndwg::dwg_read_result result = qndwg::read_dwg_bounded(bytes, *drawing, limits);
     if (!result.ok) copy_error(result.error, error, error_size);
     return result.ok ? 1 : 0;
   } catch (const std::bad_alloc&) {

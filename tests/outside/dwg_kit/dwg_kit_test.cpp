@@ -225,17 +225,22 @@ TEST_F(DwgKit, RefusesDwgDrawingsItCannotReadWithTheirReason) {
   EXPECT_STREQ(error_text(), error_message(kCannotOpen));
 }
 
+// A DWG drawing GDAL's driver reads for ever (it walks a vertex chain without end), with a tail of this
+// run's own: the reader has not refused these bytes before (GDAL never reads the tail).
+std::string looping_drawing() {
+  std::ifstream in(std::string(QN_TEST_DATA_DIR) + "/dwg/six_3dpolylines.dwg", std::ios::binary);
+  std::string looping{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_GT(looping.size(), 28260u);
+  if (looping.size() > 28260) looping[28260] ^= '\x80';  // in a vertex
+  return looping + std::to_string(getpid()) + "/" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 // A job spends a bounded time on DWG drawings it refuses: once a drawing GDAL loops on has used it up, the
 // job's next DWG drawing is refused unread, saying why, and a new job reads it again.
 TEST_F(DwgKit, SpendsABoundedTimeOnDwgDrawingsItRefuses) {
   set_find_file(plugin_beside_program);
-  std::ifstream in(std::string(QN_TEST_DATA_DIR) + "/dwg/six_3dpolylines.dwg", std::ios::binary);
-  std::string looping{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ASSERT_GT(looping.size(), 28260u);
-  looping[28260] ^= '\x80';  // in a vertex: the driver walks the vertex chain for ever
-  // A tail of this run's own: the reader has not refused these bytes before (GDAL never reads it).
-  looping +=
-      std::to_string(getpid()) + "/" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  const std::string looping = looping_drawing();
   const std::string good = std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg";
   start_job(1);
   const auto start = std::chrono::steady_clock::now();
@@ -253,6 +258,25 @@ TEST_F(DwgKit, SpendsABoundedTimeOnDwgDrawingsItRefuses) {
   drawing* d = open_drawing(good.c_str(), 1, 0);
   EXPECT_NE(d, nullptr) << error_text();
   close_drawing(d);
+}
+
+// The read that spends the job's time is cut where the time runs out, not at the drawing's own limits (5 s
+// of processor time and more here), so the job ends near its bound.
+TEST_F(DwgKit, CutsTheReadAtWhatTheJobHasLeft) {
+  set_find_file(plugin_beside_program);
+  start_job(2);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(open_drawing(write("looping.dwg", looping_drawing()).c_str(), 1, 0), nullptr);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_STREQ(error_text(), "The DWG drawing was not read within 2 s");
+  EXPECT_GT(seconds, 1.9);
+  // Starting and ending the reader child on a busy machine may add seconds; the message above already tells
+  // a cut read from one that ran to the drawing's own limits, so this bound only catches a read left to run on.
+  EXPECT_LT(seconds, 15) << "more than the job had left";
+  EXPECT_EQ(open_drawing((std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg").c_str(), 1, 0), nullptr);
+  EXPECT_STREQ(error_text(),
+               "The DWG drawing is not read: this job already spent 2 s on DWG drawings it could not read");
+  start_job();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
+#include "support/waiting_file.h"
 
 namespace {
 
@@ -147,10 +148,41 @@ TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
     ASSERT_NE(named, std::string::npos) << entry.path << "\n" << run.err;
     const std::string line = run.err.substr(named, run.err.find('\n', named) - named);
     EXPECT_NE(line.find(entry.reason), std::string::npos) << line;
-    // A DWG drawing the kit refuses has its reason on its page; any other unread drawing's page is blank.
-    const bool refusedDwg = std::string_view(entry.reason).find("DWG") != std::string_view::npos;
-    EXPECT_NE(line.find(refusedDwg ? "its page shows why" : "page stays blank"), std::string::npos) << line;
+    // A DWG drawing the kit refuses, and a file whose reading failed, have their reason on their page; any
+    // other unread drawing's page is blank.
+    const std::string_view reason(entry.reason);
+    const bool onPage = reason.find("DWG") != std::string_view::npos || reason == "cannot be read";
+    EXPECT_NE(line.find(onPage ? "its page shows why" : "page stays blank"), std::string::npos) << line;
   }
+}
+
+// A regular file whose reading waits for data that may never come (/proc/kmsg, files of FUSE or tracing file
+// systems), named as the list or as a drawing in it, is not waited for: as the list it ends the program with
+// the reason and exit code 2; as a drawing its page says why, and the job goes on.
+TEST_F(HostileDrawingList, AFileWhoseReadingWaitsIsRefusedWithTheReason) {
+  const fs::path folder = tmp_.path();
+  std::string why;
+  const int result = qn_test::with_waiting_file(
+      folder / "tracing",
+      [&](const fs::path& pipe) {
+        std::ofstream(folder / "list.txt") << "single_line.dxf;first\n"
+                                           << pipe.string() << ";waiting\nsingle_line.dxf;last\n";
+        const PrintRun asList = PrintList(folder, pipe.string());
+        std::ofstream(folder / "as_list.txt") << asList.exitCode << "\n" << asList.err;
+        const PrintRun asDrawing = PrintList(folder, "list.txt");
+        std::ofstream(folder / "as_drawing.txt") << asDrawing.exitCode << " " << PdfPages(asDrawing.pdf) << "\n"
+                                                 << asDrawing.err;
+        return 0;
+      },
+      60, why);
+  if (result == qn_test::kNoWaitingFile) GTEST_SKIP() << why;
+  ASSERT_EQ(result, 0) << "a run still waited after 60 s";
+  const std::string pipe = (folder / "tracing" / "trace_pipe").string();
+  const std::string waits = "its reading would wait for data that may never come";
+  EXPECT_EQ(ReadAll(folder / "as_list.txt"),
+            "2\nVubra32: Could not open the drawing list \"" + pipe + "\": it cannot be read: " + waits + ".\n");
+  EXPECT_EQ(ReadAll(folder / "as_drawing.txt"),
+            "0 3\nVubra32: " + pipe + ": The file cannot be read: " + waits + "; its page shows why\n");
 }
 
 // One drawing of 4,000 lines listed 80 times: once each entry's reading was kept until the job ended

@@ -6,12 +6,14 @@
 #include <wx/aui/aui.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -492,6 +494,30 @@ TEST_F(ShellWindowsTest, ReCaptioningFollowsTheCatalogueSettings) {
   std::vector<int> expected = before;
   expected.erase(std::find(expected.begin(), expected.end(), int(ID_TOGGLE_ARTICLE_LIST)));
   EXPECT_EQ(frame->GetToolbarLayout(), expected);
+}
+
+// One byte that is not UTF-8 in an article's description ends the start: the box and standard error name the
+// file, the line and column of the byte and the parser's reason.
+TEST_F(ShellWindowsTest, ACatalogueFileThatIsNotWellFormedIsNamedInABoxAndOnStandardError) {
+  EditCatalogue("wert=\"Plain shaft 20 mm\"", "wert=\"Plain \xff shaft 20 mm\"", "Vep_XML_Artikel.xml");
+  const std::string text = ReadText(data_ / "XML" / "Vep_XML_Artikel.xml");
+  const std::size_t at = text.find('\xff');
+  const std::string place = (data_ / "XML" / "Vep_XML_Artikel.xml").string() + ":" +
+                            std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n')) + ":" +
+                            std::to_string(at - text.rfind('\n', at)) + ": ";
+  std::vector<std::string> boxes;
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) boxes.push_back(box->GetMessage().utf8_string());
+    return wxID_OK;
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Start());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app_->GetStartResult(), CVepViewer_App::START_CATALOGUE_FAILED);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("The catalogue files cannot be read: " + place, 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("(byte 0xFF)"), std::string::npos) << boxes[0];
+  EXPECT_NE(said.find(": " + boxes[0] + "\n"), std::string::npos) << said;
 }
 
 TEST_F(ShellWindowsTest, RefusingTheDisclaimerEndsTheStartAfterTheFrameExists) {

@@ -62,3 +62,52 @@ TEST_F(GUIHelperPriceFile, APriceFileOutsideTheDataFolderIsNotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One ill-formed UTF-8 sequence in a catalogue file stops the start: which file, the line and column of
+// the byte and the parser's reason are kept for the message, for each of the three files.
+TEST(GUIHelperCatalogueFiles, AFileThatIsNotWellFormedIsNamedWithItsPlaceAndReason) {
+  const struct {
+    const char* file;
+    std::string bad;    // the file, with its bad byte on line 2
+    const char* place;  // line and column of the bad byte
+    const char* byte;
+  } cases[] = {
+      {"XML/Vep_XML_allgemein.xml", "<a>\n<masterid id='100' name='\xff\xfe'/>\n</a>", ":2:26: ", "(byte 0xFF)"},
+      {"XML/Vep_XML_PG.xml", "<p>\n  <produktgruppe pgid='1' name='x\xc3'/>\n</p>", ":2:34: ", "(byte 0xC3)"},
+      {"XML/Vep_XML_Artikel.xml", "<a>\n<artikel artikelnr='W-1\xe2\x82'/></a>", ":2:24: ", "(byte 0xE2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const qn_test::scoped_tmpdir folder;
+    const std::pair<const char*, std::string> good[] = {
+        {"XML/Vep_XML_allgemein.xml", "<a><masterid id='100'/><sprachen id='100' name='English'/></a>"},
+        {"XML/Vep_XML_PG.xml", "<p><produktgruppe pgid='1'/></p>"},
+        {"XML/Vep_XML_Artikel.xml", "<a><artikel artikelnr='W-1020'/></a>"}};
+    for (const auto& [name, text] : good) {
+      fs::create_directories((folder.path() / name).parent_path());
+      std::ofstream(folder.path() / name, std::ios::binary) << (name == std::string(c.file) ? c.bad : text);
+    }
+    CGUIHelper helper(folder.path());
+    EXPECT_FALSE(helper.LoadCatalogue());
+    const std::string error = helper.GetCatalogueError();
+    const std::string file = (folder.path() / c.file).string();
+    EXPECT_EQ(error.rfind(file + c.place, 0), 0u) << error;
+    EXPECT_NE(error.find("-byte sequence"), std::string::npos) << "the parser's reason: " << error;
+    EXPECT_NE(error.find(c.byte), std::string::npos) << error;
+  }
+}
+
+TEST(GUIHelperCatalogueFiles, AMissingFileIsNamed) {
+  const qn_test::scoped_tmpdir folder;
+  fs::create_directories(folder.path() / "XML");
+  std::ofstream(folder.path() / "XML/Vep_XML_allgemein.xml") << "<a><masterid id='100'/></a>";
+  CGUIHelper helper(folder.path());
+  EXPECT_FALSE(helper.LoadCatalogue());
+  EXPECT_EQ(helper.GetCatalogueError(), (folder.path() / "XML/Vep_XML_PG.xml").string() + ": no such file");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +64,47 @@ TEST_F(UnattendedRunPlanted, AJobWhoseTargetIsAFolderFails) {
   EXPECT_EQ(run.out.find("written:"), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(work / "existing_folder.stl"));
   EXPECT_TRUE(fs::is_empty(work / "existing_folder"));
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the program folder whose article file has one ill-formed UTF-8 sequence in a description: the
+// run ends with exit code 2 and a line naming the file, the line and column and the parser's reason.
+class UnattendedRunCatalogue : public qn_test::oru_cad_fixture {};
+
+TEST_F(UnattendedRunCatalogue, AFileThatIsNotWellFormedIsNamedWithItsPlaceAndReason) {
+  const fs::path built = program_folder;
+  program_folder = tmp.path() / "programs" / "bin";
+  fs::create_directories(program_folder);
+  // The programs find their libraries beside their folder.
+  fs::create_directory_symlink(built.parent_path() / "lib", program_folder.parent_path() / "lib");
+  for (const auto& entry : fs::directory_iterator(built)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "ORU_CAD" || name == "XML")
+      fs::copy(entry.path(), program_folder / name, fs::copy_options::recursive);
+    else
+      fs::create_symlink(entry.path(), program_folder / name);
+  }
+  const fs::path articles = program_folder / "XML" / "Vep_XML_Artikel.xml";
+  std::string text = qn_test::read_all(articles);
+  const std::size_t at = text.find("\"Plain shaft 20 mm\"");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 7, "\xff\xfe ");
+  std::ofstream(articles, std::ios::binary | std::ios::trunc) << text;
+  // The line and column (the demo file is ASCII up to there) of the bad byte.
+  const std::size_t line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+  const std::size_t column = at + 7 - text.rfind('\n', at);
+
+  const qn_test::program_run run = RunStartText(qn_test::shaft_start_file(""), 120);
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  const std::string said = "ORU_CAD: the catalogue files cannot be read: " + articles.string() + ":" +
+                           std::to_string(line) + ":" + std::to_string(column) + ": ";
+  EXPECT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("-byte sequence (byte 0xFF)"), std::string::npos) << "the parser's reason: " << run.err;
 }
 
 }  // namespace
