@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 #include "configurator/bom/bom.h"
@@ -25,10 +24,9 @@
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_settings.h"
 #include "platform/confined_path.h"
-#include "platform/guid.h"
+#include "platform/owned_folder.h"
 #include "platform/path_lookup.h"
 #include "platform/program_path.h"
-#include "platform/temp_folder.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -81,22 +79,17 @@ CVepViewer_Doc::CVepViewer_Doc(CVepDocumentApp& app)
 
 CVepViewer_Doc::~CVepViewer_Doc() {
   ReleaseStartAssembly();
-  if (!TemporaryFolder.empty()) {
-    std::error_code error;
-    std::filesystem::remove_all(platform::wide_to_utf8(TemporaryFolder), error);
-  }
+  // The folder goes with everything in it.
+  TemporaryFolder.reset();
 }
 
 std::wstring CVepViewer_Doc::TemporaryFile(const std::wstring& name) {
-  if (TemporaryFolder.empty()) {
-    const std::optional<platform::guid> id = platform::make_guid();
-    if (!id) return {};
-    const std::filesystem::path folder =
-        platform::private_subfolder(platform::user_temp_folder(), "document-" + platform::guid_text(*id));
-    if (folder.empty()) return {};
-    TemporaryFolder = platform::utf8_to_wide(folder.string());
+  if (!TemporaryFolder) {
+    auto folder = std::make_unique<platform::owned_folder>("document-");
+    if (folder->path().empty()) return {};
+    TemporaryFolder = std::move(folder);
   }
-  return TemporaryFolder + L"/" + name;
+  return platform::utf8_to_wide(TemporaryFolder->path().string()) + L"/" + name;
 }
 
 bool CVepViewer_Doc::OnNewDocument() {

@@ -26,6 +26,9 @@ class CVepAssemblerModelEntry;
 class qnBOMUtil;
 class qnHelper;
 class qnQuestAnswItem;
+namespace platform {
+class owned_folder;
+}
 
 class CVepViewer_Doc {
  public:
@@ -210,8 +213,9 @@ class CVepViewer_Doc {
   int Assembly = -1;
   std::vector<std::wstring> TemporaryPictures;
   // The document's own folder inside the user's private temporary folder, made when a file first needs it
-  // and removed with everything in it when the document goes (at the latest when the program ends).
-  std::wstring TemporaryFolder;
+  // and removed with everything in it when the document goes (at the latest when the program ends; after
+  // an end by a signal or a crash, at the next start).
+  std::unique_ptr<platform::owned_folder> TemporaryFolder;
   std::unique_ptr<CBOM> Bom;
   qnHelper* Helper = nullptr;
   std::vector<CVepDocumentView*> Views;

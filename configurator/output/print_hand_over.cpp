@@ -1,15 +1,14 @@
 #include "configurator/output/print_hand_over.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <mutex>
 
 #include "configurator/services/vep_log_util.h"
+#include "platform/owned_folder.h"
 #include "platform/run_program.h"
 #include "platform/text_codec.h"
 
@@ -49,19 +48,35 @@ std::string CPrintHandOver::Today() {
   return text;
 }
 
-fs::path CPrintHandOver::Folder() {
-  static std::mutex lock;
-  static fs::path folder;
-  std::lock_guard<std::mutex> guard(lock);
+namespace {
+
+std::mutex folderLock;
+// The private folder of this process's hand-overs; see CPrintHandOver::Folder.
+std::unique_ptr<platform::owned_folder> handOverFolder;
+
+// The folder, made when missing: made anew only when something removed it (a temporary-folder cleaner).
+// Called with folderLock held; null when it cannot be made.
+platform::owned_folder* OwnedFolder() {
   std::error_code error;
-  // Made once; made anew only when something removed it (a temporary-folder cleaner).
-  if (folder.empty() || !fs::is_directory(folder, error)) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "qn-print-XXXXXX").string();
-    // mkdtemp makes the folder with mode 0700.
-    folder = mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+  if (!handOverFolder || !fs::is_directory(handOverFolder->path(), error)) {
+    handOverFolder.reset();
+    auto made = std::make_unique<platform::owned_folder>("print-");
+    if (!made->path().empty()) handOverFolder = std::move(made);
   }
-  return folder;
+  return handOverFolder.get();
+}
+
+}  // namespace
+
+fs::path CPrintHandOver::Folder() {
+  std::lock_guard<std::mutex> guard(folderLock);
+  const platform::owned_folder* folder = OwnedFolder();
+  return folder != nullptr ? folder->path() : fs::path();
+}
+
+void CPrintHandOver::RemoveFolder() {
+  std::lock_guard<std::mutex> guard(folderLock);
+  handOverFolder.reset();
 }
 
 bool CPrintHandOver::Print(const DrawingWriter& writeDrawing, const std::string& program, const std::wstring& company) {
@@ -80,5 +95,12 @@ bool CPrintHandOver::Print(const DrawingWriter& writeDrawing, const std::string&
     std::ofstream out(list, std::ios::binary | std::ios::trunc);
     if (!out || !(out << line) || !out.flush()) return false;
   }
-  return platform::run_program(program, {"-p", list.string()}, std::chrono::milliseconds(0)).started;
+  // The print program reads the files after this returns, maybe after this program has ended: it holds the
+  // folder while it runs.
+  std::lock_guard<std::mutex> guard(folderLock);
+  platform::owned_folder* owned = OwnedFolder();
+  if (owned == nullptr || owned->path() != folder) return false;
+  return owned->start_holding([&] {
+    return platform::run_program(program, {"-p", list.string()}, std::chrono::milliseconds(0)).started;
+  });
 }

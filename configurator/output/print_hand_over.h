@@ -1,6 +1,7 @@
 // Handing a dimension drawing to the print program: the drawing and a one-line drawing list in a private
 // folder of this process, and the program started with "-p" and the list, not waited for. Nothing comes
-// back from the program; the files stay until the next print replaces them.
+// back from the program; the files stay until the next print replaces them, and the folder until this
+// program ends, or, when a print program still runs then, until a later start sweeps it.
 #pragma once
 
 #include <filesystem>
@@ -23,9 +24,11 @@ class CPrintHandOver {
                               const std::string& date);
   // Today as "dd.mm.yyyy".
   static std::string Today();
-  // The private folder: made once per process in the user's temporary folder (again only when it was
-  // removed), readable by the user only; empty when it cannot be made.
+  // The private folder: made once per process in the user's private temporary folder (again only when it
+  // was removed), readable by the user only; empty when it cannot be made.
   static std::filesystem::path Folder();
+  // Removes the folder at the program's end; left while a print program started from it still runs.
+  static void RemoveFolder();
 
   // Writes the drawing and the list and starts the program. False, starting nothing, when the folder,
   // the drawing or the list cannot be written (a failed drawing is logged).

@@ -9,7 +9,9 @@
 #include <wx/fileconf.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/prntbase.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/kernel_client/qn_api.h"
 #include "configurator/output/gui_start_options_parser.h"
+#include "configurator/output/print_hand_over.h"
 #include "configurator/output/qn_batch_gen_facade.h"
 #include "configurator/request/gui_external_start.h"
 #include "configurator/services/single_instance_helper.h"
@@ -74,6 +77,19 @@ class ModalDialogWatch : public wxModalDialogHook {
  private:
   CSingleInstanceHelper& m_instance;
   std::set<wxDialog*> m_open;
+};
+
+// Counts the modal dialogs open, the toolkit's own included, which wx cannot end from outside.
+class ModalDialogCount : public wxModalDialogHook {
+ public:
+  ModalDialogCount() { Register(); }
+  ~ModalDialogCount() override { Unregister(); }
+  int Enter(wxDialog*) override {
+    ++open;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override { --open; }
+  static inline int open = 0;
 };
 
 // The application profile: <user's configuration folder>/Quantrel/<program>.ini, readable by the user alone.
@@ -144,6 +160,7 @@ bool CVepViewer_App::InitInstance() {
   CVepViewBitmaps::AddTo(CVepResourceModule::Program());
   wxInitAllImageHandlers();
   InstallProfile();
+  m_dialogCount = std::make_unique<ModalDialogCount>();
   platform::install_message_box(std::make_shared<WxMessageBox>());
   m_guiHelper.SetStartOptionsReader(CGUIStartOptionsParser::ReadInto);
 
@@ -261,8 +278,51 @@ bool CVepViewer_App::InitInstance() {
   return true;
 }
 
+void CVepViewer_App::EndOnSignal() {
+  // A modal dialog, or the bill's preview with its event loop of its own, returns into the code that opened it,
+  // which may open another: one at a time, looking again after each. Other windows (floating panes) stay as
+  // they are, so the layout is saved as the user left it.
+  constexpr int kRounds = 50;
+  if (++m_endRounds <= kRounds) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      // A window closed already waits for its deletion, still in the list.
+      if (window == m_frame || window->IsBeingDeleted() || wxPendingDelete.Member(window) || !window->IsShown())
+        continue;
+      auto* dialog = dynamic_cast<wxDialog*>(window);
+      auto* preview = dynamic_cast<wxPreviewFrame*>(window);
+      if (dialog != nullptr && dialog->IsModal())
+        dialog->EndModal(wxID_CANCEL);
+      else if (preview != nullptr)
+        preview->Close(true);
+      else
+        continue;
+      CallAfter(&CVepViewer_App::EndOnSignal);
+      return;
+    }
+  }
+  // A dialog ended above returns once its loop turns again: looked at anew a moment later. A dialog of the
+  // toolkit's own (a message box, a file chooser) cannot be ended from here: the frame stays under it, and the
+  // end comes at the end of the grace.
+  if (ModalDialogCount::open > 0) {
+    if (m_endRounds > kRounds) return;
+    if (!m_endTimer) {
+      m_endTimer = std::make_unique<wxTimer>();
+      m_endTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndOnSignal(); });
+    }
+    m_endTimer->StartOnce(100);
+    return;
+  }
+  if (m_frame != nullptr)
+    m_frame->Close(true);
+  else
+    ExitMainLoop();
+}
+
 int CVepViewer_App::ExitInstance() {
   StopHandOver();
+  CPrintHandOver::RemoveFolder();
+  m_dialogCount.reset();
+  m_endTimer.reset();
   m_resourceManager.Close();
   SetResourceManager(nullptr);
   if (m_freeImage) FreeImage_DeInitialise();

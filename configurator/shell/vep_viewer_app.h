@@ -25,6 +25,7 @@ class CVepMainFrame;
 class CVepViewer_Doc;
 class wxDocManager;
 class wxModalDialogHook;
+class wxTimer;
 
 // The document reaches it as CVepDocumentApp, the views as CVepViewHost; both ask for the same helpers.
 class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocumentUi, public CVepViewHost {
@@ -51,6 +52,10 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   int ExitInstance();
   StartResult GetStartResult() const { return m_startResult; }
   bool IsStarting() const { return m_starting; }
+  // A signal asked the program to end (a logout, a service stop): open modal dialogs are cancelled, then
+  // the frame closes without asking to save the bill, and the program ends as when the user closed it.
+  // Runs on the GUI thread.
+  void EndOnSignal();
 
   virtual void ShowAbout() {}
   virtual void RegisterDocTemplate();
@@ -121,6 +126,10 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   std::unique_ptr<CSingleInstanceHelper> m_instance;
   // Marks the copy as not taking command lines while a modal dialog is open; goes before m_instance.
   std::unique_ptr<wxModalDialogHook> m_modalWatch;
+  // Counts the open modal dialogs, for the end by a signal.
+  std::unique_ptr<wxModalDialogHook> m_dialogCount;
+  std::unique_ptr<wxTimer> m_endTimer;
+  int m_endRounds = 0;
   CVepMainFrame* m_frame = nullptr;
   StartResult m_startResult = START_OK;
   bool m_singleInstance = true;

@@ -27,7 +27,7 @@
 #include "outside/report_engine/core/report_job.h"
 #include "outside/report_engine/core/report_render.h"
 #include "outside/report_engine/report_ui.h"
-#include "platform/guid.h"
+#include "platform/owned_folder.h"
 #include "platform/run_program.h"
 #include "platform/temp_folder.h"
 #include "platform/text_codec.h"
@@ -204,16 +204,19 @@ int Output(ReportJob& job) {
     written = !folder.empty() ? report_engine::WritePagePictures(layout, folder, 100.0, error)
                               : report_engine::PrintPages(layout, error);
   } else if (job.medium == L"PRV") {
-    const std::filesystem::path folder = platform::user_temp_folder();
-    const std::optional<platform::guid> id = platform::make_guid();
-    written = !folder.empty() && id.has_value();
+    // A folder of this process, so a preview left by a program ended before its job closed is swept later.
+    auto folder = std::make_shared<platform::owned_folder>("report-preview-");
+    written = !folder->path().empty();
     if (written) {
-      const std::filesystem::path file = folder / ("report-preview-" + platform::guid_text(*id) + ".qlp");
+      const std::filesystem::path file = folder->path() / "preview.qlp";
       const std::string bytes = report_engine::SaveLayout(layout);
       const int fd = platform::open_private_file(file, O_CREAT | O_EXCL | O_WRONLY);
       written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
       if (fd >= 0) ::close(fd);
-      if (written) job.previewFile = platform::utf8_to_wide(file.string());
+    }
+    if (written) {
+      job.previewFile = platform::utf8_to_wide((folder->path() / "preview.qlp").string());
+      job.previewFolder = std::move(folder);
     }
     if (!written) error = "the preview file cannot be written";
   }
@@ -244,11 +247,6 @@ void LlJobClose(int job) {
   Call call("LlJobClose");
   call << job;
   call(0);
-  ReportJob* found = Find(job);
-  if (found != nullptr && !found->previewFile.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(platform::wide_to_utf8(found->previewFile), ec);
-  }
   std::lock_guard<std::mutex> lock(jobs_mutex);
   jobs.erase(job);
 }
@@ -522,11 +520,8 @@ int LlPreviewDeleteFilesW(int job, const wchar_t* project, const wchar_t* path) 
   call << job << project << path;
   ReportJob* j = Find(job);
   if (j == nullptr) return call(LL_ERR_BAD_JOB);
-  if (!j->previewFile.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(platform::wide_to_utf8(j->previewFile), ec);
-    j->previewFile.clear();
-  }
+  j->previewFolder.reset();
+  j->previewFile.clear();
   return call(0);
 }
 

@@ -2,16 +2,20 @@
 // reach the display, it runs the start request of its start-options file unattended.
 #include <wx/app.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "configurator/shell/gtk_log_filter.h"
 #include "configurator/shell/unattended_start.h"
 #include "configurator/shell/vep_viewer_app.h"
+#include "platform/owned_folder.h"
 #include "platform/settings_backend.h"
+#include "platform/termination_signal.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -39,6 +43,21 @@ int ExitStatus(CVepViewer_App::StartResult result) {
   }
 }
 
+// The application while its window loop can take the request to end; set and cleared under the lock, since
+// the request comes from the signal's watcher thread.
+std::mutex runningAppLock;
+CVepViewer_App* runningApp = nullptr;
+
+void RequestEnd() {
+  std::lock_guard<std::mutex> guard(runningAppLock);
+  if (runningApp != nullptr) runningApp->CallAfter(&CVepViewer_App::EndOnSignal);
+}
+
+void SetRunningApp(CVepViewer_App* app) {
+  std::lock_guard<std::mutex> guard(runningAppLock);
+  runningApp = app;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +65,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   std::vector<std::wstring> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(ToWide(argv[i]));
+
+  // Folders left by copies that a signal or a crash ended.
+  platform::sweep_abandoned_folders();
 
   if (HasDisplay()) {
     // Without a session bus the file dialogs' settings stay in memory instead of filling standard error.
@@ -57,13 +79,21 @@ int main(int argc, char** argv) {
     char* toolkitArgv[] = {argv[0], nullptr};
     if (wxEntryStart(toolkitArgc, toolkitArgv)) {
       auto* app = static_cast<CVepViewer_App*>(wxTheApp);
+      SetRunningApp(app);
+      // Ended by a signal, the program closes its window as the user would; when that does not end it in a
+      // few seconds (a dialog of the toolkit's own is open), its folders are removed and it ends all the same.
+      platform::handle_termination_signals([](int) { RequestEnd(); }, std::chrono::seconds(5));
       if (app->CallOnInit()) app->OnRun();
+      SetRunningApp(nullptr);
       const int status = ExitStatus(app->GetStartResult());
       app->OnExit();
       wxEntryCleanup();
+      platform::end_by_termination_signal();
       return status;
     }
     std::cerr << "ORU_CAD: the display cannot be opened; running unattended\n";
   }
+  // Without windows a signal ends the run where it stands, its folders removed.
+  platform::handle_termination_signals({}, std::chrono::milliseconds(0));
   return CUnattendedStart::Run(arguments, std::cout, std::cerr);
 }

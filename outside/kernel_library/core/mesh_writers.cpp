@@ -13,6 +13,7 @@
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
 #include "outside/kernel_library/drawing/geometry_check.h"
+#include "platform/replace_file.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -264,9 +265,10 @@ bool write_obj(const qnGeomScene& scene, const option_map& options, const std::f
     }
     first_vertex += mesh.vertices.size() / 3;
   }
-  // The material file goes straight beside the real target: it is complete before the .obj that names it
-  // is renamed into place.
-  return write_bytes(material_file, mtl) && write_bytes(target, obj);
+  // The material file goes beside the real target, complete before the .obj that names it is renamed into
+  // place; it replaces a file of that name as the .obj does (a link there replaced, never followed, and
+  // nothing opened that could wait, such as a FIFO).
+  return platform::replace_file(material_file, mtl, platform::new_file_mode()) && write_bytes(target, obj);
 }
 
 bool write_dxf_3d(const qnGeomScene& scene, const option_map& options, const std::filesystem::path& target) {

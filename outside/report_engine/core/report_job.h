@@ -14,12 +14,17 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "outside/report_engine/core/report_project.h"
+
+namespace platform {
+class owned_folder;
+}
 
 namespace report_engine {
 
@@ -125,6 +130,8 @@ class ReportJob {
   std::map<int, long long> options;
   std::map<int, std::wstring> optionStrings;
   std::wstring previewFile;
+  // The folder of the preview file; the file goes with it.
+  std::shared_ptr<platform::owned_folder> previewFolder;
   int boxCalls = 0;
   bool printing = false;
   bool ended = false;

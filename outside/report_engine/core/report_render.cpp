@@ -2,7 +2,9 @@
 #include "outside/report_engine/core/report_render.h"
 
 #include <cairo-pdf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -18,7 +20,10 @@
 #include <sstream>
 
 #include "outside/report_engine/core/report_text.h"
+#include "platform/owned_folder.h"
 #include "platform/replace_file.h"
+#include "platform/replacement_file.h"
+#include "platform/temp_folder.h"
 #include "platform/text_codec.h"
 
 namespace report_engine {
@@ -333,6 +338,23 @@ bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder
   return true;
 }
 
+namespace {
+
+// Copies the finished file over the target through a file beside it that is renamed into place, as every
+// other output is written: a link at the target is replaced, never followed.
+bool MoveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target) {
+  const int fd = platform::open_private_file(finished, O_RDONLY);
+  if (fd < 0) return false;
+  platform::replacement_file out(target, platform::new_file_mode());
+  char buffer[65536];
+  ssize_t got = 0;
+  while (out.ok() && (got = ::read(fd, buffer, sizeof buffer)) > 0) out.write(std::string_view(buffer, got));
+  ::close(fd);
+  return got == 0 && out.commit();
+}
+
+}  // namespace
+
 bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std::string& error) {
   // The old binary format is not written: a name that asks for it is refused rather than given other content.
   std::string extension = path.extension().string();
@@ -342,10 +364,17 @@ bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std:
     error = path.filename().string() + " asks for the old Excel format (.xls), which is not written: name it .xlsx";
     return false;
   }
-  // The workbook goes to a scratch name beside the target and is renamed into place once whole.
-  std::filesystem::path scratch = path;
-  scratch += ".part.xlsx";
-  lxw_workbook* workbook = workbook_new(scratch.string().c_str());
+  // The library opens its file with a plain fopen, which follows a link and waits on a FIFO: it writes into
+  // a fresh folder of the program's own, and the finished workbook then replaces the target.
+  const platform::owned_folder scratchFolder("workbook-");
+  if (scratchFolder.path().empty()) {
+    error = "cannot create " + path.string() + ": no private temporary folder";
+    return false;
+  }
+  const std::filesystem::path scratch = scratchFolder.path() / "book.xlsx";
+  lxw_workbook_options options{};
+  options.tmpdir = const_cast<char*>(scratchFolder.path().c_str());
+  lxw_workbook* workbook = workbook_new_opt(scratch.string().c_str(), &options);
   if (workbook == nullptr) {
     error = "cannot create " + path.string();
     return false;
@@ -391,15 +420,11 @@ bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std:
     }
   }
   const lxw_error result = workbook_close(workbook);
-  std::error_code ec;
   if (result != LXW_NO_ERROR) {
-    std::filesystem::remove(scratch, ec);
     error = std::string("cannot write the workbook: ") + lxw_strerror(result);
     return false;
   }
-  std::filesystem::rename(scratch, path, ec);
-  if (ec) {
-    std::filesystem::remove(scratch, ec);
+  if (!MoveIntoPlace(scratch, path)) {
     error = "cannot write " + path.string();
     return false;
   }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/owned_folder.h"
 #include "support/recording_program.h"
 #include "support/scoped_tmpdir.h"
 
@@ -75,6 +76,40 @@ TEST(PrintHandOver, TwoPrintsLeaveOneLineAndStartTheProgramWithTheList) {
   EXPECT_FALSE(CPrintHandOver::Print([](const fs::path&) { return false; }, program.string(), L"x"));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(fs::exists(seen));
+}
+
+// The configurator may end right after a print: the folder stays while the print program still reads from it,
+// and goes with the program's end otherwise, or at a later start once the print program has ended.
+TEST(PrintHandOver, TheFolderGoesWithTheProgramOnceNoPrintProgramReadsFromIt) {
+  qn_test::scoped_tmpdir tmp;
+  const fs::path slow = tmp.path() / "slow-vubra";
+  const fs::path record = tmp.path() / "read.txt";
+  std::ofstream(slow) << "#!/bin/sh\nsleep 1\ncat \"$2\" > '" << record.string() << ".part' && mv '" << record.string()
+                      << ".part' '" << record.string() << "'\nsleep 1\n";
+  fs::permissions(slow, fs::perms::owner_all);
+  const auto writer = [](const fs::path& drawing) {
+    std::ofstream(drawing) << "0\nEOF\n";
+    return true;
+  };
+  const fs::path folder = CPrintHandOver::Folder();
+  ASSERT_TRUE(CPrintHandOver::Print(writer, slow.string(), L"Maier"));
+  CPrintHandOver::RemoveFolder();
+  EXPECT_EQ(qn_test::WaitForRecord(record),
+            (folder / "MaszBild.dxf").string() + ";Maier\\n" + CPrintHandOver::Today() + "\n");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fs::exists(folder) && std::chrono::steady_clock::now() < until) {
+    platform::sweep_abandoned_folders();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(fs::exists(folder));
+
+  // Without a print program the program's end removes it at once.
+  const fs::path next = CPrintHandOver::Folder();
+  ASSERT_FALSE(next.empty());
+  EXPECT_NE(next, folder);
+  std::ofstream(next / "DXFFiles.txt") << "list";
+  CPrintHandOver::RemoveFolder();
+  EXPECT_FALSE(fs::exists(next));
 }
 
 }  // namespace

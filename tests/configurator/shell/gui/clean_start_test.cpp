@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/owned_folder.h"
+#include "platform/temp_folder.h"
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
@@ -165,10 +168,15 @@ class ProgramWindow {
   pid_t pid_;
 };
 
+struct ProgramEnd {
+  std::string errors;  // the program's standard error
+  int status = -1;     // its wait status
+};
+
 // One run of the program on the demo shaft with private settings below `folder` (kept from run to run):
-// its window is found once the start is over and drawn, `shown` acts on it, and it is closed as a window
-// manager closes it. Answers the program's standard error.
-std::string RunUntilClosed(const fs::path& folder, const std::function<void(ProgramWindow&, Window)>& shown) {
+// its window is found once the start is over and drawn, `shown` acts on it, and `end` ends it.
+ProgramEnd RunUntilEnded(const fs::path& folder, const std::function<void(ProgramWindow&, Window)>& shown,
+                         const std::function<void(ProgramWindow&, Window, pid_t)>& end) {
   const fs::path program = fs::path(QN_BINARY_DIR) / "bin" / "ORU_CAD";
   const fs::path start = fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml";
   const fs::path errors = folder / "stderr.txt", output = folder / "stdout.txt";
@@ -196,8 +204,18 @@ std::string RunUntilClosed(const fs::path& folder, const std::function<void(Prog
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
+  // The signals that end it reach it even when the tests run with them ignored (nohup).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGHUP);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, name.c_str(), &files, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid, name.c_str(), &files, &attributes, argv, envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   EXPECT_EQ(spawned, 0);
   if (spawned != 0) return {};
@@ -235,16 +253,43 @@ std::string RunUntilClosed(const fs::path& folder, const std::function<void(Prog
         before = now;
       }
       shown(windows, frame);
-      windows.Close(frame);
+      end(windows, frame, pid);
     }
   }
   if (!ends(std::chrono::seconds(60))) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    ADD_FAILURE() << "the program did not end after its window was closed";
+    ADD_FAILURE() << "the program did not end when asked";
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  return ReadText(errors);
+  return {ReadText(errors), status};
+}
+
+// The run closed as a window manager closes the window. Answers the program's standard error.
+std::string RunUntilClosed(const fs::path& folder, const std::function<void(ProgramWindow&, Window)>& shown) {
+  const ProgramEnd run =
+      RunUntilEnded(folder, shown, [](ProgramWindow& windows, Window frame, pid_t) { windows.Close(frame); });
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  return run.errors;
+}
+
+// A folder such as a copy ended by a signal or a crash leaves: made by a child process that ends without
+// removing it.
+fs::path LeftByAnEndedCopy() {
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    const auto* folder = new platform::owned_folder("document-");
+    const std::string path = folder->path().string();
+    _exit(write(report[1], path.data(), path.size()) == static_cast<ssize_t>(path.size()) ? 0 : 1);
+  }
+  close(report[1]);
+  std::string path;
+  char c = 0;
+  while (read(report[0], &c, 1) == 1) path += c;
+  close(report[0]);
+  waitpid(child, nullptr, 0);
+  return path;
 }
 
 TEST(CleanStart, TheProgramStartsShowsTheShaftAndQuitsWithoutFaultsOnStandardError) {
@@ -296,6 +341,32 @@ TEST(CleanStart, TheWindowComesBackWhereItWasLeftThoughItsFrameIsKnownLate) {
   for (int start = 1; start < 5; ++start) {
     EXPECT_EQ(placements[start], placements[0]) << start;
     EXPECT_EQ(corners[start], corners[0]) << start;
+  }
+}
+
+// Ended by SIGTERM or SIGHUP (a logout, a service stop), the program ends as when its window is closed, without
+// the question to save the bill: its placement is saved, and it ends by the signal, faultless, with no folder of
+// its own left. A folder a copy ended earlier left is swept at the start.
+TEST(CleanStart, EndedBySignalItClosesAsByItsWindowAndLeavesNoFolder) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    qn_test::scoped_tmpdir tmp;
+    const fs::path stale = LeftByAnEndedCopy();
+    ASSERT_FALSE(stale.empty());
+    ASSERT_TRUE(fs::exists(stale));
+    const ProgramEnd run = RunUntilEnded(
+        tmp.path(), [](ProgramWindow&, Window) {}, [signal](ProgramWindow&, Window, pid_t pid) { kill(pid, signal); });
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal) << run.status;
+    std::string faults;
+    for (const std::string& line : FaultLines(run.errors)) faults += line + "\n";
+    EXPECT_TRUE(faults.empty()) << faults;
+    EXPECT_NE(ReadText(tmp.path() / "config" / "Quantrel" / "ORU_CAD.ini").find("[Window/MainFrame]"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(stale));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(platform::user_temp_folder()))
+      if (fs::exists(entry.path() / ".owner.lock")) left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
   }
 }
 

@@ -1,12 +1,18 @@
 // The format table, option store, options files and the write path with its injected faults.
 #include "outside/kernel_library/core/export_formats.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -382,6 +388,37 @@ TEST_F(ExportFormats, ObjWritesMaterialsBesideTheTarget) {
   for (std::size_t at = 0; (at = obj.find("\nv ", at)) != std::string::npos; ++at) ++vertices;
   EXPECT_EQ(faces, (2 * (6 * 36 + 8) + 12 * 36) + 8 * 36u);
   EXPECT_EQ(vertices, 2 * 6 * 36 + 2 * 2 * 36u);
+}
+
+// A link or a FIFO planted at the material file's name beside the target: the file a link points to stays as
+// it was, the export does not wait on the FIFO, and the material file is a file of its own.
+TEST_F(ExportFormats, ObjMaterialFileNeverFollowsALinkNorWaitsOnAFifo) {
+  // A writer that opened a FIFO meets a closed reader with an error, not the end of the test program.
+  const auto previousPipe = signal(SIGPIPE, SIG_IGN);
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "link" : "FIFO");
+    const auto folder = tmp.path() / (link ? "link" : "fifo");
+    std::filesystem::create_directory(folder);
+    const auto victim = tmp.path() / (link ? "victim-link.txt" : "victim-fifo.txt");
+    std::ofstream(victim) << "precious";
+    const auto material = folder / "flange.mtl";
+    if (link)
+      std::filesystem::create_symlink(victim, material);
+    else
+      ASSERT_EQ(mkfifo(material.c_str(), 0600), 0);
+    auto written = std::async(std::launch::async, [&] {
+      return write_scene(*scene, *find_format("OBJ"), {{"TARGETFILE", (folder / "flange.obj").string()}});
+    });
+    if (written.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the export still waits on a FIFO";
+      close(open(material.c_str(), O_RDONLY | O_NONBLOCK));
+    }
+    EXPECT_TRUE(written.get());
+    EXPECT_EQ(read_file(victim), "precious");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(material)));
+    EXPECT_NE(read_file(material).find("newmtl material_1\n"), std::string::npos);
+  }
+  signal(SIGPIPE, previousPipe);
 }
 
 TEST_F(ExportFormats, Dxf3DHasOneLayerPerFeatureAndOneFacePerTriangle) {

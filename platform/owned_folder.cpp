@@ -1,0 +1,133 @@
+// A folder's lock file is made and locked under another name and then renamed into place, so a sweep never
+// finds a lock file that nobody holds yet. Programs started through start_holding() inherit the locked
+// descriptor: the lock then lasts until the last of them and this process have closed it.
+#include "platform/owned_folder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "platform/temp_folder.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kLockFile = ".owner.lock";
+constexpr const char* kNewLockFile = ".owner.lock.new";
+
+struct owned_entry {
+  std::filesystem::path path;
+  bool lent = false;
+};
+
+// The folders of this process, for the removal at an end by a signal. Never destroyed, so folders that live
+// in static objects can leave it during the program's exit in any order.
+struct registry {
+  std::mutex mutex;
+  std::map<const owned_folder*, owned_entry> folders;
+};
+
+registry& owned() {
+  static registry* const folders = new registry;
+  return *folders;
+}
+
+void remove_tree(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// Removes the folder when its lock file is there and nobody holds it; the lock is held while it goes, so no
+// second sweep works on it at the same time.
+bool remove_when_unheld(const std::filesystem::path& folder) {
+  const int fd = open_private_file(folder / kLockFile, O_RDONLY);
+  if (fd < 0) return false;
+  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (free) remove_tree(folder);
+  close(fd);
+  return free;
+}
+
+// The locked descriptor of a new lock file in the folder; -1 when it cannot be made.
+int make_lock(const std::filesystem::path& folder) {
+  const std::filesystem::path made = folder / kNewLockFile;
+  const int fd = open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(made.c_str(), (folder / kLockFile).c_str()) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+owned_folder::owned_folder(const std::string& prefix) {
+  const std::filesystem::path parent = user_temp_folder();
+  if (parent.empty() || prefix.find('/') != std::string::npos) return;
+  std::string pattern = (parent / (prefix + "XXXXXX")).string();
+  // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
+  if (mkdtemp(pattern.data()) == nullptr) return;
+  lock_ = make_lock(pattern);
+  if (lock_ < 0) {
+    remove_tree(pattern);
+    return;
+  }
+  path_ = pattern;
+  registry& folders = owned();
+  std::lock_guard<std::mutex> guard(folders.mutex);
+  folders.folders[this] = owned_entry{path_, false};
+}
+
+owned_folder::~owned_folder() {
+  if (path_.empty()) return;
+  {
+    registry& folders = owned();
+    std::lock_guard<std::mutex> guard(folders.mutex);
+    folders.folders.erase(this);
+  }
+  if (!lent_) remove_tree(path_);
+  close(lock_);
+  if (lent_) remove_when_unheld(path_);
+}
+
+bool owned_folder::start_holding(const std::function<bool()>& start) {
+  if (lock_ < 0) return start();
+  // A copy of the locked descriptor that is not closed on exec, for the programs started meanwhile.
+  const int inherited = fcntl(lock_, F_DUPFD, 3);
+  const bool started = start();
+  if (inherited >= 0) close(inherited);
+  lent_ = true;
+  registry& folders = owned();
+  std::lock_guard<std::mutex> guard(folders.mutex);
+  folders.folders[this].lent = true;
+  return started;
+}
+
+int sweep_abandoned_folders() {
+  const std::filesystem::path parent = user_temp_folder();
+  if (parent.empty()) return 0;
+  int removed = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+    std::error_code status_error;
+    if (it->symlink_status(status_error).type() != std::filesystem::file_type::directory) continue;
+    if (remove_when_unheld(it->path())) ++removed;
+  }
+  return removed;
+}
+
+void remove_owned_folders() {
+  registry& folders = owned();
+  std::lock_guard<std::mutex> guard(folders.mutex);
+  for (const auto& [folder, entry] : folders.folders)
+    if (!entry.lent) remove_tree(entry.path);
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// The handler only writes the signal's number into a pipe (write is safe in a signal handler); a watcher
+// thread reads it and does the rest.
+#include "platform/termination_signal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include "platform/owned_folder.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP};
+
+int wake_pipe[2] = {-1, -1};
+std::atomic<int> received{0};
+
+void on_signal(int signal) {
+  const int saved = errno;
+  const unsigned char number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &number, 1);
+  errno = saved;
+}
+
+// The next signal's number; 0 when none came within the wait (negative: without limit).
+int next_signal(int wait_ms) {
+  pollfd wait{wake_pipe[0], POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&wait, 1, wait_ms);
+  } while (ready < 0 && errno == EINTR);
+  unsigned char number = 0;
+  if (ready <= 0 || read(wake_pipe[0], &number, 1) != 1) return 0;
+  return number;
+}
+
+[[noreturn]] void end_by(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  // A signal a thread sends itself while it is unblocked arrives before raise returns.
+  raise(signal);
+  _exit(128 + signal);
+}
+
+void watch(const end_request& request_end, std::chrono::milliseconds grace) {
+  int signal = 0;
+  while (signal == 0) signal = next_signal(-1);
+  received = signal;
+  if (request_end) {
+    request_end(signal);
+    // The program's own end normally comes first; a second signal or the end of the grace does not wait on.
+    next_signal(static_cast<int>(grace.count()));
+  }
+  remove_owned_folders();
+  end_by(signal);
+}
+
+}  // namespace
+
+void handle_termination_signals(end_request request_end, std::chrono::milliseconds grace) {
+  static std::once_flag installed;
+  std::call_once(installed, [&] {
+    if (pipe2(wake_pipe, O_CLOEXEC) != 0) return;
+    // The handler never waits on a full pipe: one byte tells already.
+    fcntl(wake_pipe[1], F_SETFL, fcntl(wake_pipe[1], F_GETFL) | O_NONBLOCK);
+    std::thread(watch, std::move(request_end), grace).detach();
+    for (const int signal : kSignals) {
+      struct sigaction previous {};
+      sigaction(signal, nullptr, &previous);
+      // A signal ignored on purpose (a program started through nohup) stays ignored.
+      if (previous.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = on_signal;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      sigaction(signal, &action, nullptr);
+    }
+  });
+}
+
+int termination_signal() { return received; }
+
+void end_by_termination_signal() {
+  const int signal = received;
+  if (signal != 0) end_by(signal);
+}
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// A process ended by SIGTERM or SIGHUP leaves none of its folders, whether it ends through its own end, is
+// stuck past the grace, or has no own end to go through; it still ends by the signal. Each case runs in a
+// child process, since the handlers are the process's.
+#include "platform/termination_signal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/owned_folder.h"
+#include "support/scoped_tmpdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class own_end {
+  none,      // without windows: the signal ends the run where it stands
+  taken,     // the request ends the program's loop, which then ends as by itself
+  stuck,     // the request is not acted on (a dialog the program cannot close)
+  ignoring,  // SIGHUP was ignored on purpose before the program started (nohup)
+};
+
+struct run {
+  fs::path folder;
+  pid_t pid = -1;
+};
+
+// A child that makes a folder, installs the handlers for its kind of end and then works until it is ended.
+run StartChild(own_end end) {
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    // Whatever the test program was started with (nohup), as a program started by a session.
+    signal(SIGHUP, end == own_end::ignoring ? SIG_IGN : SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    static std::atomic<bool> asked{false};
+    auto* folder = new platform::owned_folder("document-");
+    platform::end_request request;
+    if (end == own_end::taken) request = [](int) { asked = true; };
+    if (end == own_end::stuck) request = [](int) {};
+    platform::handle_termination_signals(request, std::chrono::milliseconds(300));
+    const std::string text = folder->path().string() + "\n";
+    if (write(report[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(1);
+    close(report[1]);
+    while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The program's own end: its objects go, then the process ends by the signal.
+    delete folder;
+    platform::end_by_termination_signal();
+    _exit(0);
+  }
+  close(report[1]);
+  std::string text;
+  char c = 0;
+  while (read(report[0], &c, 1) == 1 && c != '\n') text += c;
+  close(report[0]);
+  return {text, pid};
+}
+
+// The child's wait status once it ended; -1 when it still ran after the limit (it is then killed).
+int WaitForEnd(pid_t pid, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+TEST(TerminationSignal, EndsTheProcessBySignalWithoutLeavingItsFolders) {
+  const struct {
+    own_end end;
+    int signal;
+  } cases[] = {
+      {own_end::none, SIGTERM}, {own_end::none, SIGHUP},   {own_end::taken, SIGTERM},
+      {own_end::taken, SIGHUP}, {own_end::stuck, SIGTERM}, {own_end::stuck, SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.end)) + " " + strsignal(c.signal));
+    qn_test::scoped_tmpdir tmp;
+    const run child = StartChild(c.end);
+    ASSERT_FALSE(child.folder.empty());
+    ASSERT_TRUE(fs::exists(child.folder));
+    kill(child.pid, c.signal);
+    const int status = WaitForEnd(child.pid, std::chrono::seconds(10));
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    EXPECT_FALSE(fs::exists(child.folder));
+  }
+}
+
+TEST(TerminationSignal, ASignalIgnoredBeforeTheStartStaysIgnored) {
+  qn_test::scoped_tmpdir tmp;
+  const run child = StartChild(own_end::ignoring);
+  ASSERT_FALSE(child.folder.empty());
+  kill(child.pid, SIGHUP);
+  EXPECT_EQ(WaitForEnd(child.pid, std::chrono::milliseconds(500)), -1) << "ended by an ignored SIGHUP";
+  EXPECT_TRUE(fs::exists(child.folder));
+}
+
+}  // namespace
