@@ -17,7 +17,9 @@ endfunction()
 # qn_add_gtest(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [HIDDEN <gtest filter>])
 # Each test case becomes its own CTest test; every suite gets a private TMPDIR so that suites that
 # touch per-user folders do not meet each other when ctest runs in parallel. Cases matching HIDDEN are
-# not registered (a helper case that only another test starts, which CTest would list as not run).
+# not registered (a helper case that only another test starts, which CTest would list as not run). Cases are
+# listed when ctest starts; a sanitizer build listing them on a busy machine can take far longer than CMake's
+# 5 s, and a listing that times out ends the whole ctest run.
 function(qn_add_gtest name)
   cmake_parse_arguments(ARG "" "HIDDEN" "LABEL;SOURCES;LIBS;PROPERTIES" ${ARGN})
   set(filter)
@@ -30,7 +32,7 @@ function(qn_add_gtest name)
   set(tmp ${PROJECT_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${tmp})
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST ${filter} TEST_LIST ${name}_TESTS
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${filter} TEST_LIST ${name}_TESTS
     PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "TMPDIR=${tmp}" ${ARG_PROPERTIES})
   # The discovery script flattens a list of labels into separate arguments, so only the first would stay a
   # label; a second script, included after the discovered tests, gives them all of them.
