@@ -43,8 +43,10 @@ bool CVepViewer_Doc::WriteConfigurationFile(int groupId, const std::wstring& ans
   if (answers.find(L'|') == std::wstring::npos) return false;
   const std::optional<std::string> text = code_page::Encode(answers, kConfigurationCodePage);
   const std::string line = std::to_string(groupId) + ", " + text.value_or(platform::wide_to_utf8(answers)) + "\n";
-  if (!platform::replace_file(platform::wide_to_utf8(path), line, 0644)) {
+  int error = 0;
+  if (!platform::replace_file(platform::wide_to_utf8(path), line, platform::new_file_mode(), &error)) {
     GetRootLogger()->Error(L"Configuration not written: --" + path + L"--");
+    ReportWriteFailure(L"The configuration", path, error, CVepDocumentUi::Ok);
     return false;
   }
   return true;
