@@ -142,8 +142,10 @@ TEST_F(FailedWritesTest, EveryWriteThatFailsSaysWhichFileAndWhy) {
     path.run();
     const std::string errors = testing::internal::GetCapturedStderr();
     const std::string expected = std::string(path.said) + " " + chosen_.string() + " could not be written: " + reason;
-    ASSERT_EQ(messages_.size(), 1u) << errors;
-    EXPECT_NE(messages_[0].find(expected), std::string::npos) << messages_[0];
+    // Every row is looked at, so that each silent writer shows.
+    EXPECT_EQ(messages_.size(), 1u) << errors;
+    const std::string shown = messages_.empty() ? std::string() : messages_.back();
+    EXPECT_NE(shown.find(expected), std::string::npos) << shown;
     EXPECT_NE(errors.find(expected), std::string::npos) << errors;
   }
 }
