@@ -1,5 +1,6 @@
 // The configuration document's files and outputs: saved configurations (".vco"), the answers-text
 // application, the bill's header, adding the configuration to the bill with its picture.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -204,7 +205,12 @@ void CVepViewer_Doc::AddToBom(int quantity) {
   BomUtil->BuildBOM(reinterpret_cast<qnlab::qnGeomScene*>(scene), answers, quantity, picture);
   if (GUIHelper == nullptr) return;
   const std::wstring bomFile = GUIHelper->GetExternalStart()->GetBomFile();
-  if (!bomFile.empty() && !BomIO->Save("vepxml", bomFile)) {
+  if (bomFile.empty()) return;
+  errno = 0;
+  if (!BomIO->Save("vepxml", bomFile)) {
+    // The start request keeps the bill in that file: one not written must not pass for saved.
+    const int error = errno;
     GetRootLogger()->Error(L"Bill of materials not saved: --" + bomFile + L"--");
+    ReportWriteFailure(L"The bill", bomFile, error, CVepDocumentUi::Ok);
   }
 }
