@@ -9,6 +9,8 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/document/vep_viewer_doc.h"
+#include "configurator/kernel_client/qn_api.h"
+#include "configurator/kernel_client/qn_helper.h"
 #include "configurator/output/ui/dimensional_drawing_dlg.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/views/output2d.h"
@@ -134,6 +136,10 @@ TEST_F(FailedWritesTest, EveryWriteThatFailsSaysWhichFileAndWhy) {
   entry.quantity = 1;
   Document()->GetBom()->GetEntries().push_back(entry);
   Config()->SetPreview2DMode(0);  // the 2D export goes through its dialog
+  // The library's option store lives as long as the process: each export asks for its file here, whatever
+  // tests before left in it.
+  for (const wchar_t* format : {L"STL", L"Dxf"})
+    app_->GetQnHelper()->GetApi()->qnApiExports_SetValue(format, L"TARGETFILE_ASK", L"true");
   for (const WritePath& path : paths) {
     SCOPED_TRACE(path.name);
     messages_.clear();
