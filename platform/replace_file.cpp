@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -11,9 +12,16 @@
 
 namespace platform {
 
-bool replace_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
-  replacement_file file(target, mode);
-  return file.write(bytes) && file.commit();
+bool replace_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode, int* error) {
+  int cause = 0;
+  {
+    replacement_file file(target, mode);
+    if (file.write(bytes) && file.commit()) return true;
+    cause = file.error();
+  }
+  if (error != nullptr) *error = cause;
+  errno = cause;
+  return false;
 }
 
 mode_t new_file_mode() {

@@ -25,5 +25,5 @@ std::string FromTextModeBytes(std::string_view bytes) {
 
 bool WriteTextModeFile(const std::string& path, std::string_view bytes) {
   if (path.empty()) return false;
-  return platform::replace_file(path, ToTextModeBytes(bytes), 0644);
+  return platform::replace_file(path, ToTextModeBytes(bytes), platform::new_file_mode());
 }

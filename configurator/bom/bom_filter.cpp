@@ -14,7 +14,9 @@ bool CBOMFilter::Load(std::string path, bool textMode) {
   return true;
 }
 
-bool CBOMFilter::Save(std::string path, bool) { return platform::replace_file(path, Content, 0644); }
+bool CBOMFilter::Save(std::string path, bool) {
+  return platform::replace_file(path, Content, platform::new_file_mode());
+}
 
 bool CBOMFilter::Replace(std::string key, std::string value) {
   if (key.empty()) return false;

@@ -169,8 +169,11 @@ class CVepViewer_Doc {
   // A GUI text shown under the document's title, with the suffix after it; the user's answer.
   int Message(const wchar_t* key, int buttons, const std::wstring& suffix = L"");
   std::wstring ListFilter(const wchar_t* pattern) const;
-  // Saves the bill in a format; a failure is logged.
+  // Saves the bill in a format; a failure is logged and its errno kept in WriteError.
   bool SaveBom(const char* format, const std::wstring& path);
+  // Says which file could not be written and the system's reason, on standard error and in a box under
+  // the application's title with those buttons; the user's answer.
+  int ReportWriteFailure(const std::wstring& what, const std::wstring& path, int error, int buttons);
   // A file name in the document's temporary folder; empty when the folder cannot be made.
   std::wstring TemporaryFile(const std::wstring& name);
   // Whether Save and Save As work on bill files (prices then set for the file); in mode 4 they save the
@@ -222,5 +225,7 @@ class CVepViewer_Doc {
   std::wstring PathName;
   // The bill's entries as last saved or opened (their vepxml text); empty for none.
   std::string SavedBomEntries;
+  // The errno of the last bill file that could not be written.
+  int WriteError = 0;
   std::string BomEntriesText();
 };

@@ -1,5 +1,6 @@
 // The configuration document's bill-of-materials list commands: save, open, append and clear the bill,
 // the text and order files, printing through the report engine, and the entries' pictures.
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <regex>
@@ -25,9 +26,11 @@
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_utils_mfc.h"
 #include "platform/confined_path.h"
+#include "platform/message_box.h"
 #include "platform/path_lookup.h"
 #include "platform/program_path.h"
 #include "platform/text_codec.h"
+#include "platform/write_failure.h"
 
 namespace {
 
@@ -50,6 +53,14 @@ int CVepViewer_Doc::Message(const wchar_t* key, int buttons, const std::wstring&
   return App.GetUi()->ShowMessage(TitleText, text + suffix, buttons);
 }
 
+int CVepViewer_Doc::ReportWriteFailure(const std::wstring& what, const std::wstring& path, int error, int buttons) {
+  const std::wstring text = platform::write_failure_text(what, platform::wide_to_utf8(path), error);
+  std::wstring caption = GUIHelper != nullptr ? GUIHelper->GetApplicationTitle() : std::wstring();
+  if (caption.empty()) caption = TitleText;
+  platform::stderr_message_box().show(caption, text);
+  return App.GetUi()->ShowMessage(caption, text, buttons);
+}
+
 std::wstring CVepViewer_Doc::ListFilter(const wchar_t* pattern) const {
   return GUIHelper->GetText(L"Text_Filemask_Datafiles") + L" (" + pattern + L")|" + pattern + L"|";
 }
@@ -70,7 +81,10 @@ bool CVepViewer_Doc::HasUnsavedBom() {
 }
 
 bool CVepViewer_Doc::SaveBom(const char* format, const std::wstring& path) {
-  if (BomIO->Save(format, path)) {
+  errno = 0;
+  const bool saved = BomIO->Save(format, path);
+  WriteError = errno;
+  if (saved) {
     if (std::string(format) == "vepxml") SavedBomEntries = BomEntriesText();
     return true;
   }
@@ -116,7 +130,7 @@ std::wstring CVepViewer_Doc::SaveListToChosenFile(bool refreshHeader) {
   }
   if (!HasExtension(path)) path += L".xml";
   if (!SaveBom("vepxml", path)) {
-    Message(L"Text_Error_Access_Denied", CVepDocumentUi::Ok);
+    ReportWriteFailure(L"The bill", path, WriteError, CVepDocumentUi::Ok);
     return {};
   }
   return path;
@@ -127,7 +141,7 @@ void CVepViewer_Doc::SaveList() {
   if (!ListCommandApplies()) return;
   // Once the bill has a file, Save writes it there again.
   if (!PathName.empty()) {
-    if (!SaveBom("vepxml", PathName)) Message(L"Text_Error_Access_Denied", CVepDocumentUi::Ok);
+    if (!SaveBom("vepxml", PathName)) ReportWriteFailure(L"The bill", PathName, WriteError, CVepDocumentUi::Ok);
     return;
   }
   const std::wstring path = SaveListToChosenFile(false);
@@ -198,7 +212,8 @@ void CVepViewer_Doc::OnExportBomAsText() {
       Message(L"Text_List_Saved", CVepDocumentUi::Ok, path);
       return;
     }
-    if (Message(L"Text_Error_Access_Denied", CVepDocumentUi::RetryCancel) != CVepDocumentUi::IdRetry) return;
+    if (ReportWriteFailure(L"The bill", path, WriteError, CVepDocumentUi::RetryCancel) != CVepDocumentUi::IdRetry)
+      return;
   }
 }
 
@@ -209,7 +224,9 @@ void CVepViewer_Doc::ShowListAsText() {
   // The list lives as long as the document: the editor may read it after xdg-open has returned.
   std::wstring path = TemporaryFile(L"tmpBOM.txt");
   while (!SaveBom("ascii", path)) {
-    if (Message(L"Text_Error_TempFile_Create", CVepDocumentUi::OkCancel) != CVepDocumentUi::IdOk ||
+    const std::wstring failure = platform::write_failure_text(L"The list", platform::wide_to_utf8(path), WriteError);
+    platform::stderr_message_box().show(TitleText, failure);
+    if (Message(L"Text_Error_TempFile_Create", CVepDocumentUi::OkCancel, L"\n" + failure) != CVepDocumentUi::IdOk ||
         !App.GetUi()->AskOpenFile(L"", path)) {
       Message(L"Text_Error_Displaying_List", CVepDocumentUi::Ok);
       return;
@@ -230,7 +247,8 @@ void CVepViewer_Doc::OnExportVaroletBom() {
   std::wstring path;
   if (!App.GetUi()->AskSaveFile(filter, path) || path.empty()) return;
   if (!HasExtension(path)) path += L".dat";
-  SaveBom("varolet", path);
+  // The order file goes to the supplier: one that was not written must not pass for sent.
+  if (!SaveBom("varolet", path)) ReportWriteFailure(L"The order file", path, WriteError, CVepDocumentUi::Ok);
 }
 
 bool CVepViewer_Doc::PrintBom(const std::wstring& mode) {

@@ -1,5 +1,6 @@
 // The configuration document's files and outputs: saved configurations (".vco"), the answers-text
 // application, the bill's header, adding the configuration to the bill with its picture.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -43,8 +44,10 @@ bool CVepViewer_Doc::WriteConfigurationFile(int groupId, const std::wstring& ans
   if (answers.find(L'|') == std::wstring::npos) return false;
   const std::optional<std::string> text = code_page::Encode(answers, kConfigurationCodePage);
   const std::string line = std::to_string(groupId) + ", " + text.value_or(platform::wide_to_utf8(answers)) + "\n";
-  if (!platform::replace_file(platform::wide_to_utf8(path), line, 0644)) {
+  int error = 0;
+  if (!platform::replace_file(platform::wide_to_utf8(path), line, platform::new_file_mode(), &error)) {
     GetRootLogger()->Error(L"Configuration not written: --" + path + L"--");
+    ReportWriteFailure(L"The configuration", path, error, CVepDocumentUi::Ok);
     return false;
   }
   return true;
@@ -202,7 +205,12 @@ void CVepViewer_Doc::AddToBom(int quantity) {
   BomUtil->BuildBOM(reinterpret_cast<qnlab::qnGeomScene*>(scene), answers, quantity, picture);
   if (GUIHelper == nullptr) return;
   const std::wstring bomFile = GUIHelper->GetExternalStart()->GetBomFile();
-  if (!bomFile.empty() && !BomIO->Save("vepxml", bomFile)) {
+  if (bomFile.empty()) return;
+  errno = 0;
+  if (!BomIO->Save("vepxml", bomFile)) {
+    // The start request keeps the bill in that file: one not written must not pass for saved.
+    const int error = errno;
     GetRootLogger()->Error(L"Bill of materials not saved: --" + bomFile + L"--");
+    ReportWriteFailure(L"The bill", bomFile, error, CVepDocumentUi::Ok);
   }
 }

@@ -1,6 +1,7 @@
 // The kernel client helper over the binding.
 #include "configurator/kernel_client/qn_helper.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
@@ -109,7 +110,10 @@ bool qnHelper::WriteThroughOptions(const FormatWrite& write, std::intptr_t scene
   if (haveOptions) Api->qnApiExports_WriteOptions(write.Format, optionsFile.c_str(), false);
   std::error_code error;
   std::filesystem::remove(platform::wide_to_utf8(file), error);
+  errno = 0;
   const bool written = haveOptions && GetApi()->qnApiTools_Create_File_XmlOpts(scene, optionsFile.c_str());
+  // The library leaves the failed step's errno; the caller tells the user that reason.
+  const int cause = errno;
   if (haveOptions) qn_delete_file(optionsName);
 
   for (const wchar_t* key : write.Restored) {
@@ -117,6 +121,7 @@ bool qnHelper::WriteThroughOptions(const FormatWrite& write, std::intptr_t scene
       Api->qnApiExports_SetValue(write.Format, key, found->second.c_str());
     }
   }
+  errno = cause;
   return written;
 }
 
@@ -153,8 +158,10 @@ bool qnHelper::WritePdf3D(std::intptr_t scene, const std::wstring& file, const s
   const bool written = WriteThroughOptions(write, scene, file);
   // The weight and the lines belong to this sheet only: a later sheet of the format (a batch job) prints
   // the model's.
+  const int cause = errno;
   if (Api != nullptr && !weight.empty()) Api->qnApiExports_SetValue(L"PDF 3D", L"WEIGHT", L"");
   if (Api != nullptr && !attributes.empty()) Api->qnApiExports_SetValue(L"PDF 3D", L"ATTRIBUTES", L"");
+  errno = cause;
   return written;
 }
 

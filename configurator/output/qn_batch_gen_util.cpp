@@ -1,6 +1,7 @@
 #include "configurator/output/qn_batch_gen_util.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cwctype>
 
@@ -9,7 +10,9 @@
 #include "configurator/services/vep_string_util.h"
 #include "kernel/scene/qn_export_options.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "platform/write_failure.h"
 
 namespace qnlab {
 
@@ -165,6 +168,7 @@ bool qnBatchGenUtil::PerformEntry(int index) {
   PrepareProjectedEntry(job);
   std::wstring target;
   bool result = false;
+  int error = 0;
   if (!Api->qnApiExports_GetIsExisting(format.c_str())) {
     GetRootLogger()->Error(L"qnBatchGenUtil::PerformEntry: the driver --" + format + L"-- doesn't exist");
   } else {
@@ -182,18 +186,29 @@ bool qnBatchGenUtil::PerformEntry(int index) {
       if (Source->is_3d()) {
         qnGeomScene* scene =
             writes3D && !job->IsProjection() ? Source : ProjectedScene(GetViewDirection(job), GetHiddenLine(job));
+        errno = 0;
         result = scene != nullptr && ExportWithOptions(scene, options);
+        error = errno;
       } else {
         // A 2D scene has nothing to give a 3D-only format; the job is left alone.
+        errno = 0;
         result = !Api->qnApiExports_GetIs2D(format.c_str()) || ExportWithOptions(Source, options);
+        error = errno;
       }
     }
   }
   const std::wstring line = L"qnBatchGenUtil::PerformEntry: --" + target + L"-- with driver --" + format + L"--";
-  if (result)
+  if (result) {
     GetRootLogger()->Info(line);
-  else
+  } else {
     GetRootLogger()->Error(line);
+    // Nobody may be watching a batch: the reason goes where its caller reads it, under the file name its
+    // line in the report names.
+    const CVepParameter* named = job->FindParam(L"TARGETFILE");
+    const std::wstring file = named != nullptr ? named->GetValue() : target;
+    platform::stderr_message_box().show(
+        L"", platform::write_failure_text(L"The " + job->GetDriver() + L" file", platform::wide_to_utf8(file), error));
+  }
   job->SetResult(result);
   return result;
 }

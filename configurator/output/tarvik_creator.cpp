@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,14 +36,18 @@ bool IsReadableFile(const std::string& path) {
 }
 
 // Moves a finished output over its final name; across file systems through a copy renamed into place.
-bool MoveInto(const fs::path& from, const fs::path& to) {
+// False with the errno of the step that failed.
+bool MoveInto(const fs::path& from, const fs::path& to, int& cause) {
   std::error_code error;
   fs::rename(from, to, error);
   if (!error) return true;
+  cause = error.value();
+  if (cause != EXDEV) return false;
   std::ifstream in(from, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  return in.good() && platform::replace_file(to, bytes.str(), 0644);
+  if (!in.good()) return false;
+  return platform::replace_file(to, bytes.str(), platform::new_file_mode(), &cause);
 }
 
 }  // namespace
@@ -106,9 +111,13 @@ bool qnTarvikCreator::CreateViewFiles() {
         {u"STRUCTURE_MAPPING", u"FALSE"}, {u"CREATE_BLOCK", u"FALSE"}, {u"TARGETFILE", U16(dxf)}};
     for (const auto& [key, value] : values) Api->ExportsSetValue(u"DXF", key, value);
     Api->ExportsWriteOptions(u"DXF", U16(options), false);
+    errno = 0;
     if (Api->CreateFileXmlOpts(scene, U16(options))) {
       file = dxf;
       ++made;
+    } else if (errno != 0) {
+      FailedFile = dxf;
+      WriteError = errno;
     }
     std::error_code ignored;
     fs::remove(options, ignored);
@@ -128,8 +137,12 @@ std::string qnTarvikCreator::ResolveTemplateFile(const std::string& name) const 
 }
 
 bool qnTarvikCreator::ProcessTvLite() {
+  FailedFile.clear();
+  WriteError = 0;
   if (Layout.empty() || Program.empty()) return false;
   if (!CreateViewFiles()) return false;
+  FailedFile.clear();
+  WriteError = 0;
 
   CTarvikLiteApplicationLog::InstallOnce();
   CTarvikLiteInterface layout;
@@ -189,10 +202,21 @@ bool qnTarvikCreator::ProcessTvLite() {
   }
 
   const bool ran = layout.GenerateTarvikOutput(controlFile);
+  if (!ran && layout.GetWriteError() != 0) {
+    FailedFile = controlFile;
+    WriteError = layout.GetWriteError();
+  }
   if (ran) {
     for (const auto& [staged, name] : moves) {
       std::error_code error;
-      if (fs::is_regular_file(staged, error) && MoveInto(staged, name)) Result = name;
+      int cause = 0;
+      if (!fs::is_regular_file(staged, error)) continue;
+      if (MoveInto(staged, name, cause)) {
+        Result = name;
+      } else {
+        FailedFile = name;
+        WriteError = cause;
+      }
     }
   }
   std::error_code ignored;

@@ -47,6 +47,10 @@ class qnTarvikCreator {
   // The output file that exists after the run (the last one assigned); empty when none.
   const std::string& GetOutputFile() const { return Result; }
   const std::vector<std::string>& GetOutputNames() const { return OutputNames; }
+  // After a run whose views, layout file or output could not be written: that file and the errno; else empty
+  // and 0.
+  const std::string& GetFailedFile() const { return FailedFile; }
+  int GetWriteError() const { return WriteError; }
 
   // 1 "top", 2 "front", 3 "right", 4 "bottom", 5 "back", 6 "left", 7 "iso" (exactly so); 0 otherwise.
   static std::int32_t ViewNumber(const std::wstring& projection);
@@ -65,5 +69,7 @@ class qnTarvikCreator {
   std::vector<std::string> OutputNames;
   CVepParameterList TextParams;
   std::string Result;
+  std::string FailedFile;
+  int WriteError = 0;
   CVepFileUtil FileUtil;
 };

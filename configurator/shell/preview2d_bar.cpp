@@ -48,7 +48,7 @@ const std::pair<int, const wchar_t*> kToolTexts[] = {{CPreview2DBar::IdZoomMenu,
                                                      {CPreview2DBar::IdPrint, L"Text_Drucken"},
                                                      {CPreview2DBar::IdMeasure, L"Text_Messen"},
                                                      {CPreview2DBar::IdToggleDocking, L"Text_ToggleDocking"},
-                                                     {CPreview2DBar::IdMaximised, L"Text_AnsichtHilfsbildMaximieren"},
+                                                     {CPreview2DBar::IdMaximised, L"Text_Ansicht2DVorschauMaximieren"},
                                                      {CPreview2DBar::IdProjectNoHiddenLines, L"Text_Project_NoHL"},
                                                      {CPreview2DBar::IdProjectHiddenLines, L"Text_ProjectHL"},
                                                      {CPreview2DBar::IdExportCAD2D, L"Text_CAD2D"}};
@@ -168,7 +168,13 @@ void CPreview2DBar::SetScene(std::intptr_t scene, int assembly) {
 void CPreview2DBar::RefreshTexts() {
   CVepPaneWindow::RefreshTexts();
   if (!m_guiHelper || !m_toolbar) return;
-  auto text = [this](const wchar_t* key) { return wxString(m_guiHelper->GetText(key)); };
+  auto text = [this](const wchar_t* key) {
+    const std::wstring found = m_guiHelper->GetText(key);
+    // A catalogue without the pane's own maximise text says the docking panes' "Maximise".
+    if (found.empty() && std::wstring(key) == L"Text_Ansicht2DVorschauMaximieren")
+      return wxString(m_guiHelper->GetText(L"Text_DP_MAXIMIZE"));
+    return wxString(found);
+  };
   for (size_t index = 0; index < m_toolbar->GetToolCount(); ++index) {
     wxAuiToolBarItem* tool = m_toolbar->FindToolByIndex(static_cast<int>(index));
     if (!tool || tool->GetKind() == wxITEM_SEPARATOR) continue;

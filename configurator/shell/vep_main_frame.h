@@ -111,6 +111,8 @@ class CVepMainFrame : public wxDocParentFrame,
   std::wstring GenerateExportFileName(const std::wstring& format);
   void ExportCAD() override;
   void ExportCAD2D() override;
+  // Its file in the status bar; a failure also on standard error and in a message box.
+  void ReportExport(bool written, const std::wstring& format, int error) override;
   void ShowArticleInfo(const std::wstring& articleNumber) override;
   // The bill dialogs' product-group choice: the product tree selects it.
   void SelectProductgroup(CProductgroup* group) override;
@@ -246,9 +248,6 @@ class CVepMainFrame : public wxDocParentFrame,
   void ApplyStartRequest(CGUIExternalStart& request);
   void BringToFront();
   void ShowPlainMessage(const std::wstring& text);
-  // Tells where an export in the format went: its file in the status bar, a failure also in a message box;
-  // a save dialog the user cancelled is no failure.
-  void ReportExport(bool written, const std::wstring& format);
   virtual bool AskBomQuantity(const std::wstring& prompt, int& quantity);
   virtual void ShowArticleInfoDialog(const std::wstring& articleNumber);
   virtual void ShowBomDialog(int mode);

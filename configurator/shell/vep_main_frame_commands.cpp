@@ -7,6 +7,8 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+
 #include "configurator/bom/bom.h"
 #include "configurator/bom/ui/show_bom_dialog.h"
 #include "configurator/catalogue/container/data_container.h"
@@ -40,6 +42,8 @@
 #include "configurator/views/output2d.h"
 #include "configurator/views/vep_article_view.h"
 #include "platform/message_box.h"
+#include "platform/text_codec.h"
+#include "platform/write_failure.h"
 
 using namespace shell_ids;
 
@@ -237,7 +241,7 @@ qnHelper* CVepMainFrame::GetKernelClient() {
   return app ? app->GetQnHelper() : nullptr;
 }
 
-void CVepMainFrame::ReportExport(bool written, const std::wstring& format) {
+void CVepMainFrame::ReportExport(bool written, const std::wstring& format, int error) {
   qnHelper* client = GetKernelClient();
   const wchar_t* value = client ? client->GetApi()->qnApiExports_GetValue(format.c_str(), L"TARGETFILE") : nullptr;
   // The library's "no value" begins with a line feed; an empty target is a save dialog cancelled.
@@ -258,10 +262,10 @@ void CVepMainFrame::ReportExport(bool written, const std::wstring& format) {
     return;
   }
   GetRootLogger()->Error(L"CAD export in the format \"" + format + L"\" failed");
-  const std::wstring failure = CVepSafeFormat::Format(
-      text(L"Text_ExportFailed", L"Export failed: the %s file %s could not be written."), {format, target});
+  const std::wstring failure =
+      platform::write_failure_text(L"The " + format + L" file", platform::wide_to_utf8(target), error);
   status(failure);
-  ShowPlainMessage(failure);
+  platform::show_error(m_guiHelper ? m_guiHelper->GetApplicationTitle() : std::wstring(), failure);
 }
 
 void CVepMainFrame::ExportCAD2D() {
@@ -277,12 +281,14 @@ void CVepMainFrame::ExportCAD2D() {
     if (FindPane(PANE_PREVIEW2D) && m_preview2D)
       if (qnHelper* client = GetKernelClient()) {
         const std::intptr_t scene = m_preview2D->GetScene();
-        if (scene != 0)
-          ReportExport(client->GetApi()->qnApiExports_DoExport2(format.c_str(), scene, 0), format);
-        else if (GetActiveDocument())
+        if (scene != 0) {
+          const bool written = client->GetApi()->qnApiExports_DoExport2(format.c_str(), scene, 0);
+          ReportExport(written, format, errno);
+        } else if (GetActiveDocument()) {
           // The library makes no view of a configuration whose geometry no drawing can hold: the export
           // has failed, it is not a command that did nothing.
-          ReportExport(false, format);
+          ReportExport(false, format, 0);
+        }
       }
     return;
   }
@@ -302,8 +308,10 @@ void CVepMainFrame::ExportCAD() {
   GenerateExportFileName(format);
   CVepViewer_Doc* document = GetActiveDocument();
   qnHelper* client = GetKernelClient();
-  if (document && client)
-    ReportExport(client->GetApi()->qnApiExports_DoExport2(format.c_str(), document->GetScene(), 0), format);
+  if (document && client) {
+    const bool written = client->GetApi()->qnApiExports_DoExport2(format.c_str(), document->GetScene(), 0);
+    ReportExport(written, format, errno);
+  }
 }
 
 // ---- options ----

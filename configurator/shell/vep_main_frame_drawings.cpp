@@ -32,6 +32,7 @@
 #include "platform/message_box.h"
 #include "platform/program_components.h"
 #include "platform/text_conversion.h"
+#include "platform/write_failure.h"
 
 namespace fs = std::filesystem;
 
@@ -218,7 +219,13 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   errno = 0;
   const bool done = creator.ProcessTvLite();
   int error = errno;
-  if (done) {
+  if (creator.GetWriteError() != 0) {
+    // The drawing, or a file made beside it for it (views, layout file), could not be written: the user
+    // learns which drawing and why, not a number.
+    log->Error(L"After tv.ProcessTvLite() could not write " + ToWide(creator.GetFailedFile()));
+    platform::report_write_failure(m_guiHelper->GetApplicationTitle(), L"The dimension drawing", ToNarrow(output),
+                                   creator.GetWriteError());
+  } else if (done) {
     log->Info(L"After tv.ProcessTvLite()");
     const std::wstring result = ToWide(creator.GetOutputFile());
     int opened = 0;
@@ -268,9 +275,10 @@ void CVepMainFrame::OnSavePdf3D() {
     std::wstring reason;
     if (CVepUtils().OpenWithAssociatedProgram(path, 5, &reason) <= 32)
       platform::show_error(m_guiHelper->GetApplicationTitle(), path + L" was written, but cannot be opened: " + reason);
-  } else
-    ShowPlainMessage(
-        CVepSafeFormat::Format(L"fehler beim Erzeugen des Datenblatts: %d", {static_cast<long long>(errno)}));
+  } else {
+    const int error = errno;
+    platform::report_write_failure(m_guiHelper->GetApplicationTitle(), L"The data sheet", ToNarrow(path), error);
+  }
   if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"0");
 }
 
@@ -293,7 +301,10 @@ std::wstring CVepMainFrame::ConfigurationWeight(CVepViewer_Doc& document) {
 bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path,
                                const std::wstring& title) {
   if (m_fileChooser) return m_fileChooser(defaultName, path);
-  platform::file_dialog dialog(this, title, wxString(), defaultName, defaultName + " (*.pdf)|*.pdf",
+  // The filter names the file type; the proposed name is in the name field already.
+  std::wstring type = m_guiHelper ? m_guiHelper->GetText(L"Text_Filemask_PDF") : std::wstring();
+  if (type.empty()) type = L"PDF files";
+  platform::file_dialog dialog(this, title, wxString(), defaultName, type + L" (*.pdf)|*.pdf",
                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   (void)extension;  // the typed name gets ".pdf" when it has no extension
   if (dialog.ShowModal() != wxID_OK) return false;

@@ -62,7 +62,7 @@ constexpr KeyOf kPromptKeys[] = {
     {Moved(32826), L"Text_AnsichtHilfsbildMaximieren"},
     {Moved(32827), L"Text_ToggleDocking"},
     {Moved(32829), L"Text_ToggleDocking"},
-    {Moved(32830), L"Text_AnsichtHilfsbildMaximieren"},
+    {Moved(32830), L"Text_Ansicht3DVorschauMaximieren"},
     {ID_ARTICLELIST_STANDARD, L"Text_Articlelist_Standard"},
     {ID_ARTICLELIST_SIMPLE, L"Text_Articlelist_Simple"},
     {ID_ARTICLELIST_THUMB, L"Text_Articlelist_Thumb"},

@@ -2,6 +2,8 @@
 
 #include <wx/utils.h>
 
+#include <cerrno>
+
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/kernel_client/qn_api.h"
@@ -149,9 +151,11 @@ void Output2D::OnExport2D() {
   qnHelper* client = m_host ? m_host->GetQnHelper() : nullptr;
   if (!ActiveDocument(m_host) || !m_guiHelper || !m_guiHelper->GetSettings() || m_projected <= 0 || !client) return;
   const std::wstring format = m_guiHelper->GetSettings()->GetFormat2D();
-  // A cancelled save dialog gives the same 0 as a failed write, so the failure is logged, not shown.
-  if (!client->GetApi()->qnApiExports_DoExport2(format.c_str(), m_projected, 0))
-    GetRootLogger()->Error(L"Output2D: the 2D export in --" + format + L"-- wrote nothing");
+  const bool written = client->GetApi()->qnApiExports_DoExport2(format.c_str(), m_projected, 0);
+  const int error = errno;
+  if (!written) GetRootLogger()->Error(L"Output2D: the 2D export in --" + format + L"-- wrote nothing");
+  // The frame tells a cancelled save dialog (nothing to say) from a file that could not be written.
+  if (frame) frame->ReportExport(written, format, error);
 }
 
 void Output2D::OnHiddenLines() {

@@ -173,11 +173,14 @@ void CPreview3DBar::BuildCommandBar() {
                                                  {IdDetailMenu, L"Text_Details"},
                                                  {IdAutoRefresh, L"Text_Refresh"},
                                                  {IdToggleDocking, L"Text_ToggleDocking"},
-                                                 {IdFullPreview, L"Text_AnsichtHilfsbildMaximieren"},
                                                  {IdPrint, L"Text_Drucken"},
                                                  {IdExportCAD, L"Text_CAD3D"},
                                                  {IdSavePdf3D, L"Text_SavePDF3D"}};
   for (const auto& [tool, key] : tips) m_toolbar->SetToolShortHelp(ItemId(tool), helper.GetText(key));
+  // The button maximises the 3D preview; a catalogue without that text says the docking panes' "Maximise".
+  std::wstring maximise = helper.GetText(L"Text_Ansicht3DVorschauMaximieren");
+  if (maximise.empty()) maximise = helper.GetText(L"Text_DP_MAXIMIZE");
+  m_toolbar->SetToolShortHelp(ItemId(IdFullPreview), maximise);
   m_toolbar->SetToolShortHelp(ItemId(IdViewMenu), PreviewViewTitle(helper));
   SetLabel(helper.GetText(L"Text_Ansicht3DVorschau"));
   ApplyUserSettings();

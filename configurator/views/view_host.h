@@ -36,6 +36,9 @@ class CVepViewFrame {
   virtual void OnOptions(int /*page*/) {}
   // The CAD export of the configuration in the 3D format.
   virtual void ExportCAD() {}
+  // Tells where a CAD export in the format went, or which file could not be written and why (error is the
+  // errno the kernel library left); a save dialog the user cancelled is no failure.
+  virtual void ReportExport(bool /*written*/, const std::wstring& /*format*/, int /*error*/) {}
   // The "PDF 3D" data sheet, and whether it is offered now.
   virtual void OnSavePdf3D() {}
   virtual bool CanSavePdf3D() { return false; }

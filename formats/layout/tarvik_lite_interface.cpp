@@ -1,6 +1,7 @@
 // The layout document around the operations, and the drawing generator run.
 #include "formats/layout/tarvik_lite_interface.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -48,7 +49,7 @@ bool CTarvikLiteInterface::WriteXml(const std::string& path) const {
   if (path.empty()) return false;
   std::ostringstream text;
   WriteControlFile(text);
-  return platform::replace_file(path, text.str(), 0644);
+  return platform::replace_file(path, text.str(), platform::new_file_mode());
 }
 
 bool CTarvikLiteInterface::WriteControlFile(std::ostream& out) const {
@@ -80,7 +81,12 @@ bool CTarvikLiteInterface::WriteControlFile(std::ostream& out) const {
 bool CTarvikLiteInterface::GenerateTarvikOutput(const std::string& controlFile) {
   if (Program.empty() || controlFile.empty()) return false;
   CTarvikLiteLog::ReportInfo(L"GenerateTarvikOutput");
-  if (!WriteXml(controlFile)) return false;
+  WriteError = 0;
+  errno = 0;
+  if (!WriteXml(controlFile)) {
+    WriteError = errno;
+    return false;
+  }
   CTarvikLiteLog::ReportInfo(L"Generated XML file");
 
   bool result = false;

@@ -45,6 +45,8 @@ class CTarvikLiteInterface {
   // time limit) and removes the control file. True when the program ran to its end: an exit code other
   // than 0 is logged, a program that cannot be started or is ended by a signal is a failure.
   bool GenerateTarvikOutput(const std::string& controlFile);
+  // The errno of a control file that could not be written by the last GenerateTarvikOutput; else 0.
+  int GetWriteError() const { return WriteError; }
 
  private:
   std::wstring Group;
@@ -55,4 +57,5 @@ class CTarvikLiteInterface {
   bool ParamsOrdered = true;
   std::vector<std::unique_ptr<CTarvikLiteOperation>> Operations;
   std::string Program;
+  int WriteError = 0;
 };

@@ -2,6 +2,7 @@
 // failure value in place of any exception, which must never cross the C boundary.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <type_traits>
@@ -31,7 +32,8 @@ long long loggable(T value) {
   }
 }
 
-// Runs body unless the call is injected to fail; the failure value also stands for any exception.
+// Runs body unless the call is injected to fail; the failure value also stands for any exception. errno
+// is what the body left.
 template <class R, class Body>
 R run(const char* name, call_logger& log, R failure, Body body) {
   if (call_fault(name)) {
@@ -44,7 +46,11 @@ R run(const char* name, call_logger& log, R failure, Body body) {
   } catch (...) {
     result = failure;
   }
+  // A failed write leaves its errno for the caller, as the system's last error is left on Windows; the log
+  // line must not replace it.
+  const int cause = errno;
   log.result(loggable(result));
+  errno = cause;
   return result;
 }
 

@@ -135,6 +135,13 @@ std::filesystem::path ExportFolder(ReportJob& job) {
   return std::filesystem::path(platform::wide_to_utf8(folder.empty() ? DefaultExportFolder() : folder));
 }
 
+// The name an export's file gets in its folder: a file name, never a path of its own.
+std::filesystem::path ExportFileName(ReportJob& job) {
+  std::wstring name = Parameter(job, job.medium, L"Export.File");
+  if (name.empty()) name = job.medium == L"PDF" ? L"BOM.pdf" : L"BOM.xlsx";
+  return std::filesystem::path(platform::wide_to_utf8(name)).filename();
+}
+
 // Why no file can be made in the folder, in the system's words; empty when one can.
 std::string FolderProblem(const std::filesystem::path& folder) {
   struct stat info {};
@@ -180,11 +187,8 @@ int Output(ReportJob& job) {
   std::string error;
   bool written = true;
   if (job.medium == L"PDF" || job.medium == L"XLS") {
-    std::wstring name = Parameter(job, job.medium, L"Export.File");
-    if (name.empty()) name = job.medium == L"PDF" ? L"BOM.pdf" : L"BOM.xlsx";
-    // The name is a file name, never a path of its own.
     const std::filesystem::path folder = ExportFolder(job);
-    const std::filesystem::path file = folder / std::filesystem::path(platform::wide_to_utf8(name)).filename();
+    const std::filesystem::path file = folder / ExportFileName(job);
     // A folder that is missing or closed is said with the system's reason, not as a file that failed.
     const std::string problem = FolderProblem(folder);
     if (!problem.empty()) {
@@ -452,7 +456,9 @@ int LlPrint(int job) {
     if (!hook.empty()) folder = platform::utf8_to_wide(hook);
     if (folder.empty()) folder = DefaultExportFolder();
     bool show = Parameter(*j, j->medium, L"Export.ShowResult") == L"1";
-    const bool ok = NoDialogs() ? DialogAnswer() : report_engine::ShowExportDialog(*j, 0, folder, show);
+    const bool ok = NoDialogs() ? DialogAnswer()
+                                : report_engine::ShowExportDialog(*j, 0, folder, show,
+                                                                  platform::utf8_to_wide(ExportFileName(*j).string()));
     if (!ok) return call(LL_ERR_USER_ABORTED);
     if (folder.empty()) folder = DefaultExportFolder();
     j->exportParameters[j->medium][L"Export.Path"] = folder;

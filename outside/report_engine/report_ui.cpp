@@ -10,6 +10,7 @@
 #include <wx/evtloop.h>
 #include <wx/filepicker.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
 #include <wx/progdlg.h>
@@ -17,12 +18,14 @@
 #include <wx/stattext.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "outside/report_engine/core/report_render.h"
 #include "outside/report_engine/preview_status_bar.h"
 #include "platform/printer/print_server.h"
+#include "platform/text_codec.h"
 
 namespace report_engine {
 namespace {
@@ -141,6 +144,10 @@ std::wstring EngineText(int language, const char* key) {
       // English, German, French
       {"export", {L"Export", L"Export", L"Exporter"}},
       {"folder", {L"Folder", L"Ordner", L"Dossier"}},
+      {"replace",
+       {L"%s already exists.\nDo you want to replace it?",
+        L"%s ist bereits vorhanden.\nM\u00f6chten Sie die Datei ersetzen?",
+        L"%s existe d\u00e9j\u00e0.\nVoulez-vous le remplacer ?"}},
       {"show", {L"Open the file afterwards", L"Datei danach \u00f6ffnen", L"Ouvrir le fichier ensuite"}},
       {"preview", {L"Preview", L"Vorschau", L"Aper\u00e7u"}},
       {"printer", {L"Printer", L"Drucker", L"Imprimante"}},
@@ -169,13 +176,25 @@ bool ShowOptionsDialog(ReportJob& job, std::uintptr_t parent, const std::wstring
   return true;
 }
 
-bool ShowExportDialog(ReportJob& job, std::uintptr_t parent, std::wstring& folder, bool& showResult) {
+bool ShowExportDialog(ReportJob& job, std::uintptr_t parent, std::wstring& folder, bool& showResult,
+                      const std::wstring& fileName) {
   if (wxTheApp == nullptr) return true;
-  ExportDialog dialog(Window(parent), job.Language(), folder, showResult);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  folder = dialog.Folder().ToStdWstring();
-  showResult = dialog.ShowResult();
-  return true;
+  for (;;) {
+    ExportDialog dialog(Window(parent), job.Language(), folder, showResult);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    folder = dialog.Folder().ToStdWstring();
+    showResult = dialog.ShowResult();
+    // As a save dialog does: a file already there is replaced only when the user says so; No goes back to
+    // the choice of folder.
+    const std::filesystem::path file =
+        std::filesystem::path(platform::wide_to_utf8(folder)) / platform::wide_to_utf8(fileName);
+    std::error_code missing;
+    if (fileName.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, missing))) return true;
+    wxMessageDialog question(
+        Window(parent), wxString::Format(wxString(EngineText(job.Language(), "replace")), wxString(file.wstring())),
+        EngineText(job.Language(), "export"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    if (question.ShowModal() == wxID_YES) return true;
+  }
 }
 
 void StartProgress(std::uintptr_t parent, const std::wstring& title, int) {

@@ -15,7 +15,9 @@ std::wstring EngineText(int language, const char* key);
 
 // Each answers false for Cancel.
 bool ShowOptionsDialog(ReportJob& job, std::uintptr_t parent, const std::wstring& title);
-bool ShowExportDialog(ReportJob& job, std::uintptr_t parent, std::wstring& folder, bool& showResult);
+// The folder of an export; when fileName already lies there the user is asked whether to replace it.
+bool ShowExportDialog(ReportJob& job, std::uintptr_t parent, std::wstring& folder, bool& showResult,
+                      const std::wstring& fileName);
 
 // The progress box while rows print; Update answers false once the user has pressed Cancel.
 void StartProgress(std::uintptr_t parent, const std::wstring& title, int language);

@@ -48,6 +48,27 @@ TEST_F(ReplaceFile, FailsInAMissingFolder) {
   EXPECT_FALSE(platform::replace_file(folder_ / "missing" / "x.xml", "x", 0600));
 }
 
+// A failed write gives the errno of the step that failed, to the caller and in errno, so that the user can
+// be told why; the places fail for root too.
+TEST_F(ReplaceFile, AFailureGivesTheErrnoOfTheStepThatFailed) {
+  std::ofstream(folder_ / "plain") << "a file";
+  fs::create_directories(folder_ / "taken" / "inside");
+  const struct {
+    fs::path target;
+    int error;
+  } cases[] = {
+      {folder_ / "missing" / "x.xml", ENOENT}, {folder_ / "plain" / "x.xml", ENOTDIR}, {folder_ / "taken", EISDIR}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    int error = 0;
+    errno = 0;
+    EXPECT_FALSE(platform::replace_file(c.target, "x", 0600, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(errno, c.error);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);  // no leftovers
+}
+
 TEST_F(ReplaceFile, AFileWrittenInPiecesReplacesItsTargetOnlyWhenCommitted) {
   const fs::path target = folder_ / "drawing.pdf";
   std::ofstream(target) << "old";

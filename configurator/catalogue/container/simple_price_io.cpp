@@ -23,7 +23,7 @@ bool CSimplePriceIO::ReadFile(const std::string& path) {
 
 bool CSimplePriceIO::WriteFile(const std::string& path) const {
   std::ostringstream text;
-  return Write(text) && platform::replace_file(path, text.str(), 0644);
+  return Write(text) && platform::replace_file(path, text.str(), platform::new_file_mode());
 }
 
 bool CSimplePriceIO::Read(std::istream& in) {

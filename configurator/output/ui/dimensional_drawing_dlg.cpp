@@ -3,6 +3,8 @@
 #include <wx/button.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+
 #include "configurator/catalogue/records/productgroup.h"
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
@@ -152,7 +154,9 @@ void CDimensionalDrawingDlg::OnExport2D() {
   if (name.empty())
     if (CProductgroup* group = document->GetCurrentProductgroup()) name = group->GetBezeichnung();
   client->SetExportTargetFile(CPrintHandOver::MakeFileNameSafe(name), L"");
-  client->GetApi()->qnApiExports_DoExport2(m_guiHelper->GetSettings()->GetFormat2D().c_str(), m_projected, 0);
+  const std::wstring format = m_guiHelper->GetSettings()->GetFormat2D();
+  const bool written = client->GetApi()->qnApiExports_DoExport2(format.c_str(), m_projected, 0);
+  frame->ReportExport(written, format, errno);
 }
 
 void CDimensionalDrawingDlg::OnPrint() {

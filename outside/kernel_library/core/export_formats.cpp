@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -303,43 +304,46 @@ bool asks_for_target(const option_map& options) {
 
 bool write_scene(const qnGeomScene& scene, const export_format& format, option_map options,
                  const std::string& target_override) {
-  if (!format_exists(format)) return false;
+  // A refusal that is no system call's failure leaves errno 0: the caller has no system reason to give.
+  const auto refuse = [] {
+    errno = 0;
+    return false;
+  };
+  if (!format_exists(format)) return refuse();
   const std::filesystem::path path = export_target(format, options, target_override);
-  if (path.empty()) return false;
-  if (faulted(format_fault::fail, format)) return false;
+  if (path.empty() || faulted(format_fault::fail, format)) return refuse();
   // Geometry a writer cannot carry would come out as an empty or unreadable file reported as written. The
   // scene document is the internal form and holds the record as it is.
   if (!format.internal) {
     if (const std::string problem = drawing::unwritable_geometry(scene); !problem.empty()) {
       report_refusal("the " + format.name + " export to " + path.string(), problem);
-      return false;
+      return refuse();
     }
   }
   options["TARGETFILE"] = path.string();
 
+  // From here a failure leaves the errno of the step that failed, so that the caller can say why.
   const std::filesystem::path temporary = reserve_temporary(path);
   if (temporary.empty()) return false;
   std::error_code error;
-  if (!format.writer(scene, options, temporary)) {
+  const auto drop = [&](int cause) {
     std::filesystem::remove(temporary, error);
+    errno = cause;
     return false;
-  }
+  };
+  errno = 0;
+  if (!format.writer(scene, options, temporary)) return drop(errno);
   // The temporary file was made private; the export is the user's file like any other they save.
-  if (chmod(temporary.c_str(), platform::new_file_mode()) != 0) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
+  if (chmod(temporary.c_str(), platform::new_file_mode()) != 0) return drop(errno);
   const bool partial = faulted(format_fault::partial, format);
   if (partial) {
     const auto size = std::filesystem::file_size(temporary, error);
     if (!error) std::filesystem::resize_file(temporary, size / 2, error);
   }
   std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return !partial;
+  if (error) return drop(error.value());
+  if (partial) return refuse();
+  return true;
 }
 
 }  // namespace qnlab::qnapi

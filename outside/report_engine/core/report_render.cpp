@@ -25,6 +25,7 @@
 #include "platform/replacement_file.h"
 #include "platform/temp_folder.h"
 #include "platform/text_codec.h"
+#include "platform/write_failure.h"
 
 namespace report_engine {
 namespace {
@@ -309,8 +310,10 @@ bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::stri
     error = "the PDF cannot be drawn";
     return false;
   }
-  if (!platform::replace_file(path, bytes, 0644)) {
-    error = "cannot write " + path.string();
+  // The bill is the user's file: it gets the mode the umask gives, never more.
+  int cause = 0;
+  if (!platform::replace_file(path, bytes, platform::new_file_mode(), &cause)) {
+    error = "cannot write " + path.string() + ": " + platform::system_reason(cause);
     return false;
   }
   return true;

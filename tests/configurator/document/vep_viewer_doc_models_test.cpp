@@ -5,8 +5,11 @@
 // the article with its answers in German.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <system_error>
@@ -15,6 +18,7 @@
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/productgroup.h"
+#include "configurator/request/gui_external_start.h"
 #include "platform/text_codec.h"
 #include "tests/configurator/document/demo_document_fixture.h"
 
@@ -137,6 +141,25 @@ TEST_F(VepViewerDocModels, TheBillGetsTheConfiguredArticleWithItsPictureAndIsWri
   ASSERT_EQ(doc->GetBom()->GetEntries().size(), 1u);
   EXPECT_EQ(doc->GetBom()->GetEntries()[0].quantity, 4);
   EXPECT_EQ(doc->GetBom()->GetEntries()[0].length, L"650");
+}
+
+// The start request's bill file is written at each addition; one that cannot be written is said with its
+// path and the reason, in the window and on standard error, and the entry stays in the bill.
+TEST_F(VepViewerDocModels, ABillFileOfTheStartRequestThatCannotBeWrittenIsSaid) {
+  std::ofstream(tmp.path() / "afile") << "a file, no folder";
+  const fs::path file = tmp.path() / "afile" / "bill.xml";
+  app.helper.GetExternalStart()->SetBomFile(file.wstring());
+  doc->SelectProductgroup(Group(11), true);
+  app.ui.messages.clear();
+  testing::internal::CaptureStderr();
+  doc->AddToBom(1);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  app.helper.GetExternalStart()->SetBomFile(L"");
+  EXPECT_EQ(doc->GetBom()->GetEntries().size(), 1u);
+  const std::string said = "The bill " + file.string() + " could not be written: " + std::strerror(ENOTDIR);
+  ASSERT_EQ(app.ui.messages.size(), 1u) << errors;
+  EXPECT_EQ(platform::wide_to_utf8(app.ui.messages[0]), said);
+  EXPECT_NE(errors.find(said), std::string::npos) << errors;
 }
 
 TEST_F(VepViewerDocModels, ABillLineNamesNoMeasureBesideTheConfiguredOnes) {

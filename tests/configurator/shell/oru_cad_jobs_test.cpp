@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,16 +16,23 @@ namespace fs = std::filesystem;
 
 using OruCadJobs = qn_test::oru_cad_fixture;
 
+// The reason goes to standard error, the job's line stays as it is.
 TEST_F(OruCadJobs, AJobThatCannotBeWrittenFailsTheRequest) {
   struct Case {
     const char* name;
     std::string job;
     const char* failedLine;
+    const char* reason;
   };
+  std::ofstream(work / "afile") << "a file, no folder";
   const Case cases[] = {
       {"target in a missing folder", qn_test::start_job("STL", "no_such_folder/shaft.stl"),
-       "failed:  no_such_folder/shaft.stl (STL)\n"},
-      {"unknown driver", qn_test::start_job("NO_SUCH_DRIVER", "shaft.nsd"), "failed:  shaft.nsd (NO_SUCH_DRIVER)\n"},
+       "failed:  no_such_folder/shaft.stl (STL)\n",
+       "The STL file no_such_folder/shaft.stl could not be written: No such file or directory\n"},
+      {"target below a file", qn_test::start_job("STEP", "afile/shaft.stp"), "failed:  afile/shaft.stp (STEP)\n",
+       "The STEP file afile/shaft.stp could not be written: Not a directory\n"},
+      {"unknown driver", qn_test::start_job("NO_SUCH_DRIVER", "shaft.nsd"), "failed:  shaft.nsd (NO_SUCH_DRIVER)\n",
+       "The NO_SUCH_DRIVER file shaft.nsd could not be written.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -34,6 +42,7 @@ TEST_F(OruCadJobs, AJobThatCannotBeWrittenFailsTheRequest) {
         RunStartText(qn_test::shaft_start_file(c.job + qn_test::start_job("obj", "shaft.obj")));
     EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
     EXPECT_NE(run.out.find(c.failedLine), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("written: shaft.obj (obj)\n"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::is_regular_file(work / "shaft.obj"));
     EXPECT_FALSE(fs::exists(work / "no_such_folder"));

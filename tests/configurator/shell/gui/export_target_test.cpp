@@ -82,8 +82,7 @@ TEST_F(ExportTargetTest, TheSaveDialogPlacesTheFileAndTheStatusBarNamesIt) {
   AnswerSaveDialog(folder / "again.stl");
   Frame()->ExportCAD();
   EXPECT_FALSE(fs::exists(folder / "again.stl"));
-  const std::string failure =
-      "Export failed: the STL file " + (folder / "again.stl").string() + " could not be written.";
+  const std::string failure = "The STL file " + (folder / "again.stl").string() + " could not be written.";
   EXPECT_EQ(Status(), failure);
   qn_test::save_shot(Frame(), "shell", "export_failed_status.png");
   ASSERT_EQ(messages_.size(), 1u);

@@ -1,7 +1,8 @@
 // The pane windows and the article information pane in windows of their own over the demo catalogue: the
 // 2D pane's background and scene, the help picture kept in any letter case, the article rows with prices,
 // units and a price taken from another article; the toolbar customisation; screenshots of the 2D pane and
-// the article pane.
+// the article pane; what the panes' maximise buttons say.
+#include <wx/aui/auibar.h>
 #include <wx/frame.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/wmf_bar.h"
 #include "configurator/views/list_browser_helper.h"
+#include "configurator/views/preview3d_bar.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
 namespace {
@@ -292,5 +294,34 @@ TEST_F(PanesTest, CustomisationAddsAndRemovesButtons) {
   for (size_t index = 0; index < Frame()->GetStandardToolbar()->GetToolCount(); ++index)
     EXPECT_TRUE(Frame()->GetStandardToolbar()->FindToolByIndex(static_cast<int>(index))->GetShortHelp().empty());
 }
+
+}  // namespace
+
+namespace {
+
+// The panes' maximise buttons say what they maximise: the 3D pane's the 3D preview, the 2D pane's the 2D
+// preview; a catalogue without those texts gives the docking panes' "Maximise", never the help picture's.
+class MaximiseTipsTest : public PanesTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MaximiseTipsTest, EachPaneSaysWhatItsMaximiseButtonShows) {
+  const bool catalogueHasTexts = GetParam();
+  if (!catalogueHasTexts) EditCatalogue("Text_Ansicht[23]DVorschauMaximieren", "Text_Unused");
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetPreview2DMode(1);
+  Frame()->ResetLayout();
+  CPreview3DBar* bar3D = Frame()->GetPreview3DBar();
+  CPreview2DBar* bar2D = Frame()->GetPreview2DBar();
+  ASSERT_NE(bar3D, nullptr);
+  ASSERT_NE(bar2D, nullptr);
+  // A command above 0x7FFF is its tool's id less 0x8000, as GTK's ids are 16 bits.
+  const wxAuiToolBarItem* full3D = bar3D->ToolBar()->FindTool(CPreview3DBar::IdFullPreview - 0x8000);
+  const wxAuiToolBarItem* full2D = bar2D->ToolBar()->FindTool(shell_ids::Moved(CPreview2DBar::IdMaximised));
+  ASSERT_NE(full3D, nullptr);
+  ASSERT_NE(full2D, nullptr);
+  EXPECT_EQ(full3D->GetShortHelp(), catalogueHasTexts ? "Maximise 3D preview" : "Maximise");
+  EXPECT_EQ(full2D->GetShortHelp(), catalogueHasTexts ? "Maximise 2D preview" : "Maximise");
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, MaximiseTipsTest, testing::Bool());
 
 }  // namespace

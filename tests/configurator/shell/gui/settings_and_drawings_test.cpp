@@ -4,7 +4,10 @@
 // the layout file beside it and its replacement asked for, a template outside its folder, a failing clone).
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+
+#include <cstring>
 
 #include "configurator/bom/bom.h"
 #include "configurator/catalogue/records/language_entry_list.h"
@@ -304,7 +307,7 @@ TEST_F(DrawingCommandsTest, AFailedOpenerReportsTheSystemErrorCode) {
 
 // The data sheet: offered for the bill first, the article's name proposed, written by the library's "PDF 3D"
 // export with ".pdf" added to a name typed without one, and handed to the desktop's opener. A file that
-// cannot be written gives the data sheet's message and opens nothing.
+// cannot be written is said with its path and the system's reason, and nothing is opened.
 TEST_F(DrawingCommandsTest, DataSheetIsWrittenAndOpened) {
   ASSERT_TRUE(StartOnArticle());
   Config()->SetBomEnabled(true);
@@ -319,12 +322,35 @@ TEST_F(DrawingCommandsTest, DataSheetIsWrittenAndOpened) {
   EXPECT_EQ(Document()->GetBom()->GetEntries().size(), entries + 1);
   EXPECT_EQ(ReadText(tmp_.path() / "sheet.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(ReadText(record_), (tmp_.path() / "sheet.pdf").string() + "\n");
-  EXPECT_TRUE(Messages(L"fehler").empty());
+  EXPECT_TRUE(Messages(L"The data sheet").empty());
 
   target = tmp_.path() / "no such folder" / "sheet.pdf";
   Frame()->OnSavePdf3D();
-  ASSERT_EQ(Messages(L"fehler beim Erzeugen des Datenblatts: ").size(), 1u);
+  EXPECT_EQ(Messages(L"The data sheet"),
+            std::vector<std::wstring>{L"The data sheet " + target.wstring() + L" could not be written: " +
+                                      ToWide(std::strerror(ENOENT))});
   EXPECT_EQ(ReadText(record_), (tmp_.path() / "sheet.pdf").string() + "\n");
+}
+
+// The data sheet's save dialog offers its file type by the type's name; the article's name is the proposed
+// file name, in the name field.
+TEST_F(DrawingCommandsTest, TheDataSheetDialogNamesTheFileType) {
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetBomEnabled(false);
+  wxString wildcard;
+  wxString proposed;
+  const auto boxes = dialogs_.answer;
+  dialogs_.answer = [&](wxDialog* shown) {
+    auto* save = dynamic_cast<wxFileDialog*>(shown);
+    if (!save) return boxes(shown);
+    wildcard = save->GetWildcard();
+    proposed = save->GetFilename();
+    return int(wxID_CANCEL);
+  };
+  Frame()->OnSavePdf3D();
+  dialogs_.answer = boxes;
+  EXPECT_EQ(wildcard, "PDF files (*.pdf)|*.pdf");
+  EXPECT_EQ(proposed, Frame()->GenerateExportFileName(L"PDF 3D") + L".pdf");
 }
 
 // A written sheet that no program shows is said once, in a box and on standard error, with where it lies and

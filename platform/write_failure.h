@@ -1,0 +1,23 @@
+// The one way a write that failed is told: which file and the system's reason, in the window and on
+// standard error, so that no writer fails without a word.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// The system's reason for an error number in English (the interface's language), whatever locale the
+// process runs in; "unknown error" for 0, which no failed system call leaves.
+std::string system_reason(int error);
+
+// "<what> <path> could not be written: <reason>", e.g. "The configuration /home/a/b.vco could not be
+// written: Permission denied". `what` names the kind of file ("The bill", "The STEP file"). Error 0 (a
+// failure that was no system call's, whose reason the writer said itself) ends after "written.".
+std::wstring write_failure_text(const std::wstring& what, const std::filesystem::path& path, int error);
+
+// Says write_failure_text under the caption on standard error and through the installed message box.
+void report_write_failure(const std::wstring& caption, const std::wstring& what, const std::filesystem::path& path,
+                          int error);
+
+}  // namespace platform
