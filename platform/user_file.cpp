@@ -139,14 +139,24 @@ user_file_outcome user_file::remove() const {
   return {};
 }
 
+namespace {
+
+std::mutex said_mutex;
+std::set<std::string> said_lines;
+
+}  // namespace
+
 void say_once(const std::string& line) {
-  static std::mutex mutex;
-  static std::set<std::string> said;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!said.insert(line).second) return;
+  std::lock_guard<std::mutex> lock(said_mutex);
+  if (!said_lines.insert(line).second) return;
   const std::string text = line + "\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+void forget_said_lines() {
+  std::lock_guard<std::mutex> lock(said_mutex);
+  said_lines.clear();
 }
 
 }  // namespace platform

@@ -85,4 +85,7 @@ class user_file {
 // the same line say nothing. For refusals that every later attempt would repeat.
 void say_once(const std::string& line);
 
+// Forgets what say_once said: a test that plays a new run in the same process hears every line again.
+void forget_said_lines();
+
 }  // namespace platform

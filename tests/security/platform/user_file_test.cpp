@@ -94,6 +94,8 @@ std::vector<Writer> Writers() {
 class UserFileWriters : public testing::Test {
  protected:
   void SetUp() override {
+    // Each case is a run of its own, also when the cases repeat in one process.
+    platform::forget_said_lines();
     for (const char* folder : {"config", "data", "home", "elsewhere", "cwd"})
       fs::create_directories(tmp_.path() / folder);
     setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
