@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/write_failure.h"
+
 namespace platform {
 
 namespace {
@@ -94,7 +96,7 @@ file_read read_open_file(int fd, std::uint64_t size, std::uint64_t max_bytes, st
 std::string read_failure_reason(int error_number) {
   if (error_number == EAGAIN || error_number == EWOULDBLOCK)
     return "its reading would wait for data that may never come";
-  return std::strerror(error_number);
+  return system_reason(error_number);
 }
 
 bool is_readable_regular_file(const std::filesystem::path& path) {
