@@ -1,46 +1,80 @@
-// A file written in pieces that readers see either as it was or whole with the new content: the pieces
-// go to a temporary file beside the target, which replaces the target only when it is committed. Lets a
-// writer that produces its bytes a piece at a time (a PDF document as it is drawn) replace a file without
-// holding the whole content in memory.
+// The one way the programs write a file a user asks for. Readers see the target either as it was or whole with
+// the new content, and no step after the first acts on a name that another user could change:
+// - the new content goes into a private folder (mode 0700) made beside the target and reached only through its
+//   descriptor, so a co-worker who can write the target's folder cannot swap a link in for the file being written;
+// - the file gets its mode and is flushed through its descriptor, then renamed into place with renameat, and the
+//   write counts only when what then stands at the target is the file written;
+// - a target that is a device, a FIFO or a socket is written into, never replaced, as a shell's redirection does
+//   (a FIFO that nobody reads is an error at once, not an endless wait); so is a link in the system's own
+//   folders of descriptors and devices (/dev/stdout); any other link at the target is replaced, never followed;
+// - a replaced file keeps its permission bits (unless the writer asks for a private mode), a new file gets the
+//   mode asked for (0666 less the umask by default);
+// - nothing is removed before the new content is complete and in place;
+// - a failure keeps the errno of the step that failed;
+// - the private folder of a write in progress goes when the program ends by SIGTERM or SIGHUP.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+// The mode a new file of the user gets: 0666 less the process's umask. The umask is read without
+// changing it, so files other threads make meanwhile keep their mode.
+mode_t new_file_mode();
+
 class replacement_file {
  public:
-  // Opens a new temporary file beside `target` with `mode`; see ok().
-  replacement_file(const std::filesystem::path& target, mode_t mode);
-  // Without a successful commit the temporary file is removed and the target left as it was.
+  // What the commit does with a file already standing at the target.
+  enum class existing { replace, keep };
+
+  // Prepares the write of `target`. `mode` is the mode of a new file; an existing regular file that is replaced
+  // keeps its permission bits, unless `mode` is private (no group or other bits), which then holds. With
+  // existing::keep the commit fails with EEXIST when the target exists. See ok().
+  explicit replacement_file(const std::filesystem::path& target, mode_t mode = new_file_mode(),
+                            existing rule = existing::replace);
+  // Without a successful commit the private folder goes with everything in it and the target stays as it was.
   ~replacement_file();
   replacement_file(const replacement_file&) = delete;
   replacement_file& operator=(const replacement_file&) = delete;
 
   // Whether every step so far succeeded; once false, writes and the commit fail too.
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const;
   // The errno of the step that failed; 0 while ok.
-  int error() const { return error_; }
+  int error() const;
+  // Whether the target is a device, FIFO or socket (or a system link to one of the process's descriptors) that
+  // the bytes go into as they are written.
+  bool streams() const;
 
   bool write(std::string_view bytes);
-  // Flushes the content to disk and renames it over the target (a link standing there is replaced,
-  // never followed). False when a step fails; the target is then as it was.
+
+  // For a library that writes files only by name: the name of the file inside the private folder, in the form
+  // "/proc/self/fd/<folder descriptor>/<target's file name>", so that the library reaches the folder through its
+  // descriptor whatever happens to names in the target's folder. Whatever the library leaves under that name is
+  // what the commit puts in place; other files it makes beside it (as library_path(name)) go with the folder.
+  // Empty once a step failed. Use either write() or this, not both.
+  std::string library_path();
+  std::string library_path(const std::string& name);
+
+  // Sets the access and modification times (seconds since 1970 UTC) the file gets when it is committed.
+  void set_times(std::int64_t seconds);
+
+  // Flushes the content to disk and renames it over the target (or, for a stream, has written it there).
+  // False when a step fails; the target is then as it was.
   bool commit();
 
  private:
-  bool write_all(const char* data, std::size_t size);
-  bool flush_buffer();
-  void fail();
-
-  std::filesystem::path target_;
-  std::string temporary_;
-  std::string buffer_;
-  int fd_ = -1;
-  int error_ = 0;
+  struct state;
+  std::unique_ptr<state> state_;
 };
+
+// Removes the private folders of the writes in progress in this process, for a process that ends by a signal
+// without its own end. The objects stay; the process is expected to end.
+void remove_writes_in_progress();
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/owned_folder.h"
+#include "platform/replacement_file.h"
 
 namespace platform {
 
@@ -43,6 +44,10 @@ int next_signal(int wait_ms) {
 }
 
 [[noreturn]] void end_by(int signal) {
+  // What the process keeps in the temporary folders goes with it: its own folders and the private folders of
+  // writes still in progress (their targets stay as they were).
+  remove_owned_folders();
+  remove_writes_in_progress();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -65,7 +70,6 @@ void watch(const end_request& request_end, std::chrono::milliseconds grace) {
     // The program's own end normally comes first; a second signal or the end of the grace does not wait on.
     next_signal(static_cast<int>(grace.count()));
   }
-  remove_owned_folders();
   end_by(signal);
 }
 

@@ -297,12 +297,12 @@ bool qn_library_item::write_to_file(const qn_wstring& file_name) const {
     return false;
   }
   qn_atomic_file file;
-  if (!file.open(target)) {
+  // The rename refuses to replace a file that appeared meanwhile.
+  if (!file.open(target, true)) {
     show(failed);
     return false;
   }
-  // The rename refuses to replace a file that appeared meanwhile.
-  if (!file.write(data.data(), data.size()) || !file.set_times(time_stamp) || !file.commit(true)) {
+  if (!file.write(data.data(), data.size()) || !file.set_times(time_stamp) || !file.commit()) {
     show(failed);
     return false;
   }

@@ -1,13 +1,16 @@
 #include "platform/replace_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/replacement_file.h"
 #include "support/scoped_tmpdir.h"
@@ -83,9 +86,6 @@ TEST_F(ReplaceFile, AFileWrittenInPiecesReplacesItsTargetOnlyWhenCommitted) {
     ASSERT_TRUE(file.commit());
   }
   EXPECT_EQ(Read(target), "head " + large + " tail");
-  struct stat info {};
-  ASSERT_EQ(stat(target.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
   {
     platform::replacement_file dropped(target, 0640);
     EXPECT_TRUE(dropped.write("half a document"));
@@ -101,6 +101,135 @@ TEST_F(ReplaceFile, AFileInAMissingFolderFailsAtEveryStepWithItsReason) {
   EXPECT_FALSE(file.write("x"));
   EXPECT_FALSE(file.commit());
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A replaced file keeps the permission bits its user gave it; a new file gets the mode asked for; a writer
+// asking for a private mode gets it whatever stood there.
+TEST_F(ReplaceFile, AReplacedFileKeepsItsModeANewOneGetsTheOneAskedFor) {
+  const struct {
+    const char* name;
+    mode_t old_mode;  // 0: no old file
+    mode_t asked;
+    mode_t expected;
+  } cases[] = {
+      {"private-old.stp", 0600, 0644, 0600},
+      {"open-old.stp", 0664, 0644, 0664},
+      {"new.stp", 0, 0640, 0640},
+      {"private-asked.ini", 0644, 0600, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = folder_ / c.name;
+    if (c.old_mode != 0) {
+      std::ofstream(target) << "old";
+      ASSERT_EQ(chmod(target.c_str(), c.old_mode), 0);
+    }
+    ASSERT_TRUE(platform::replace_file(target, "new", c.asked));
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(ModeOf(target), c.expected);
+  }
+}
+
+// A FIFO, a device or a socket at the target is written into, as a shell's redirection does, never replaced;
+// a FIFO nobody reads is an error at once.
+TEST_F(ReplaceFile, ANodeAtTheTargetIsWrittenIntoNotReplaced) {
+  const fs::path pipe = folder_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  {
+    const auto start = std::chrono::steady_clock::now();
+    platform::replacement_file file(pipe, 0644);
+    EXPECT_FALSE(file.ok());
+    EXPECT_EQ(file.error(), ENXIO);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  {
+    platform::replacement_file file(pipe, 0644);
+    ASSERT_TRUE(file.ok());
+    EXPECT_TRUE(file.streams());
+    EXPECT_TRUE(file.write("through the pipe"));
+    EXPECT_TRUE(file.commit());
+  }
+  char bytes[64] = {};
+  const ssize_t count = read(reader, bytes, sizeof bytes);
+  close(reader);
+  EXPECT_EQ(std::string(bytes, count > 0 ? count : 0), "through the pipe");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+
+  // The null device, also reached through the system's link /dev/fd/N to a descriptor of the process.
+  const int null = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  for (const fs::path& target : {fs::path("/dev/null"), fs::path("/dev/fd/" + std::to_string(null))}) {
+    SCOPED_TRACE(target.string());
+    platform::replacement_file file(target, 0644);
+    ASSERT_TRUE(file.ok());
+    EXPECT_TRUE(file.streams());
+    const std::string path = file.library_path();
+    ASSERT_FALSE(path.empty());
+    std::ofstream(path) << "by a library";
+    EXPECT_TRUE(file.commit());
+  }
+  close(null);
+  EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+}
+
+// A library that writes only by name gets a name inside the write's private folder; what it leaves there is
+// committed, the rest goes with the folder.
+TEST_F(ReplaceFile, ALibraryWritesByNameInsideThePrivateFolder) {
+  const fs::path target = folder_ / "part.stp";
+  std::ofstream(target) << "old";
+  {
+    platform::replacement_file file(target, 0644);
+    const std::string path = file.library_path();
+    ASSERT_EQ(path.rfind("/proc/self/fd/", 0), 0u) << path;
+    std::ofstream(path) << "ISO-10303-21;";
+    std::ofstream(file.library_path("scratch.log")) << "the library's own notes";
+    EXPECT_EQ(Read(target), "old");
+    ASSERT_TRUE(file.commit());
+  }
+  EXPECT_EQ(Read(target), "ISO-10303-21;");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no leftovers
+  {
+    platform::replacement_file file(target, 0644);
+    (void)file.library_path();
+    EXPECT_FALSE(file.commit()) << "a library that wrote nothing";
+    EXPECT_EQ(file.error(), ENOENT);
+  }
+  EXPECT_EQ(Read(target), "ISO-10303-21;");
+}
+
+TEST_F(ReplaceFile, AWriteThatKeepsAnExistingTargetRefusesToReplaceIt) {
+  const fs::path target = folder_ / "item.qn3";
+  platform::replacement_file first(target, 0644, platform::replacement_file::existing::keep);
+  platform::replacement_file second(target, 0644, platform::replacement_file::existing::keep);
+  EXPECT_TRUE(first.write("first"));
+  EXPECT_TRUE(second.write("second"));
+  EXPECT_TRUE(first.commit());
+  EXPECT_FALSE(second.commit());
+  EXPECT_EQ(second.error(), EEXIST);
+  EXPECT_EQ(Read(target), "first");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// What a signal's end removes: the private folders of writes still in progress, not their targets.
+TEST_F(ReplaceFile, WritesInProgressLeaveNothingWhenRemovedForASignal) {
+  const fs::path target = folder_ / "drawing.pdf";
+  std::ofstream(target) << "old";
+  platform::replacement_file writing(target, 0644);
+  platform::replacement_file by_name(folder_ / "part.stl", 0644);
+  ASSERT_TRUE(writing.write(std::string(300000, 'x')));
+  std::ofstream(by_name.library_path()) << "solid";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
+  platform::remove_writes_in_progress();
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  EXPECT_EQ(Read(target), "old");
 }
 
 }  // namespace

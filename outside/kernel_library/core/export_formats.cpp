@@ -1,10 +1,6 @@
 // Format table, option store, options files and the write path.
 #include "outside/kernel_library/core/export_formats.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -22,7 +18,7 @@
 #include "outside/kernel_library/core/api_diagnostics.h"
 #include "outside/kernel_library/core/api_xml.h"
 #include "outside/kernel_library/drawing/geometry_check.h"
-#include "platform/replace_file.h"
+#include "platform/replacement_file.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -138,18 +134,6 @@ std::string xml_escaped(std::string_view text) {
     }
   }
   return out;
-}
-
-// A new, empty file beside the target for the writer to fill; empty path when none can be made.
-std::filesystem::path reserve_temporary(const std::filesystem::path& target) {
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".qnApi-XXXXXX";
-  std::string pattern = (target.parent_path() / name).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return {};
-  close(fd);
-  return pattern;
 }
 
 }  // namespace
@@ -322,26 +306,24 @@ bool write_scene(const qnGeomScene& scene, const export_format& format, option_m
   }
   options["TARGETFILE"] = path.string();
 
-  // From here a failure leaves the errno of the step that failed, so that the caller can say why.
-  const std::filesystem::path temporary = reserve_temporary(path);
-  if (temporary.empty()) return false;
-  std::error_code error;
-  const auto drop = [&](int cause) {
-    std::filesystem::remove(temporary, error);
-    errno = cause;
+  // From here a failure leaves the errno of the step that failed, so that the caller can say why. The writers
+  // write by name: into the write's private folder, which the commit renames the file out of.
+  platform::replacement_file file(path);
+  const std::string name = file.library_path();
+  const auto failed = [&](int cause) {
+    errno = cause != 0 ? cause : file.error();
     return false;
   };
+  if (name.empty()) return failed(file.error());
   errno = 0;
-  if (!format.writer(scene, options, temporary)) return drop(errno);
-  // The temporary file was made private; the export is the user's file like any other they save.
-  if (chmod(temporary.c_str(), platform::new_file_mode()) != 0) return drop(errno);
+  if (!format.writer(scene, options, name)) return failed(errno);
   const bool partial = faulted(format_fault::partial, format);
   if (partial) {
-    const auto size = std::filesystem::file_size(temporary, error);
-    if (!error) std::filesystem::resize_file(temporary, size / 2, error);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(name, error);
+    if (!error) std::filesystem::resize_file(name, size / 2, error);
   }
-  std::filesystem::rename(temporary, path, error);
-  if (error) return drop(error.value());
+  if (!file.commit()) return failed(file.error());
   if (partial) return refuse();
   return true;
 }

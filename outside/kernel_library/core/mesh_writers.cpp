@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -22,10 +21,7 @@ int segments_option(const option_map& options) { return option_int(options, "SEG
 int decimals_option(const option_map& options) { return option_int(options, "DECIMAL_PLACES", 3, 3, 10); }
 
 bool write_bytes(const std::filesystem::path& target, const std::string& bytes) {
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.flush();
-  return static_cast<bool>(out);
+  return platform::replace_file(target, bytes, platform::new_file_mode());
 }
 
 std::array<double, 3> vertex(const qnGeomMesh& mesh, std::int32_t index) {

@@ -3,8 +3,6 @@
 // local z from 0 to h; a polygon has flats parallel to local y.
 #include "outside/kernel_library/step/step_writer.h"
 
-#include <unistd.h>
-
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -59,6 +57,7 @@
 #include "kernel/scene/qn_geom_feature.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "platform/replace_file.h"
 
 namespace qnlab {
 namespace {
@@ -338,11 +337,7 @@ bool encode_file_strings(const std::string& file) {
   }
   if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return true;
-  const std::string encoded = encode_strings(bytes);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
-  out.flush();
-  return static_cast<bool>(out);
+  return platform::replace_file(file, encode_strings(bytes), platform::new_file_mode());
 }
 
 // The writer names its product after itself ("Open CASCADE STEP translator 7.6 1"), and a CAD program
@@ -416,23 +411,9 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   if (writer.Transfer(compound, STEPControl_AsIs) != IFSelect_RetDone) return false;
   name_product(writer, compound, texts);
 
-  // A new name beside the target, written whole and then renamed over it.
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained operator+ in Release.
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".XXXXXX";
-  std::string temp = (target.parent_path() / name).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  close(fd);
-  const bool written = writer.Write(temp.c_str()) == IFSelect_RetDone && encode_file_strings(temp);
-  std::error_code error;
-  if (written) std::filesystem::rename(temp, target, error);
-  if (!written || error) {
-    std::filesystem::remove(temp, error);
-    return false;
-  }
-  return true;
+  // The target is the name the library's write path hands its writers (inside a private folder of the write),
+  // so OpenCASCADE writes it by name and the path renames it into place once whole.
+  return writer.Write(target.c_str()) == IFSelect_RetDone && encode_file_strings(target);
 }
 
 }  // namespace
