@@ -1,5 +1,13 @@
 # Helpers shared by every folder: libraries, GoogleTest suites, fuzz targets and benchmarks.
 
+# Leaks of outside libraries that the leak check must not count (tests/lsan.supp) reach every test, and the
+# programs a test starts, through LSAN_OPTIONS. The entry is appended to LSAN_OPTIONS as the caller's
+# environment holds it (":" separates both path lists and sanitizer options), so options given by hand stay, and
+# it leaves the tests' ENVIRONMENT alone (ENVIRONMENT_MODIFICATION needs CTest 3.22; Debian 12 has 3.25). The
+# quotes keep a checkout path with spaces in one option.
+set(QN_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+set(QN_TEST_ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=path_list_append:suppressions='${QN_LSAN_SUPPRESSIONS}'")
+
 # qn_add_library(<name> [SHARED|STATIC] [LIBS <targets...>] [PRIVATE_LIBS <...>])
 # Compiles every .cpp of the calling folder; the folder above the project root is the include root.
 function(qn_add_library name)
@@ -33,7 +41,8 @@ function(qn_add_gtest name)
   file(MAKE_DIRECTORY ${tmp})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${filter} TEST_LIST ${name}_TESTS
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "TMPDIR=${tmp}" ${ARG_PROPERTIES})
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "TMPDIR=${tmp}"
+    ENVIRONMENT_MODIFICATION "${QN_TEST_ENVIRONMENT_MODIFICATION}" ${ARG_PROPERTIES})
   # The discovery script flattens a list of labels into separate arguments, so only the first would stay a
   # label; a second script, included after the discovered tests, gives them all of them.
   list(LENGTH ARG_LABEL label_count)
@@ -56,7 +65,8 @@ function(qn_add_fuzz name)
   else()
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     add_test(NAME ${name}_corpus COMMAND ${name} ${ARG_CORPUS})
-    set_tests_properties(${name}_corpus PROPERTIES LABELS "${ARG_LABEL};fuzz")
+    set_tests_properties(${name}_corpus PROPERTIES LABELS "${ARG_LABEL};fuzz"
+      ENVIRONMENT_MODIFICATION "${QN_TEST_ENVIRONMENT_MODIFICATION}")
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
