@@ -392,9 +392,9 @@ TEST_F(ExportFormats, ObjWritesMaterialsBesideTheTarget) {
 
 // A link or a FIFO planted at the material file's name beside the target: the file a link points to stays as
 // it was, the export does not wait on the FIFO, and the material file is a file of its own.
+// The material file is written as every output is: a link in its place is replaced, never followed; a FIFO
+// there is written into, as a shell's redirection would, and one that nobody reads fails the export at once.
 TEST_F(ExportFormats, ObjMaterialFileNeverFollowsALinkNorWaitsOnAFifo) {
-  // A writer that opened a FIFO meets a closed reader with an error, not the end of the test program.
-  const auto previousPipe = signal(SIGPIPE, SIG_IGN);
   for (const bool link : {true, false}) {
     SCOPED_TRACE(link ? "link" : "FIFO");
     const auto folder = tmp.path() / (link ? "link" : "fifo");
@@ -407,18 +407,26 @@ TEST_F(ExportFormats, ObjMaterialFileNeverFollowsALinkNorWaitsOnAFifo) {
     else
       ASSERT_EQ(mkfifo(material.c_str(), 0600), 0);
     auto written = std::async(std::launch::async, [&] {
-      return write_scene(*scene, *find_format("OBJ"), {{"TARGETFILE", (folder / "flange.obj").string()}});
+      const bool done = write_scene(*scene, *find_format("OBJ"), {{"TARGETFILE", (folder / "flange.obj").string()}});
+      return std::pair{done, errno};
     });
     if (written.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       ADD_FAILURE() << "the export still waits on a FIFO";
       close(open(material.c_str(), O_RDONLY | O_NONBLOCK));
     }
-    EXPECT_TRUE(written.get());
+    const auto [done, error] = written.get();
     EXPECT_EQ(read_file(victim), "precious");
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(material)));
-    EXPECT_NE(read_file(material).find("newmtl material_1\n"), std::string::npos);
+    if (link) {
+      EXPECT_TRUE(done);
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(material)));
+      EXPECT_NE(read_file(material).find("newmtl material_1\n"), std::string::npos);
+    } else {
+      EXPECT_FALSE(done);
+      EXPECT_EQ(error, ENXIO) << "no program reads the FIFO";
+      EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(material)));
+      EXPECT_FALSE(std::filesystem::exists(folder / "flange.obj"));
+    }
   }
-  signal(SIGPIPE, previousPipe);
 }
 
 TEST_F(ExportFormats, Dxf3DHasOneLayerPerFeatureAndOneFacePerTriangle) {
