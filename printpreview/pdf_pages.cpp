@@ -6,11 +6,11 @@
 #include <wx/string.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "outside/dxf/dxf_stroke_font.h"
 #include "platform/replacement_file.h"
+#include "platform/write_failure.h"
 #include "printpreview/core/kit_services.h"
 
 namespace {
@@ -232,7 +232,7 @@ std::string WritePdfFile(const std::filesystem::path& path, mode_t mode, const P
   const bool drawn =
       file.ok() && WritePdfPages(paper, pages, drawPage, [&file](std::string_view bytes) { return file.write(bytes); });
   if (file.ok() && !drawn) return "The pages could not be drawn.";
-  if (!file.commit()) return "Cannot write " + path.string() + " (" + std::strerror(file.error()) + ").";
+  if (!file.commit()) return "Cannot write " + path.string() + " (" + platform::system_reason(file.error()) + ").";
   return {};
 }
 

@@ -88,9 +88,11 @@ bool WritePdfPages(const PdfPaper& paper, int pages,
                    const std::function<void(vubra::CPageDevice& device, int page)>& drawPage,
                    const std::function<bool(std::string_view bytes)>& write);
 
-// The same document written into the file `path` as cairo makes it: into a new file beside it (mode `mode`)
-// that is renamed into place once whole, so a document that fails leaves `path` as it was. An error text
-// for the user, empty when the file was written.
+// The same document written into the file `path` as cairo makes it, through the programs' one writer
+// (platform/replacement_file.h): into a new file in a private folder beside it that is renamed into place once
+// whole, so a document that fails leaves `path` as it was (a device or FIFO is written into); a replaced file
+// keeps its mode, a new one gets `mode`. An error text for the user with the system's reason, empty when the
+// file was written.
 std::string WritePdfFile(const std::filesystem::path& path, mode_t mode, const PdfPaper& paper, int pages,
                          const std::function<void(vubra::CPageDevice& device, int page)>& drawPage);
 

@@ -2,6 +2,7 @@
 #include "printpreview/vubra_app.h"
 
 #include <cairo.h>
+#include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -9,6 +10,7 @@
 #include <wx/mstream.h>
 #include <wx/printdlg.h>
 #include <wx/sstream.h>
+#include <wx/toplevel.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -253,12 +255,31 @@ void CVubraApp::Stop() {
   vubra::StopViewGeneration();
   vubra::StopDwgKit();
   // The frame goes at the next idle time and still asks the document manager until then: the manager is
-  // deleted once the frame is gone (at the next start or at exit).
-  if (m_frame != nullptr && !m_frame->IsBeingDeleted()) m_frame->Destroy();
+  // deleted once the frame is gone (at the next start or at exit). A frame that a close of the window has
+  // destroyed already is no longer among the top-level windows and is not touched.
+  if (m_frame != nullptr && wxTopLevelWindows.Find(m_frame) != nullptr && !m_frame->IsBeingDeleted())
+    m_frame->Destroy();
   m_frame = nullptr;
   delete m_retiredManager;
   m_retiredManager = m_docManager;
   m_docManager = nullptr;
+}
+
+void CVubraApp::EndOnSignal() {
+  // A modal dialog returns into the code that opened it before the window can close: it is cancelled, and the
+  // end looked at again once its loop has returned.
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    if (dialog != nullptr && dialog->IsModal()) {
+      dialog->EndModal(wxID_CANCEL);
+      CallAfter(&CVubraApp::EndOnSignal);
+      return;
+    }
+  }
+  if (m_frame != nullptr && !m_frame->IsBeingDeleted())
+    m_frame->Close(true);
+  else
+    ExitMainLoop();
 }
 
 bool CVubraApp::Unregister() {

@@ -38,6 +38,10 @@ class CVubraApp : public wxApp {
   // The shut-down steps: the document closed, the services stopped, the profile written.
   void Stop();
 
+  // Ends the program as a close of its window does, for SIGTERM and SIGHUP: a modal dialog of the program's
+  // own is cancelled first.
+  void EndOnSignal();
+
   void OnAppAbout();
   void OnPrintSetup();
   bool OpenList(const wxString& path);

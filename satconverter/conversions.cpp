@@ -1,15 +1,13 @@
 #include "satconverter/conversions.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/replace_file.h"
+#include "platform/write_failure.h"
 #include "satconverter/call_frame.h"
 #include "satconverter/temp_folder.h"
 
@@ -185,8 +183,9 @@ int convert_step_to_sat(const std::string& input, const std::string& output, int
     std::string text;
     result = api_save_entity_list(text, true, list, nullptr);
     if (!result.ok()) return report(show_errors, "api_save_entity_list", result);
-    if (!platform::replace_file(output, text, platform::new_file_mode())) {
-      result = outcome(file_not_opened, std::strerror(errno));
+    int error = 0;
+    if (!platform::replace_file(output, text, platform::new_file_mode(), &error)) {
+      result = outcome(file_not_opened, platform::system_reason(error));
       return tell_failure("cannot write " + output, result);
     }
     written = 1;
@@ -195,16 +194,9 @@ int convert_step_to_sat(const std::string& input, const std::string& output, int
 }
 
 void remove_translator_logs() {
-  std::string folder(4096, '\0');
-  if (getcwd(folder.data(), folder.size()) == nullptr) return;
-  folder.resize(folder.find('\0'));
-  if (folder.size() < 3) return;
-  if (folder.back() == '/' || folder.back() == '\\') folder.pop_back();
-  for (const char* name : {"tlkit_mesg.log", "TOOLKout.txt"}) {
-    const std::string path = folder + "/" + name;
-    if (std::FILE* file = std::fopen(path.c_str(), "r")) {
-      std::fclose(file);
-      std::remove(path.c_str());
-    }
-  }
+  // Only in the translators' own folder: without it they ran in the caller's folder, and files of these names
+  // there are the caller's.
+  const std::optional<std::string> folder = get_temp_path();
+  if (!folder) return;
+  for (const char* name : {"tlkit_mesg.log", "TOOLKout.txt"}) unlink((*folder + "/" + name).c_str());
 }

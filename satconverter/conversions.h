@@ -28,7 +28,8 @@ void get_step_header_texts(const St_HeaderProxy& header, std::string& author);
 // The STEP header's file name for an output path.
 std::string step_header_file_name(const std::string& output);
 
-// Deletes tlkit_mesg.log and TOOLKout.txt from the current folder.
+// Deletes tlkit_mesg.log and TOOLKout.txt from the translators' folder (get_temp_path); without that folder,
+// nothing.
 void remove_translator_logs();
 
 // The converter's message: one line on standard error, the caption, ": " and the text.

@@ -4,19 +4,45 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/temp_folder.h"
+#include "platform/write_failure.h"
 
 namespace {
-std::optional<std::string> find_temp_path() {
-  const std::filesystem::path user = platform::user_temp_folder();
-  if (user.empty()) return std::nullopt;
-  const std::string folder = (user / "satconverter").string();
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-  struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return std::nullopt;
-  return folder;
+
+namespace fs = std::filesystem;
+
+// Why `folder` (the user's private temporary folder or the translators' folder in it) cannot be used.
+std::string unusable_reason(const fs::path& folder) {
+  struct stat status {};
+  if (lstat(folder.c_str(), &status) != 0) {
+    const int missing = errno;
+    // The folder is not there: what making it says (its parent missing or not writable).
+    if (missing == ENOENT && mkdir(folder.c_str(), 0700) != 0) return platform::system_reason(errno);
+    return platform::system_reason(missing);
+  }
+  if (S_ISLNK(status.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(status.st_mode)) return "it is not a folder";
+  if (status.st_uid != geteuid()) return "it belongs to another user";
+  return "it cannot be made private";
 }
+
+std::optional<std::string> find_temp_path() {
+  const fs::path user = platform::user_temp_folder();
+  const fs::path folder = user.empty() ? fs::path() : platform::private_subfolder(user, "satconverter");
+  if (!folder.empty()) return folder.string();
+  // Said once per run: the translators then run in the caller's folder, which holds the caller's files.
+  const fs::path unusable =
+      user.empty() ? platform::system_temp_folder() / ("qnlab-" + std::to_string(geteuid())) : user / "satconverter";
+  std::fprintf(stderr,
+               "qnlab_SatConverterExe: the private temporary folder %s cannot be used (%s): the translators' logs "
+               "are neither written nor removed\n",
+               unusable.c_str(), unusable_reason(unusable).c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> get_temp_path() {

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-// The folder, created when missing, asked for once per run; none when it cannot be had.
+// The folder, created when missing, asked for once per run; none when it cannot be had (another user made the
+// private temporary folder first, say), which the first ask says in one line on standard error.
 std::optional<std::string> get_temp_path();
 
 // While it lives, the temporary folder is the current folder; without a temporary folder nothing changes.

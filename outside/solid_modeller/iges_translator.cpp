@@ -15,10 +15,6 @@ namespace {
 
 Handle(TCollection_HAsciiString) text(const std::string& value) { return new TCollection_HAsciiString(value.c_str()); }
 
-bool write_iges_file(const std::string& temporary, void* context) {
-  return static_cast<IGESControl_Writer*>(context)->Write(temporary.c_str());
-}
-
 void write_log(const std::string& log_path, const std::string& target, const outcome& result) {
   if (log_path.empty()) return;
   const modeller_state& m = modeller();
@@ -50,12 +46,11 @@ outcome write_iges(const ENTITY_LIST& list, const std::string& path) {
     global.SetUnitName(text(m.iges_unit_flag == 2 ? "MM" : "IN"));
     global.SetScale(m.iges_scale);
     writer.Model()->SetGlobalSection(global);
-    if (!write_beside_and_rename(path, write_iges_file, &writer))
-      return outcome(iges_write_failed, "IGES file cannot be written: " + path);
+    return write_by_name("IGES", path, iges_write_failed,
+                         [&writer](const std::string& name) { return writer.Write(name.c_str()); });
   } catch (const Standard_Failure& f) {
     return outcome(iges_write_failed, std::string("IGES writing failed: ") + f.GetMessageString());
   }
-  return {};
 }
 
 }  // namespace

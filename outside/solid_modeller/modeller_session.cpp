@@ -1,16 +1,14 @@
-// Session steps of the stand-in and its test switch.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Session steps of the stand-in, its test switch, and the write of the files its translators make by name.
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
 #include "outside/solid_modeller/modeller_state.h"
-#include "platform/replace_file.h"
+#include "platform/replacement_file.h"
+#include "platform/write_failure.h"
 
 modeller_state& modeller() {
   static modeller_state state = [] {
@@ -66,15 +64,24 @@ void modeller_test_fail_step(const std::string& step_name) { modeller().fail_ste
 std::vector<std::string> modeller_test_calls() { return modeller().calls; }
 void modeller_test_reset() { modeller() = modeller_state{}; }
 
-bool write_beside_and_rename(const std::string& target, bool (*write)(const std::string& temporary, void* context),
-                             void* context) {
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, platform::new_file_mode()) == 0;
-  close(fd);
-  ok = ok && write(temporary, context);
-  ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
-  return ok;
+outcome write_by_name(const std::string& kind, const std::string& target, modeller_error failure,
+                      const std::function<bool(const std::string& name)>& write) {
+  platform::replacement_file file(target);
+  const std::string name = file.library_path();
+  int error = file.error();
+  if (!name.empty()) {
+    // The library keeps no reason of its own: the errno of its last failed call (a full disk's ENOSPC when
+    // the file is closed) is the one there is.
+    errno = 0;
+    if (!write(name)) {
+      error = errno;
+    } else if (!file.commit()) {
+      error = file.error();
+    } else {
+      return {};
+    }
+  }
+  std::string message = kind + " file cannot be written: " + target;
+  if (error != 0) message += ": " + platform::system_reason(error);
+  return outcome(failure, message);
 }

@@ -2,6 +2,7 @@
 // file information, the save settings, translator options and headers, and the test switch.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ outcome modeller_call(const char* name);
 // Keeps the geometry library's messages off standard output (once per process).
 void quiet_geometry_messages();
 
-// Writes a file through a temporary file beside `target` that `write` fills and that replaces the target
-// only when `write` reports success; otherwise no file is left behind.
-bool write_beside_and_rename(const std::string& target, bool (*write)(const std::string& temporary, void* context),
-                             void* context);
+// Writes `target` through the programs' one writer (platform/replacement_file.h): `write` is given the name,
+// inside the write's private folder, under which the geometry library writes the file by name, and the
+// commit then puts that file in the target's place. A failure's outcome has the error number `failure` and
+// says "<kind> file cannot be written: <target>", followed by the system's reason when there is one.
+outcome write_by_name(const std::string& kind, const std::string& target, modeller_error failure,
+                      const std::function<bool(const std::string& name)>& write);

@@ -73,14 +73,6 @@ outcome open_step(const std::string& path, STEPControl_Reader*& reader) {
   return {};
 }
 
-struct step_write_job {
-  STEPControl_Writer* writer;
-};
-
-bool write_step_file(const std::string& temporary, void* context) {
-  return static_cast<step_write_job*>(context)->writer->Write(temporary.c_str()) == IFSelect_RetDone;
-}
-
 // Gives a translator setting its earlier text back at the end of the scope, also when the translator throws.
 class static_restore {
  public:
@@ -268,13 +260,11 @@ outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) 
     Handle(Interface_HArray1OfHAsciiString) schema = new Interface_HArray1OfHAsciiString(1, 1);
     schema->SetValue(1, text(ap214 ? "AUTOMOTIVE_DESIGN" : "CONFIG_CONTROL_DESIGN"));
     header.SetSchemaIdentifiers(schema);
-    step_write_job job{&writer};
-    if (!write_beside_and_rename(path, write_step_file, &job))
-      return outcome(step_write_failed, "STEP file cannot be written: " + path);
+    return write_by_name("STEP", path, step_write_failed,
+                         [&writer](const std::string& name) { return writer.Write(name.c_str()) == IFSelect_RetDone; });
   } catch (const Standard_Failure& f) {
     return outcome(step_write_failed, std::string("STEP writing failed: ") + f.GetMessageString());
   }
-  return {};
 }
 
 outcome api_xstep_read_header(const std::string& path, St_HeaderProxy& header) {

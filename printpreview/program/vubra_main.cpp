@@ -1,15 +1,19 @@
 // Vubra32's entry point: print mode runs without the toolkit (no window, no display needed), and so does
 // unregistering where no display is; everything else runs the wx application, ending with the exit code
-// its start-up set, or says in one line that its window needs a display.
+// its start-up set, or says in one line that its window needs a display. SIGTERM and SIGHUP end a run without
+// a window at once (a PDF being written leaves nothing behind) and the window as a close of it does.
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/settings_backend.h"
+#include "platform/termination_signal.h"
 #include "printpreview/print_job.h"
 #include "printpreview/vubra_app.h"
 
@@ -36,6 +40,23 @@ int RunWithoutWindows(const vubra::CVubraCommandLineInfo& info) {
   return kExitNoDisplay;
 }
 
+// The application while its window loop can take the request to end; set and cleared under the lock, since
+// the request comes from the signal's watcher thread.
+std::mutex runningAppLock;
+CVubraApp* runningApp = nullptr;
+
+void SetRunningApp(CVubraApp* app) {
+  std::lock_guard<std::mutex> guard(runningAppLock);
+  runningApp = app;
+}
+
+void RequestEnd() {
+  std::lock_guard<std::mutex> guard(runningAppLock);
+  if (runningApp != nullptr) runningApp->CallAfter(&CVubraApp::EndOnSignal);
+}
+
+void EndWithoutWindowOnSignal() { platform::handle_termination_signals({}, std::chrono::milliseconds(0)); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,19 +64,32 @@ int main(int argc, char** argv) {
   vubra::CVubraCommandLineInfo info;
   vubra::ParseCommandLine(arguments, info);
   if (info.m_nShellCommand == S::FilePrint || info.m_nShellCommand == S::FilePrintTo) {
+    EndWithoutWindowOnSignal();
     CVubraApp::RegisterShellFileTypes();
     return RunPrintJob(info);
   }
-  if (!HasDisplay()) return RunWithoutWindows(info);
+  if (!HasDisplay()) {
+    EndWithoutWindowOnSignal();
+    return RunWithoutWindows(info);
+  }
   // Without a session bus the file dialogs' settings stay in memory instead of filling standard error.
   platform::choose_settings_backend();
   wxApp::SetInstance(new CVubraApp);
-  if (!wxEntryStart(argc, argv)) return RunWithoutWindows(info);
+  if (!wxEntryStart(argc, argv)) {
+    EndWithoutWindowOnSignal();
+    return RunWithoutWindows(info);
+  }
+  SetRunningApp(&wxGetApp());
+  // Ended by a signal, the program closes its window as the user would; when that does not end it in a few
+  // seconds (a dialog of the toolkit's own is open), it ends all the same.
+  platform::handle_termination_signals([](int) { RequestEnd(); }, std::chrono::seconds(5));
   // As the toolkit's own entry runs it: the shut-down only after a start-up that went on to the window.
   if (wxTheApp->CallOnInit()) {
     wxTheApp->OnRun();
     wxTheApp->OnExit();
   }
+  SetRunningApp(nullptr);
   wxEntryCleanup();
+  platform::end_by_termination_signal();
   return CVubraApp::ExitCode();
 }

@@ -133,6 +133,42 @@ std::vector<fs::path> FolderContent(const fs::path& folder) {
   return content;
 }
 
+// A file port that is a device or a FIFO gets the document as a shell's redirection would give it, and stays
+// what it is; a FIFO that nobody reads ends the job at once with the reason. A PDF the user made private stays
+// private when it is replaced.
+TEST_F(VubraWithoutDisplay, AFilePortThatIsANodeIsWrittenIntoAndAPrivatePdfStaysPrivate) {
+  const fs::path fifo = tmp_.path() / "port.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> job{"-pt", "list.txt", "printer", "driver", fifo.string()};
+  const ProgramRun unread = RunWithoutDisplay(job, tmp_.path());
+  EXPECT_EQ(unread.exitCode, 2);
+  EXPECT_NE(unread.err.find("(No such device or address)"), std::string::npos) << unread.err;
+  // A reader that is there first; one page of one line fits the pipe's buffer.
+  const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const ProgramRun printed = RunWithoutDisplay(job, tmp_.path());
+  EXPECT_EQ(printed.exitCode, 0) << printed.err;
+  std::string received;
+  char piece[4096];
+  for (ssize_t n; (n = read(reader, piece, sizeof piece)) > 0;) received.append(piece, static_cast<std::size_t>(n));
+  close(reader);
+  EXPECT_TRUE(received.starts_with("%PDF-")) << received.substr(0, 20);
+  EXPECT_NE(received.find("%%EOF"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+
+  const fs::path pdf = tmp_.path() / "private.pdf";
+  std::ofstream(pdf) << "private";
+  ASSERT_EQ(chmod(pdf.c_str(), 0600), 0);
+  const mode_t mask = umask(022);
+  const ProgramRun replaced = RunWithoutDisplay({"-pt", "list.txt", "printer", "driver", pdf.string()}, tmp_.path());
+  umask(mask);
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_TRUE(ReadAll(pdf).starts_with("%PDF-"));
+  struct stat status {};
+  ASSERT_EQ(stat(pdf.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
 // Every form but printing wants the toolkit, which aborts where it finds no display. Unregistering needs
 // none: it removes the entry, the icon and the profile and says so in the message box's line. The window
 // forms register the document type as every start does, then end with one line and exit code 3; so do

@@ -1,8 +1,11 @@
 // qnlab_SatConverterExe run as a program: demo solids convert both ways, argument vectors give their exit
-// codes, and malformed inputs end in exit code 0 with no file written or left beside the target.
+// codes, malformed inputs end in exit code 0 with no file written or left beside the target, outputs go into
+// devices and FIFOs and keep a private mode, and without its private folder the caller's files stay.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -342,6 +345,136 @@ TEST_F(ConverterProgram, TranslatorLogsGoAndTheIgesLogStaysInThePrivateFolder) {
   for (const char* field : {"22Hsent system id unknown", "26Hreceived system id unknown", "14Hunknown author",
                             "20Hunknown organization", ",2,2HMM,"})
     EXPECT_NE(iges.find(field), std::string::npos) << field;
+}
+
+// The three outputs of one block, each command with its input and a text its output holds.
+struct output_case {
+  const char* command;
+  const char* input;
+  const char* target;
+  const char* holds;
+};
+const output_case block_outputs[] = {{"SAT2STEP", "block.sat", "out.stp", "ISO-10303-21;"},
+                                     {"SAT2IGES", "block.sat", "out.igs", "S      1"},
+                                     {"STEP2SAT", "block.stp", "out.sat", "700 0 1 0"}};
+
+// An output that names a device or a FIFO goes into it, as a shell's redirection does; the node stays. A FIFO
+// that nobody reads is an error said at once, not a wait for a reader.
+TEST_F(ConverterProgram, DevicesAndFifosAreWrittenIntoNeverReplaced) {
+  write_demo_sat("block", BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  write_step(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), work / "block.stp");
+  // As root a node of the test's own stands in for /dev/null, which a converter that replaces the node would
+  // take from the whole machine; others cannot replace /dev/null.
+  const fs::path null = geteuid() == 0 ? work / "null" : fs::path("/dev/null");
+  if (geteuid() == 0) {
+    ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  }
+  for (const output_case& c : block_outputs) {
+    SCOPED_TRACE(c.command);
+    const auto run = [&](const fs::path& target) {
+      return run_converter(
+          {std::string("/COMMAND:") + c.command, std::string("/INFILE:") + c.input, "/OUTFILE:" + target.string()},
+          work);
+    };
+    run_result written = run(null);
+    EXPECT_EQ(written.exit_code, 1) << written.err;
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(null)));
+
+    const fs::path fifo = work / "fifo";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const run_result unread = run(fifo);
+    EXPECT_EQ(unread.exit_code, 0);
+    EXPECT_NE(unread.err.find("No such device or address"), std::string::npos) << unread.err;
+    // A reader that is there before the converter (the file is small enough for the pipe's buffer).
+    const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    written = run(fifo);
+    EXPECT_EQ(written.exit_code, 1) << written.err;
+    std::string received;
+    char piece[4096];
+    for (ssize_t n; (n = read(reader, piece, sizeof piece)) > 0;) received.append(piece, static_cast<std::size_t>(n));
+    close(reader);
+    EXPECT_NE(received.find(c.holds), std::string::npos) << received.substr(0, 80);
+    EXPECT_GT(received.size(), 500u);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    std::set<std::string> expected{"block.sat", "block.stp", "fifo"};
+    if (geteuid() == 0) expected.insert("null");
+    EXPECT_EQ(folder_listing(work), expected) << "nothing beside the nodes";
+  }
+}
+
+// An output the user made private stays private when it is replaced; a new one gets 0666 less the umask.
+TEST_F(ConverterProgram, AReplacedOutputKeepsItsMode) {
+  write_demo_sat("block", BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  write_step(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), work / "block.stp");
+  const mode_t mask = umask(022);
+  for (const output_case& c : block_outputs) {
+    SCOPED_TRACE(c.command);
+    const fs::path target = work / c.target;
+    for (const auto& [earlier, mode] : {std::pair{true, 0600u}, std::pair{false, 0644u}}) {
+      fs::remove(target);
+      if (earlier) {
+        write_text(target, "private");
+        ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+      }
+      const run_result run = run_converter({std::string("/COMMAND:") + c.command, std::string("/INFILE:") + c.input,
+                                            "/OUTFILE:" + std::string(c.target)},
+                                           work);
+      EXPECT_EQ(run.exit_code, 1) << run.err;
+      struct stat status {};
+      ASSERT_EQ(stat(target.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, mode) << (earlier ? "replaced" : "new");
+      EXPECT_NE(read_text(target).find(c.holds), std::string::npos);
+    }
+  }
+  umask(mask);
+}
+
+// When the private temporary folder cannot be had (another user made it first, or a link or a file stands in
+// its place), the translators run in the caller's folder: files of the translators' log names there are the
+// caller's and stay, the converter says why in one line and converts all the same.
+TEST_F(ConverterProgram, WithoutItsPrivateFolderTheCallersFilesStay) {
+  write_demo_sat("block", BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  const fs::path folder = tmp.path() / ("qnlab-" + std::to_string(geteuid()));
+  const fs::path elsewhere = tmp.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  struct taken_case {
+    const char* what;
+    void (*take)(const fs::path& folder, const fs::path& elsewhere);
+    const char* reason;
+  };
+  std::vector<taken_case> cases = {
+      {"a link", [](const fs::path& f, const fs::path& e) { fs::create_directory_symlink(e, f); },
+       "it is a symbolic link"},
+      {"a file", [](const fs::path& f, const fs::path&) { write_text(f, "a file"); }, "it is not a folder"},
+  };
+  if (geteuid() == 0) {
+    cases.push_back({"another user's folder",
+                     [](const fs::path& f, const fs::path&) {
+                       fs::create_directory(f);
+                       ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+                     },
+                     "it belongs to another user"});
+  }
+  for (const taken_case& c : cases) {
+    for (const char* command : {"SAT2STEP", "SAT2IGES"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + command);
+      fs::remove_all(folder);
+      c.take(folder, elsewhere);
+      write_text(work / "TOOLKout.txt", "the caller's own log");
+      write_text(work / "tlkit_mesg.log", "another");
+      const run_result run =
+          run_converter({std::string("/COMMAND:") + command, "/INFILE:block.sat", "/OUTFILE:out.res"}, work);
+      EXPECT_EQ(run.exit_code, 1) << run.err;
+      EXPECT_EQ(run.err, "qnlab_SatConverterExe: the private temporary folder " + folder.string() +
+                             " cannot be used (" + c.reason +
+                             "): the translators' logs are neither written nor removed\n");
+      EXPECT_EQ(read_text(work / "TOOLKout.txt"), "the caller's own log");
+      EXPECT_EQ(read_text(work / "tlkit_mesg.log"), "another");
+      EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
+  }
 }
 
 TEST_F(ConverterProgram, StepTranslatorStartFailureStopsTheStartWithoutAStop) {
