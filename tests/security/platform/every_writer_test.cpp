@@ -12,7 +12,7 @@
 // - SIGTERM arrives while the writer commits: nothing but the old target is left in the folder.
 // The library writers and the configurator's own run in this process (the calls of the kernel library, the
 // report engine and the document without windows), the programs as children. The moments are made exact by
-// hooks on the C library's calls (support/write_hooks.h): in this process for the in-process writers, preloaded
+// hooks on the C library's calls (support/writer_hooks.h): in this process for the in-process writers, preloaded
 // into the programs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@
 #include "platform/write_failure.h"
 #include "qn_test_paths.h"
 #include "support/scoped_env.h"
-#include "support/write_hooks.h"
+#include "support/writer_hooks.h"
 #include "tests/configurator/document/demo_document_fixture.h"
 
 // The geometry library keeps some caches of its translators unreachable at exit; they are not ours.

@@ -7,7 +7,7 @@
 //   the target's, the writer's process id (and a line feed) goes to a descriptor and the writer stops there
 //   for good, for a signal to end it.
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
-// it loads (the program exports them, write_hooks.dynamic-list); built as a library of its own and preloaded
+// it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
 // (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
 // (write_hook_environment()).
 #pragma once

@@ -1,6 +1,6 @@
 // The calls stand in front of the C library's through the dynamic linker: a program's own definitions, and a
 // preloaded library's, come before the C library's for every caller; each passes on to the next definition.
-#include "support/write_hooks.h"
+#include "support/writer_hooks.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
