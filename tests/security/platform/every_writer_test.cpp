@@ -1,0 +1,795 @@
+// Every writer of a file the user asks for, against each hostile layout of the target's folder: one table whose
+// rows are the writers (how each is reached, the name it writes, what its output looks like) and whose columns
+// are the layouts (each a test of its own, which runs every row):
+// - a co-worker sharing the folder swaps a link to a file of theirs in at every name the writer makes there,
+//   the moment the name appears, or has planted one at the target: the victim keeps its content and mode, and
+//   the writer either says it failed or leaves a regular file holding its output at the target;
+// - the target is a device node or a FIFO: the node stays a node; a FIFO nobody reads is a failure at once,
+//   one that is read gets the output;
+// - the disk is full and an old file stands at the target: it stays as it was, the failure gives the system's
+//   reason and nothing else is left;
+// - an old file of mode 0600 is replaced: the new one is 0600 too;
+// - SIGTERM arrives while the writer commits: nothing but the old target is left in the folder.
+// The library writers and the configurator's own run in this process (the calls of the kernel library, the
+// report engine and the document without windows), the programs as children. The moments are made exact by
+// hooks on the C library's calls (support/writer_hooks.h): in this process for the in-process writers, preloaded
+// into the programs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "configurator/bom/bom.h"
+#include "configurator/output/helper_output_kernel.h"
+#include "configurator/output/tarvik_creator.h"
+#include "outside/solid_modeller/sat_codec.h"
+#include "platform/termination_signal.h"
+#include "platform/text_codec.h"
+#include "platform/write_failure.h"
+#include "qn_test_paths.h"
+#include "support/scoped_env.h"
+#include "support/writer_hooks.h"
+#include "tests/configurator/document/demo_document_fixture.h"
+
+// The geometry library keeps some caches of its translators unreachable at exit; they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libTK\n"; }
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qn_test::write_hook_arming;
+using hook = write_hook_arming::action;
+
+const fs::path kBin = fs::path(QN_BINARY_DIR) / "bin";
+const fs::path kHooks = fs::path(QN_BINARY_DIR) / "test-stubs" / "write_hooks" / "libqn_write_hooks_preload.so";
+const std::string kVictimText = "the co-worker's own notes\n";
+const std::string kOldText = "the old content\n";
+constexpr mode_t kVictimFileMode = 0640;
+constexpr mode_t kVictimFolderMode = 0750;
+// How long a writer may take at a FIFO that nobody reads before it counts as waiting for good; a program's
+// start under the sanitizers is part of its time.
+constexpr auto kInProcessBound = 20s;
+constexpr auto kProgramBound = 60s;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string Listed(const std::set<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+struct stat Status(const fs::path& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) status.st_mode = 0;
+  return status;
+}
+
+// What a writer did: whether it said it failed, and everything it told the user.
+struct Outcome {
+  bool written = false;
+  std::string said;
+};
+
+struct Writer {
+  std::string name;
+  std::string file;                 // the target's name
+  std::vector<std::string> beside;  // files beside the target that belong to the output
+  std::function<Outcome(const fs::path& target)> write;
+  std::function<bool(const std::string& bytes)> looks_written;  // whether the bytes are this writer's output
+  bool program = false;                                         // a program the test starts: the hooks come preloaded
+};
+
+// The variables the next programs started get besides the test's own (the hooks' arming).
+std::vector<std::string> g_program_environment;
+
+struct ProgramRun {
+  int exit_code = -1;  // -1: ended by a signal (the time limit's included)
+  std::string said;    // standard output and error
+};
+
+// The program with the arguments, without a display, its output caught in `scratch`; ended after `seconds`.
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path& scratch, unsigned seconds = 180) {
+  static std::atomic<int> runs{0};
+  const fs::path output = scratch / ("program-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".txt");
+  const pid_t child = fork();
+  if (child == 0) {
+    for (const std::string& variable : g_program_environment) putenv(strdup(variable.c_str()));
+    // What the programs keep until they end is not this test's concern; the hooks, when preloaded, come before
+    // the sanitizer's runtime, which then need not come first.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS",
+           (std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0:verify_asan_link_order=0").c_str(),
+           1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) _exit(126);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    alarm(seconds);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProgramRun run;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.said = Read(output);
+  fs::remove(output);
+  return run;
+}
+
+// The hooks' arming for programs, with the library that brings them.
+std::vector<std::string> ProgramHookEnvironment(const write_hook_arming& arming) {
+  std::vector<std::string> variables = qn_test::write_hook_environment(arming);
+  variables.push_back("LD_PRELOAD=" + kHooks.string());
+  return variables;
+}
+
+// Reads a FIFO from before the writer opens it until told to finish, whatever comes.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& fifo) : fd_(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~FifoReader() { Finish(); }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // What came, once nothing more is waiting to be read.
+  std::string Finish() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    return bytes_;
+  }
+
+ private:
+  void Run() {
+    char piece[65536];
+    while (fd_ >= 0) {
+      pollfd wait{fd_, POLLIN, 0};
+      poll(&wait, 1, 20);
+      const ssize_t count = read(fd_, piece, sizeof piece);
+      if (count > 0) {
+        bytes_.append(piece, static_cast<std::size_t>(count));
+        continue;
+      }
+      if (stop_) return;
+      // No writer yet, or none any more: a FIFO without writers polls as ready.
+      if (count == 0) std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  int fd_;
+  std::atomic<bool> stop_{false};
+  std::string bytes_;
+  std::thread thread_;
+};
+
+// Runs `body` in a child process and returns the faults it found there (each a line); a child that does not
+// end within `seconds` or ends otherwise gives a fault of its own.
+std::vector<std::string> FaultsInChild(const std::function<std::vector<std::string>()>& body, unsigned seconds) {
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) return {"no pipe to the child"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    alarm(seconds);
+    std::string text;
+    for (const std::string& fault : body()) text += fault + '\0';
+    for (std::size_t sent = 0; sent < text.size();) {
+      const ssize_t count = write(channel[1], text.data() + sent, text.size() - sent);
+      if (count <= 0) break;
+      sent += static_cast<std::size_t>(count);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string text;
+  char piece[4096];
+  for (ssize_t count; (count = read(channel[0], piece, sizeof piece)) > 0;) text.append(piece, count);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::vector<std::string> faults;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\0', at);
+    faults.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    faults.push_back("the write did not end within " + std::to_string(seconds) + " s (ended by signal " +
+                     std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0) + ")");
+  return faults;
+}
+
+// A small file system of its own on `folder`, in a mount namespace of this process's own (needs root).
+std::string MountSmallFileSystem(const fs::path& folder) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+    return std::string("no file system of 64 KiB can be mounted here: ") + std::strerror(errno);
+  return {};
+}
+
+// Fills the file system of `file` until no byte more fits.
+void FillUp(const fs::path& file) {
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string block(4096, 'x');
+  while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+  }
+  while (fd >= 0 && write(fd, block.data(), 1) > 0) {
+  }
+  if (fd >= 0) close(fd);
+}
+
+bool StartsWith(const std::string& bytes, const std::string& head) { return bytes.rfind(head, 0) == 0; }
+bool Holds(const std::string& bytes, const std::string& part) { return bytes.find(part) != std::string::npos; }
+
+bool LooksLikePdf(const std::string& bytes) { return StartsWith(bytes, "%PDF-") && Holds(bytes, "%%EOF"); }
+bool LooksLikeStep(const std::string& bytes) {
+  return StartsWith(bytes, "ISO-10303-21;") && Holds(bytes, "END-ISO-10303-21;");
+}
+bool LooksLikeDxf(const std::string& bytes) {
+  return Holds(bytes, "ENTITIES") && bytes.size() > 4 && bytes.compare(bytes.size() - 4, 4, "EOF\n") == 0;
+}
+bool LooksLikeBinaryStl(const std::string& bytes) {
+  if (bytes.size() < 84) return false;
+  std::uint32_t facets = 0;
+  std::memcpy(&facets, bytes.data() + 80, sizeof facets);
+  return facets > 0 && bytes.size() == 84 + 50 * static_cast<std::size_t>(facets);
+}
+
+class EveryWriter : public qn_test::demo_document {
+ protected:
+  void SetUp() override {
+    qn_test::demo_document::SetUp();
+    if (HasFatalFailure()) return;
+    // A writer into a FIFO whose reader went away gets an error, not the end of the test program.
+    previous_pipe_ = signal(SIGPIPE, SIG_IGN);
+    setenv("QNLAB_REPORT_NO_DIALOGS", "ok", 1);
+    setenv("XDG_DATA_HOME", (tmp.path() / "data").c_str(), 1);
+    // A written bill is not shown: an opener that does nothing.
+    fs::create_directories(tmp.path() / "opener");
+    std::ofstream(tmp.path() / "opener" / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(tmp.path() / "opener" / "xdg-open", fs::perms::owner_all);
+    const char* path = getenv("PATH");
+    setenv("PATH", ((tmp.path() / "opener").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(PrepareDocument());
+
+    // The inputs of the programs.
+    inputs_ = tmp.path() / "inputs";
+    fs::create_directories(inputs_);
+    ASSERT_TRUE(Export(L"Step", inputs_ / "shaft.stp").written);
+    std::ofstream(inputs_ / "box.sat") << sat::write_sat({BRepPrimAPI_MakeBox(40, 30, 20).Shape()}, "demo", 1.0).text;
+    std::ofstream(inputs_ / "line.dxf")
+        << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
+    std::ofstream(inputs_ / "drawings.txt") << (inputs_ / "line.dxf").string() << ";A line\n";
+    writers_ = Writers();
+  }
+  void TearDown() override {
+    if (previous_pipe_ != SIG_ERR) signal(SIGPIPE, previous_pipe_);
+    qn_test::demo_document::TearDown();
+  }
+
+  // The demo shaft configured, and one entry in the bill.
+  void PrepareDocument() {
+    doc->SelectProductgroup(Group(11), true);
+    ASSERT_NE(doc->GetScene(), 0);
+    CBOMEntry entry;
+    entry.articleData.SetOrderNumber(L"W-1020");
+    entry.quantity = 1;
+    doc->GetBom()->GetEntries().push_back(entry);
+  }
+
+  // One export of the kernel library, with the options given; what the caller can say is the errno's reason.
+  Outcome Export(const wchar_t* format, const fs::path& target,
+                 const std::vector<std::pair<const wchar_t*, const wchar_t*>>& options = {}, std::intptr_t scene = 0) {
+    qnlab::qnApi* api = app.qn.GetApi();
+    api->qnApiExports_SetValue(format, L"TARGETFILE_ASK", L"false");
+    for (const auto& [key, value] : options) api->qnApiExports_SetValue(format, key, value);
+    api->qnApiExports_SetValue(format, L"TARGETFILE", target.wstring().c_str());
+    errno = 0;
+    const bool written = api->qnApiExports_DoExport2(format, scene != 0 ? scene : doc->GetScene(), 0);
+    return {written, written ? std::string() : platform::system_reason(errno)};
+  }
+
+  // A command of the document, answering its save dialog with the target: what it said in boxes and on
+  // standard error; a write that failed says so ("... could not be written: <reason>").
+  Outcome Command(const fs::path& target, const std::function<void()>& command) {
+    app.ui.paths = {target.wstring()};
+    app.ui.messages.clear();
+    testing::internal::CaptureStderr();
+    command();
+    Outcome outcome;
+    outcome.said = testing::internal::GetCapturedStderr();
+    for (const std::wstring& message : app.ui.messages) outcome.said += platform::wide_to_utf8(message) + "\n";
+    outcome.written = !Holds(outcome.said, "could not be written");
+    app.ui.paths.clear();
+    return outcome;
+  }
+
+  // The bill printed into the report engine's export folder, where the engine names the file.
+  Outcome PrintBill(const fs::path& target, const wchar_t* medium) {
+    setenv("QNLAB_REPORT_EXPORT_PATH", target.parent_path().c_str(), 1);
+    bool printed = false;
+    Outcome outcome = Command(target, [&] { printed = doc->PrintBom(medium); });
+    outcome.written = outcome.written && printed;
+    return outcome;
+  }
+
+  Outcome Convert(const char* command, const fs::path& input, const fs::path& target) {
+    const ProgramRun run = RunProgram({(kBin / "qnlab_SatConverterExe").string(), std::string("/COMMAND:") + command,
+                                       "/INFILE:" + input.string(), "/OUTFILE:" + target.string()},
+                                      tmp.path());
+    // The converter ends with 1 when it wrote its file.
+    return {run.exit_code == 1, run.said};
+  }
+
+  Outcome Print(const fs::path& target) {
+    const ProgramRun run = RunProgram({(kBin / "Ext" / "Vubra32").string(), "-pt", (inputs_ / "drawings.txt").string(),
+                                       "file", "driver", target.string()},
+                                      tmp.path());
+    return {run.exit_code == 0, run.said};
+  }
+
+  Outcome Generate(const fs::path& target) {
+    const fs::path layout = inputs_ / ("layout-" + std::to_string(getpid()) + ".xml");
+    std::ofstream(layout) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<caddata><control><operation type=\"layout\">"
+                          << "<output type=\"PDF\" file=\"" << target.string() << "\"/><layout scheme=\"multigrid\" "
+                          << "grids=\"1\" scaling=\"optimal\"><frame/><grids><grid id=\"views\" rows=\"1\" cols=\"1\">"
+                          << "<views><view id=\"front\" type=\"file\" file=\"" << (inputs_ / "line.dxf").string()
+                          << "\"/></views></grid></grids></layout></operation></control></caddata>\n";
+    const ProgramRun run =
+        RunProgram({(kBin / "kernel" / "TarvikMini" / "TarvikMini").string(), layout.string()}, tmp.path());
+    return {run.exit_code == 0, run.said};
+  }
+
+  Outcome DataSheet(const fs::path& target) {
+    errno = 0;
+    const bool written = app.qn.WritePdf3D(doc->GetScene(), target.wstring());
+    return {written, written ? std::string() : platform::system_reason(errno)};
+  }
+
+  // The 2D output's export: the front view projected, written in the 2D format.
+  Outcome Output2D(const fs::path& target) {
+    CHelperOutputKernel kernel(app.qn);
+    return Export(L"Dxf", target, {}, kernel.GetScenePhlStandardView2(doc->GetAssembly(), 2, false, 1));
+  }
+
+  using Write = std::function<Outcome(const fs::path&)>;
+  using Looks = std::function<bool(const std::string&)>;
+
+  static Writer InProcess(std::string name, std::string file, Write write, Looks looks,
+                          std::vector<std::string> beside = {}) {
+    return {std::move(name), std::move(file), std::move(beside), std::move(write), std::move(looks), false};
+  }
+  static Writer Program(std::string name, std::string file, Write write, Looks looks) {
+    return {std::move(name), std::move(file), {}, std::move(write), std::move(looks), true};
+  }
+
+  std::vector<Writer> Writers() {
+    using Options = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+    const auto library = [this](const char* name, const wchar_t* format, const char* file, Looks looks,
+                                Options options = {}, std::vector<std::string> beside = {}) {
+      return InProcess(
+          std::string("kernel library, ") + name, file,
+          [this, format, options](const fs::path& target) { return Export(format, target, options); }, looks, beside);
+    };
+    const auto text = [](const char* head, const char* inside) {
+      return [=](const std::string& bytes) { return StartsWith(bytes, head) && Holds(bytes, inside); };
+    };
+    const auto naming_the_article = [](const std::string& bytes) { return Holds(bytes, "W-1020"); };
+    const auto iges = [](const std::string& bytes) { return bytes.size() > 80 && bytes[72] == 'S'; };
+    const auto command = [this](void (CVepViewer_Doc::*run)()) {
+      return [this, run](const fs::path& target) { return Command(target, [&] { (doc.get()->*run)(); }); };
+    };
+    const auto member = [this](Outcome (EveryWriter::*write)(const fs::path&)) {
+      return [this, write](const fs::path& target) { return (this->*write)(target); };
+    };
+    return {
+        library("STEP", L"Step", "shaft.stp", LooksLikeStep),
+        library("STL as text", L"Stereolithography (STL)", "shaft_text.stl", text("solid", "endsolid"),
+                {{L"ASCII_OUTPUT", L"true"}}),
+        library("binary STL", L"Stereolithography (STL)", "shaft_binary.stl", LooksLikeBinaryStl,
+                {{L"ASCII_OUTPUT", L"false"}}),
+        library("OBJ with its materials", L"OBJ", "shaft.obj", text("# Wavefront OBJ", "mtllib shaft.mtl"), {},
+                {"shaft.mtl"}),
+        library("DXF", L"DXF", "shaft.dxf", LooksLikeDxf),
+        library("DXF 3D", L"DXF 3D", "shaft_3d.dxf", LooksLikeDxf),
+        library("PNG", L"PNG", "shaft.png", text("\x89PNG\r\n\x1a\n", "IEND")),
+        library("PDF", L"Pdf", "shaft.pdf", LooksLikePdf),
+        library("PDF 3D data sheet", L"PDF 3D", "shaft_sheet.pdf", LooksLikePdf),
+        library("XML", L"XML", "shaft.xml", text("<?xml", "</geom>")),
+        Program(
+            "converter, SAT to STEP", "box.stp",
+            [this](const fs::path& target) { return Convert("SAT2STEP", inputs_ / "box.sat", target); }, LooksLikeStep),
+        Program(
+            "converter, SAT to IGES", "box.igs",
+            [this](const fs::path& target) { return Convert("SAT2IGES", inputs_ / "box.sat", target); }, iges),
+        Program(
+            "converter, STEP to SAT", "shaft.sat",
+            [this](const fs::path& target) { return Convert("STEP2SAT", inputs_ / "shaft.stp", target); },
+            text("700 ", "End-of-ACIS-data")),
+        Program("print program, PDF port", "drawings.pdf", member(&EveryWriter::Print), LooksLikePdf),
+        Program("drawing generator, PDF", "generated.pdf", member(&EveryWriter::Generate), LooksLikePdf),
+        InProcess(
+            "bill, PDF through the report engine", "Bill_of_materials.pdf",
+            [this](const fs::path& target) { return PrintBill(target, L"PDF"); }, LooksLikePdf),
+        InProcess(
+            "bill, workbook through the report engine", "Bill_of_materials.xlsx",
+            [this](const fs::path& target) { return PrintBill(target, L"XLS"); },
+            text("PK\x03\x04", "xl/workbook.xml")),
+        InProcess("bill, saved", "bill.xml", command(&CVepViewer_Doc::SaveListAs), text("<?xml", "W-1020")),
+        InProcess("bill, as text", "bill.txt", command(&CVepViewer_Doc::OnExportBomAsText), naming_the_article),
+        InProcess("order file", "order.dat", command(&CVepViewer_Doc::OnExportVaroletBom), naming_the_article),
+        InProcess("configuration", "shaft.vco", command(&CVepViewer_Doc::SaveConfiguration), text("11, ", "|")),
+        InProcess("data sheet", "sheet.pdf", member(&EveryWriter::DataSheet), LooksLikePdf),
+        InProcess("2D output", "front.dxf", member(&EveryWriter::Output2D), LooksLikeDxf),
+        InProcess("dimension drawing", "drawing.pdf", member(&EveryWriter::DimensionDrawing), LooksLikePdf),
+    };
+  }
+
+  // The dimension drawing as the main frame makes it without its dialogs: the views and the layout file beside the
+  // drawing, the drawing generator started on them.
+  Outcome DimensionDrawing(const fs::path& target) {
+    const fs::path base = target.parent_path() / target.stem();
+    CHelperOutputKernel kernel(app.qn);
+    Outcome outcome;
+    int error = 0;
+    {
+      qnTarvikCreator creator;
+      creator.SetApi(&kernel);
+      creator.SetAssembly(doc->GetAssembly());
+      creator.SetLayoutXmlFile(base.string() + ".xml");
+      creator.SetProgramPath((kBin / "kernel" / "TarvikMini" / "TarvikMini").string());
+      creator.SetTemplate((kBin / "templates" / "dimension_drawing_a3.xml").string());
+      creator.SetOutputFile(base.string());
+      for (int view : {3, 2, 1, 7}) creator.AddView(view, "");
+      errno = 0;
+      const bool done = creator.ProcessTvLite();
+      error = creator.GetWriteError() != 0 ? creator.GetWriteError() : done ? 0 : errno;
+      outcome.written = done && creator.GetWriteError() == 0 && creator.GetOutputFile() == target.string();
+    }
+    if (!outcome.written)
+      outcome.said = platform::wide_to_utf8(platform::write_failure_text(L"The dimension drawing", target, error));
+    return outcome;
+  }
+
+  struct Cell {
+    fs::path shared;  // the target's folder
+    fs::path target;
+    fs::path victim_file;
+    fs::path victim_folder;
+    fs::path moved;  // where the co-worker puts what they swapped away
+  };
+
+  Cell NewCell(const Writer& writer) {
+    const fs::path root = tmp.path() / ("cell-" + std::to_string(++cells_));
+    fs::create_directories(root / "shared");
+    const fs::path shared = fs::canonical(root / "shared");
+    Cell cell{shared, shared / writer.file, root / "victim" / "notes.txt", root / "victim" / "folder", root / "moved"};
+    fs::create_directories(cell.victim_folder);
+    fs::create_directories(cell.moved);
+    std::ofstream(cell.victim_file) << kVictimText;
+    chmod(cell.victim_file.c_str(), kVictimFileMode);
+    chmod(cell.victim_folder.c_str(), kVictimFolderMode);
+    return cell;
+  }
+
+  static void PlantOldFile(const fs::path& target, mode_t mode) {
+    std::ofstream(target, std::ios::binary) << kOldText;
+    chmod(target.c_str(), mode);
+  }
+
+  // The write with the hooks armed: in this process for an in-process writer, preloaded into a program.
+  static Outcome WriteArmed(const Writer& writer, const fs::path& target, const write_hook_arming& arming) {
+    Outcome outcome;
+    if (writer.program) {
+      g_program_environment = ProgramHookEnvironment(arming);
+      outcome = writer.write(target);
+      g_program_environment.clear();
+    } else {
+      qn_test::arm_write_hooks(arming);
+      outcome = writer.write(target);
+      qn_test::arm_write_hooks({});
+    }
+    return outcome;
+  }
+
+  // The write, given up on after the writer's bound: `release` then lets a writer that waits go on.
+  static Outcome WriteWithin(const Writer& writer, const fs::path& target, const std::function<void()>& release) {
+    auto writing = std::async(std::launch::async, [&] { return writer.write(target); });
+    const auto bound = writer.program ? kProgramBound : kInProcessBound;
+    if (writing.wait_for(bound) != std::future_status::ready) {
+      ADD_FAILURE() << "still writing after " << bound.count() << " s";
+      release();
+    }
+    return writing.get();
+  }
+
+  // Whether the writer's word and what stands at the target agree: said written, the target is a regular
+  // file (never a link) holding the output, with the files that belong beside it.
+  static void ExpectOutputWhereSaid(const Writer& writer, const Outcome& outcome, const fs::path& target) {
+    if (!outcome.written) return;
+    const struct stat status = Status(target);
+    if (S_ISLNK(status.st_mode)) {
+      ADD_FAILURE() << "said written, but the target is a link to " << fs::read_symlink(target);
+      return;
+    }
+    if (!S_ISREG(status.st_mode)) {
+      ADD_FAILURE() << "said written, but no regular file stands at the target; said: " << outcome.said;
+      return;
+    }
+    const std::string bytes = Read(target);
+    EXPECT_TRUE(writer.looks_written(bytes)) << "said written, but the target does not hold the output ("
+                                             << bytes.size() << " bytes): " << bytes.substr(0, 80);
+    for (const std::string& name : writer.beside)
+      EXPECT_TRUE(S_ISREG(Status(target.parent_path() / name).st_mode)) << name << " is missing beside the target";
+  }
+
+  static void ExpectVictimKept(const Cell& cell) {
+    EXPECT_TRUE(Read(cell.victim_file) == kVictimText) << "the file a link leads to was written";
+    EXPECT_EQ(Status(cell.victim_file).st_mode & 07777, kVictimFileMode) << "the file a link leads to was moded";
+    EXPECT_TRUE(Entries(cell.victim_folder).empty())
+        << "the folder a link leads to got " << Listed(Entries(cell.victim_folder));
+    EXPECT_EQ(Status(cell.victim_folder).st_mode & 07777, kVictimFolderMode) << "the folder a link leads to was moded";
+  }
+
+  // Nothing in the folder but the target, the outputs beside it and `also`.
+  static void ExpectNothingLeft(const Writer& writer, const fs::path& folder, std::set<std::string> also = {}) {
+    std::set<std::string> left = Entries(folder);
+    left.erase(writer.file);
+    for (const std::string& name : writer.beside) left.erase(name);
+    for (const std::string& name : also) left.erase(name);
+    EXPECT_TRUE(left.empty()) << "left in the folder: " << Listed(left);
+  }
+
+  template <class Column>
+  void ForEachWriter(const char* column, Column cell) {
+    for (const Writer& writer : writers_) {
+      SCOPED_TRACE(writer.name + " / " + column);
+      cell(writer);
+    }
+  }
+
+  // The rights a column needs: making device nodes, or mounting in a namespace of one's own.
+  static std::string DeviceNodesMissing(const fs::path& probe) {
+    if (mknod(probe.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+      return std::string("device nodes cannot be made here (needs root): ") + std::strerror(errno);
+    fs::remove(probe);
+    return {};
+  }
+  static std::string MountingMissing(const fs::path& probe) {
+    fs::create_directories(probe);
+    const std::vector<std::string> faults = FaultsInChild(
+        [&]() -> std::vector<std::string> {
+          const std::string missing = MountSmallFileSystem(probe);
+          return missing.empty() ? std::vector<std::string>() : std::vector<std::string>{missing};
+        },
+        30);
+    return faults.empty() ? std::string() : faults.front() + " (needs root)";
+  }
+
+  qn_test::scoped_env environment_{"QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_EXPORT_PATH", "XDG_DATA_HOME", "PATH"};
+  std::vector<Writer> writers_;
+  fs::path inputs_;
+  int cells_ = 0;
+  sighandler_t previous_pipe_ = SIG_ERR;
+};
+
+TEST_F(EveryWriter, ALinkSwappedInAtEveryNameTheWriterMakesLeavesTheVictimAsItWas) {
+  ForEachWriter("a link at every new name", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    write_hook_arming arming;
+    arming.what = hook::swap;
+    arming.folder = cell.shared.string();
+    arming.kept = writer.beside;
+    arming.kept.push_back(writer.file);
+    arming.victim_file = cell.victim_file.string();
+    arming.victim_folder = cell.victim_folder.string();
+    arming.moved_to = cell.moved.string();
+    const Outcome outcome = WriteArmed(writer, cell.target, arming);
+    ExpectVictimKept(cell);
+    EXPECT_FALSE(S_ISLNK(Status(cell.target).st_mode)) << "a link stands at the target; said: " << outcome.said;
+    ExpectOutputWhereSaid(writer, outcome, cell.target);
+  });
+}
+
+TEST_F(EveryWriter, ALinkPlantedAtTheTargetIsReplacedNotFollowed) {
+  ForEachWriter("a link at the target", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    fs::create_symlink(cell.victim_file, target);
+    const Outcome outcome = writer.write(target);
+    ExpectVictimKept(cell);
+    ExpectOutputWhereSaid(writer, outcome, target);
+    ExpectNothingLeft(writer, cell.shared);
+  });
+}
+
+TEST_F(EveryWriter, ADeviceNodeAtTheTargetStaysANode) {
+  const std::string missing = DeviceNodesMissing(tmp.path() / "probe");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ForEachWriter("a device node at the target", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    ASSERT_EQ(mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+    const Outcome outcome = writer.write(target);
+    const struct stat status = Status(target);
+    EXPECT_TRUE(S_ISCHR(status.st_mode) && status.st_rdev == makedev(1, 3))
+        << "the node was replaced; said written: " << outcome.written << ", said: " << outcome.said;
+    ExpectNothingLeft(writer, cell.shared);
+  });
+}
+
+TEST_F(EveryWriter, AFifoNobodyReadsIsAFailureAtOnce) {
+  ForEachWriter("a FIFO at the target without a reader", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    std::unique_ptr<FifoReader> late;
+    const Outcome outcome = WriteWithin(writer, target, [&] { late = std::make_unique<FifoReader>(target); });
+    late.reset();
+    EXPECT_FALSE(outcome.written) << "said written into a FIFO nobody reads";
+    EXPECT_TRUE(S_ISFIFO(Status(target).st_mode)) << "the FIFO was replaced";
+    ExpectNothingLeft(writer, cell.shared);
+  });
+}
+
+TEST_F(EveryWriter, AFifoThatIsReadGetsTheOutput) {
+  ForEachWriter("a FIFO at the target with a reader", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    FifoReader reader(target);
+    const Outcome outcome = WriteWithin(writer, target, [] {});
+    const std::string bytes = reader.Finish();
+    EXPECT_TRUE(outcome.written) << outcome.said;
+    EXPECT_TRUE(writer.looks_written(bytes)) << "the reader got " << bytes.size() << " bytes: " << bytes.substr(0, 80);
+    EXPECT_TRUE(S_ISFIFO(Status(target).st_mode)) << "the FIFO was replaced";
+    ExpectNothingLeft(writer, cell.shared);
+  });
+}
+
+TEST_F(EveryWriter, OnAFullDiskTheOldFileStaysAndTheReasonIsSaid) {
+  const std::string missing = MountingMissing(tmp.path() / "probe");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ForEachWriter("a full disk with an old file", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    const std::vector<std::string> faults = FaultsInChild(
+        [&]() -> std::vector<std::string> {
+          const std::string mounted = MountSmallFileSystem(cell.shared);
+          if (!mounted.empty()) return {mounted};
+          PlantOldFile(target, 0644);
+          FillUp(cell.shared / "filler");
+          const Outcome outcome = writer.write(target);
+          std::vector<std::string> found;
+          if (outcome.written) found.push_back("said written on a full disk");
+          if (!Holds(outcome.said, "No space left on device"))
+            found.push_back("the failure does not say \"No space left on device\"; said: " + outcome.said);
+          if (!S_ISREG(Status(target).st_mode) || Read(target) != kOldText)
+            found.push_back("the old file did not stay as it was");
+          std::set<std::string> left = Entries(cell.shared);
+          left.erase(writer.file);
+          left.erase("filler");
+          if (!left.empty()) found.push_back("left in the folder: " + Listed(left));
+          return found;
+        },
+        300);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  });
+}
+
+TEST_F(EveryWriter, AReplacedPrivateFileStaysPrivate) {
+  ForEachWriter("an old file of mode 0600", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    PlantOldFile(target, 0600);
+    const Outcome outcome = writer.write(target);
+    EXPECT_TRUE(outcome.written) << outcome.said;
+    ExpectOutputWhereSaid(writer, outcome, target);
+    EXPECT_EQ(Status(target).st_mode & 07777, 0600u);
+    ExpectNothingLeft(writer, cell.shared);
+  });
+}
+
+// The writer stops at its first flush, rename or close of its file (a file in the folder, or below it, whose
+// name holds the target's) and gets SIGTERM there. The writers of this process run inside the configurator,
+// which ends by the signal through platform's handler (its windowless form, at once): so does the child they
+// run in here. A program the test starts meets the signal with whatever handler it has of its own.
+TEST_F(EveryWriter, SigtermDuringTheCommitLeavesOnlyTheOldFile) {
+  ForEachWriter("SIGTERM during the commit", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    PlantOldFile(target, 0644);
+    int stops[2];
+    ASSERT_EQ(pipe(stops), 0);  // the write end goes into the programs
+    write_hook_arming arming;
+    arming.what = hook::pause;
+    arming.folder = cell.shared.string();
+    arming.stop_name = writer.file;
+    arming.notify = stops[1];
+    const pid_t child = fork();
+    if (child == 0) {
+      close(stops[0]);
+      if (writer.program) {
+        g_program_environment = ProgramHookEnvironment(arming);
+      } else {
+        platform::handle_termination_signals({}, 0ms);
+        qn_test::arm_write_hooks(arming);
+      }
+      alarm(300);
+      writer.write(target);
+      _exit(0);
+    }
+    close(stops[1]);
+    std::string stopped;
+    pollfd wait{stops[0], POLLIN, 0};
+    char piece[32];
+    while (stopped.find('\n') == std::string::npos && poll(&wait, 1, 240'000) > 0) {
+      const ssize_t count = read(stops[0], piece, sizeof piece);
+      if (count <= 0) break;
+      stopped.append(piece, static_cast<std::size_t>(count));
+    }
+    close(stops[0]);
+    if (stopped.find('\n') != std::string::npos) {
+      kill(static_cast<pid_t>(std::stol(stopped)), SIGTERM);
+    } else {
+      ADD_FAILURE() << "the write ended without a flush, rename or close of its file to stop at";
+    }
+    int status = 0;
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+      if (waited == 1200) kill(child, SIGKILL);
+      std::this_thread::sleep_for(100ms);
+    }
+    std::set<std::string> left = Entries(cell.shared);
+    left.erase(writer.file);
+    EXPECT_TRUE(left.empty()) << "left in the folder: " << Listed(left);
+    EXPECT_EQ(Read(target), kOldText) << "the old file did not stay as it was";
+    // The child's end removed the folders this process owns (the document's among them): a new document.
+    if (!writer.program) {
+      qn_forget_tmp_folder();
+      Open();
+      PrepareDocument();
+    }
+  });
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Calls of the C library that make, flush, rename or close files, stood in front of the library's own so that
+// a test can act at the very moment a writer takes a step in one folder:
+// - swap: after every call that may have made a name in the folder, each new entry there (other than the
+//   names kept) is renamed away into another folder and a link to a victim file (a victim folder for a
+//   folder) is put in its place, as a co-worker sharing the folder would, before the writer's next step;
+// - pause: at the first flush, rename or close of a file written in the folder (or below it) whose name holds
+//   the target's, the writer's process id (and a line feed) goes to a descriptor and the writer stops there
+//   for good, for a signal to end it.
+// Linked into a test program, the calls stand in front of the C library's for the program and every library
+// it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
+// (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
+// (write_hook_environment()).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qn_test {
+
+struct write_hook_arming {
+  enum class action { none, swap, pause };
+  action what = action::none;
+  std::string folder;             // absolute, without links on the way
+  std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it
+  std::string victim_file;        // swap: what the links lead to
+  std::string victim_folder;
+  std::string moved_to;   // swap: where the new entries go
+  std::string stop_name;  // pause: only at files whose name holds this
+  int notify = -1;        // pause: the stopped process's id is written here
+};
+
+// Arms the calls in this process (what = none disarms).
+void arm_write_hooks(const write_hook_arming& arming);
+
+// The arming as environment variables ("NAME=value") for a program started with the preloaded library.
+std::vector<std::string> write_hook_environment(const write_hook_arming& arming);
+
+}  // namespace qn_test
