@@ -781,6 +781,9 @@ TEST_F(EveryWriter, SigtermDuringTheCommitLeavesOnlyTheOldFile) {
     }
     std::set<std::string> left = Entries(cell.shared);
     left.erase(writer.file);
+    // A file that belongs to the output (the OBJ's materials) is committed on its own before the main file, so a
+    // signal between the two leaves it whole and in place; what must never stay is a temporary or private folder.
+    for (const std::string& beside : writer.beside) left.erase(beside);
     EXPECT_TRUE(left.empty()) << "left in the folder: " << Listed(left);
     EXPECT_EQ(Read(target), kOldText) << "the old file did not stay as it was";
     // The child's end removed the folders this process owns (the document's among them): a new document.
