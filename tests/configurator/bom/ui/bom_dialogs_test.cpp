@@ -512,10 +512,13 @@ TEST_F(BomDialogs, PrintingWithoutAPrintServerSaysWhyAndThePreviewStillOpens) {
   dialog->SetGUIHelper(&app.helper);
   dialog->Show();
   dialog->TransferDataToWindow();
+  testing::internal::CaptureStderr();
   Click(dialog, CStuecklisteDlg::IdPrint);
+  const std::string errors = testing::internal::GetCapturedStderr();
   ASSERT_EQ(messages.texts().size(), 1u);
   const std::string text = platform::wide_to_utf8(messages.texts()[0]);
   EXPECT_EQ(text.rfind("Printing failed.\nNo print server answers at 127.0.0.1", 0), 0u) << text;
+  EXPECT_NE(errors.find(text), std::string::npos) << errors;
 
   messages.texts().clear();
   Click(dialog, CStuecklisteDlg::IdPreview);
