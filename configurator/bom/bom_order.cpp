@@ -1,13 +1,29 @@
 // The HTML order.
 #include "configurator/bom/bom_order.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "configurator/bom/bom_filter.h"
+#include "configurator/catalogue/records/vep_lang_util.h"
 #include "configurator/services/disk_object.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
+#include "configurator/services/vep_utils_mfc.h"
 #include "platform/text_conversion.h"
+#include "platform/user_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The working copy's place below the user's data folder, for a user without a documents folder.
+const fs::path kDataWorkingCopy = fs::path("Quantrel") / "Templates";
+
+}  // namespace
 
 std::vector<std::pair<std::wstring, std::wstring>> ShownOrderQuestions(const std::vector<CBOMOrderQuestion>& questions,
                                                                        int firstShown) {
@@ -59,6 +75,21 @@ std::wstring OrderAnswersHtml(const std::vector<std::pair<std::wstring, std::wst
   return html + L"</table>";
 }
 
+std::string OrderLanguageTag(int language) {
+  // The program's languages by their ISO 639-2/B codes, and the two-letter codes that language tags take.
+  static const std::pair<const wchar_t*, const char*> kTwoLetter[] = {
+      {L"chi", "zh"}, {L"cze", "cs"}, {L"dan", "da"}, {L"dut", "nl"}, {L"eng", "en"}, {L"fin", "fi"},
+      {L"fre", "fr"}, {L"ger", "de"}, {L"gre", "el"}, {L"hun", "hu"}, {L"ice", "is"}, {L"ita", "it"},
+      {L"jpn", "ja"}, {L"kor", "ko"}, {L"nob", "nb"}, {L"nno", "nn"}, {L"pol", "pl"}, {L"por", "pt"},
+      {L"rus", "ru"}, {L"scr", "hr"}, {L"slo", "sk"}, {L"spa", "es"}, {L"swe", "sv"}, {L"tur", "tr"}};
+  const std::wstring code = CVepLangUtil::GetIsoCode(language);
+  std::string tag = "en";
+  for (const auto& [three, two] : kTwoLetter)
+    if (code == three) tag = two;
+  const std::wstring country = CVepLangUtil::GetCountryCode(language);
+  return country.empty() ? tag : tag + "-" + ToNarrow(country);
+}
+
 std::vector<std::pair<std::string, std::string>> OrderReplacements(const CVepSettings& s, const CBOMOrderTexts& t) {
   auto text = [](const std::wstring& value) { return ToNarrow(HtmlEscape(value)); };
   return {
@@ -84,20 +115,69 @@ std::vector<std::pair<std::string, std::string>> OrderReplacements(const CVepSet
       {"<% = BOM %>", ToNarrow(t.answersHtml)},
       {"<% = Date %>", text(t.date)},
       {"<% = Currency %>", text(t.currency)},
+      // The page's language for the reader's programs (the number above is the program's own).
+      {"<% = LanguageTag %>", OrderLanguageTag(s.GetLanguage())},
   };
 }
 
-std::filesystem::path WriteOrderDocument(const std::filesystem::path& programTemplates,
-                                         const std::filesystem::path& workingCopy,
-                                         const std::vector<std::pair<std::string, std::string>>& replacements) {
-  if (!CDiskObject().CopyDirectories(programTemplates.wstring(), workingCopy.wstring())) return {};
-  const std::filesystem::path path = workingCopy / "Order" / "Bestellung.html";
+fs::path OrderWorkingCopy() {
+  const fs::path documents = ToNarrow(CVepUtilsMFC().GetMyDocumentsFolder());
+  const char* home = std::getenv("HOME");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  const bool none = documents.empty() || (home != nullptr && home[0] == '/' && fs::equivalent(documents, home, ec));
+  if (!none) return documents / "Templates";
+  const fs::path data = platform::user_folder_path(platform::user_folder::data);
+  return data.empty() ? fs::path() : data / kDataWorkingCopy;
+}
+
+CBOMOrderPage WriteOrderDocument(const fs::path& programTemplates, const fs::path& workingCopy,
+                                 const std::vector<std::pair<std::string, std::string>>& replacements) {
+  CBOMOrderPage page;
+  const fs::path relative = fs::path("Order") / "Bestellung.html";
+  page.path = workingCopy / relative;
+  const auto refuse = [&page](std::wstring reason) {
+    page.reason = std::move(reason);
+    return page;
+  };
+  if (workingCopy.empty())
+    return refuse(L"The order page is not written: no documents folder and no data folder of the user is known.");
+  std::error_code ec;
+  const fs::path source = programTemplates / relative;
+  if (!fs::is_regular_file(source, ec))
+    return refuse(L"The order page cannot be made: its template " + ToWide(source.string()) + L" is missing.");
+  // Below the user's data folder the working copy is one of the files the programs keep there: never reached
+  // through a linked folder, in a folder of the user's alone.
+  const platform::user_file kept = platform::user_file::at(page.path);
+  if (const fs::path link = kept.link_on_the_way(false); !link.empty()) {
+    const platform::user_file_outcome linked(platform::user_file_outcome::linked_folder, link);
+    return refuse(L"The order page " + ToWide(page.path.string()) + L" is not written: " +
+                  ToWide(linked.reason(kept.kind(), page.path)) + L".");
+  }
+  const fs::path data = platform::user_folder_path(platform::user_folder::data);
+  if (!data.empty() && workingCopy == data / kDataWorkingCopy) {
+    fs::create_directories(data, ec);
+    ::mkdir((data / kDataWorkingCopy.parent_path()).c_str(), 0700);
+  }
+  CDiskObject copier;
+  if (!copier.CopyDirectories(programTemplates.wstring(), workingCopy.wstring())) {
+    page.error = copier.GetErrorNumber();
+    if (page.error == 0)
+      page.reason =
+          L"The order page " + ToWide(page.path.string()) + L" is not written: " + copier.GetErrorText() + L".";
+    return page;
+  }
   CBOMHTMLFilter filter;
-  if (!filter.Load(path.string(), true)) return {};
+  if (!filter.Load(page.path.string(), true)) {
+    page.error = errno;
+    return page;
+  }
   for (const auto& [key, value] : replacements) filter.AddReplacement(key, value);
   filter.ApplyAll();
-  if (!filter.Save(path.string(), true)) return {};
-  return path;
+  errno = 0;
+  if (!filter.Save(page.path.string(), true)) {
+    page.error = errno;
+    return page;
+  }
+  page.written = true;
+  return page;
 }

@@ -1,6 +1,8 @@
 // The HTML order of the order request: the shown questions of a configuration, their HTML table, and the
 // order document filled from the template "Order/Bestellung.html" in the working copy of the program's
 // "Templates" folder. Every value that goes into the document is HTML-escaped; the table's markup is ours.
+// The page and the configuration mailed with it are read by other programs after they are handed over,
+// maybe after this one has ended, so the working copy is kept in a folder of the user's own.
 #pragma once
 
 #include <filesystem>
@@ -35,12 +37,28 @@ struct CBOMOrderTexts {
   std::wstring currency;       // empty without prices
 };
 
+// The page's language as a language tag ("en", "de-CH") for a program language number; English for a
+// number without a language of its own.
+std::string OrderLanguageTag(int language);
+
 // The placeholders and their (escaped, UTF-8) values in the order in which they are added.
 std::vector<std::pair<std::string, std::string>> OrderReplacements(const CVepSettings& settings,
                                                                    const CBOMOrderTexts& texts);
 
-// Refreshes the working copy from the program's template folder, fills "Order/Bestellung.html" there and
-// answers its path; empty when the copy, the template or the save fails.
-std::filesystem::path WriteOrderDocument(const std::filesystem::path& programTemplates,
-                                         const std::filesystem::path& workingCopy,
-                                         const std::vector<std::pair<std::string, std::string>>& replacements);
+// Where the working copy of the templates goes: "Templates" in the user's documents folder; for a user
+// without one (the documents folder is the home folder) "Quantrel/Templates" below the user's data folder,
+// since "~/Templates" is the desktop's own folder of new-document templates. Empty when no folder is known.
+std::filesystem::path OrderWorkingCopy();
+
+// What came of writing the order document.
+struct CBOMOrderPage {
+  std::filesystem::path path;  // the page in the working copy (also when it was not written)
+  bool written = false;
+  int error = 0;        // not written: the system's error number, 0 when `reason` says why
+  std::wstring reason;  // not written for a reason of ours: the whole sentence the user reads
+};
+
+// Refreshes the working copy from the program's template folder and fills "Order/Bestellung.html" there.
+CBOMOrderPage WriteOrderDocument(const std::filesystem::path& programTemplates,
+                                 const std::filesystem::path& workingCopy,
+                                 const std::vector<std::pair<std::string, std::string>>& replacements);

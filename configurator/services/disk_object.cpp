@@ -64,12 +64,15 @@ void CDiskObject::Report(const std::wstring& text) {
 
 bool CDiskObject::Fail(const std::wstring& text) {
   m_error = text;
+  m_errorNumber = 0;
   Report(text);
   return false;
 }
 
 bool CDiskObject::FailWithSystemError(int error, const std::wstring& path) {
-  return Fail(Trimmed(ToWide(std::strerror(error))) + L' ' + path);
+  Fail(Trimmed(ToWide(std::strerror(error))) + L' ' + path);
+  m_errorNumber = error;
+  return false;
 }
 
 bool CDiskObject::EnumFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& files, int mode) {
@@ -149,7 +152,11 @@ bool CDiskObject::CopyFilesBelow(const std::wstring& source, const std::wstring&
     // Never write through a link that already stands at the target.
     if (fs::is_symlink(fs::symlink_status(to, ec))) fs::remove(to, ec);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Fail(Trimmed(ToWide(ec.message())) + L' ' + source + name + L" -> " + target + name);
+    if (ec) {
+      Fail(Trimmed(ToWide(ec.message())) + L' ' + source + name + L" -> " + target + name);
+      m_errorNumber = ec.value();
+      return false;
+    }
   }
   return true;
 }

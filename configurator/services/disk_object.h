@@ -34,6 +34,8 @@ class CDiskObject {
   bool EnumAllDirectories(const std::wstring& folder, std::vector<std::wstring>& folders);
 
   const std::wstring& GetErrorText() const { return m_error; }
+  // The system's error number of the last failure; 0 when it was none of the system's (a link refused).
+  int GetErrorNumber() const { return m_errorNumber; }
 
   // "/" or "\" separated, made absolute from the current folder (never changed), ending in "/".
   static std::wstring QualifyPath(const std::wstring& path);
@@ -45,6 +47,7 @@ class CDiskObject {
   bool CopyFilesBelow(const std::wstring& source, const std::wstring& target, const std::wstring& treeRoot);
 
   std::wstring m_error;
+  int m_errorNumber = 0;
   std::ostream* m_log = nullptr;
   std::function<void(const std::wstring&)> m_feedback;
 };

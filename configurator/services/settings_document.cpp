@@ -187,6 +187,14 @@ std::optional<std::wstring> CSettingsDocument::GetValue(const std::wstring& sect
   return xerces_support::FromXml(entry->getAttribute(kValue));
 }
 
+std::vector<std::wstring> CSettingsDocument::GetKeys(const std::wstring& section) const {
+  std::vector<std::wstring> keys;
+  if (const DOMElement* node = Section(section, false))
+    for (const DOMElement* entry = node->getFirstElementChild(); entry; entry = entry->getNextElementSibling())
+      keys.push_back(xerces_support::FromXml(entry->getTagName()));
+  return keys;
+}
+
 void CSettingsDocument::Set(const std::wstring& section, const std::wstring& key, const char16_t* kind,
                             const std::wstring& value) {
   DOMElement* node = Section(section, true);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <xercesc/util/XercesDefs.hpp>
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -35,6 +36,8 @@ class CSettingsDocument {
   bool SaveToFile(const std::string& path) const;
 
   std::optional<std::wstring> GetValue(const std::wstring& section, const std::wstring& key) const;
+  // The keys of a section in the file's order; none for a missing section.
+  std::vector<std::wstring> GetKeys(const std::wstring& section) const;
   void SetInt(const std::wstring& section, const std::wstring& key, int value);
   void SetString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
   void EmptySection(const std::wstring& section);

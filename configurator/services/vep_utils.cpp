@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "platform/regular_file.h"
 #include "platform/run_program.h"
 #include "platform/text_conversion.h"
@@ -53,6 +54,13 @@ int CVepUtils::OpenWithAssociatedProgram(const std::wstring& path, int /*showCom
     default:
       return failed(OPEN_FAILED, L"xdg-open failed");
   }
+}
+
+bool CVepUtils::ShowWrittenFile(const std::wstring& path, const std::wstring& caption) const {
+  std::wstring reason;
+  if (OpenWithAssociatedProgram(path, 5, &reason) > 32) return true;
+  platform::show_error(caption, path + L" was written, but cannot be opened: " + reason);
+  return false;
 }
 
 std::wstring CVepUtils::GetUserName() const {

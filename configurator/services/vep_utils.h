@@ -18,6 +18,9 @@ class CVepUtils {
   // argument vector and an absolute path. Above 32 on success; on failure the reason, when asked for, says
   // what the user can mend (xdg-open missing, no program for the file).
   int OpenWithAssociatedProgram(const std::wstring& path, int showCommand, std::wstring* reason = nullptr) const;
+  // Opens a file the program has just written; when no program shows it, says where the file lies and why,
+  // under the caption in the message box and on standard error. False then.
+  bool ShowWrittenFile(const std::wstring& path, const std::wstring& caption) const;
   // The login name of the user; empty when it cannot be told.
   std::wstring GetUserName() const;
 };

@@ -103,7 +103,7 @@ bool CVepUtilsMFC::CreateGuidString(std::wstring& guid) const {
 
 void CVepUtilsMFC::ShowMessage(const std::wstring& text, const std::wstring& caption) {
   GetRootLogger()->Error(text);
-  platform::show_message(caption, text);
+  platform::show_error(caption, text);
 }
 
 std::wstring CVepUtilsMFC::MailtoLink(const std::wstring& recipients, const std::wstring& subject,

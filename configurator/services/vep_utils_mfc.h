@@ -28,8 +28,9 @@ class CVepUtilsMFC : public CVepUtils {
   // link. Attachments are separated by "," or ";".
   void SendMail(const std::wstring& recipients, const std::wstring& subject, const std::wstring& body,
                 const std::wstring& attachments, bool useMapi, bool bodyAsHtml) const;
-  // Records the message in the application log and shows it through the program's message box
-  // (platform/message_box.h), as SendMail does with "Missing MAPI" and a failed send.
+  // A failure the user must learn of: recorded in the application log, shown through the program's message
+  // box and written to standard error (platform/message_box.h), as SendMail does with "Missing MAPI" and a
+  // failed send.
   static void ShowMessage(const std::wstring& text, const std::wstring& caption = std::wstring());
   // The "mailto:" link SendMail opens: recipients, subject and body percent-encoded.
   static std::wstring MailtoLink(const std::wstring& recipients, const std::wstring& subject, const std::wstring& body);

@@ -92,7 +92,13 @@ void CUnattendedStart::Report(CGUIExternalStart& request, std::ostream& out) {
     out << (job->GetResult() ? "written: " : "failed:  ") << ToNarrow(target != nullptr ? target->GetValue() : L"")
         << " (" << ToNarrow(job->GetDriver()) << ")\n";
   }
-  if (request.HasParamErrors()) out << "parameter error: " << ToNarrow(request.GetParamErrorText()) << "\n";
+  ReportParameterError(request, out);
+}
+
+void CUnattendedStart::ReportParameterError(CGUIExternalStart& request, std::ostream& out) {
+  // A failed job raises the flag without a text of its own: its line above says it already.
+  if (request.HasParamErrors() && !request.GetParamErrorText().empty())
+    out << "parameter error: " << ToNarrow(request.GetParamErrorText()) << "\n";
 }
 
 int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostream& out, std::ostream& err,
@@ -153,8 +159,7 @@ int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostre
   if (!read) err << "ORU_CAD: the start-options file " << ToNarrow(startFile) << " is missing or cannot be read\n";
   if (request->GetAction() != CGUIExternalStart::ACTION_CREATE) {
     // What the windows would show once started: the parameter error of an article start.
-    if (request->GetStartType() == CGUIExternalStart::SM_ARTNR && request->HasParamErrors())
-      out << "parameter error: " << ToNarrow(request->GetParamErrorText()) << "\n";
+    if (request->GetStartType() == CGUIExternalStart::SM_ARTNR) ReportParameterError(*request, out);
     if (read) err << "ORU_CAD: the start request asks for no \"create\"; without windows nothing else runs\n";
     return read ? EXIT_NOT_CREATE : EXIT_NO_START_FILE;
   }

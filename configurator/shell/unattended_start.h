@@ -33,4 +33,6 @@ class CUnattendedStart {
   static void ExtendSearchPath();
   // One line per job (result, target, driver) and the parameter-error text.
   static void Report(CGUIExternalStart& request, std::ostream& out);
+  // "parameter error: <text>" when the request has a parameter error with a text.
+  static void ReportParameterError(CGUIExternalStart& request, std::ostream& out);
 };

@@ -826,6 +826,9 @@ void CVepMainFrame::OnCloseFrame(wxCloseEvent& event) {
 
 bool CVepMainFrame::TryBefore(wxEvent& event) {
   if (m_closing || IsBeingDeleted()) return wxFrame::TryBefore(event);
+  // What the status bar says belongs to the command that said it (a file written, an export that failed):
+  // the next command starts from the idle text, so an older failure never stands beside a later action.
+  if (event.GetEventType() == wxEVT_MENU && GetStatusBar()) SetStatusText(CVepStatusBar::IdleText(), 0);
   return wxDocParentFrame::TryBefore(event);
 }
 

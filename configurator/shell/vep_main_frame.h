@@ -267,6 +267,8 @@ class CVepMainFrame : public wxDocParentFrame,
   // of 0 or more), in the catalogue's order.
   std::vector<CArticleLayoutEntry> ArticleInfoRows() const;
   void WriteLayoutSections(CSettingsDocument& settings);
+  // The settings key of the toolbar's buttons in the catalogue's bill-of-materials mode.
+  std::wstring ToolbarLayoutKey() const;
 
   CGUIHelper* m_guiHelper;
   CVepViewHost* m_viewHost = nullptr;
@@ -293,6 +295,9 @@ class CVepMainFrame : public wxDocParentFrame,
   // The toolbar's buttons in order, hidden ones included, and those hidden.
   std::vector<int> m_toolLayout;
   std::set<int> m_hiddenTools;
+  // The toolbar lists that the settings file held for every bill mode, by key, as read for this catalogue
+  // version; saved again beside the list of the mode that runs.
+  std::map<std::wstring, std::wstring> m_modeToolLayouts;
   std::map<int, wxString> m_prompts;
   bool m_firstCreation = true;
   bool m_articleListShown = true;

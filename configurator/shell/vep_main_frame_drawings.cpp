@@ -27,9 +27,9 @@
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils.h"
+#include "configurator/shell/file_type_texts.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "platform/file_dialog/file_dialog.h"
-#include "platform/message_box.h"
 #include "platform/program_components.h"
 #include "platform/text_conversion.h"
 #include "platform/write_failure.h"
@@ -272,9 +272,7 @@ void CVepMainFrame::OnSavePdf3D() {
     const std::wstring written = m_guiHelper->GetText(L"Text_ExportWritten");
     if (GetStatusBar()) SetStatusText(CVepSafeFormat::Format(written.empty() ? L"Saved as %s" : written, {path}), 0);
     // The sheet is written; when no program shows it the user learns where it lies and why.
-    std::wstring reason;
-    if (CVepUtils().OpenWithAssociatedProgram(path, 5, &reason) <= 32)
-      platform::show_error(m_guiHelper->GetApplicationTitle(), path + L" was written, but cannot be opened: " + reason);
+    CVepUtils().ShowWrittenFile(path, m_guiHelper->GetApplicationTitle());
   } else {
     const int error = errno;
     platform::report_write_failure(m_guiHelper->GetApplicationTitle(), L"The data sheet", ToNarrow(path), error);
@@ -302,8 +300,8 @@ bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstri
                                const std::wstring& title) {
   if (m_fileChooser) return m_fileChooser(defaultName, path);
   // The filter names the file type; the proposed name is in the name field already.
-  std::wstring type = m_guiHelper ? m_guiHelper->GetText(L"Text_Filemask_PDF") : std::wstring();
-  if (type.empty()) type = L"PDF files";
+  const std::wstring type =
+      CFileTypeTexts::PdfTypeName(m_guiHelper ? m_guiHelper->GetText(L"Text_Filemask_PDF") : std::wstring());
   platform::file_dialog dialog(this, title, wxString(), defaultName, type + L" (*.pdf)|*.pdf",
                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   (void)extension;  // the typed name gets ".pdf" when it has no extension

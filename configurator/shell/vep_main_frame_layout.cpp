@@ -1,7 +1,7 @@
-// The main frame's layout in the settings file: "CommandBars" (the toolbar's buttons in order and whether
-// it shows) and "DockingPane" (the AUI perspective and the auto-hidden panes). Both are read only while
-// the version stored in the user settings is the catalogue's, so a catalogue update starts once with the
-// default layout.
+// The main frame's layout in the settings file: "CommandBars" (the toolbar's buttons in order, one list per
+// bill-of-materials mode, and whether it shows) and "DockingPane" (the AUI perspective and the auto-hidden
+// panes). Both are read only while the version stored in the user settings is the catalogue's, so a
+// catalogue update starts once with the default layout.
 #include <wx/tokenzr.h>
 
 #include "configurator/catalogue/container/data_container.h"
@@ -15,6 +15,7 @@ namespace {
 
 const std::wstring kCommandBars = L"CommandBars";
 const std::wstring kDockingPane = L"DockingPane";
+const std::wstring kModeLayoutPrefix = L"Standard.Buttons.BillMode";
 
 std::wstring JoinIds(const std::vector<int>& ids) {
   std::wstring text;
@@ -33,6 +34,14 @@ std::vector<int> SplitIds(const std::wstring& text) {
 }
 
 }  // namespace
+
+// The modes offer different buttons (the order request has no add-to-bill button): a list saved in one mode
+// would take the others' buttons away, so each mode keeps its own.
+std::wstring CVepMainFrame::ToolbarLayoutKey() const {
+  CDataContainer* container = m_guiHelper ? m_guiHelper->GetDataContainer() : nullptr;
+  const int mode = container ? container->GetGUIConfig()->GetBom() : 0;
+  return kModeLayoutPrefix + std::to_wstring(mode);
+}
 
 void CVepMainFrame::LoadLayout() {
   if (!m_guiHelper || m_settingsFile.empty()) return;
@@ -57,7 +66,11 @@ void CVepMainFrame::LoadLayout() {
 }
 
 void CVepMainFrame::ApplyLayoutSections(const CSettingsDocument& settings) {
-  if (const auto buttons = settings.GetValue(kCommandBars, L"Standard.Buttons")) RebuildToolbar(SplitIds(*buttons));
+  m_modeToolLayouts.clear();
+  for (const std::wstring& key : settings.GetKeys(kCommandBars))
+    if (key.rfind(kModeLayoutPrefix, 0) == 0)
+      if (const auto buttons = settings.GetValue(kCommandBars, key)) m_modeToolLayouts[key] = *buttons;
+  if (const auto buttons = settings.GetValue(kCommandBars, ToolbarLayoutKey())) RebuildToolbar(SplitIds(*buttons));
   if (const auto shown = settings.GetValue(kCommandBars, L"Standard.Visible"))
     GetPaneManager().GetPane(GetStandardToolbar()).Show(*shown != L"0");
 
@@ -87,8 +100,11 @@ void CVepMainFrame::ApplyLayoutSections(const CSettingsDocument& settings) {
 
 void CVepMainFrame::WriteLayoutSections(CSettingsDocument& settings) {
   settings.EmptySection(kCommandBars);
+  // The other modes' lists stay as this catalogue version saved them.
+  for (const auto& [key, buttons] : m_modeToolLayouts)
+    if (key != ToolbarLayoutKey()) settings.SetString(kCommandBars, key, buttons);
   // Hidden buttons keep their places; the re-captioning takes them out again.
-  settings.SetString(kCommandBars, L"Standard.Buttons", JoinIds(m_toolLayout));
+  settings.SetString(kCommandBars, ToolbarLayoutKey(), JoinIds(m_toolLayout));
   settings.SetInt(kCommandBars, L"Standard.Visible", GetPaneManager().GetPane(GetStandardToolbar()).IsShown() ? 1 : 0);
   settings.EmptySection(kDockingPane);
   settings.SetString(kDockingPane, L"Layout", GetPaneManager().SavePerspective().ToStdWstring());

@@ -31,6 +31,8 @@
 #include "configurator/services/vep_settings.h"
 #include "configurator/shell/about_dlg.h"
 #include "configurator/shell/application_profile.h"
+#include "configurator/shell/file_type_texts.h"
+#include "configurator/shell/message_box_width.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/shell_resources.h"
 #include "configurator/shell/splash_wnd.h"
@@ -161,6 +163,8 @@ bool CVepViewer_App::InitInstance() {
   wxInitAllImageHandlers();
   InstallProfile();
   m_dialogCount = std::make_unique<ModalDialogCount>();
+  m_fileTypeTexts = std::make_unique<CFileTypeTexts>([this](const wchar_t* key) { return m_guiHelper.GetText(key); });
+  CMessageBoxWidth::Install();
   platform::install_message_box(std::make_shared<WxMessageBox>());
   m_guiHelper.SetStartOptionsReader(CGUIStartOptionsParser::ReadInto);
 
@@ -283,6 +287,9 @@ void CVepViewer_App::EndOnSignal() {
   // which may open another: one at a time, looking again after each. Other windows (floating panes) stay as
   // they are, so the layout is saved as the user left it.
   constexpr int kRounds = 50;
+  // A copy that is ending takes no command line: its socket goes at once, also when a dialog of the toolkit's
+  // own keeps it from ending before the grace is over and the program is ended where it stands.
+  if (m_endRounds == 0) StopHandOver();
   if (++m_endRounds <= kRounds) {
     for (wxWindow* window : wxTopLevelWindows) {
       // A window closed already waits for its deletion, still in the list.
@@ -322,6 +329,7 @@ int CVepViewer_App::ExitInstance() {
   StopHandOver();
   CPrintHandOver::RemoveFolder();
   m_dialogCount.reset();
+  m_fileTypeTexts.reset();
   m_endTimer.reset();
   m_resourceManager.Close();
   SetResourceManager(nullptr);

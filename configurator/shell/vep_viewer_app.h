@@ -128,6 +128,7 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   std::unique_ptr<wxModalDialogHook> m_modalWatch;
   // Counts the open modal dialogs, for the end by a signal.
   std::unique_ptr<wxModalDialogHook> m_dialogCount;
+  std::unique_ptr<wxModalDialogHook> m_fileTypeTexts;
   std::unique_ptr<wxTimer> m_endTimer;
   int m_endRounds = 0;
   CVepMainFrame* m_frame = nullptr;

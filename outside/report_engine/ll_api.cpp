@@ -515,7 +515,11 @@ int LlPreviewDisplayW(int job, const wchar_t* project, const wchar_t* path, std:
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   report_engine::Layout layout = j->GetLayout();
   if (!report_engine::LoadLayout(bytes, layout)) return call(LL_ERR_PARAMETER);
-  const std::wstring title = std::filesystem::path(platform::wide_to_utf8(Text(project))).filename().wstring();
+  // The preview is titled as the report is, by its first header line as the first page prints it ("Bill of
+  // materials ..."); a report without one by its project's name.
+  std::wstring title =
+      layout.project.header.empty() ? std::wstring() : ReportJob::LineText(layout, layout.project.header.front(), 1);
+  if (title.empty()) title = std::filesystem::path(platform::wide_to_utf8(Text(project))).stem().wstring();
   if (report_engine::ShowPreview(layout, parent, title, NoDialogs())) return call(0);
   RememberError("the preview window cannot be shown");
   return call(LL_ERR_PRINTING);

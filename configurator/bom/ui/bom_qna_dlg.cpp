@@ -15,10 +15,12 @@
 #include "configurator/services/vep_utils_mfc.h"
 #include "configurator/views/view_host.h"
 #include "kernel/scene/qn_quest_answ_item.h"
+#include "platform/message_box.h"
 #include "platform/path_lookup.h"
 #include "platform/program_path.h"
 #include "platform/text_codec.h"
 #include "platform/text_conversion.h"
+#include "platform/write_failure.h"
 
 CBOMQnADlg::CBOMQnADlg(wxWindow* parent, CVepViewHost* host)
     : wxDialog(parent, wxID_ANY, "Bestellung", wxDefaultPosition, wxSize(640, 560), wxCAPTION | wxRESIZE_BORDER),
@@ -40,7 +42,7 @@ CBOMQnADlg::CBOMQnADlg(wxWindow* parent, CVepViewHost* host)
   Bind(wxEVT_BUTTON, &CBOMQnADlg::OnFax, this, IdFax);
   const auto templates = platform::find_path_ignoring_case(platform::program_folder(), "Templates");
   ProgramTemplates = (templates ? *templates : platform::program_folder() / "Templates").wstring();
-  WorkingCopy = CVepUtilsMFC().GetMyDocumentsFolder() + L"/Templates";
+  WorkingCopy = OrderWorkingCopy().wstring();
 }
 
 void CBOMQnADlg::SetGUIHelper(CGUIHelper* helper) {
@@ -120,7 +122,18 @@ std::wstring CBOMQnADlg::WriteOrderFile() {
   texts.date = GUIHelper->GetCurrentDateText();
   CDataContainer* container = GUIHelper->GetDataContainer();
   if (GUIHelper->GetShowPrices() && container != nullptr) texts.currency = container->GetGUIConfig()->GetCurrency();
-  return WriteOrderDocument(ProgramTemplates, WorkingCopy, OrderReplacements(*Settings, texts)).wstring();
+  const CBOMOrderPage page = WriteOrderDocument(ProgramTemplates, WorkingCopy, OrderReplacements(*Settings, texts));
+  if (page.written) return page.path.wstring();
+  // Neither the mail nor the page's program gets a page that was not written; the user learns why.
+  if (page.reason.empty())
+    platform::report_write_failure(Caption(), L"The order page", page.path, page.error);
+  else
+    platform::show_error(Caption(), page.reason);
+  return {};
+}
+
+std::wstring CBOMQnADlg::Caption() const {
+  return GUIHelper != nullptr ? GUIHelper->GetApplicationTitle() : std::wstring();
 }
 
 void CBOMQnADlg::OnEMail(wxCommandEvent&) {
@@ -140,5 +153,6 @@ void CBOMQnADlg::OnEMail(wxCommandEvent&) {
 
 void CBOMQnADlg::OnFax(wxCommandEvent&) {
   const std::wstring path = WriteOrderFile();
-  if (!path.empty()) CVepUtils().OpenDocument(path, 5);
+  // The page is written; when no program shows it the user learns where it lies and why.
+  if (!path.empty()) CVepUtils().ShowWrittenFile(path, Caption());
 }

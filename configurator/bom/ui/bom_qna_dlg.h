@@ -29,14 +29,16 @@ class CBOMQnADlg : public wxDialog {
   void FillAnswerList();
   // The questions and answers as an HTML table (values escaped); empty without a document or questions.
   std::wstring GetAnswersText(bool html) const;
-  // The filled order document in the working copy of the templates; empty on failure.
+  // The filled order document in the working copy of the templates; empty on failure, which is said in a
+  // message box and on standard error.
   std::wstring WriteOrderFile();
   void OnEMail(wxCommandEvent& event);
   void OnFax(wxCommandEvent& event);
 
   wxListCtrl* GetList() const { return List; }
   qnPreview3D& GetPreview() { return Preview; }
-  // Where the program's templates lie; the program folder's "Templates" unless set (tests).
+  // Where the program's templates lie and their working copy; the program folder's "Templates" and
+  // OrderWorkingCopy unless set (tests).
   void SetTemplateFolders(std::wstring programTemplates, std::wstring workingCopy) {
     ProgramTemplates = std::move(programTemplates);
     WorkingCopy = std::move(workingCopy);
@@ -44,6 +46,8 @@ class CBOMQnADlg : public wxDialog {
 
  private:
   std::vector<std::pair<std::wstring, std::wstring>> ShownQuestions(bool* any) const;
+  // Messages carry the application title.
+  std::wstring Caption() const;
 
   CVepViewHost* Host;
   CGUIHelper* GUIHelper = nullptr;

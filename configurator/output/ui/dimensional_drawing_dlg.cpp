@@ -186,5 +186,6 @@ void CDimensionalDrawingDlg::OnPrint() {
 void CDimensionalDrawingDlg::ShowPrintFailure(const std::wstring& reason) {
   const std::wstring failed = m_guiHelper ? m_guiHelper->GetText(L"Text_LLPrintError") : std::wstring();
   const std::wstring title = m_guiHelper ? m_guiHelper->GetApplicationTitle() : std::wstring();
-  platform::show_message(title, (failed.empty() ? std::wstring(L"Printing failed.") : failed) + L"\n" + reason);
+  // Said in the box and on standard error, as every failure the user must learn of.
+  platform::show_error(title, (failed.empty() ? std::wstring(L"Printing failed.") : failed) + L"\n" + reason);
 }

@@ -1,6 +1,7 @@
 // The display rows of the bill dialogs and the HTML order's template filter and document.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "configurator/bom/bom_filter.h"
 #include "configurator/bom/bom_order.h"
 #include "configurator/services/vep_settings.h"
+#include "platform/text_codec.h"
 #include "support/scoped_tmpdir.h"
 
 using bom_test::Entry;
@@ -158,17 +160,47 @@ TEST(BomOrder, DocumentIsFilledInTheWorkingCopyWithEscapedValues) {
   CBOMOrderTexts texts;
   texts.title = L"Order \"now\"";
   texts.answersHtml = L"<table></table>";
-  const auto path = WriteOrderDocument(program, copy, OrderReplacements(settings, texts));
-  ASSERT_EQ(path, copy / "Order" / "Bestellung.html");
-  EXPECT_EQ(bom_test::ReadBytes(path), "<h1>Order &quot;now&quot;</h1>A &amp; B &lt;GmbH&gt;||<table></table>|0.00");
+  const CBOMOrderPage page = WriteOrderDocument(program, copy, OrderReplacements(settings, texts));
+  ASSERT_TRUE(page.written);
+  ASSERT_EQ(page.path, copy / "Order" / "Bestellung.html");
+  EXPECT_EQ(bom_test::ReadBytes(page.path),
+            "<h1>Order &quot;now&quot;</h1>A &amp; B &lt;GmbH&gt;||<table></table>|0.00");
   EXPECT_TRUE(std::filesystem::exists(copy / "mine.txt"));
   // The program's template is untouched; a second press fills it afresh.
   EXPECT_NE(bom_test::ReadBytes(program / "Order" / "Bestellung.html").find("<% = BOMTitle %>"), std::string::npos);
-  // No template, or a working copy that cannot be written: no order path, so nothing unfilled goes out.
-  EXPECT_TRUE(WriteOrderDocument(tmp.path() / "none", copy, {}).empty());
-  std::filesystem::remove(program / "Order" / "Bestellung.html");
-  std::filesystem::remove(copy / "Order" / "Bestellung.html");
-  EXPECT_TRUE(WriteOrderDocument(program, copy, {}).empty());
+  // No template, or a working copy that cannot be written: not written, so nothing unfilled goes out, and the
+  // reason is there to be said.
+  std::ofstream(tmp.path() / "afile") << "a file, no folder";
+  const struct {
+    const char* name;
+    std::filesystem::path program, copy;
+    int error;
+    const wchar_t* reason;
+  } failures[] = {
+      {"no template folder", tmp.path() / "none", copy, 0, L"The order page cannot be made: its template "},
+      {"working copy below a file", program, tmp.path() / "afile" / "Templates", ENOTDIR, L""},
+      {"no folder for the working copy", program, {}, 0, L"The order page is not written: no documents folder"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    const CBOMOrderPage refused = WriteOrderDocument(failure.program, failure.copy, {});
+    EXPECT_FALSE(refused.written);
+    EXPECT_EQ(refused.error, failure.error);
+    EXPECT_EQ(refused.reason.rfind(failure.reason, 0), 0u) << platform::wide_to_utf8(refused.reason);
+  }
+}
+
+// The page says its language as a language tag, whatever number the program gives the language.
+TEST(BomOrder, LanguageTagOfTheProgramsLanguageNumbers) {
+  const std::pair<int, const char*> cases[] = {{100, "en"}, {101, "en-GB"}, {106, "de"}, {107, "de-CH"},
+                                               {109, "fr"}, {126, "zh-HK"}, {50, "en"},  {0, "en"}};
+  for (const auto& [number, tag] : cases) EXPECT_EQ(OrderLanguageTag(number), tag) << number;
+  CVepSettings settings;
+  settings.SetLanguage(106);
+  bool found = false;
+  for (const auto& [key, value] : OrderReplacements(settings, {}))
+    if (key == "<% = LanguageTag %>") found = value == "de";
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

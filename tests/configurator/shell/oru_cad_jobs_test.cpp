@@ -44,6 +44,8 @@ TEST_F(OruCadJobs, AJobThatCannotBeWrittenFailsTheRequest) {
     EXPECT_NE(run.out.find(c.failedLine), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("written: shaft.obj (obj)\n"), std::string::npos) << run.out;
+    // The failed job is the whole failure: no parameter error is reported beside it.
+    EXPECT_EQ(run.out.find("parameter error"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::is_regular_file(work / "shaft.obj"));
     EXPECT_FALSE(fs::exists(work / "no_such_folder"));
   }

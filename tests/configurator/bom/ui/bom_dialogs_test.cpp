@@ -1,19 +1,25 @@
 // The bill dialogs driven by direct events: the simple and the extended bill, the additional order data
 // and the order request, over the demo catalogue with its models and the report engine beside the programs.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/prntbase.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "configurator/bom/bom.h"
 #include "configurator/bom/ui/additional_bom_data.h"
@@ -138,6 +144,7 @@ class BomDialogs : public ::testing::Test {
     host.frame.document = doc.get();
     setenv("HOME", tmp.path().c_str(), 1);
     unsetenv("XDG_DOCUMENTS_DIR");
+    unsetenv("XDG_DATA_HOME");
     setenv("QNLAB_REPORT_LOG", (tmp.path() / "report.log").c_str(), 1);
     setenv("QNLAB_REPORT_NO_DIALOGS", "ok", 1);
     fs::create_directories(tmp.path() / "pages");
@@ -172,8 +179,13 @@ class BomDialogs : public ::testing::Test {
   bool Printed() const { return fs::exists(tmp.path() / "report.log"); }
 
   qn_test::scoped_tmpdir tmp;
-  qn_test::scoped_env env{
-      "HOME", "XDG_DOCUMENTS_DIR", "QNLAB_REPORT_LOG", "QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_PRINT_TO", "PATH"};
+  qn_test::scoped_env env{"HOME",
+                          "XDG_DOCUMENTS_DIR",
+                          "XDG_DATA_HOME",
+                          "QNLAB_REPORT_LOG",
+                          "QNLAB_REPORT_NO_DIALOGS",
+                          "QNLAB_REPORT_PRINT_TO",
+                          "PATH"};
   fs::path data = tmp.path() / "data";
   qn_test::test_app app{data, nullptr};
   std::unique_ptr<CVepViewer_Doc> doc;
@@ -449,13 +461,30 @@ TEST_F(BomDialogs, EditEntryReopensItsGroupOrDoesNothingForAnUnknownOne) {
   dialog->Destroy();
 }
 
+// Notes the titles of the print preview windows that handle an event.
+class PreviewTitles : public wxEventFilter {
+ public:
+  PreviewTitles() { wxEvtHandler::AddFilter(this); }
+  ~PreviewTitles() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (auto* preview = dynamic_cast<wxPreviewFrame*>(event.GetEventObject())) titles.insert(preview->GetTitle());
+    return Event_Skip;
+  }
+  std::set<wxString> titles;
+};
+
 TEST_F(BomDialogs, PreviewShowsTheEnginesWindowAndClosesAfterItsFirstPaint) {
   FillBill();
   auto* dialog = new Scripted<CStuecklisteDlg>(frame, &host);
   dialog->SetGUIHelper(&app.helper);
   dialog->Show();
   dialog->TransferDataToWindow();
+  PreviewTitles preview;
   Click(dialog, CStuecklisteDlg::IdPreview);
+  // Titled as the bill prints its title, not by the report project's file.
+  ASSERT_EQ(preview.titles.size(), 1u);
+  EXPECT_TRUE(preview.titles.begin()->StartsWith(app.helper.GetText(L"Text_Stueckliste"))) << *preview.titles.begin();
+  EXPECT_EQ(preview.titles.begin()->Find("bom_project"), wxNOT_FOUND);
   std::ifstream log(tmp.path() / "report.log");
   const std::string calls((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_NE(calls.find("LlPreviewDisplayW"), std::string::npos);
@@ -483,10 +512,13 @@ TEST_F(BomDialogs, PrintingWithoutAPrintServerSaysWhyAndThePreviewStillOpens) {
   dialog->SetGUIHelper(&app.helper);
   dialog->Show();
   dialog->TransferDataToWindow();
+  testing::internal::CaptureStderr();
   Click(dialog, CStuecklisteDlg::IdPrint);
+  const std::string errors = testing::internal::GetCapturedStderr();
   ASSERT_EQ(messages.texts().size(), 1u);
   const std::string text = platform::wide_to_utf8(messages.texts()[0]);
   EXPECT_EQ(text.rfind("Printing failed.\nNo print server answers at 127.0.0.1", 0), 0u) << text;
+  EXPECT_NE(errors.find(text), std::string::npos) << errors;
 
   messages.texts().clear();
   Click(dialog, CStuecklisteDlg::IdPreview);
@@ -495,6 +527,111 @@ TEST_F(BomDialogs, PrintingWithoutAPrintServerSaysWhyAndThePreviewStillOpens) {
   const std::string calls((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_NE(calls.find("LlPreviewDisplayW"), std::string::npos);
   EXPECT_NE(calls.find("\t=0\nLlPreviewDeleteFilesW"), std::string::npos) << calls;
+  dialog->Destroy();
+}
+
+// Drives the toolkit's print dialog once it shows: the file printer with the given file, then Print; Cancel
+// when that cannot be chosen within a few seconds.
+struct FilePrinterChoice {
+  std::string uri;
+  bool chosen = false;
+  bool answered = false;
+  int ticks = 0;
+};
+
+GtkTreeView* FindTreeView(GtkWidget* widget) {
+  if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkTreeView* found = nullptr;
+  for (GList* at = children; at != nullptr && found == nullptr; at = at->next)
+    found = FindTreeView(GTK_WIDGET(at->data));
+  g_list_free(children);
+  return found;
+}
+
+gboolean ChooseFilePrinter(gpointer data) {
+  auto* choice = static_cast<FilePrinterChoice*>(data);
+  GList* windows = gtk_window_list_toplevels();
+  bool answered = false;
+  for (GList* at = windows; at != nullptr && !answered; at = at->next) {
+    if (!GTK_IS_PRINT_UNIX_DIALOG(at->data) || !gtk_widget_get_mapped(GTK_WIDGET(at->data))) continue;
+    auto* dialog = GTK_PRINT_UNIX_DIALOG(at->data);
+    GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+    GtkPrintSettings* current = gtk_print_unix_dialog_get_settings(dialog);
+    const char* uri = gtk_print_settings_get(current, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    const bool ready = printer != nullptr && gtk_printer_is_virtual(printer) && uri != nullptr && choice->uri == uri;
+    g_object_unref(current);
+    if (ready || ++choice->ticks > 100) {
+      choice->chosen = ready;
+      gtk_dialog_response(GTK_DIALOG(dialog), ready ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+      answered = true;
+    } else {
+      // The file printer is chosen once its backend has listed it; a printer chosen already (the last print's)
+      // takes new settings only once it is chosen anew.
+      if (GtkTreeView* printers = FindTreeView(GTK_WIDGET(dialog)))
+        gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(printers));
+      GtkPrintSettings* settings = gtk_print_settings_new();
+      gtk_print_settings_set_printer(settings, "Print to File");
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, choice->uri.c_str());
+      gtk_print_unix_dialog_set_settings(dialog, settings);
+      g_object_unref(settings);
+    }
+  }
+  g_list_free(windows);
+  choice->answered = answered;
+  return answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+// Print with the print dialog's file printer writes the file the user named, the bill's PDF; a file that
+// cannot be written is said with its reason in the box and on standard error.
+TEST_F(BomDialogs, PrintingToTheFilePrinterWritesTheNamedFileOrSaysWhyNot) {
+  unsetenv("QNLAB_REPORT_NO_DIALOGS");
+  unsetenv("QNLAB_REPORT_PRINT_TO");
+  FillBill();
+  std::ofstream(tmp.path() / "afile") << "a file, no folder";
+  auto* dialog = new Scripted<CStuecklisteDlg>(frame, &host);
+  dialog->SetGUIHelper(&app.helper);
+  dialog->Show();
+  dialog->TransferDataToWindow();
+  const struct {
+    const char* name;
+    fs::path file;
+    std::string said;  // empty: the file is written without a word
+  } cases[] = {
+      {"a file of its own", tmp.path() / "printed bill.pdf", ""},
+      {"below a regular file", tmp.path() / "afile" / "bill.pdf", std::string(": ") + std::strerror(ENOTDIR)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilePrinterChoice choice;
+    gchar* uri = g_filename_to_uri(c.file.c_str(), nullptr, nullptr);
+    choice.uri = uri;
+    g_free(uri);
+    const guint source = g_timeout_add(50, ChooseFilePrinter, &choice);
+    qn_test::ScopedMessages messages;
+    testing::internal::CaptureStderr();
+    Click(dialog, CStuecklisteDlg::IdPrint);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    if (!choice.answered) g_source_remove(source);
+    ASSERT_TRUE(choice.chosen) << "the print dialog did not offer the file printer with the file";
+    if (c.said.empty()) {
+      EXPECT_TRUE(messages.texts().empty()) << platform::wide_to_utf8(messages.texts().front());
+      ASSERT_TRUE(fs::is_regular_file(c.file));
+      std::string text;
+      if (FILE* pipe = popen(("/usr/bin/pdftotext '" + c.file.string() + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        pclose(pipe);
+      }
+      for (const char* shown : {"W-1020", "F-3050", "B-1"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
+    } else {
+      ASSERT_EQ(messages.texts().size(), 1u) << errors;
+      const std::string text = platform::wide_to_utf8(messages.texts()[0]);
+      EXPECT_NE(text.find(c.file.string() + c.said), std::string::npos) << text;
+      EXPECT_NE(errors.find(c.file.string() + c.said), std::string::npos) << errors;
+    }
+  }
   dialog->Destroy();
 }
 
@@ -530,8 +667,12 @@ TEST_F(BomDialogs, OrderRequestMailsTheFilledOrderWithTheConfigurationAttached) 
   dialog->TransferDataToWindow();
   EXPECT_TRUE(dialog->FindWindow(CBOMQnADlg::IdEMail)->IsEnabled());
   Click(dialog, CBOMQnADlg::IdEMail);
-  const fs::path order = tmp.path() / "Templates" / "Order" / "Bestellung.html";
+  // A user without a documents folder: the working copy goes below the user's data folder, never into the
+  // desktop's templates folder ~/Templates.
+  const fs::path copy = tmp.path() / ".local" / "share" / "Quantrel" / "Templates";
+  const fs::path order = copy / "Order" / "Bestellung.html";
   ASSERT_TRUE(fs::exists(order));
+  EXPECT_FALSE(fs::exists(tmp.path() / "Templates"));
   std::ifstream in(order);
   const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(html.find("<% ="), std::string::npos);
@@ -542,7 +683,7 @@ TEST_F(BomDialogs, OrderRequestMailsTheFilledOrderWithTheConfigurationAttached) 
   const std::string args((std::istreambuf_iterator<char>(mail)), std::istreambuf_iterator<char>());
   EXPECT_NE(args.find("Bestellung.vco"), std::string::npos);
   EXPECT_NE(args.find("orders@example.com"), std::string::npos);
-  EXPECT_TRUE(fs::exists(tmp.path() / "Templates" / "Order" / "Bestellung.vco"));
+  EXPECT_TRUE(fs::exists(copy / "Order" / "Bestellung.vco"));
   // Escape closes the window without mailing again.
   fs::remove(tmp.path() / "xdg-email");
   Escape(dialog);

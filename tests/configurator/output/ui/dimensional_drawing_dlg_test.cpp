@@ -93,10 +93,14 @@ TEST_F(DimensionalDrawing, WithoutAPrintServerThePrintSaysWhy) {
   fs::remove(list);
   CDimensionalDrawingDlg* dialog = Open();
   ScopedMessages messages;
+  testing::internal::CaptureStderr();
   dialog->OnPrint();
+  const std::string errors = testing::internal::GetCapturedStderr();
   ASSERT_EQ(messages.texts().size(), 1u);
   const std::string text = platform::wide_to_utf8(messages.texts()[0]);
   EXPECT_EQ(text.rfind("Printing failed.\nNo print server answers at 127.0.0.1", 0), 0u) << text;
+  // Said on standard error as well, where a log reader finds it.
+  EXPECT_NE(errors.find(text), std::string::npos) << errors;
   EXPECT_FALSE(fs::exists(list)) << "nothing was handed to the print program";
   dialog->Destroy();
 }
