@@ -11,7 +11,9 @@
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils_mfc.h"
 #include "kernel/base/qn_kernel_version.h"
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "platform/write_failure.h"
 
 namespace {
 
@@ -73,7 +75,16 @@ void CLLExporterVep::ShowExportError(int error, const std::wstring& kind, const 
   if (format.empty()) format = L"Export failed: the %s file %s could not be written.";
   const std::wstring name = kind == L"PDF" ? PdfFileName : ExcelFileName;
   const std::wstring file = folder.empty() ? name : folder + L"/" + name;
-  ShowWithReason(CVepSafeFormat::Format(format, {kind == L"PDF" ? L"PDF" : L"Excel", file}), error);
+  const std::wstring kindName = kind == L"PDF" ? L"PDF" : L"Excel";
+  const std::wstring text = CVepSafeFormat::Format(format, {kindName, file});
+  // A write the system refused is told in the system's words with its file, as every other failed write is.
+  if (const int refused = LlRefusedWriteError(error); refused != 0) {
+    platform::show_error(Caption, text + L"\n" +
+                                      platform::write_failure_text(L"The " + kindName + L" file",
+                                                                   platform::wide_to_utf8(file), refused));
+    return;
+  }
+  ShowWithReason(text, error);
 }
 
 bool CListLabelExporterBase::EndJob() {

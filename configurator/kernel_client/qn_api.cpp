@@ -184,8 +184,7 @@ bool qnApi::qnApiTools_SetApiLanguage(const char* language, const char* country)
   return positive(QN_CALL(qnApiTools_SetApiLanguage, language, country));
 }
 
-bool qnApi::qnApiTools_Create_File_ExpOpts(std::intptr_t scene, const qnlab::qnExportOptions* options,
-                                           const wchar_t* text) {
+bool qnApi::qnApiTools_Create_File_ExpOpts(std::intptr_t scene, qnlab::qnExportOptions* options, const wchar_t* text) {
   return positive(QN_CALL(qnApiTools_Create_File_ExpOpts, scene, options, kernel_text(text).get()));
 }
 

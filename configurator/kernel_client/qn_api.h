@@ -58,7 +58,9 @@ class qnApi {
   // Tools
   bool qnApiTools_Create_File_XmlOpts(std::intptr_t scene, const wchar_t* optionsFile);
   bool qnApiTools_SetApiLanguage(const char* language, const char* country);
-  bool qnApiTools_Create_File_ExpOpts(std::intptr_t scene, const qnlab::qnExportOptions* options, const wchar_t* text);
+  // Writes with the options object's format and values; its TARGETFILE then names the file written, the
+  // format's extension added to a name without one.
+  bool qnApiTools_Create_File_ExpOpts(std::intptr_t scene, qnlab::qnExportOptions* options, const wchar_t* text);
   bool qnApiTools_GetScene_PHL_StandardView2(std::intptr_t targetScene, std::intptr_t sourceScene, int view,
                                              bool hiddenLines, int flag);
   // Arrays of 16 entries; a view of -1 marks an empty entry, whose target is null.

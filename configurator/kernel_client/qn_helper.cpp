@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cwctype>
-#include <filesystem>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -108,8 +107,9 @@ bool qnHelper::WriteThroughOptions(const FormatWrite& write, std::intptr_t scene
   const bool haveOptions = qn_make_tmp_file_name(optionsName, qn_wstring(u"xml"));
   const std::wstring optionsFile = Wide(optionsName);
   if (haveOptions) Api->qnApiExports_WriteOptions(write.Format, optionsFile.c_str(), false);
-  std::error_code error;
-  std::filesystem::remove(platform::wide_to_utf8(file), error);
+  // The target is not removed first: the library replaces a file standing there without asking (the options
+  // say TARGETFILE_ASK false, and a write from an options file never asks), and it takes the target's name
+  // only once the new content is whole, so a write that fails leaves the user's old file.
   errno = 0;
   const bool written = haveOptions && GetApi()->qnApiTools_Create_File_XmlOpts(scene, optionsFile.c_str());
   // The library leaves the failed step's errno; the caller tells the user that reason.

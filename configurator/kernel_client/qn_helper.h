@@ -43,9 +43,9 @@ class qnHelper {
   // empty file name.
   void SetExportTargetFile(const std::wstring& file, const std::wstring& format);
   // Write a scene through an options file of the format, putting the format's options back afterwards.
-  // False, writing nothing, for scene 0, an empty file name or (PNG) a size not above 0. The target is
-  // removed before the write, so a failed write leaves no file. After a failure errno is the library's
-  // reason (0 when it gave none).
+  // False, writing nothing, for scene 0, an empty file name or (PNG) a size not above 0. A file at the target
+  // is replaced without a question, and only by the whole new content: a failed write leaves it as it was.
+  // After a failure errno is the library's reason (0 when it gave none).
   bool WriteDxfR12(std::intptr_t scene, const std::wstring& file);
   bool WritePng(std::intptr_t scene, const std::wstring& file, int width, int height);
   // The data sheet; a weight given replaces the model's own on the sheet, attribute lines given (caption,

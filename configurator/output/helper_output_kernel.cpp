@@ -6,6 +6,7 @@
 #include "configurator/kernel_client/qn_api.h"
 #include "configurator/kernel_client/qn_helper.h"
 #include "kernel/base/qn_utf.h"
+#include "platform/text_codec.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -22,6 +23,15 @@ std::intptr_t CHelperOutputKernel::GetScenePhlStandardView2(std::int32_t assembl
                                                             std::int32_t flag) {
   qnlab::qnApi* api = Helper.GetApi();
   return api == nullptr ? 0 : api->qnApiAssembly_GetScene_PHL_StandardView2(assembly, view, hiddenLines, flag);
+}
+
+std::optional<std::u16string> CHelperOutputKernel::ExportsGetValue(const std::u16string& format,
+                                                                   const std::u16string& key) {
+  qnlab::qnApi* api = Helper.GetApi();
+  const wchar_t* value = api == nullptr ? nullptr : api->qnApiExports_GetValue(Wide(format).c_str(), Wide(key).c_str());
+  // A text starting with a line feed is the library's "not set".
+  if (value == nullptr || value[0] == L'\n') return std::nullopt;
+  return platform::wide_to_utf16(value);
 }
 
 bool CHelperOutputKernel::ExportsSetValue(const std::u16string& format, const std::u16string& key,

@@ -12,6 +12,7 @@ class CHelperOutputKernel : public COutputKernel {
 
   std::intptr_t GetScenePhlStandardView2(std::int32_t assembly, std::int32_t view, bool hiddenLines,
                                          std::int32_t flag) override;
+  std::optional<std::u16string> ExportsGetValue(const std::u16string& format, const std::u16string& key) override;
   bool ExportsSetValue(const std::u16string& format, const std::u16string& key, const std::u16string& value) override;
   bool ExportsWriteOptions(const std::u16string& format, const std::u16string& optionsFile, bool withDefaults) override;
   bool CreateFileXmlOpts(std::intptr_t scene, const std::u16string& optionsFile) override;

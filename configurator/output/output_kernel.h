@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class qnQuestAnswList;
@@ -16,6 +17,9 @@ class COutputKernel {
   // (1 top ... 7 iso); the library keeps the scene.
   virtual std::intptr_t GetScenePhlStandardView2(std::int32_t assembly, std::int32_t view, bool hiddenLines,
                                                  std::int32_t flag) = 0;
+  // qnApiExports_GetValue: the option's value in the library's option store of the format; empty when the
+  // library has none (not set, or no library).
+  virtual std::optional<std::u16string> ExportsGetValue(const std::u16string& format, const std::u16string& key) = 0;
   virtual bool ExportsSetValue(const std::u16string& format, const std::u16string& key,
                                const std::u16string& value) = 0;
   virtual bool ExportsWriteOptions(const std::u16string& format, const std::u16string& optionsFile,

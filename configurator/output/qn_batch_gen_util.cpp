@@ -167,6 +167,7 @@ bool qnBatchGenUtil::PerformEntry(int index) {
   // Named before anything can fail, so that a failed view is reported under its own file name.
   PrepareProjectedEntry(job);
   std::wstring target;
+  CVepParameter* targetSetting = nullptr;  // the setting the options' TARGETFILE came from
   bool result = false;
   int error = 0;
   if (!Api->qnApiExports_GetIsExisting(format.c_str())) {
@@ -176,12 +177,15 @@ bool qnBatchGenUtil::PerformEntry(int index) {
     // A format whose option set cannot be made writes nothing: that is a failed job, not a success.
     if (qnExportOptions* options = OptionsFor(format)) {
       for (int i = 0; i < job->GetParamCount(); ++i) {
-        const CVepParameter* setting = job->GetParamAt(i);
+        CVepParameter* setting = job->GetParamAt(i);
         const std::wstring lower = CVepStringUtil::ToLowerW(setting->GetValue());
         const std::wstring value = lower == L"true" ? L"1" : lower == L"false" ? L"0" : setting->GetValue();
         options->set_option(qn_wstring(platform::wide_to_utf16(setting->GetName()).c_str()),
                             qn_wstring(platform::wide_to_utf16(value).c_str()));
-        if (setting->GetName() == L"TARGETFILE") target = setting->GetValue();
+        if (setting->GetName() == L"TARGETFILE") {
+          target = setting->GetValue();
+          targetSetting = setting;
+        }
       }
       if (Source->is_3d()) {
         qnGeomScene* scene =
@@ -195,6 +199,10 @@ bool qnBatchGenUtil::PerformEntry(int index) {
         result = !Api->qnApiExports_GetIs2D(format.c_str()) || ExportWithOptions(Source, options);
         error = errno;
       }
+      // The options name the file the library wrote (or failed to write): a target given without extension
+      // got the format's. The job's line names that file.
+      const std::wstring written = platform::utf16_to_wide(options->get_target_file().c_str());
+      if (targetSetting != nullptr && !written.empty()) targetSetting->SetValue(written);
     }
   }
   const std::wstring line = L"qnBatchGenUtil::PerformEntry: --" + target + L"-- with driver --" + format + L"--";

@@ -3,18 +3,25 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
-#include <sstream>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "configurator/output/output_kernel.h"
 #include "configurator/output/tarvik_lite_application_log.h"
 #include "formats/layout/tarvik_lite_interface.h"
 #include "kernel/base/qn_utf.h"
+#include "platform/regular_file.h"
 #include "platform/replace_file.h"
 #include "platform/temp_folder.h"
 
@@ -35,20 +42,30 @@ bool IsReadableFile(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && std::ifstream(path).good();
 }
 
-// Moves a finished output over its final name; across file systems through a copy renamed into place.
-// False with the errno of the step that failed.
+// Puts a finished output of the run's private folder in place through the programs' one writer: a file at
+// the target keeps its old content until the new one is whole, a device or FIFO there is written into. False
+// with the errno of the step that failed.
 bool MoveInto(const fs::path& from, const fs::path& to, int& cause) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (!error) return true;
-  cause = error.value();
-  if (cause != EXDEV) return false;
-  std::ifstream in(from, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in.good()) return false;
-  return platform::replace_file(to, bytes.str(), platform::new_file_mode(), &cause);
+  platform::file_read outcome = platform::file_read::read;
+  std::uint64_t size = 0;
+  errno = 0;
+  const int in = platform::open_regular_file(from, outcome, size);
+  if (in < 0) {
+    cause = outcome == platform::file_read::not_regular ? EINVAL : errno != 0 ? errno : EIO;
+    return false;
+  }
+  std::string bytes;
+  outcome = platform::read_open_file(in, size, std::numeric_limits<std::uint64_t>::max(), bytes, cause);
+  close(in);
+  if (outcome != platform::file_read::read) return false;
+  return platform::replace_file(to, bytes, platform::new_file_mode(), &cause);
 }
+
+// The DXF export options the views are written with: set for the views, put back afterwards, so that the
+// user's own DXF exports keep theirs (and asking for their file).
+constexpr std::pair<const char16_t*, const char16_t*> kViewOptions[] = {
+    {u"TARGETFILE_ASK", u"false"},    {u"DXF_DWG_VERSION", u"12"}, {u"ENABLE_MAPPING", u"FALSE"},
+    {u"STRUCTURE_MAPPING", u"FALSE"}, {u"CREATE_BLOCK", u"FALSE"}, {u"TARGETFILE", nullptr}};
 
 }  // namespace
 
@@ -99,6 +116,8 @@ bool qnTarvikCreator::CreateViewFiles() {
   std::string unique;
   if (folder.empty() || !FileUtil.CreateUniqueName(unique)) return false;
   const std::string options = (folder / (unique + ".xml")).string();
+  std::vector<std::pair<const char16_t*, std::optional<std::u16string>>> before;
+  for (const auto& [key, value] : kViewOptions) before.emplace_back(key, Api->ExportsGetValue(u"DXF", key));
   int made = 0;
   for (auto& [number, file] : Views) {
     const std::intptr_t scene = Api->GetScenePhlStandardView2(Assembly, number, false, 1);
@@ -106,21 +125,29 @@ bool qnTarvikCreator::CreateViewFiles() {
     std::string name;
     if (!FileUtil.CreateUniqueName(name)) continue;
     const std::string dxf = (folder / (name + ".dxf")).string();
-    const std::pair<const char16_t*, std::u16string> values[] = {
-        {u"TARGETFILE_ASK", u"false"},    {u"DXF_DWG_VERSION", u"12"}, {u"ENABLE_MAPPING", u"FALSE"},
-        {u"STRUCTURE_MAPPING", u"FALSE"}, {u"CREATE_BLOCK", u"FALSE"}, {u"TARGETFILE", U16(dxf)}};
-    for (const auto& [key, value] : values) Api->ExportsSetValue(u"DXF", key, value);
-    Api->ExportsWriteOptions(u"DXF", U16(options), false);
+    for (const auto& [key, value] : kViewOptions) Api->ExportsSetValue(u"DXF", key, value ? value : U16(dxf));
+    // The options file lies beside the views: when it cannot be written, that is the reason the view is not.
+    errno = 0;
+    const bool optionsWritten = Api->ExportsWriteOptions(u"DXF", U16(options), false);
+    const int optionsError = optionsWritten ? 0 : errno;
     errno = 0;
     if (Api->CreateFileXmlOpts(scene, U16(options))) {
       file = dxf;
       ++made;
-    } else if (errno != 0) {
-      FailedFile = dxf;
-      WriteError = errno;
+    } else if (optionsError != 0 || errno != 0) {
+      FailedFile = optionsError != 0 ? options : dxf;
+      WriteError = optionsError != 0 ? optionsError : errno;
     }
     std::error_code ignored;
     fs::remove(options, ignored);
+  }
+  // An option the library had no value for keeps the views' value, as the library offers no way to unset one;
+  // only the target, whose empty value means none, is emptied again.
+  for (const auto& [key, value] : before) {
+    if (value)
+      Api->ExportsSetValue(u"DXF", key, *value);
+    else if (std::u16string_view(key) == u"TARGETFILE")
+      Api->ExportsSetValue(u"DXF", key, u"");
   }
   return made > 0;
 }
@@ -210,7 +237,14 @@ bool qnTarvikCreator::ProcessTvLite() {
     for (const auto& [staged, name] : moves) {
       std::error_code error;
       int cause = 0;
-      if (!fs::is_regular_file(staged, error)) continue;
+      if (!fs::is_regular_file(staged, error)) {
+        // The generator could not write it, and said why by its exit code.
+        if (layout.GetWriteError() != 0 && WriteError == 0) {
+          FailedFile = name;
+          WriteError = layout.GetWriteError();
+        }
+        continue;
+      }
       if (MoveInto(staged, name, cause)) {
         Result = name;
       } else {

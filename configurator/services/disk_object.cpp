@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "platform/regular_file.h"
+#include "platform/replacement_file.h"
 #include "platform/text_conversion.h"
+#include "platform/write_failure.h"
 
 namespace fs = std::filesystem;
 
@@ -149,16 +154,41 @@ bool CDiskObject::CopyFilesBelow(const std::wstring& source, const std::wstring&
       const fs::path resolved = fs::canonical(from, ec);
       if (ec || !IsInside(resolved, root) || !fs::is_regular_file(resolved, ec)) continue;
     }
-    // Never write through a link that already stands at the target.
-    if (fs::is_symlink(fs::symlink_status(to, ec))) fs::remove(to, ec);
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      Fail(Trimmed(ToWide(ec.message())) + L' ' + source + name + L" -> " + target + name);
-      m_errorNumber = ec.value();
+    const int cause = CopyFile(from, to);
+    if (cause != 0) {
+      Fail(Trimmed(ToWide(platform::system_reason(cause))) + L' ' + source + name + L" -> " + target + name);
+      m_errorNumber = cause;
       return false;
     }
   }
   return true;
+}
+
+int CDiskObject::CopyFile(const fs::path& from, const fs::path& to) {
+  platform::file_read outcome = platform::file_read::read;
+  std::uint64_t size = 0;
+  errno = 0;
+  const int in = platform::open_regular_file(from, outcome, size);
+  if (in < 0) return outcome == platform::file_read::not_regular ? EINVAL : errno != 0 ? errno : EIO;
+  struct stat status {};
+  const mode_t mode = fstat(in, &status) == 0 ? status.st_mode & 0777 : platform::new_file_mode();
+  // Through the programs' one writer: a link at the target is replaced, never followed, and a file there keeps
+  // its content until the copy is whole.
+  platform::replacement_file out(to, mode);
+  char piece[1 << 16];
+  ssize_t count = 0;
+  int cause = 0;
+  while (out.ok() && (count = read(in, piece, sizeof piece)) != 0) {
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      cause = errno;
+      break;
+    }
+    out.write(std::string_view(piece, static_cast<std::size_t>(count)));
+  }
+  close(in);
+  if (cause != 0) return cause;
+  return out.commit() ? 0 : out.error();
 }
 
 bool CDiskObject::EmptyDirectory(const std::wstring& folder, bool clearAttributes) {

@@ -3,6 +3,7 @@
 // or round in a loop, and removal never follows one.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -45,6 +46,8 @@ class CDiskObject {
   bool Fail(const std::wstring& text);
   bool FailWithSystemError(int error, const std::wstring& path);
   bool CopyFilesBelow(const std::wstring& source, const std::wstring& target, const std::wstring& treeRoot);
+  // Copies one regular file with its permission bits; 0, or the errno of the step that failed.
+  static int CopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
   std::wstring m_error;
   int m_errorNumber = 0;

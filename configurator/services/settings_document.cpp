@@ -72,10 +72,15 @@ void SayLinkedFolder(const platform::user_file& file, const fs::path& link) {
       ".");
 }
 
-// Keeps what the user had, so that a fix by hand remains possible.
-void KeepAside(const std::string& path) {
+// Keeps what the user had, so that a fix by hand remains possible: a content that was read goes to
+// "<name>.bad" through the programs' one writer (the next save replaces the settings file itself); what could
+// not be read at all (a FIFO, a file too large or closed to the program) has no content to copy and is moved
+// aside as it is.
+void KeepAside(const std::string& path, const std::string* content) {
   const std::string kept = path + ".bad";
-  if (std::rename(path.c_str(), kept.c_str()) == 0)
+  const bool keptAside = content != nullptr ? static_cast<bool>(platform::user_file::at(kept).write(*content, 0600))
+                                            : std::rename(path.c_str(), kept.c_str()) == 0;
+  if (keptAside)
     GetRootLogger()->Warning(L"The settings file \"" + ToWide(path) + L"\" could not be read; it is kept as \"" +
                              ToWide(kept) + L"\".");
   else
@@ -107,13 +112,13 @@ bool CSettingsDocument::LoadFromFile(const std::string& path) {
     case ReadOutcome::Missing:
       return false;
     case ReadOutcome::Unreadable:
-      KeepAside(path);
+      KeepAside(path, nullptr);
       return false;
     case ReadOutcome::Read:
       break;
   }
   if (!Parse(text)) {
-    KeepAside(path);
+    KeepAside(path, &text);
     return false;
   }
   return true;

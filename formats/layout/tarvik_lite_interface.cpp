@@ -102,6 +102,7 @@ bool CTarvikLiteInterface::GenerateTarvikOutput(const std::string& controlFile) 
     } else {
       if (run.exit_code != 0)
         CTarvikLiteLog::ReportError(L"Drawing generator exit code: " + std::to_wstring(run.exit_code));
+      if (run.exit_code > kExitWriteRefused) WriteError = run.exit_code - kExitWriteRefused;
       result = true;
     }
   }

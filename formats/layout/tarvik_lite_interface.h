@@ -45,8 +45,14 @@ class CTarvikLiteInterface {
   // time limit) and removes the control file. True when the program ran to its end: an exit code other
   // than 0 is logged, a program that cannot be started or is ended by a signal is a failure.
   bool GenerateTarvikOutput(const std::string& controlFile);
-  // The errno of a control file that could not be written by the last GenerateTarvikOutput; else 0.
+  // The errno of the last GenerateTarvikOutput's failed write: the control file's, or that of an output the
+  // drawing generator could not write (told by its exit code); else 0.
   int GetWriteError() const { return WriteError; }
+
+  // The drawing generator's exit code for an output the system refused to write: this number plus the errno,
+  // so that the program that started it can say why. Error numbers that would not fit below 256 are not told.
+  static constexpr int kExitWriteRefused = 100;
+  static constexpr int kMaxToldError = 255 - kExitWriteRefused;
 
  private:
   std::wstring Group;

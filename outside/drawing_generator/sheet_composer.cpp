@@ -15,6 +15,7 @@
 #include "outside/dxf/dxf_render.h"
 #include "platform/replace_file.h"
 #include "platform/text_conversion.h"
+#include "platform/write_failure.h"
 
 namespace tarvik_mini {
 namespace {
@@ -251,11 +252,11 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
-// Writes one output: the page is made in memory and replaces its file through a temporary file created
-// new beside it, so a link or FIFO planted under any name beside the target is never opened. False when
-// its type is not written here or the file cannot be written.
+// Writes one output: the page is made in memory and written through the programs' one writer. False when
+// its type is not written here or the file cannot be written; `refused` is then the errno of the write the
+// system refused (0 for any other failure).
 bool write_output(CTarvikLiteOperationLayout& operation, const CTarvikLiteOutput& output,
-                  const qndxf::dxf_stroke_font& font, std::ostream& errors, bool& all_views) {
+                  const qndxf::dxf_stroke_font& font, std::ostream& errors, bool& all_views, int& refused) {
   const std::string target = output.GetFile();
   std::string bytes;
   std::unique_ptr<cairo_surface_t, surface_deleter> surface;
@@ -305,8 +306,12 @@ bool write_output(CTarvikLiteOperationLayout& operation, const CTarvikLiteOutput
   cairo_surface_finish(surface.get());
   written = written && cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
   surface.reset();
-  if (!written || !platform::replace_file(target, bytes, platform::new_file_mode())) {
-    errors << target << ": cannot be written\n";
+  if (!written) {
+    errors << target << ": cannot be drawn\n";
+    return false;
+  }
+  if (!platform::replace_file(target, bytes, platform::new_file_mode(), &refused)) {
+    errors << target << ": cannot be written: " << platform::system_reason(refused) << "\n";
     return false;
   }
   return true;
@@ -327,18 +332,22 @@ int run(const std::string& layout_file, std::ostream& errors) {
   int layouts = 0;
   bool outputs_written = true;
   bool all_views = true;
+  int refused = 0;  // the first write the system refused
   for (auto& operation : layout.GetOperations()) {
     auto* found = dynamic_cast<CTarvikLiteOperationLayout*>(operation.get());
     if (found == nullptr) continue;
     ++layouts;
     for (const auto& output : found->GetOutputs()) {
-      outputs_written = write_output(*found, output, font, errors, all_views) && outputs_written;
+      int error = 0;
+      outputs_written = write_output(*found, output, font, errors, all_views, error) && outputs_written;
+      if (refused == 0) refused = error;
     }
   }
   if (layouts == 0) {
     errors << layout_file << ": no layout operation\n";
     return exit_layout;
   }
+  if (refused > 0 && refused <= CTarvikLiteInterface::kMaxToldError) return exit_write_refused + refused;
   if (!outputs_written) return exit_output;
   return all_views ? exit_done : exit_missing_view;
 }

@@ -8,14 +8,18 @@
 #include <ostream>
 #include <string>
 
+#include "formats/layout/tarvik_lite_interface.h"
+
 namespace tarvik_mini {
 
 enum exit_code {
-  exit_done = 0,         // every output written, every view drawn
-  exit_usage = 1,        // wrong command line
-  exit_layout = 2,       // the layout file cannot be read or has no layout operation
-  exit_output = 3,       // an output could not be written, or its type is not one we write
-  exit_missing_view = 4  // outputs written, but a view's DXF file could not be read
+  exit_done = 0,          // every output written, every view drawn
+  exit_usage = 1,         // wrong command line
+  exit_layout = 2,        // the layout file cannot be read or has no layout operation
+  exit_output = 3,        // an output could not be written, or its type is not one we write
+  exit_missing_view = 4,  // outputs written, but a view's DXF file could not be read
+  // An output the system refused to write: this number plus the errno of the first such write.
+  exit_write_refused = CTarvikLiteInterface::kExitWriteRefused
 };
 
 // Sheet size in millimetres.

@@ -23,7 +23,7 @@ extern "C" {
 // Tools
 using qnApiTools_Create_File_XmlOpts_fn = int (*)(std::intptr_t scene, const char16_t* options_file);
 using qnApiTools_SetApiLanguage_fn = int (*)(const char* language, const char* country);
-using qnApiTools_Create_File_ExpOpts_fn = int (*)(std::intptr_t scene, const qnlab::qnExportOptions* options,
+using qnApiTools_Create_File_ExpOpts_fn = int (*)(std::intptr_t scene, qnlab::qnExportOptions* options,
                                                   const char16_t* target);
 using qnApiTools_GetScene_PHL_StandardView2_fn = int (*)(std::intptr_t target_scene, std::intptr_t source_scene,
                                                          std::int32_t view, int hidden_lines, std::int32_t flag);

@@ -129,7 +129,7 @@ QN_API int qnApiTools_SetApiLanguage(const char* language, const char* country) 
   });
 }
 
-QN_API int qnApiTools_Create_File_ExpOpts(std::intptr_t scene, const qnExportOptions* options, const char16_t* target) {
+QN_API int qnApiTools_Create_File_ExpOpts(std::intptr_t scene, qnExportOptions* options, const char16_t* target) {
   call_logger log("qnApiTools_Create_File_ExpOpts");
   log.arg(static_cast<long long>(scene)).arg(loggable(options)).arg(target);
   return run("qnApiTools_Create_File_ExpOpts", log, 0, [&] {
@@ -138,7 +138,11 @@ QN_API int qnApiTools_Create_File_ExpOpts(std::intptr_t scene, const qnExportOpt
     option_map values;
     const export_format* format = options_from_object(*options, values);
     if (format == nullptr) return 0;
-    return write_scene(*source, *format, std::move(values), to_utf8(target)) ? 1 : 0;
+    // The options' TARGETFILE names the file written (or the one that could not be), the format's extension
+    // added, so that the caller can tell where it went.
+    const std::filesystem::path path = export_target(*format, values, to_utf8(target));
+    if (!path.empty()) options->set_target_file(to_utf16(path.string()).c_str());
+    return write_scene(*source, *format, std::move(values), path.string()) ? 1 : 0;
   });
 }
 

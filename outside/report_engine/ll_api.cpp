@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -31,6 +30,7 @@
 #include "platform/run_program.h"
 #include "platform/temp_folder.h"
 #include "platform/text_codec.h"
+#include "platform/write_failure.h"
 
 using report_engine::ReportJob;
 
@@ -145,9 +145,9 @@ std::filesystem::path ExportFileName(ReportJob& job) {
 // Why no file can be made in the folder, in the system's words; empty when one can.
 std::string FolderProblem(const std::filesystem::path& folder) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) return std::strerror(errno);
-  if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  if (::stat(folder.c_str(), &info) != 0) return platform::system_reason(errno);
+  if (!S_ISDIR(info.st_mode)) return platform::system_reason(ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return platform::system_reason(errno);
   return {};
 }
 
@@ -180,12 +180,14 @@ void RememberError(const std::string& error) {
   last_error = error;
 }
 
-// Writes what the medium asks for once the last page is done: 0, LL_ERR_PRINTING when it could not, or
+// Writes what the medium asks for once the last page is done: 0, LL_ERR_WRITE_REFUSED less the errno when the
+// system refused a file's write, LL_ERR_PRINTING when it could not for another reason, or
 // LL_WRN_RESULT_NOT_SHOWN when an export was written but cannot be shown; the reason is remembered.
 int Output(ReportJob& job) {
   const report_engine::Layout& layout = job.GetLayout();
   std::string error;
   bool written = true;
+  int refused = 0;  // the errno of a file's write the system refused
   if (job.medium == L"PDF" || job.medium == L"XLS") {
     const std::filesystem::path folder = ExportFolder(job);
     const std::filesystem::path file = folder / ExportFileName(job);
@@ -197,6 +199,7 @@ int Output(ReportJob& job) {
     } else {
       written = job.medium == L"PDF" ? report_engine::WritePdf(layout, file, error)
                                      : report_engine::WriteWorkbook(layout, file, error);
+      if (!written) refused = errno;
     }
     if (written && Parameter(job, job.medium, L"Export.ShowResult") == L"1" && !ShowResult(file, error)) {
       std::cerr << "report engine: " << error << '\n';
@@ -207,6 +210,7 @@ int Output(ReportJob& job) {
     const std::string folder = Env("QNLAB_REPORT_PRINT_TO");
     written = !folder.empty() ? report_engine::WritePagePictures(layout, folder, 100.0, error)
                               : report_engine::PrintPages(layout, error);
+    if (!written && !folder.empty()) refused = errno;
   } else if (job.medium == L"PRV") {
     // A folder of this process, so a preview left by a program ended before its job closed is swept later.
     auto folder = std::make_shared<platform::owned_folder>("report-preview-");
@@ -228,7 +232,8 @@ int Output(ReportJob& job) {
     std::cerr << "report engine: " << error << '\n';
     RememberError(error);
   }
-  return written ? 0 : LL_ERR_PRINTING;
+  if (written) return 0;
+  return refused > 0 && refused < 1000 ? LL_ERR_WRITE_REFUSED - refused : LL_ERR_PRINTING;
 }
 
 }  // namespace
@@ -539,7 +544,7 @@ int LlGetErrortextW(int error, wchar_t* buffer, unsigned capacity) {
   Call call("LlGetErrortextW");
   call << error;
   std::string text;
-  if (error == LL_ERR_PRINTING || error == LL_WRN_RESULT_NOT_SHOWN) {
+  if (error == LL_ERR_PRINTING || error == LL_WRN_RESULT_NOT_SHOWN || LlRefusedWriteError(error) != 0) {
     std::lock_guard<std::mutex> lock(error_mutex);
     text = last_error;
   }

@@ -11,6 +11,7 @@
 #include <wx/filedlg.h>
 #include <wx/graphics.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/print.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_scene.h"
@@ -168,8 +170,13 @@ class picture_printout : public wxPrintout {
 
 int print_picture(wxWindow* parent, const std::function<wxImage(int, int)>& draw) {
   if (const char* file = std::getenv("QNLAB_API_PRINT_TO"); file != nullptr && *file != 0) {
-    // A landscape A4 page at about 140 dots per inch.
-    return draw(1600, 1131).SaveFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG) ? 1 : 0;
+    // A landscape A4 page at about 140 dots per inch, encoded in memory and written through the programs' one
+    // writer.
+    wxMemoryOutputStream encoded;
+    if (!draw(1600, 1131).SaveFile(encoded, wxBITMAP_TYPE_PNG)) return 0;
+    std::string bytes(encoded.GetLength(), '\0');
+    encoded.CopyTo(bytes.data(), bytes.size());
+    return qnlab::drawing::write_file_atomically(file, bytes) ? 1 : 0;
   }
   wxPrintData data;
   data.SetOrientation(wxLANDSCAPE);

@@ -2,13 +2,12 @@
 #include "outside/report_engine/core/report_render.h"
 
 #include <cairo-pdf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +22,6 @@
 #include "platform/owned_folder.h"
 #include "platform/replace_file.h"
 #include "platform/replacement_file.h"
-#include "platform/temp_folder.h"
 #include "platform/text_codec.h"
 #include "platform/write_failure.h"
 
@@ -291,6 +289,27 @@ void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber) {
   cairo_restore(cr);
 }
 
+namespace {
+
+// Drawn bytes to their file, with the mode the umask gives (the bill is the user's file), never more. False with
+// the sentence and errno of a write the system refused; `drawn` false is a page that could not be drawn.
+bool WriteDrawn(bool drawn, const std::string& bytes, const std::filesystem::path& path, std::string& error) {
+  if (!drawn) {
+    error = "cannot draw " + path.string();
+    errno = 0;
+    return false;
+  }
+  int cause = 0;
+  if (!platform::replace_file(path, bytes, platform::new_file_mode(), &cause)) {
+    error = "cannot write " + path.string() + ": " + platform::system_reason(cause);
+    errno = cause;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::string& error) {
   const double points = 72.0 / 25.4;
   std::string bytes;
@@ -306,17 +325,7 @@ bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::stri
   cairo_surface_finish(surface);
   const bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
-  if (!drawn) {
-    error = "the PDF cannot be drawn";
-    return false;
-  }
-  // The bill is the user's file: it gets the mode the umask gives, never more.
-  int cause = 0;
-  if (!platform::replace_file(path, bytes, platform::new_file_mode(), &cause)) {
-    error = "cannot write " + path.string() + ": " + platform::system_reason(cause);
-    return false;
-  }
-  return true;
+  return WriteDrawn(drawn, bytes, path, error);
 }
 
 bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder, double dotsPerInch,
@@ -330,35 +339,19 @@ bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder
     cairo_scale(cr, scale, scale);
     DrawPage(cr, layout, page);
     cairo_destroy(cr);
-    const std::string file = (folder / ("page-" + std::to_string(page) + ".png")).string();
-    const bool written = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    std::string bytes;
+    const bool encoded = cairo_surface_write_to_png_stream(surface, &AppendToString, &bytes) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    if (!written) {
-      error = "cannot write " + file;
-      return false;
-    }
+    if (!WriteDrawn(encoded, bytes, folder / ("page-" + std::to_string(page) + ".png"), error)) return false;
   }
   return true;
 }
 
 namespace {
 
-// Copies the finished file over the target through a file beside it that is renamed into place, as every
-// other output is written: a link at the target is replaced, never followed.
-bool MoveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target) {
-  const int fd = platform::open_private_file(finished, O_RDONLY);
-  if (fd < 0) return false;
-  platform::replacement_file out(target, platform::new_file_mode());
-  char buffer[65536];
-  ssize_t got = 0;
-  while (out.ok() && (got = ::read(fd, buffer, sizeof buffer)) > 0) out.write(std::string_view(buffer, got));
-  ::close(fd);
-  return got == 0 && out.commit();
-}
-
-}  // namespace
-
-bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std::string& error) {
+// The workbook's write; `cause` is the errno of a step the system refused. Apart from WriteWorkbook, so that
+// the errno it sets is not that of a destructor's step (the scratch folder's removal).
+bool WriteWorkbookFile(const Layout& layout, const std::filesystem::path& path, std::string& error, int& cause) {
   // The old binary format is not written: a name that asks for it is refused rather than given other content.
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -367,17 +360,20 @@ bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std:
     error = path.filename().string() + " asks for the old Excel format (.xls), which is not written: name it .xlsx";
     return false;
   }
-  // The library opens its file with a plain fopen, which follows a link and waits on a FIFO: it writes into
-  // a fresh folder of the program's own, and the finished workbook then replaces the target.
+  // The library writes its file by name, with a plain fopen: it writes the name the programs' one writer gives
+  // it, and its scratch files go to a fresh folder of the program's own.
+  platform::replacement_file out(path, platform::new_file_mode());
+  const std::string name = out.library_path();
   const platform::owned_folder scratchFolder("workbook-");
-  if (scratchFolder.path().empty()) {
-    error = "cannot create " + path.string() + ": no private temporary folder";
+  if (name.empty() || scratchFolder.path().empty()) {
+    error = "cannot create " + path.string() + ": " +
+            (name.empty() ? platform::system_reason(out.error()) : "no private temporary folder");
+    cause = name.empty() ? out.error() : 0;
     return false;
   }
-  const std::filesystem::path scratch = scratchFolder.path() / "book.xlsx";
   lxw_workbook_options options{};
   options.tmpdir = const_cast<char*>(scratchFolder.path().c_str());
-  lxw_workbook* workbook = workbook_new_opt(scratch.string().c_str(), &options);
+  lxw_workbook* workbook = workbook_new_opt(name.c_str(), &options);
   if (workbook == nullptr) {
     error = "cannot create " + path.string();
     return false;
@@ -422,16 +418,30 @@ bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std:
       }
     }
   }
+  // A write the system refused leaves its errno; the library's own errors leave none.
+  errno = 0;
   const lxw_error result = workbook_close(workbook);
   if (result != LXW_NO_ERROR) {
-    error = std::string("cannot write the workbook: ") + lxw_strerror(result);
+    cause = errno;
+    error = "cannot write " + path.string() + ": " +
+            (cause != 0 ? platform::system_reason(cause) : std::string(lxw_strerror(result)));
     return false;
   }
-  if (!MoveIntoPlace(scratch, path)) {
-    error = "cannot write " + path.string();
+  if (!out.commit()) {
+    cause = out.error();
+    error = "cannot write " + path.string() + ": " + platform::system_reason(cause);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteWorkbook(const Layout& layout, const std::filesystem::path& path, std::string& error) {
+  int cause = 0;
+  const bool written = WriteWorkbookFile(layout, path, error, cause);
+  if (!written) errno = cause;
+  return written;
 }
 
 std::string SaveLayout(const Layout& layout) {

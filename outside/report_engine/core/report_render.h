@@ -15,7 +15,11 @@ namespace report_engine {
 // Draws page pageNumber (from 1) with the context's unit being one millimetre.
 void DrawPage(cairo_t* cr, const Layout& layout, int pageNumber);
 
-// The whole layout as a PDF file (written beside and renamed into place).
+// The writers below write through the programs' one writer (platform/replacement_file.h). On failure `error`
+// says why in a sentence, and errno is the errno of the step the system refused (0 for a failure that was no
+// system call's).
+
+// The whole layout as a PDF file.
 bool WritePdf(const Layout& layout, const std::filesystem::path& path, std::string& error);
 // page-1.png, page-2.png, ... at the given resolution.
 bool WritePagePictures(const Layout& layout, const std::filesystem::path& folder, double dotsPerInch,

@@ -11,4 +11,14 @@ enum {
   LL_ERR_PRINTING = -20,  // the pages did not reach the printer, the file or the preview
   // The export file was written, but the program that was to show it could not be started or refused it.
   LL_WRN_RESULT_NOT_SHOWN = -1001,
+  // The export file (or a printed page's picture) could not be written for a reason the system gave: the result
+  // is this number less that errno, LL_ERR_WRITE_REFUSED - 28 for a full disk. LlGetErrortextW says which file.
+  LL_ERR_WRITE_REFUSED = -2000,
 };
+
+#ifdef __cplusplus
+// The errno a result carries (see LL_ERR_WRITE_REFUSED); 0 for every other result.
+inline int LlRefusedWriteError(int result) {
+  return result < LL_ERR_WRITE_REFUSED && result > LL_ERR_WRITE_REFUSED - 1000 ? LL_ERR_WRITE_REFUSED - result : 0;
+}
+#endif

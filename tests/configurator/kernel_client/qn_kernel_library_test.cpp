@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "platform/program_path.h"
 #include "platform/text_codec.h"
 #include "support/font_caches.h"
+#include "support/full_disk.h"
 #include "support/german_numbers.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
@@ -30,6 +33,9 @@
 #include "tests/outside/kernel_library/core/scene_fixture.h"
 
 namespace {
+
+// The full disk's tmpfs is mounted in a mount namespace of this program's own, entered before any thread.
+[[maybe_unused]] const bool kOwnMounts = qn_test::own_mount_namespace();
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -115,10 +121,10 @@ TEST_F(QnKernelLibrary, WritesDxfR12AndReportsWhetherItWrote) {
   EXPECT_EQ(dxf.rfind("EOF"), dxf.size() - 4);
   EXPECT_EQ(KernelOptionFiles(), optionFiles);
 
-  // A failing write removes the target that was there before and says so.
+  // A failing write says so and leaves the file that was there before.
   setenv("QNLAB_API_FAULTS", "fail:DXF,PDF 3D", 1);
   EXPECT_FALSE(helper.WriteDxfR12(Scene(), target));
-  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(ReadFile(target), dxf);
   EXPECT_EQ(KernelOptionFiles(), optionFiles);
 }
 
@@ -126,6 +132,25 @@ TEST_F(QnKernelLibrary, WritesTheDataSheetPdf) {
   const std::wstring target = Target("sheet.pdf");
   ASSERT_TRUE(helper.WritePdf3D(Scene(), target));
   EXPECT_EQ(ReadFile(target).substr(0, 5), "%PDF-");
+}
+
+// A new data sheet that does not fit on the disk: the write fails with the system's reason, and the user's old
+// sheet is still there, whole.
+TEST_F(QnKernelLibrary, ADataSheetThatDoesNotFitKeepsTheOldOne) {
+  const qn_test::full_disk disk(tmp.path() / "full", 64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const std::filesystem::path target = tmp.path() / "full" / "sheet.pdf";
+  const std::string old = "%PDF-1.5 the old sheet\n" + std::string(8000, '%');
+  std::ofstream(target, std::ios::binary) << old;
+  disk.fill();
+  errno = 0;
+  EXPECT_FALSE(helper.WritePdf3D(Scene(), target.wstring()));
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(ReadFile(target), old);
+  std::set<std::string> left;
+  for (const auto& item : std::filesystem::directory_iterator(target.parent_path()))
+    left.insert(item.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"filler", "sheet.pdf"}));
 }
 
 TEST_F(QnKernelLibrary, RunLeavesAHandedAssemblyAliveAndDestroysOnlyItsOwn) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -46,6 +47,9 @@ qnQuestAnswItem Question(const char16_t* plain, const char16_t* german, const ch
 class FakeKernel : public COutputKernel {
  public:
   std::intptr_t GetScenePhlStandardView2(std::int32_t, std::int32_t, bool, std::int32_t) override { return 0; }
+  std::optional<std::u16string> ExportsGetValue(const std::u16string&, const std::u16string&) override {
+    return std::nullopt;
+  }
   bool ExportsSetValue(const std::u16string&, const std::u16string&, const std::u16string&) override { return false; }
   bool ExportsWriteOptions(const std::u16string&, const std::u16string&, bool) override { return false; }
   bool CreateFileXmlOpts(std::intptr_t, const std::u16string&) override { return false; }

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -40,17 +43,32 @@ class ViewKernel : public COutputKernel {
     EXPECT_EQ(flag, 1);
     return views.count(view) != 0 ? 1000 + view : 0;
   }
+  std::optional<std::u16string> ExportsGetValue(const std::u16string& format, const std::u16string& key) override {
+    EXPECT_EQ(format, u"DXF");
+    const auto found = store.find(key);
+    return found == store.end() ? std::nullopt : std::optional<std::u16string>(found->second);
+  }
   bool ExportsSetValue(const std::u16string& format, const std::u16string& key, const std::u16string& value) override {
     EXPECT_EQ(format, u"DXF");
     keys += Narrow(key) + ";";
+    store[key] = value;
     if (key == u"TARGETFILE") target = Narrow(value);
     return true;
   }
   bool ExportsWriteOptions(const std::u16string&, const std::u16string& file, bool) override {
+    if (optionsError != 0) {
+      errno = optionsError;
+      return false;
+    }
     std::ofstream(Narrow(file)) << target;
     return true;
   }
+  // As the library does: an options file that is not there is a file that cannot be opened.
   bool CreateFileXmlOpts(std::intptr_t scene, const std::u16string& optionsFile) override {
+    if (!fs::exists(Narrow(optionsFile))) {
+      errno = ENOENT;
+      return false;
+    }
     EXPECT_EQ(ReadAll(Narrow(optionsFile)), target);
     std::ofstream(target) << "view " << scene - 1000;
     return true;
@@ -63,6 +81,9 @@ class ViewKernel : public COutputKernel {
   std::set<int> views{1, 2, 3, 7};
   std::string keys;
   std::string target;
+  // The library's option store of the format, as the user's exports left it.
+  std::map<std::u16string, std::u16string> store{{u"TARGETFILE_ASK", u"true"}};
+  int optionsError = 0;
 };
 
 class TarvikCreator : public testing::Test {
@@ -130,7 +151,11 @@ TEST_F(TarvikCreator, FillsTheTemplateAndMovesTheOutputsIntoPlace) {
               "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
               "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
               "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
-              "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;");
+              "TARGETFILE_ASK;DXF_DWG_VERSION;ENABLE_MAPPING;STRUCTURE_MAPPING;CREATE_BLOCK;TARGETFILE;"
+              "TARGETFILE_ASK;TARGETFILE;");
+    // The user's DXF exports ask for their file again, and have no target of the views'.
+    EXPECT_EQ(kernel.store[u"TARGETFILE_ASK"], u"true");
+    EXPECT_EQ(kernel.store[u"TARGETFILE"], u"");
     // Outputs: the generator's, moved over the stale file; the last one assigned is the result.
     EXPECT_EQ(ReadAll(output.string() + ".pdf"), "made\n");
     EXPECT_EQ(ReadAll(output.string() + ".dxf"), "made\n");
@@ -188,6 +213,33 @@ TEST_F(TarvikCreator, AFailedRunLeavesTheUsersFilesAlone) {
   EXPECT_FALSE(creator.ProcessTvLite());
   EXPECT_EQ(creator.GetOutputFile(), "");
   EXPECT_EQ(ReadAll(output.string() + ".pdf"), "the user's");
+}
+
+// On a full disk the files made for the drawing cannot be written: the run names the file and the system's
+// reason, whether the options file beside the views was refused (the view is then not written, for want of it)
+// or the drawing generator could not write its output (told by its exit code).
+TEST_F(TarvikCreator, AWriteThatTheSystemRefusesNamesItsFileAndReason) {
+  WriteTemplate("<operation type='layout'><output type='pdf'/></operation>");
+  const fs::path output = work / "out" / "drawing";
+  {
+    kernel.optionsError = ENOSPC;
+    qnTarvikCreator creator;
+    Prepare(creator, output.string());
+    EXPECT_FALSE(creator.ProcessTvLite());
+    EXPECT_EQ(creator.GetWriteError(), ENOSPC);
+    EXPECT_EQ(fs::path(creator.GetFailedFile()).extension(), ".xml");
+    EXPECT_EQ(fs::path(creator.GetFailedFile()).parent_path(), work / "out");
+    kernel.optionsError = 0;
+  }
+  {
+    std::ofstream(generator) << "#!/bin/sh\nexit " << CTarvikLiteInterface::kExitWriteRefused + ENOSPC << "\n";
+    qnTarvikCreator creator;
+    Prepare(creator, output.string());
+    EXPECT_TRUE(creator.ProcessTvLite());
+    EXPECT_EQ(creator.GetOutputFile(), "");
+    EXPECT_EQ(creator.GetWriteError(), ENOSPC);
+    EXPECT_EQ(creator.GetFailedFile(), output.string() + ".pdf");
+  }
 }
 
 TEST_F(TarvikCreator, StopsEarlyWithoutWhatARunNeeds) {

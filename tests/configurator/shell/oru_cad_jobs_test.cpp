@@ -93,6 +93,20 @@ TEST_F(OruCadJobs, FailedViewsAreNamedByTheFilesTheyWouldHaveWritten) {
   }
 }
 
+// A target named without extension is written with the format's, and the job's line names that file, whether it
+// was written or could not be.
+TEST_F(OruCadJobs, AJobsLineNamesTheFileTheLibraryWrote) {
+  const qn_test::program_run run = RunStartText(qn_test::shaft_start_file(
+      qn_test::start_job("STEP", "shaft") + qn_test::start_job("STEP", "no_such_folder/shaft")));
+  EXPECT_EQ(run.out.rfind("written: shaft.stp (STEP)\nfailed:  no_such_folder/shaft.stp (STEP)\n", 0), 0u)
+      << run.out << run.err;
+  EXPECT_TRUE(fs::is_regular_file(work / "shaft.stp"));
+  EXPECT_FALSE(fs::exists(work / "shaft"));
+  EXPECT_NE(run.err.find("The STEP file no_such_folder/shaft.stp could not be written: No such file or directory"),
+            std::string::npos)
+      << run.err;
+}
+
 // The same request with only the writable job succeeds: the failure above comes from the failed job alone.
 TEST_F(OruCadJobs, ARequestWhoseJobsAreAllWrittenSucceeds) {
   const qn_test::program_run run = RunStartText(qn_test::shaft_start_file(qn_test::start_job("OBJ", "shaft.obj")));

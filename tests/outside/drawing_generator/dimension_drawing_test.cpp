@@ -2,10 +2,13 @@
 // creator completes the shipped template, TarvikMini composes the sheet, and poppler renders the PDF.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "configurator/output/tarvik_creator.h"
 #include "formats/layout/tarvik_lite_interface.h"
@@ -61,8 +64,17 @@ TEST(DimensionDrawing, ProducesAPdfPageThatRenders) {
   for (int view : {3, 2, 1, 7}) creator.AddView(view, "");
   creator.GetTextParams().AddNameValue(L"Article", L"Flange F-80 \u00d8 165");
   creator.GetTextParams().AddNameValue(L"Drawn by", L"Quantrel");
+  // What the user's DXF exports had: the views are written with options of their own, and then these are back,
+  // so that the user's next export asks for its file again.
+  kernel.ExportsSetValue(u"DXF", u"DXF_DWG_VERSION", u"2000");
+  kernel.ExportsSetValue(u"DXF", u"TARGETFILE", u"");
+  const auto ask = kernel.ExportsGetValue(u"DXF", u"TARGETFILE_ASK");
+  ASSERT_EQ(ask, std::optional<std::u16string>(u"true"));
   ASSERT_TRUE(creator.ProcessTvLite());
   ASSERT_EQ(creator.GetOutputFile(), output.string() + ".pdf");
+  EXPECT_EQ(kernel.ExportsGetValue(u"DXF", u"TARGETFILE_ASK"), ask);
+  EXPECT_EQ(kernel.ExportsGetValue(u"DXF", u"DXF_DWG_VERSION"), std::optional<std::u16string>(u"2000"));
+  EXPECT_EQ(kernel.ExportsGetValue(u"DXF", u"TARGETFILE"), std::optional<std::u16string>(u""));
 
   const rendering page = Render(creator.GetOutputFile(), tmp.path());
   // A3 landscape at 20 dots per inch.
@@ -100,6 +112,14 @@ TEST(DrawingGenerator, AnswersByItsExitCode) {
             tarvik_mini::exit_missing_view);
   EXPECT_TRUE(fs::exists(out + ".png")) << "the sheet is written without the missing view";
   EXPECT_NE(errors.str().find("no.dxf"), std::string::npos);
+
+  // A write the system refuses (a device that is always full) is told by its errno, and said with its reason.
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(tarvik_mini::run(layout_with("<operation type='layout'><output file='/dev/full' type='pdf'/></operation>"),
+                             errors),
+            tarvik_mini::exit_write_refused + ENOSPC);
+  EXPECT_NE(errors.str().find("/dev/full: cannot be written: No space left on device"), std::string::npos)
+      << errors.str();
 }
 
 }  // namespace

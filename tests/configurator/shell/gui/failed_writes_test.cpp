@@ -1,11 +1,16 @@
 // Every file the user asks the configurator to write, aimed at a place that cannot hold it: each failure names
 // the file and the system's reason, in a message box and on standard error. The place lies below a regular
-// file, so the write fails for root as well (ENOTDIR), where a closed folder would not stop root.
+// file, so the write fails for root as well (ENOTDIR), where a closed folder would not stop root; or on a full
+// disk (a small tmpfs, which only root can mount).
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "configurator/bom/bom.h"
 #include "configurator/document/vep_viewer_doc.h"
@@ -14,9 +19,22 @@
 #include "configurator/output/ui/dimensional_drawing_dlg.h"
 #include "configurator/services/vep_settings.h"
 #include "configurator/views/output2d.h"
+#include "support/full_disk.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
 namespace {
+
+// The full disk's tmpfs is mounted in a mount namespace of this program's own, entered before any thread.
+[[maybe_unused]] const bool kOwnMounts = qn_test::own_mount_namespace();
+
+struct WritePath {
+  const char* name;
+  // The file the user chooses, in the folder of the test.
+  const char* file;
+  // What is said: "<what> <file> could not be written: <reason>".
+  const char* said;
+  std::function<void()> run;
+};
 
 class FailedWritesTest : public ShellWindowsTest {
  protected:
@@ -51,20 +69,58 @@ class FailedWritesTest : public ShellWindowsTest {
   bool StartOnArticle() {
     return Start({L"-f=" + ToWide((fs::path(QN_SOURCE_DIR) / "demo" / "start" / "open_W-1020.xml").string())});
   }
+  // The drawing generator and its templates lie below the data folder, as they do beside the program.
+  void InstallDrawingGenerator() {
+    fs::create_directories(data_ / "kernel" / "TarvikMini");
+    fs::copy(kBin / "templates", data_ / "templates", fs::copy_options::recursive);
+    const fs::path generator = data_ / "kernel" / "TarvikMini" / "TarvikMini";
+    std::ofstream(generator) << "#!/bin/sh\nexec '" << (kBin / "kernel" / "TarvikMini" / "TarvikMini").string()
+                             << "' \"$@\"\n";
+    fs::permissions(generator, fs::perms::owner_all);
+  }
+  // The dimension drawing through the drawing generator into the chosen file.
+  void DrawThroughTheGenerator() {
+    Config()->SetDimensionalDrawingMode(1);
+    Config()->SetDimensionalDrawingFileName(L"dimension_drawing_a3.xml");
+    Frame()->SetFileChooser([this](const std::wstring&, std::wstring& chosen) {
+      chosen = ToWide(chosen_.string());
+      return true;
+    });
+    Frame()->OnDimensionalDrawing();
+    Frame()->SetFileChooser(nullptr);
+  }
+  // The data sheet into the chosen file.
+  void WriteDataSheet() {
+    Frame()->SetFileChooser([this](const std::wstring&, std::wstring& chosen) {
+      chosen = ToWide(chosen_.string());
+      return true;
+    });
+    Frame()->OnSavePdf3D();
+    Frame()->SetFileChooser(nullptr);
+  }
   CVepViewer_Doc* Document() { return Frame()->GetActiveDocument(); }
 
   fs::path chosen_;
   std::vector<std::string> messages_;
+  // Runs each write into its file in `folder`: one message says "<what> <file> could not be written: <reason>",
+  // and so does standard error. Every row is looked at, so that each silent writer shows.
+  void ExpectEachToSayWhy(const std::vector<WritePath>& paths, const fs::path& folder, int error) {
+    for (const WritePath& path : paths) {
+      SCOPED_TRACE(path.name);
+      messages_.clear();
+      chosen_ = folder / path.file;
+      testing::internal::CaptureStderr();
+      path.run();
+      const std::string errors = testing::internal::GetCapturedStderr();
+      const std::string expected =
+          std::string(path.said) + " " + chosen_.string() + " could not be written: " + std::strerror(error);
+      EXPECT_EQ(messages_.size(), 1u) << errors;
+      const std::string shown = messages_.empty() ? std::string() : messages_.back();
+      EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+      EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+    }
+  }
   std::function<int(wxDialog*)> inside_;
-};
-
-struct WritePath {
-  const char* name;
-  // The file the user chooses (below the regular file "afile").
-  const char* file;
-  // What is said: "<what> <file> could not be written: <reason>".
-  const char* said;
-  std::function<void()> run;
 };
 
 TEST_F(FailedWritesTest, EveryWriteThatFailsSaysWhichFileAndWhy) {
@@ -73,21 +129,12 @@ TEST_F(FailedWritesTest, EveryWriteThatFailsSaysWhichFileAndWhy) {
   Helper()->GetSettings()->SetFormat3D(L"STL");
   Helper()->GetSettings()->SetFormat2D(L"Dxf");
   const fs::path below = tmp_.path() / "afile";
-  const std::string reason = std::strerror(ENOTDIR);
   const std::vector<WritePath> paths = {
       {"configuration, save as", "shaft.vco", "The configuration", [this] { Document()->SaveConfiguration(); }},
       {"bill, save as", "bill.xml", "The bill", [this] { Document()->SaveListAs(); }},
       {"bill, as text file", "bill.txt", "The bill", [this] { Document()->OnExportBomAsText(); }},
       {"bill, order file", "order.dat", "The order file", [this] { Document()->OnExportVaroletBom(); }},
-      {"data sheet", "sheet.pdf", "The data sheet",
-       [this] {
-         Frame()->SetFileChooser([this](const std::wstring&, std::wstring& chosen) {
-           chosen = ToWide(chosen_.string());
-           return true;
-         });
-         Frame()->OnSavePdf3D();
-         Frame()->SetFileChooser(nullptr);
-       }},
+      {"data sheet", "sheet.pdf", "The data sheet", [this] { WriteDataSheet(); }},
       {"CAD 3D export", "shaft.stl", "The STL file", [this] { Frame()->ExportCAD(); }},
       {"2D output dialog", "front.dxf", "The Dxf file",
        [this] {
@@ -112,24 +159,9 @@ TEST_F(FailedWritesTest, EveryWriteThatFailsSaysWhichFileAndWhy) {
          inside_ = nullptr;
        }},
       {"dimension drawing, drawing generator", "drawing.pdf", "The dimension drawing",
-       [this] {
-         Config()->SetDimensionalDrawingMode(1);
-         Config()->SetDimensionalDrawingFileName(L"dimension_drawing_a3.xml");
-         Frame()->SetFileChooser([this](const std::wstring&, std::wstring& chosen) {
-           chosen = ToWide(chosen_.string());
-           return true;
-         });
-         Frame()->OnDimensionalDrawing();
-         Frame()->SetFileChooser(nullptr);
-       }},
+       [this] { DrawThroughTheGenerator(); }},
   };
-  // The drawing generator and its templates lie below the data folder, as they do beside the program.
-  fs::create_directories(data_ / "kernel" / "TarvikMini");
-  fs::copy(kBin / "templates", data_ / "templates", fs::copy_options::recursive);
-  const fs::path generator = data_ / "kernel" / "TarvikMini" / "TarvikMini";
-  std::ofstream(generator) << "#!/bin/sh\nexec '" << (kBin / "kernel" / "TarvikMini" / "TarvikMini").string()
-                           << "' \"$@\"\n";
-  fs::permissions(generator, fs::perms::owner_all);
+  InstallDrawingGenerator();
   // The order file is made of the bill's entries.
   CBOMEntry entry;
   entry.articleData.SetOrderNumber(L"W-1020");
@@ -140,20 +172,7 @@ TEST_F(FailedWritesTest, EveryWriteThatFailsSaysWhichFileAndWhy) {
   // tests before left in it.
   for (const wchar_t* format : {L"STL", L"Dxf"})
     app_->GetQnHelper()->GetApi()->qnApiExports_SetValue(format, L"TARGETFILE_ASK", L"true");
-  for (const WritePath& path : paths) {
-    SCOPED_TRACE(path.name);
-    messages_.clear();
-    chosen_ = below / path.file;
-    testing::internal::CaptureStderr();
-    path.run();
-    const std::string errors = testing::internal::GetCapturedStderr();
-    const std::string expected = std::string(path.said) + " " + chosen_.string() + " could not be written: " + reason;
-    // Every row is looked at, so that each silent writer shows.
-    EXPECT_EQ(messages_.size(), 1u) << errors;
-    const std::string shown = messages_.empty() ? std::string() : messages_.back();
-    EXPECT_NE(shown.find(expected), std::string::npos) << shown;
-    EXPECT_NE(errors.find(expected), std::string::npos) << errors;
-  }
+  ExpectEachToSayWhy(paths, below, ENOTDIR);
 }
 
 // The bill's PDF through the report engine's export dialog: a folder that is no folder is said with its
@@ -179,9 +198,39 @@ TEST_F(FailedWritesTest, TheBillsPdfSaysWhichFileAndWhy) {
   EXPECT_FALSE(Document()->PrintBom(L"PDF"));
   errors = testing::internal::GetCapturedStderr();
   ASSERT_EQ(messages_.size(), 2u) << errors;  // whether to replace it, then the failure
-  expected = (folder / "Bill_of_materials.pdf").string() + ": " + std::strerror(EISDIR);
+  expected =
+      "The PDF file " + (folder / "Bill_of_materials.pdf").string() + " could not be written: " + std::strerror(EISDIR);
   EXPECT_NE(messages_[1].find(expected), std::string::npos) << messages_[1];
   EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+}
+
+// On a full disk every write fails with the system's reason, "No space left on device", the report engine's
+// bill files and the drawing generator's drawing as well; and the user's old data sheet is still there, whole.
+TEST_F(FailedWritesTest, OnAFullDiskEachWriteSaysThereIsNoSpaceLeft) {
+  const fs::path full = tmp_.path() / "full";
+  const qn_test::full_disk disk(full, 64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  ASSERT_TRUE(StartOnArticle());
+  Config()->SetBomEnabled(false);  // no quantity asked before the data sheet
+  InstallDrawingGenerator();
+  const std::string oldSheet = "%PDF-1.5 the old sheet\n" + std::string(8000, '%');
+  std::ofstream(full / "sheet.pdf", std::ios::binary) << oldSheet;
+  disk.fill();
+  setenv("QNLAB_REPORT_EXPORT_PATH", full.c_str(), 1);
+  const std::vector<WritePath> paths = {
+      {"bill, PDF", "Bill_of_materials.pdf", "The PDF file", [this] { Document()->PrintBom(L"PDF"); }},
+      {"bill, workbook", "Bill_of_materials.xlsx", "The Excel file", [this] { Document()->PrintBom(L"XLS"); }},
+      {"dimension drawing, drawing generator", "drawing.pdf", "The dimension drawing",
+       [this] { DrawThroughTheGenerator(); }},
+      {"data sheet", "sheet.pdf", "The data sheet", [this] { WriteDataSheet(); }},
+  };
+  ExpectEachToSayWhy(paths, full, ENOSPC);
+  // Nothing half-written is left, and nothing of the user's is gone.
+  std::set<std::string> left;
+  for (const auto& item : fs::directory_iterator(full)) left.insert(item.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"filler", "sheet.pdf"}));
+  std::ifstream sheet(full / "sheet.pdf", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(sheet), std::istreambuf_iterator<char>()), oldSheet);
 }
 
 }  // namespace
