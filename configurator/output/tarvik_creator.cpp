@@ -104,10 +104,9 @@ std::int32_t qnTarvikCreator::ViewNumber(const std::wstring& projection) {
   return 0;
 }
 
-std::string qnTarvikCreator::TemporaryFolder() const {
-  const std::size_t slash = LastSeparator(Layout);
-  if (slash != std::string::npos) return slash == 0 ? std::string("/") : Layout.substr(0, slash);
-  return platform::user_temp_folder().string();
+std::string qnTarvikCreator::TemporaryFolder() {
+  if (ViewFolder == nullptr) ViewFolder = std::make_unique<platform::owned_folder>("views-");
+  return ViewFolder->path().string();
 }
 
 bool qnTarvikCreator::CreateViewFiles() {

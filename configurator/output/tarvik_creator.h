@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "configurator/kernel_client/vep_parameter.h"
 #include "configurator/services/vep_file_util.h"
+#include "platform/owned_folder.h"
 
 class COutputKernel;
 
@@ -56,8 +58,9 @@ class qnTarvikCreator {
   static std::int32_t ViewNumber(const std::wstring& projection);
 
  private:
-  // The folder of the layout path, or the per-user temporary folder when the path names none.
-  std::string TemporaryFolder() const;
+  // A folder of this process in the private temporary folder for the views and their options file: inputs of
+  // the generator, never the user's, and gone with the process however it ends (a signal included).
+  std::string TemporaryFolder();
 
   COutputKernel* Api = nullptr;
   std::vector<std::pair<std::int32_t, std::string>> Views;
@@ -72,4 +75,5 @@ class qnTarvikCreator {
   std::string FailedFile;
   int WriteError = 0;
   CVepFileUtil FileUtil;
+  std::unique_ptr<platform::owned_folder> ViewFolder;
 };

@@ -178,9 +178,11 @@ TEST_F(TarvikCreator, FillsTheTemplateAndMovesTheOutputsIntoPlace) {
     EXPECT_EQ(views[5].GetFile(), "");
     ASSERT_EQ(layout.GetTextParams().GetCount(), 2);
     EXPECT_EQ(layout.GetTextParams().GetAt(1)->GetValue(), L"Flange");
-    // The view files and nothing else lie next to the layout path while the creator lives.
+    // The view files lie in a folder of the process, not beside the user's drawing, while the creator lives.
     for (const auto& entry : fs::directory_iterator(work / "out")) files += entry.path().extension().string();
-    EXPECT_EQ(files.size(), std::string(".pdf.dxf.dxf.dxf.dxf.dxf").size()) << files;
+    EXPECT_EQ(files.size(), std::string(".pdf.dxf").size()) << files;
+    EXPECT_EQ(fs::path(creator.GetViewFile(7)).parent_path().parent_path(),
+              tmp.path() / ("qnlab-" + std::to_string(getuid())));
     EXPECT_FALSE(fs::exists(work / "control.xml.part"));
   }
   // The creator deletes its view files; the outputs stay.
@@ -228,7 +230,8 @@ TEST_F(TarvikCreator, AWriteThatTheSystemRefusesNamesItsFileAndReason) {
     EXPECT_FALSE(creator.ProcessTvLite());
     EXPECT_EQ(creator.GetWriteError(), ENOSPC);
     EXPECT_EQ(fs::path(creator.GetFailedFile()).extension(), ".xml");
-    EXPECT_EQ(fs::path(creator.GetFailedFile()).parent_path(), work / "out");
+    EXPECT_EQ(fs::path(creator.GetFailedFile()).parent_path().parent_path(),
+              tmp.path() / ("qnlab-" + std::to_string(getuid())));
     kernel.optionsError = 0;
   }
   {
@@ -279,13 +282,20 @@ TEST_F(TarvikCreator, KeepsOneEntryPerViewAndNamesProjections) {
   for (const auto& [name, number] : names) EXPECT_EQ(qnTarvikCreator::ViewNumber(name), number);
 }
 
-TEST_F(TarvikCreator, PutsItsTemporaryFilesInTheUsersFolderWhenTheLayoutNamesNoFolder) {
+// The views and their options file are the generator's inputs, never the user's: they lie in a folder of the
+// process in the private temporary folder, which goes with the creator, or with the process when a signal ends it.
+TEST_F(TarvikCreator, PutsItsTemporaryFilesInAFolderOfItsOwnInThePrivateTemporaryFolder) {
   WriteTemplate("<operation type='layout'/>");
-  qnTarvikCreator creator;
-  Prepare(creator, "");
-  creator.SetLayoutXmlFile("drawing.xml");
-  ASSERT_TRUE(creator.CreateViewFiles());
-  EXPECT_EQ(fs::path(creator.GetViewFile(7)).parent_path(), tmp.path() / ("qnlab-" + std::to_string(getuid())));
+  fs::path folder;
+  {
+    qnTarvikCreator creator;
+    Prepare(creator, "");
+    creator.SetLayoutXmlFile("drawing.xml");
+    ASSERT_TRUE(creator.CreateViewFiles());
+    folder = fs::path(creator.GetViewFile(7)).parent_path();
+    EXPECT_EQ(folder.parent_path(), tmp.path() / ("qnlab-" + std::to_string(getuid())));
+  }
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace
