@@ -1,4 +1,4 @@
-// Temporary file and rename in the target's folder, so that the rename is atomic.
+// A whole byte string written through the one writer.
 #include "platform/replace_file.h"
 
 #include <cerrno>

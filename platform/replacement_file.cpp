@@ -81,8 +81,12 @@ void remove_folder(int parent, const std::string& name, int folder) {
 // static objects can leave it during the program's exit in any order.
 struct registry {
   std::mutex mutex;
-  std::map<const void*, std::pair<int, int>> folders;  // parent descriptor, folder descriptor
-  std::map<const void*, std::string> names;
+  struct folder {
+    int parent;  // the descriptor of the folder it lies in
+    int opened;  // its own descriptor
+    std::string name;
+  };
+  std::map<const void*, folder> folders;
 };
 
 registry& in_progress() {
@@ -255,8 +259,7 @@ bool replacement_file::state::make_folder(int in) {
   }
   registry& writes = in_progress();
   std::lock_guard<std::mutex> guard(writes.mutex);
-  writes.folders[this] = {folder_parent, folder};
-  writes.names[this] = folder_name;
+  writes.folders[this] = {folder_parent, folder, folder_name};
   return true;
 }
 
@@ -266,7 +269,6 @@ void replacement_file::state::drop_folder() {
     registry& writes = in_progress();
     std::lock_guard<std::mutex> guard(writes.mutex);
     writes.folders.erase(this);
-    writes.names.erase(this);
   }
   remove_folder(folder_parent, folder_name, folder);
   close_quietly(folder);
@@ -460,9 +462,7 @@ bool replacement_file::commit() {
 void remove_writes_in_progress() {
   registry& writes = in_progress();
   std::lock_guard<std::mutex> guard(writes.mutex);
-  for (const auto& [write, descriptors] : writes.folders) {
-    remove_folder(descriptors.first, writes.names.at(write), descriptors.second);
-  }
+  for (const auto& [write, made] : writes.folders) remove_folder(made.parent, made.name, made.opened);
 }
 
 mode_t new_file_mode() {
