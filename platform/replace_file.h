@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/replacement_file.h"
@@ -15,5 +17,12 @@ namespace platform {
 // replaced file keeps). False when a step fails; the target is then as it was, no temporary file is left,
 // and errno (and *error when given) is that step's errno.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode, int* error = nullptr);
+
+// Writes `target` through replacement_file by a library that writes only by name: `write` gets the name to write
+// (replacement_file::library_path()) and says whether the library succeeded, leaving errno as its last failed
+// call left it. False when a step fails; the target is then as it was, and errno (and *error when given) is the
+// errno of that step, 0 when the library failed without a system call's reason.
+bool write_by_library(const std::filesystem::path& target, const std::function<bool(const std::string& name)>& write,
+                      int* error = nullptr);
 
 }  // namespace platform

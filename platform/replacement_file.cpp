@@ -4,18 +4,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
+#include <list>
 #include <mutex>
+#include <vector>
 
 #include "platform/temp_folder.h"
 
@@ -29,6 +35,55 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 // Room left in a folder entry's name (255 bytes) for the private folder's dot and suffix.
 constexpr std::size_t kFolderNameStem = 200;
+constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kSuffixLength = 8;
+// Links followed from a name below /dev before the name counts as a loop.
+constexpr int kMostLinks = 40;
+
+// The descriptors the process had when it started, with the file each was open on: the ones its caller handed
+// over. A name of a descriptor (/dev/stdout, /dev/fd/N) is written through only when it is one of these and still
+// open on the same file, never through one the program opened for itself (its signal pipe, a file it reads),
+// also not when it took a number the caller left closed.
+struct handed_descriptor {
+  int number;
+  dev_t device;
+  ino_t inode;
+};
+
+std::vector<handed_descriptor>& handed_descriptors() {
+  static std::vector<handed_descriptor>* const descriptors = new std::vector<handed_descriptor>;
+  return *descriptors;
+}
+
+void note_descriptor(int number) {
+  struct stat status {};
+  if (fstat(number, &status) == 0) handed_descriptors().push_back({number, status.st_dev, status.st_ino});
+}
+
+__attribute__((constructor)) void note_handed_descriptors() {
+  if (DIR* entries = opendir("/proc/self/fd")) {
+    const int own = dirfd(entries);
+    std::vector<int> numbers;
+    while (const dirent* entry = readdir(entries)) {
+      int number = -1;
+      const char* end = entry->d_name + std::strlen(entry->d_name);
+      if (std::from_chars(entry->d_name, end, number).ptr == end && number >= 0 && number != own)
+        numbers.push_back(number);
+    }
+    closedir(entries);
+    for (const int number : numbers) note_descriptor(number);
+  } else {
+    // Without /proc: ask each number the process may have.
+    const long most = std::min(sysconf(_SC_OPEN_MAX), 65536L);
+    for (int number = 0; number < most; ++number) note_descriptor(number);
+  }
+}
+
+bool was_handed_over(int number, const struct stat& now) {
+  for (const handed_descriptor& handed : handed_descriptors())
+    if (handed.number == number) return handed.device == now.st_dev && handed.inode == now.st_ino;
+  return false;
+}
 
 void close_quietly(int& fd) {
   if (fd >= 0) {
@@ -40,6 +95,24 @@ void close_quietly(int& fd) {
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool is_node(const struct stat& status) {
+  return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+bool others_can_write(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+// A file that another user put in a folder others can write: neither the user's nor the folder owner's. The
+// kernel's protected_fifos and protected_regular rules draw the same line for a shell's redirection.
+bool planted_by_another(const struct stat& file, const struct stat& folder) {
+  return file.st_uid != geteuid() && file.st_uid != folder.st_uid && others_can_write(folder);
+}
+
+// A device, FIFO or socket may take the user's bytes unless another user planted it; root's nodes are the
+// system's own.
+int node_refusal(const struct stat& node, const struct stat& folder) {
+  return planted_by_another(node, folder) && node.st_uid != 0 ? EACCES : 0;
+}
 
 // Removes everything inside the folder open as `folder`; the descriptor stays open.
 void empty_folder(int folder) {
@@ -64,15 +137,18 @@ void empty_folder(int folder) {
   closedir(entries);
 }
 
-// Removes the folder `name` below `parent` when it still is the folder open as `folder`.
+// Removes the folder `name` below `parent` when it still is the folder open as `folder`. A writer that adds a
+// file while the folder is emptied makes the removal fail once; it is tried again.
 void remove_folder(int parent, const std::string& name, int folder) {
   const int saved = errno;
   struct stat opened {};
   struct stat named {};
   if (fstat(folder, &opened) == 0 && fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       same_file(opened, named)) {
-    empty_folder(folder);
-    unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      empty_folder(folder);
+      if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 || errno != ENOTEMPTY) break;
+    }
   }
   errno = saved;
 }
@@ -82,11 +158,12 @@ void remove_folder(int parent, const std::string& name, int folder) {
 struct registry {
   std::mutex mutex;
   struct folder {
+    const void* write;
     int parent;  // the descriptor of the folder it lies in
     int opened;  // its own descriptor
     std::string name;
   };
-  std::map<const void*, folder> folders;
+  std::list<folder> folders;
 };
 
 registry& in_progress() {
@@ -94,21 +171,8 @@ registry& in_progress() {
   return *writes;
 }
 
-// A link the system keeps for the process's own descriptors and devices (/dev/stdout, /dev/fd/1,
-// /proc/self/fd/1): nobody but root places links there, and a user naming one means what it leads to.
-bool is_system_link_folder(const fs::path& target) {
-  std::error_code error;
-  const fs::path folder = fs::weakly_canonical(fs::absolute(target, error).parent_path(), error);
-  if (error) return false;
-  const std::string text = folder.string();
-  if (text == "/dev" || text == "/dev/fd") return true;
-  // /proc/self/fd and /proc/<pid>/fd, as the link /dev/fd reads.
-  return text.rfind("/proc/", 0) == 0 && text.size() > 9 && text.compare(text.size() - 3, 3, "/fd") == 0;
-}
-
 std::string random_suffix() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char bytes[8] = {};
+  unsigned char bytes[kSuffixLength] = {};
   if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -116,11 +180,54 @@ std::string random_suffix() {
     std::memcpy(bytes, &seed, sizeof bytes);
   }
   std::string suffix;
-  for (const unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
+  for (const unsigned char byte : bytes) suffix += kSuffixLetters[byte % (sizeof kSuffixLetters - 1)];
   return suffix;
 }
 
-// Writes all of `size` bytes; a reader of a pipe that went away is EPIPE, not the end of the process.
+// The start of the private folders' names for a target's file name: ".<name>.", then the suffix.
+std::string folder_prefix(const std::string& name) {
+  std::string prefix(1, '.');
+  prefix.append(name, 0, kFolderNameStem);
+  prefix.push_back('.');
+  return prefix;
+}
+
+bool is_folder_name(const std::string& entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + kSuffixLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](char c) { return std::strchr(kSuffixLetters, c) != nullptr && c != '\0'; });
+}
+
+// Removes the private folders that writes of the same name left in `in` when their process was killed: the
+// user's own, which no process holds locked any more. A write in progress holds its folder's lock from before it
+// puts anything inside; one that finds its folder gone once it holds the lock starts over with a new name.
+void sweep_dead_folders(int in, const std::string& name) {
+  const int listing = openat(in, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return;
+  }
+  const std::string prefix = folder_prefix(name);
+  std::vector<std::string> found;
+  while (const dirent* entry = readdir(entries))
+    if (is_folder_name(entry->d_name, prefix)) found.emplace_back(entry->d_name);
+  closedir(entries);
+  for (const std::string& left : found) {
+    struct stat status {};
+    if (fstatat(in, left.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != geteuid() || (status.st_mode & 07777) != 0700)
+      continue;
+    int folder = openat(in, left.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) continue;
+    if (flock(folder, LOCK_EX | LOCK_NB) == 0) remove_folder(in, left, folder);
+    close_quietly(folder);
+  }
+}
+
+// Writes all of `size` bytes; a reader of a pipe that went away is EPIPE, not the end of the process. A
+// descriptor the caller handed over may be non-blocking: a full pipe is waited on.
 bool write_fully(int fd, const char* data, std::size_t size) {
   sigset_t pipe_signal;
   sigset_t previous;
@@ -131,6 +238,11 @@ bool write_fully(int fd, const char* data, std::size_t size) {
   for (std::size_t written = 0; written < size;) {
     const ssize_t count = ::write(fd, data + written, size - written);
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
     if (count <= 0) {
       if (count == 0) errno = EIO;
       written_all = false;
@@ -149,20 +261,122 @@ bool write_fully(int fd, const char* data, std::size_t size) {
   return written_all;
 }
 
+// The process whose descriptors the folder lists ("/proc/<pid>/fd", "/proc/<pid>/task/<tid>/fd", as the links
+// /dev/fd and /proc/self read); -1 for any other folder.
+long descriptor_folder_process(const std::string& folder) {
+  if (folder.rfind("/proc/", 0) != 0 || folder.size() < 9 || folder.compare(folder.size() - 3, 3, "/fd") != 0)
+    return -1;
+  const char* first = folder.c_str() + 6;
+  long pid = -1;
+  const auto [end, fault] = std::from_chars(first, folder.c_str() + folder.size(), pid);
+  if (fault != std::errc() || end == first) return -1;
+  const std::string rest(end);
+  if (rest == "/fd") return pid;
+  if (rest.rfind("/task/", 0) == 0) {
+    long thread = -1;
+    const char* digits = rest.c_str() + 6;
+    const auto [after, bad] = std::from_chars(digits, rest.c_str() + rest.size(), thread);
+    if (bad == std::errc() && after != digits && std::string(after) == "/fd") return pid;
+  }
+  return -1;
+}
+
+bool below_dev(const std::string& folder) { return folder == "/dev" || folder.rfind("/dev/", 0) == 0; }
+
+// Whether a link below /dev is the system's (udev's /dev/disk/by-label/..., /dev/stdout) and so followed: in a
+// folder only its owner writes, or made by the user, root or the folder's owner (the kernel's
+// protected_symlinks rule).
+bool follows_link(const struct stat& link, const struct stat& folder) {
+  return !others_can_write(folder) || link.st_uid == geteuid() || link.st_uid == 0 || link.st_uid == folder.st_uid;
+}
+
+// Where a name of the system's links leads: one of the process's descriptors, or a device, FIFO or socket.
+struct system_link {
+  int error = 0;
+  int descriptor = -1;
+  fs::path node;
+  struct stat status {};
+  struct stat folder {};
+};
+
+// Whether `target` is a link the system keeps: in a folder of the process's descriptors, or below /dev.
+bool is_system_link(const fs::path& target, const struct stat& link) {
+  std::error_code error;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(target, error).parent_path(), error);
+  if (error) return false;
+  if (descriptor_folder_process(folder.string()) >= 0) return true;
+  struct stat status {};
+  return below_dev(folder.string()) && stat(folder.c_str(), &status) == 0 && follows_link(link, status);
+}
+
+system_link follow_system_link(const fs::path& target) {
+  system_link found;
+  std::error_code error;
+  fs::path path = fs::absolute(target, error).lexically_normal();
+  for (int hop = 0; !error && hop < kMostLinks; ++hop) {
+    const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+    if (error) break;
+    const std::string leaf = path.filename().string();
+    if (const long process = descriptor_folder_process(folder.string()); process >= 0) {
+      // Another process's descriptor was never handed to this one.
+      if (process != getpid()) {
+        found.error = EACCES;
+        return found;
+      }
+      int number = -1;
+      const char* end = leaf.c_str() + leaf.size();
+      if (leaf.empty() || std::from_chars(leaf.c_str(), end, number).ptr != end || number < 0) {
+        found.error = ENOENT;
+        return found;
+      }
+      found.descriptor = number;
+      return found;
+    }
+    const fs::path named = folder / leaf;
+    if (stat(folder.c_str(), &found.folder) != 0 || lstat(named.c_str(), &found.status) != 0) {
+      found.error = errno;
+      return found;
+    }
+    if (S_ISLNK(found.status.st_mode)) {
+      // Only the system's links are followed: one elsewhere, or planted below /dev by another user, is no name of
+      // a device.
+      if (!below_dev(folder.string()) || !follows_link(found.status, found.folder)) {
+        found.error = ENODEV;
+        return found;
+      }
+      std::vector<char> text(PATH_MAX + 1);
+      const ssize_t length = readlink(named.c_str(), text.data(), text.size() - 1);
+      if (length < 0) {
+        found.error = errno;
+        return found;
+      }
+      const fs::path next(std::string(text.data(), static_cast<std::size_t>(length)));
+      path = (next.is_absolute() ? next : folder / next).lexically_normal();
+      continue;
+    }
+    // A name below /dev that leads to no device is never made a regular file.
+    found.error = S_ISDIR(found.status.st_mode) ? EISDIR : is_node(found.status) ? 0 : ENODEV;
+    if (found.error == 0) found.node = named;
+    return found;
+  }
+  found.error = error ? error.value() : ELOOP;
+  return found;
+}
+
 }  // namespace
 
 struct replacement_file::state {
   fs::path target;
   std::string name;  // the target's file name
   existing rule = existing::replace;
-  mode_t mode = 0;          // the mode the committed file gets
+  mode_t mode = 0;          // the mode asked for
   int parent = -1;          // the target's folder
   int folder_parent = -1;   // where the private folder lies: the target's folder, or for a stream the
                             // user's private temporary folder
   std::string folder_name;  // the private folder's name there
-  int folder = -1;          // the private folder
+  int folder = -1;          // the private folder, locked while it is in use
   int fd = -1;              // what write() writes to: the file in the private folder, or the stream
-  int stream = -1;          // the device, FIFO or socket written into
+  int stream = -1;          // the device, FIFO, socket or caller's descriptor written into
   bool library = false;     // a library writes the file by name
   bool has_times = false;
   std::int64_t times = 0;
@@ -182,14 +396,18 @@ struct replacement_file::state {
   }
 
   bool open_stream(int opened, const struct stat* expected);
+  bool open_system_link();
+  bool open_descriptor(int number);
   bool open_file();
   void drop();
   bool make_folder(int in);
+  bool try_folder(int in, const std::string& candidate, bool& again);
   void drop_folder();
   bool flush();
   bool copy_into_stream();
-  bool commit_stream();
-  bool commit_file();
+  bool commit_stream(bool keep_open);
+  bool commit_file(bool keep_open);
+  bool take_owner_and_mode(struct stat& written);
 };
 
 bool replacement_file::state::open_stream(int opened, const struct stat* expected) {
@@ -209,6 +427,30 @@ bool replacement_file::state::open_stream(int opened, const struct stat* expecte
   return true;
 }
 
+// One of the process's descriptors, reached by name: written through a duplicate, which shares the caller's
+// offset and O_APPEND, so what the caller wrote before stays and what it writes after follows.
+bool replacement_file::state::open_descriptor(int number) {
+  stream = fcntl(number, F_DUPFD_CLOEXEC, 0);
+  if (stream < 0) return fail();
+  struct stat status {};
+  const int flags = fcntl(stream, F_GETFL);
+  if (fstat(stream, &status) != 0 || flags < 0) return fail();
+  if (!was_handed_over(number, status)) return fail_with(EBADF);
+  if (S_ISDIR(status.st_mode)) return fail_with(EISDIR);
+  if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH) != 0) return fail_with(EBADF);
+  fd = stream;
+  return true;
+}
+
+bool replacement_file::state::open_system_link() {
+  const system_link found = follow_system_link(target);
+  if (found.error != 0) return fail_with(found.error);
+  if (found.descriptor >= 0) return open_descriptor(found.descriptor);
+  if (const int refusal = node_refusal(found.status, found.folder); refusal != 0) return fail_with(refusal);
+  return open_stream(open(found.node.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW),
+                     &found.status);
+}
+
 // The file in the private folder, made when the first bytes come (a library writing by name makes its own).
 bool replacement_file::state::open_file() {
   if (fd >= 0) return true;
@@ -224,42 +466,58 @@ void replacement_file::state::drop() {
   drop_folder();
 }
 
-bool replacement_file::state::make_folder(int in) {
-  std::string stem = name.substr(0, kFolderNameStem);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = "." + stem + "." + random_suffix();
-    if (mkdirat(in, candidate.c_str(), 0700) != 0) {
-      if (errno == EEXIST) continue;
-      return fail();
-    }
-    folder_name = candidate;
-    break;
+// One try at the private folder `candidate`: made, opened, checked and locked. `again` asks for another name.
+bool replacement_file::state::try_folder(int in, const std::string& candidate, bool& again) {
+  again = false;
+  if (mkdirat(in, candidate.c_str(), 0700) != 0) {
+    again = errno == EEXIST;
+    return again ? false : fail();
   }
-  if (folder_name.empty()) return fail_with(EEXIST);
-  folder = openat(in, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int made = openat(in, candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat status {};
-  if (folder < 0 || fstat(folder, &status) != 0) {
-    folder_name.clear();
-    return fail();
+  if (made < 0 || fstat(made, &status) != 0) {
+    const int cause = errno;
+    close_quietly(made);
+    return fail_with(cause);
   }
   // What was opened must be the folder just made: another user who swapped a folder of theirs in its place
   // owns it, and a folder of ours others could enter is no private one.
   if (status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
-    close_quietly(folder);
-    folder_name.clear();
+    close_quietly(made);
     return fail_with(EAGAIN);
   }
-  folder_parent = dup(in);
-  if (folder_parent < 0) {
-    const int cause = errno;
-    unlinkat(in, folder_name.c_str(), AT_REMOVEDIR);
-    close_quietly(folder);
-    folder_name.clear();
-    return fail_with(cause);
+  // The lock tells a live write from one whose process was killed. Another write's sweep may have taken the
+  // folder for a dead one just before the lock: then it is gone, or going, and another name is taken.
+  struct stat named {};
+  if (flock(made, LOCK_EX | LOCK_NB) != 0 || fstatat(in, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !same_file(named, status)) {
+    close_quietly(made);
+    again = true;
+    return false;
   }
+  folder = made;
+  folder_name = candidate;
+  return true;
+}
+
+bool replacement_file::state::make_folder(int in) {
+  sweep_dead_folders(in, name);
+  const int parent_copy = dup(in);
+  if (parent_copy < 0) return fail();
   registry& writes = in_progress();
+  // Held from before the folder exists until it is registered, so that an end by a signal meanwhile waits for
+  // the folder and removes it.
   std::lock_guard<std::mutex> guard(writes.mutex);
-  writes.folders[this] = {folder_parent, folder, folder_name};
+  for (int attempt = 0; attempt < 100 && folder < 0 && !failed; ++attempt) {
+    bool again = false;
+    if (!try_folder(in, folder_prefix(name) + random_suffix(), again) && !again) break;
+  }
+  if (folder < 0) {
+    close(parent_copy);
+    return failed ? false : fail_with(EEXIST);
+  }
+  folder_parent = parent_copy;
+  writes.folders.push_back({this, folder_parent, folder, folder_name});
   return true;
 }
 
@@ -268,7 +526,7 @@ void replacement_file::state::drop_folder() {
   {
     registry& writes = in_progress();
     std::lock_guard<std::mutex> guard(writes.mutex);
-    writes.folders.erase(this);
+    writes.folders.remove_if([this](const registry::folder& made) { return made.write == this; });
   }
   remove_folder(folder_parent, folder_name, folder);
   close_quietly(folder);
@@ -307,20 +565,47 @@ bool replacement_file::state::copy_into_stream() {
   return true;
 }
 
-bool replacement_file::state::commit_stream() {
+bool replacement_file::state::commit_stream(bool keep_open) {
   if (library && !copy_into_stream()) return false;
   struct stat status {};
   // A regular file behind /dev/stdout is flushed like any file; devices and pipes have nothing to flush.
   if (fstat(stream, &status) == 0 && S_ISREG(status.st_mode) && fsync(stream) != 0) return fail();
+  drop_folder();
+  if (keep_open) return true;
   const int closing = stream;
   stream = -1;
   fd = -1;
-  if (close(closing) != 0 && errno != EINTR) return fail();
-  drop_folder();
-  return true;
+  return close(closing) == 0 || errno == EINTR || fail();
 }
 
-bool replacement_file::state::commit_file() {
+// The owner, group and mode the new file takes over from a regular file it replaces: owner and group where the
+// process may set them (root may; a user may keep a group of theirs), and the permission bits only from a file
+// whose owner is kept, so that a co-worker's 0666 file does not make the user's output writable for all. A file
+// that another user planted in a folder others can write is replaced by the user's own.
+bool replacement_file::state::take_owner_and_mode(struct stat& written) {
+  mode_t bits = mode;
+  struct stat old {};
+  struct stat where {};
+  if (fstatat(parent, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode) &&
+      fstat(parent, &where) == 0 && !planted_by_another(old, where)) {
+    // Each step may be refused (a user cannot give a file away); what could not be kept shows below.
+    if ((old.st_uid != written.st_uid || old.st_gid != written.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        old.st_gid != written.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+      errno = 0;
+    if (fstat(fd, &written) != 0) return fail();
+    const bool owner_kept = written.st_uid == old.st_uid;
+    const bool group_kept = written.st_gid == old.st_gid;
+    // A private mode asked for always holds.
+    if (owner_kept && (mode & 077) != 0) {
+      bits = old.st_mode & 0777;
+      // The group's bits are for the old group: the new one gets no more than asked for.
+      if (!group_kept) bits = (bits & ~static_cast<mode_t>(070)) | (bits & mode & 070);
+    }
+  }
+  return fchmod(fd, bits) == 0 || fail();
+}
+
+bool replacement_file::state::commit_file(bool keep_open) {
   if (library) {
     // The library wrote the file by name: take what stands there now.
     fd = openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
@@ -331,7 +616,7 @@ bool replacement_file::state::commit_file() {
   struct stat written {};
   if (fstat(fd, &written) != 0) return fail();
   if (!S_ISREG(written.st_mode)) return fail_with(EINVAL);
-  if (fchmod(fd, mode) != 0) return fail();
+  if (!take_owner_and_mode(written)) return false;
   if (has_times) {
     const timespec stamps[2] = {{static_cast<time_t>(times), 0}, {static_cast<time_t>(times), 0}};
     if (futimens(fd, stamps) != 0) return fail();
@@ -350,11 +635,11 @@ bool replacement_file::state::commit_file() {
   struct stat placed {};
   if (fstatat(parent, name.c_str(), &placed, AT_SYMLINK_NOFOLLOW) != 0) return fail();
   if (!same_file(placed, written)) return fail_with(EAGAIN);
+  drop_folder();
+  if (keep_open) return true;
   const int closing = fd;
   fd = -1;
-  if (close(closing) != 0 && errno != EINTR) return fail();
-  drop_folder();
-  return true;
+  return close(closing) == 0 || errno == EINTR || fail();
 }
 
 replacement_file::replacement_file(const fs::path& target, mode_t mode, existing rule)
@@ -376,26 +661,31 @@ replacement_file::replacement_file(const fs::path& target, mode_t mode, existing
   }
   struct stat status {};
   if (fstatat(s.parent, s.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-    const bool node =
-        S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+    const bool system_link = S_ISLNK(status.st_mode) && is_system_link(target, status);
     if (S_ISDIR(status.st_mode)) {
       s.fail_with(EISDIR);
       return;
     }
-    if ((node || (S_ISLNK(status.st_mode) && is_system_link_folder(target))) && rule == existing::keep) {
+    if ((is_node(status) || system_link) && rule == existing::keep) {
       s.fail_with(EEXIST);
       return;
     }
-    constexpr int kStreamFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (node) {
-      s.open_stream(openat(s.parent, s.name.c_str(), kStreamFlags | O_NOFOLLOW), &status);
+    if (is_node(status)) {
+      struct stat folder {};
+      if (fstat(s.parent, &folder) != 0) {
+        s.fail();
+      } else if (const int refusal = node_refusal(status, folder); refusal != 0) {
+        s.fail_with(refusal);
+      } else {
+        s.open_stream(openat(s.parent, s.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW),
+                      &status);
+      }
       return;
     }
-    if (S_ISLNK(status.st_mode) && is_system_link_folder(target)) {
-      s.open_stream(openat(s.parent, s.name.c_str(), kStreamFlags), nullptr);
+    if (system_link) {
+      s.open_system_link();
       return;
     }
-    if (S_ISREG(status.st_mode) && (mode & 077) != 0) s.mode = status.st_mode & 0777;
   } else if (errno != ENOENT) {
     s.fail();
     return;
@@ -452,17 +742,61 @@ void replacement_file::set_times(std::int64_t seconds) {
 
 bool replacement_file::commit() {
   state& s = *state_;
-  if (!s.failed && s.flush() && (s.stream >= 0 ? s.commit_stream() : s.commit_file())) return true;
+  if (!s.failed && s.flush() && (s.stream >= 0 ? s.commit_stream(false) : s.commit_file(false))) return true;
   // A failed commit leaves nothing behind at once, not only when the object goes.
   s.drop();
   errno = s.error;
   return false;
 }
 
-void remove_writes_in_progress() {
+int replacement_file::place() {
+  state& s = *state_;
+  if (!s.failed && s.flush() && (s.stream >= 0 ? s.commit_stream(true) : s.commit_file(true))) {
+    const int handed = s.fd;
+    // The descriptor is the caller's now; the file in place is no longer the object's to drop.
+    s.fd = -1;
+    s.stream = -1;
+    return handed;
+  }
+  s.drop();
+  errno = s.error;
+  return -1;
+}
+
+int open_log_file(const std::filesystem::path& target, bool append, int* error) {
+  if (append) {
+    // Continued in place: no link followed, no FIFO waited on, and only a regular file that is no other user's
+    // plant in a shared folder.
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat file {};
+    struct stat where {};
+    if (fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && stat(folder.c_str(), &where) == 0 &&
+        (file.st_uid == geteuid() || file.st_uid == where.st_uid || (where.st_mode & (S_IWGRP | S_IWOTH)) == 0) &&
+        fcntl(fd, F_SETFL, O_APPEND) == 0) {
+      if (error != nullptr) *error = 0;
+      return fd;
+    }
+    if (fd >= 0) close(fd);
+  }
+  replacement_file file(target);
+  const int fd = file.place();
+  if (fd < 0) {
+    if (error != nullptr) *error = file.error();
+    errno = file.error();
+    return -1;
+  }
+  if (error != nullptr) *error = 0;
+  return fd;
+}
+
+void remove_writes_in_progress(bool for_good) {
   registry& writes = in_progress();
-  std::lock_guard<std::mutex> guard(writes.mutex);
-  for (const auto& [write, made] : writes.folders) remove_folder(made.parent, made.name, made.opened);
+  writes.mutex.lock();
+  for (const registry::folder& made : writes.folders) remove_folder(made.parent, made.name, made.opened);
+  // For good: the lock stays taken, so a write that would start now waits for the process's end instead of
+  // leaving a folder behind it.
+  if (!for_good) writes.mutex.unlock();
 }
 
 mode_t new_file_mode() {

@@ -2,16 +2,22 @@
 // the new content, and no step after the first acts on a name that another user could change:
 // - the new content goes into a private folder (mode 0700) made beside the target and reached only through its
 //   descriptor, so a co-worker who can write the target's folder cannot swap a link in for the file being written;
-// - the file gets its mode and is flushed through its descriptor, then renamed into place with renameat, and the
-//   write counts only when what then stands at the target is the file written;
+// - the file gets its owner, group and mode and is flushed through its descriptor, then renamed into place with
+//   renameat, and the write counts only when what then stands at the target is the file written;
 // - a target that is a device, a FIFO or a socket is written into, never replaced, as a shell's redirection does
-//   (a FIFO that nobody reads is an error at once, not an endless wait); so is a link in the system's own
-//   folders of descriptors and devices (/dev/stdout); any other link at the target is replaced, never followed;
-// - a replaced file keeps its permission bits (unless the writer asks for a private mode), a new file gets the
-//   mode asked for (0666 less the umask by default);
+//   (a FIFO that nobody reads is an error at once, not an endless wait); one that another user owns in a folder
+//   others can write is refused, as the kernel's protected_fifos rule refuses a shell;
+// - a link below /dev is followed to the device it names (nothing below /dev becomes a regular file); a name of
+//   one of the process's descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written through that very
+//   descriptor, at its offset and with its O_APPEND, as `cat` does, and only when the caller handed it over;
+//   any other link at the target is replaced, never followed;
+// - a replaced file keeps its owner and group where the process may set them (root) and, when its owner is kept,
+//   its permission bits (unless the writer asks for a private mode); a new file gets the mode asked for (0666 less
+//   the umask by default); a file another user owns in a folder others can write is replaced by the user's own;
 // - nothing is removed before the new content is complete and in place;
 // - a failure keeps the errno of the step that failed;
-// - the private folder of a write in progress goes when the program ends by SIGTERM or SIGHUP.
+// - the private folder of a write in progress goes when the program ends by a signal it handles, and one that a
+//   killed write left (no process holds its lock) goes with the next write of the same target.
 #pragma once
 
 #include <sys/types.h>
@@ -34,8 +40,8 @@ class replacement_file {
   enum class existing { replace, keep };
 
   // Prepares the write of `target`. `mode` is the mode of a new file; an existing regular file that is replaced
-  // keeps its permission bits, unless `mode` is private (no group or other bits), which then holds. With
-  // existing::keep the commit fails with EEXIST when the target exists. See ok().
+  // keeps its permission bits when its owner is kept, unless `mode` is private (no group or other bits), which
+  // then holds. With existing::keep the commit fails with EEXIST when the target exists. See ok().
   explicit replacement_file(const std::filesystem::path& target, mode_t mode = new_file_mode(),
                             existing rule = existing::replace);
   // Without a successful commit the private folder goes with everything in it and the target stays as it was.
@@ -47,8 +53,8 @@ class replacement_file {
   bool ok() const;
   // The errno of the step that failed; 0 while ok.
   int error() const;
-  // Whether the target is a device, FIFO or socket (or a system link to one of the process's descriptors) that
-  // the bytes go into as they are written.
+  // Whether the target is a device, FIFO or socket (or one of the process's descriptors) that the bytes go into
+  // as they are written.
   bool streams() const;
 
   bool write(std::string_view bytes);
@@ -68,13 +74,26 @@ class replacement_file {
   // False when a step fails; the target is then as it was.
   bool commit();
 
+  // For a file written on long after it is in place (a log): puts what was written so far in place as the commit
+  // does and hands over a descriptor open for writing on (close-on-exec; the caller closes it). -1 when a step
+  // fails; see error().
+  int place();
+
  private:
   struct state;
   std::unique_ptr<state> state_;
 };
 
 // Removes the private folders of the writes in progress in this process, for a process that ends by a signal
-// without its own end. The objects stay; the process is expected to end.
-void remove_writes_in_progress();
+// without its own end. The objects stay. With `for_good`, no write starts any more in this process (one that
+// tries waits for the end): for the process's last steps.
+void remove_writes_in_progress(bool for_good = false);
+
+// Opens the log file `target` for writing on: with `append`, an existing regular file of the user's (or of a
+// folder that only its owner writes) is continued; otherwise, and when there is none, a new empty file is put in
+// place through replacement_file (a device, FIFO or /dev/stderr is written into). A file another user planted in
+// a folder others can write is not continued but replaced by the user's own. The descriptor is close-on-exec;
+// -1 with errno (and *error) when it cannot be opened.
+int open_log_file(const std::filesystem::path& target, bool append, int* error = nullptr);
 
 }  // namespace platform

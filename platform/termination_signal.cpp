@@ -19,7 +19,9 @@ namespace platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+// Every signal that asks a program to end and that a program may catch: a logout, kill, a service stop, Ctrl-C
+// and Ctrl-\ in a terminal.
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 int wake_pipe[2] = {-1, -1};
 std::atomic<int> received{0};
@@ -47,7 +49,7 @@ int next_signal(int wait_ms) {
   // What the process keeps in the temporary folders goes with it: its own folders and the private folders of
   // writes still in progress (their targets stay as they were).
   remove_owned_folders();
-  remove_writes_in_progress();
+  remove_writes_in_progress(true);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

@@ -1,6 +1,7 @@
-// SIGTERM and SIGHUP (a logout, kill, a service stop) end the program through its own end rather than where it
-// stands, so that the folders it keeps in the temporary folder go with it. The signal only wakes a watcher
-// thread (through a pipe); everything else runs outside the signal handler.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT (a logout, kill, a service stop, Ctrl-C or Ctrl-\ in a terminal) end the
+// program through its own end rather than where it stands, so that the folders it keeps in the temporary folder
+// go with it. The signal only wakes a watcher thread (through a pipe); everything else runs outside the signal
+// handler.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,7 @@
 // The GUI helper: data-folder layout, catalogue loading, texts, languages and prices.
 #include "configurator/gui_helper/gui_helper.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "configurator/catalogue/container/articles_prices_handler.h"
@@ -17,7 +18,9 @@
 #include "platform/confined_path.h"
 #include "platform/path_lookup.h"
 #include "platform/program_path.h"
+#include "platform/text_codec.h"
 #include "platform/text_conversion.h"
+#include "platform/write_failure.h"
 
 namespace {
 
@@ -165,12 +168,13 @@ bool CGUIHelper::LoadStartOptions(const std::wstring& path) {
   if (!StartOptionsApplied) return false;
   if (request->GetGuiLanguage() != -1) SetLanguage(request->GetGuiLanguage());
   CVepLogUtilXMLFile* viewerLog = GetViewerLog();
-  // A log that cannot be opened as a regular file is told and left out; the request still runs.
-  if (viewerLog != nullptr && !request->GetLoggingFile().empty() && !viewerLog->Open(request->GetLoggingFile(), false))
+  // A log that cannot be written is told with the reason and left out; the request still runs.
+  if (viewerLog != nullptr && !request->GetLoggingFile().empty() &&
+      !viewerLog->Open(request->GetLoggingFile(), false)) {
+    const int cause = errno;
     ShowMessage(
-        L"The log file is not written, since it cannot be opened as a regular file (a link, a FIFO or "
-        L"another kind of file is refused): " +
-        request->GetLoggingFile());
+        platform::write_failure_text(L"The log file", platform::wide_to_utf8(request->GetLoggingFile()), cause));
+  }
   if (!request->GetLoggingLevel().empty())
     CVepLogUtilBase::SetLevelMask(CVepLogUtilBase::ParseLevel(request->GetLoggingLevel()));
   return true;

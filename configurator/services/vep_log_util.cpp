@@ -16,6 +16,7 @@
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_xml_helper_tools.h"
 #include "configurator/services/vep_xml_tools.h"
+#include "platform/replacement_file.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -147,17 +148,11 @@ bool CVepLogUtilFile::Open(const std::wstring& path, bool append) {
   m_append = append;
   if (path.empty()) return false;
   Release();
-  // A link planted under the log's name would have its target emptied, and a FIFO would stop the program
-  // before its work: the file is opened without following a link and without waiting, and emptied only
-  // once it is known to be a regular file.
-  const int fd = open(ToNarrow(path).c_str(),
-                      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+  // The log the user names is written as any file the user asks for: a link planted under its name is replaced,
+  // not followed, a FIFO nobody reads is refused at once, and a file another user planted in a shared folder is
+  // replaced by the user's own rather than written into.
+  const int fd = platform::open_log_file(ToNarrow(path), append);
   if (fd < 0) return false;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (!append && ftruncate(fd, 0) != 0)) {
-    close(fd);
-    return false;
-  }
   // The buffer owns the descriptor from here on and closes it.
   m_buffer =
       std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, append ? std::ios::out | std::ios::app : std::ios::out);

@@ -77,9 +77,10 @@ class CVepLogUtilFile : public CVepLogUtilBase {
 
   // Writes "date time LEVEL: text" lines.
   void Write(const std::wstring& text, int level) override;
-  // Opens the UTF-8 path for writing, appending or emptying the file; returns IsOpen. Only a regular file
-  // is opened (created when missing): a symbolic link as the last part of the path, a FIFO or a device
-  // is refused, and the opening never waits.
+  // Opens the UTF-8 path for writing, continuing the user's file or starting a new one; returns IsOpen (false
+  // with errno). The log is written as the programs write any file the user asks for
+  // (platform::open_log_file): a link at the path is replaced, never followed, a FIFO nobody reads is refused
+  // at once, and a file another user planted in a shared folder is replaced by the user's own.
   virtual bool Open(const std::wstring& path, bool append);
   // False when not open, and without closing when the file was opened to append and force is false.
   virtual bool Close(bool force);

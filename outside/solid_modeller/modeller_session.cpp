@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "outside/solid_modeller/modeller_state.h"
-#include "platform/replacement_file.h"
+#include "platform/replace_file.h"
 #include "platform/write_failure.h"
 
 modeller_state& modeller() {
@@ -66,21 +66,8 @@ void modeller_test_reset() { modeller() = modeller_state{}; }
 
 outcome write_by_name(const std::string& kind, const std::string& target, modeller_error failure,
                       const std::function<bool(const std::string& name)>& write) {
-  platform::replacement_file file(target);
-  const std::string name = file.library_path();
-  int error = file.error();
-  if (!name.empty()) {
-    // The library keeps no reason of its own: the errno of its last failed call (a full disk's ENOSPC when
-    // the file is closed) is the one there is.
-    errno = 0;
-    if (!write(name)) {
-      error = errno;
-    } else if (!file.commit()) {
-      error = file.error();
-    } else {
-      return {};
-    }
-  }
+  int error = 0;
+  if (platform::write_by_library(target, write, &error)) return {};
   std::string message = kind + " file cannot be written: " + target;
   if (error != 0) message += ": " + platform::system_reason(error);
   return outcome(failure, message);

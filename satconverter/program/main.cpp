@@ -5,8 +5,8 @@
 #include "satconverter/converter_main.h"
 
 int main(int argc, char** argv) {
-  // SIGTERM or SIGHUP ends the run where it stands: the private folder of an output being written goes with it,
-  // and the output stays as it was.
+  // A signal that asks it to end (SIGTERM, Ctrl-C, ...) ends the run where it stands: the private folder of an output
+  // being written goes with it, and the output stays as it was.
   platform::handle_termination_signals({}, std::chrono::milliseconds(0));
   return converter_main(argc, argv);
 }

@@ -163,12 +163,9 @@ TEST_F(ReplaceFile, ANodeAtTheTargetIsWrittenIntoNotReplaced) {
   EXPECT_EQ(std::string(bytes, count > 0 ? count : 0), "through the pipe");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
 
-  // The null device, also reached through the system's link /dev/fd/N to a descriptor of the process.
-  const int null = open("/dev/null", O_WRONLY);
-  ASSERT_GE(null, 0);
-  for (const fs::path& target : {fs::path("/dev/null"), fs::path("/dev/fd/" + std::to_string(null))}) {
-    SCOPED_TRACE(target.string());
-    platform::replacement_file file(target, 0644);
+  // The null device, also written by a library that writes by name.
+  {
+    platform::replacement_file file("/dev/null", 0644);
     ASSERT_TRUE(file.ok());
     EXPECT_TRUE(file.streams());
     const std::string path = file.library_path();
@@ -176,7 +173,6 @@ TEST_F(ReplaceFile, ANodeAtTheTargetIsWrittenIntoNotReplaced) {
     std::ofstream(path) << "by a library";
     EXPECT_TRUE(file.commit());
   }
-  close(null);
   EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
 }
 

@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: TarvikMini <layout file>\n";
     return tarvik_mini::exit_usage;
   }
-  // SIGTERM or SIGHUP ends the run where it stands: the private folders of the drawings being written go with it,
-  // and the drawings stay as they were.
+  // A signal that asks it to end (SIGTERM, Ctrl-C, ...) ends the run where it stands: the private folders of the
+  // drawings being written go with it, and the drawings stay as they were.
   platform::handle_termination_signals({}, std::chrono::milliseconds(0));
   return tarvik_mini::run(argv[1], std::cerr);
 }

@@ -18,7 +18,7 @@
 #include "outside/kernel_library/core/api_diagnostics.h"
 #include "outside/kernel_library/core/api_xml.h"
 #include "outside/kernel_library/drawing/geometry_check.h"
-#include "platform/replacement_file.h"
+#include "platform/replace_file.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -308,22 +308,17 @@ bool write_scene(const qnGeomScene& scene, const export_format& format, option_m
 
   // From here a failure leaves the errno of the step that failed, so that the caller can say why. The writers
   // write by name: into the write's private folder, which the commit renames the file out of.
-  platform::replacement_file file(path);
-  const std::string name = file.library_path();
-  const auto failed = [&](int cause) {
-    errno = cause != 0 ? cause : file.error();
-    return false;
-  };
-  if (name.empty()) return failed(file.error());
-  errno = 0;
-  if (!format.writer(scene, options, name)) return failed(errno);
   const bool partial = faulted(format_fault::partial, format);
-  if (partial) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(name, error);
-    if (!error) std::filesystem::resize_file(name, size / 2, error);
-  }
-  if (!file.commit()) return failed(file.error());
+  const bool written = platform::write_by_library(path, [&](const std::string& name) {
+    if (!format.writer(scene, options, name)) return false;
+    if (partial) {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(name, error);
+      if (!error) std::filesystem::resize_file(name, size / 2, error);
+    }
+    return true;
+  });
+  if (!written) return false;
   if (partial) return refuse();
   return true;
 }

@@ -1,10 +1,12 @@
-// A process ended by SIGTERM or SIGHUP leaves none of its folders, whether it ends through its own end, is
+// A process ended by a signal that asks it to end (SIGTERM, SIGHUP, Ctrl-C's SIGINT, SIGQUIT) leaves none of its
+// folders, whether it ends through its own end, is
 // stuck past the grace, or has no own end to go through; it still ends by the signal. Each case runs in a
 // child process, since the handlers are the process's.
 #include "platform/termination_signal.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +16,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/owned_folder.h"
+#include "platform/replace_file.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {
@@ -43,7 +47,10 @@ run StartChild(own_end end) {
     close(report[0]);
     // Whatever the test program was started with (nohup), as a program started by a session.
     signal(SIGHUP, end == own_end::ignoring ? SIG_IGN : SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    for (const int other : {SIGTERM, SIGINT, SIGQUIT}) signal(other, SIG_DFL);
+    // SIGQUIT's end writes no core file into the test's folder.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     static std::atomic<bool> asked{false};
     auto* folder = new platform::owned_folder("document-");
     platform::end_request request;
@@ -81,14 +88,14 @@ int WaitForEnd(pid_t pid, std::chrono::milliseconds limit) {
 }
 
 TEST(TerminationSignal, EndsTheProcessBySignalWithoutLeavingItsFolders) {
-  const struct {
+  struct end_case {
     own_end end;
     int signal;
-  } cases[] = {
-      {own_end::none, SIGTERM}, {own_end::none, SIGHUP},   {own_end::taken, SIGTERM},
-      {own_end::taken, SIGHUP}, {own_end::stuck, SIGTERM}, {own_end::stuck, SIGHUP},
   };
-  for (const auto& c : cases) {
+  std::vector<end_case> cases;
+  for (const own_end end : {own_end::none, own_end::taken, own_end::stuck})
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) cases.push_back({end, signal});
+  for (const end_case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.end)) + " " + strsignal(c.signal));
     qn_test::scoped_tmpdir tmp;
     const run child = StartChild(c.end);
@@ -109,6 +116,31 @@ TEST(TerminationSignal, ASignalIgnoredBeforeTheStartStaysIgnored) {
   kill(child.pid, SIGHUP);
   EXPECT_EQ(WaitForEnd(child.pid, std::chrono::milliseconds(500)), -1) << "ended by an ignored SIGHUP";
   EXPECT_TRUE(fs::exists(child.folder));
+}
+
+// Whatever moment of a write the signal meets (making the private folder, filling it, renaming out of it), the
+// end leaves nothing but the target: the folder is known to the end from before it exists.
+TEST(TerminationSignal, AWriteMetAtAnyMomentLeavesNothingButTheTarget) {
+  qn_test::scoped_tmpdir tmp;
+  const fs::path folder = tmp.path() / "out";
+  for (int run = 0; run < 24; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    fs::create_directories(folder);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGINT, SIG_DFL);
+      platform::handle_termination_signals({}, std::chrono::milliseconds(0));
+      const std::string content(200000, 'x');
+      for (;;) platform::replace_file(folder / "part.stp", content, 0644);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 * run));
+    kill(pid, run % 2 == 0 ? SIGINT : SIGTERM);
+    const int status = WaitForEnd(pid, std::chrono::seconds(10));
+    ASSERT_NE(status, -1) << "still running";
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename(), "part.stp") << "left beside the target";
+    fs::remove_all(folder);
+  }
 }
 
 }  // namespace

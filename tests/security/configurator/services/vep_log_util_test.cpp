@@ -1,11 +1,13 @@
 // The application's log files where something was planted under their name: a link to a file of the
-// user's, a FIFO, a folder. None is followed, waited on or emptied; a plain file is still written.
+// user's, a FIFO, a folder, a co-worker's file. None is followed, waited on, emptied or written into; a plain
+// file of the user's is still written.
 #include "configurator/services/vep_log_util.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,20 +33,34 @@ class LogFilePlanted : public testing::Test {
   qn_test::scoped_tmpdir tmp_;
 };
 
-TEST_F(LogFilePlanted, LinksFifosAndFoldersAreRefusedAtOnce) {
+// A link is replaced by the log, never followed; a FIFO nobody reads and a folder are refused at once.
+TEST_F(LogFilePlanted, LinksAreReplacedFifosAndFoldersRefusedAtOnce) {
   const fs::path precious = tmp_.path() / "precious.txt";
   std::ofstream(precious) << "keep me\n";
-  fs::create_symlink(precious, tmp_.path() / "log_link.txt");
-  fs::create_symlink(tmp_.path() / "nowhere.txt", tmp_.path() / "dangling.txt");
   ASSERT_EQ(mkfifo((tmp_.path() / "log_fifo").c_str(), 0600), 0);
   fs::create_directory(tmp_.path() / "folder");
 
-  for (const char* name : {"log_link.txt", "dangling.txt", "log_fifo", "folder"}) {
-    for (const bool append : {false, true}) {
+  for (const bool append : {false, true}) {
+    for (const char* name : {"log_link.txt", "dangling.txt"}) {
+      SCOPED_TRACE(std::string(name) + (append ? " to append" : " emptied"));
+      fs::remove(tmp_.path() / name);
+      fs::create_symlink(std::string(name) == "log_link.txt" ? precious : tmp_.path() / "nowhere.txt",
+                         tmp_.path() / name);
+      {
+        CVepLogUtilFile log(L"planted");
+        ASSERT_TRUE(log.Open((tmp_.path() / name).wstring(), append));
+        log.Error(L"the user's own log");
+      }
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tmp_.path() / name)));
+      EXPECT_NE(ReadFile(tmp_.path() / name).find("the user's own log"), std::string::npos);
+    }
+    for (const char* name : {"log_fifo", "folder"}) {
       SCOPED_TRACE(std::string(name) + (append ? " to append" : " emptied"));
       CVepLogUtilXMLFile log(L"planted");
       const auto start = std::chrono::steady_clock::now();
+      errno = 0;
       EXPECT_FALSE(log.Open((tmp_.path() / name).wstring(), append));
+      EXPECT_NE(errno, 0) << "no reason left for the caller";
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
       EXPECT_FALSE(log.IsOpen());
       log.Error(L"goes nowhere");
@@ -52,6 +68,7 @@ TEST_F(LogFilePlanted, LinksFifosAndFoldersAreRefusedAtOnce) {
   }
   EXPECT_EQ(ReadFile(precious), "keep me\n");
   EXPECT_FALSE(fs::exists(tmp_.path() / "nowhere.txt"));
+  EXPECT_TRUE(fs::is_fifo(tmp_.path() / "log_fifo"));
 }
 
 TEST_F(LogFilePlanted, RegularFilesAreStillEmptiedOrAppendedTo) {
@@ -76,6 +93,38 @@ TEST_F(LogFilePlanted, RegularFilesAreStillEmptiedOrAppendedTo) {
   EXPECT_NE(fresh.find("<VepSoftLog>"), std::string::npos) << fresh;
   EXPECT_NE(fresh.find("fresh"), std::string::npos) << fresh;
   EXPECT_NE(fresh.find("</VepSoftLog>"), std::string::npos) << fresh;
+}
+
+// A co-worker makes the log's name first in a shared sticky folder, as a file of theirs everybody may write: the
+// user's log does not go into it (they could read and change it), whether it is started anew or continued.
+TEST_F(LogFilePlanted, ACoWorkersFileInASharedFolderIsNotWrittenInto) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const fs::path shared = tmp_.path() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(tmp_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const mode_t mask = umask(022);
+  for (const bool append : {false, true}) {
+    SCOPED_TRACE(append ? "to append" : "emptied");
+    const fs::path path = shared / "run.log";
+    fs::remove(path);
+    std::ofstream(path) << "the co-worker's own line\n";
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    {
+      CVepLogUtilFile log(L"shared");
+      ASSERT_TRUE(log.Open(path.wstring(), append));
+      log.Error(L"the user's secret");
+    }
+    struct stat status {};
+    ASSERT_EQ(lstat(path.c_str(), &status), 0);
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(status.st_uid, geteuid()) << "the log went into the co-worker's file";
+    EXPECT_EQ(status.st_mode & 022, 0u) << "the user's log is open to others";
+    EXPECT_NE(text.find("the user's secret"), std::string::npos) << text;
+    EXPECT_EQ(text.find("the co-worker's own line"), std::string::npos) << text;
+  }
+  umask(mask);
 }
 
 }  // namespace

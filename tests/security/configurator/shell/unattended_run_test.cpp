@@ -29,7 +29,9 @@ class UnattendedRunPlanted : public qn_test::oru_cad_fixture {
   program_run Run(const std::string& startText) { return RunStartText(startText, 60); }
 };
 
-TEST_F(UnattendedRunPlanted, ALogFileThatIsALinkOrAFifoIsRefusedAndTheJobsRun) {
+// A link at the log's name is replaced by the log, never followed; a FIFO nobody reads is refused with the reason.
+// The jobs run either way.
+TEST_F(UnattendedRunPlanted, ALogFileThatIsALinkIsReplacedAFifoRefusedAndTheJobsRun) {
   const fs::path precious = work / "precious.txt";
   std::ofstream(precious) << "keep me\n";
   fs::create_symlink("precious.txt", work / "log_link.txt");
@@ -42,16 +44,15 @@ TEST_F(UnattendedRunPlanted, ALogFileThatIsALinkOrAFifoIsRefusedAndTheJobsRun) {
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("written: shaft.stl (STL)"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::is_regular_file(work / "shaft.stl"));
-    EXPECT_NE(run.err.find(std::string("cannot be opened as a regular file")), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(log), std::string::npos) << run.err;
   }
   EXPECT_EQ(read_all(precious), "keep me\n");
-  EXPECT_TRUE(fs::is_symlink(work / "log_link.txt"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work / "log_link.txt")));
+  EXPECT_NE(read_all(work / "log_link.txt").find("<VepSoftLog>"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(work / "log_fifo"));
 
-  // A log file that is a plain file is still written.
-  const program_run run = Run(StartFile("viewer_log.xml", "shaft.stl"));
-  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_NE(read_all(work / "viewer_log.xml").find("<VepSoftLog>"), std::string::npos);
+  // The FIFO's refusal names the file and the reason.
+  const program_run run = Run(StartFile("log_fifo", "shaft.stl"));
+  EXPECT_NE(run.err.find("log_fifo could not be written: No such device or address"), std::string::npos) << run.err;
 }
 
 // The kernel library would add the format's extension to a target without one and write the file beside

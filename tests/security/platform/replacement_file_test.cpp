@@ -1,0 +1,339 @@
+// The one writer's special targets: names of the process's descriptors (/dev/stdout appended to, a descriptor
+// the program opened for itself, a closed one, another process's), a co-worker's FIFO in a shared folder, links
+// below /dev, a file of another owner replaced as root, the private folders a killed write left, and a log put
+// in place to be written on. Cases that set up a process's descriptors run in a child process; the ones that
+// need root (another owner, a mount namespace) are skipped without it.
+#include "platform/replacement_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/replace_file.h"
+#include "support/scoped_tmpdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kCoWorker = 65534;
+
+std::string Read(const fs::path& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Runs `body` in a child process; its result is the child's: 0 when written, else the errno of the failure
+// (-1 when the child did not end by itself).
+int InChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+int WriteResult(const fs::path& target, std::string_view bytes) {
+  int error = 0;
+  return platform::replace_file(target, bytes, 0644, &error) ? 0 : error;
+}
+
+class ReplacementFileTargets : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(folder_.empty()); }
+  static bool Root() { return geteuid() == 0; }
+  const qn_test::scoped_tmpdir tmp_;
+  const fs::path folder_ = tmp_.path();
+};
+
+const std::string kOutput = std::string(100000, 'n') + "\n";
+
+// Started again by a case below as a program of its own, whose descriptors at the start are the ones its caller
+// handed over: writes the target the environment names and ends with 0 when written, else with the errno.
+// "OWN" in the target stands for a pipe the program opens for itself; QN_TEST_OPEN_FIRST opens /dev/null first.
+const bool kStartedAsWriter = [] {
+  const char* named = std::getenv("QN_TEST_WRITE_TARGET");
+  if (named == nullptr) return false;
+  std::string target = named;
+  int own[2] = {-1, -1};
+  if (const std::size_t at = target.find("OWN"); at != std::string::npos) {
+    if (pipe2(own, O_NONBLOCK) != 0) _exit(120);
+    target.replace(at, 3, std::to_string(own[1]));
+  }
+  if (std::getenv("QN_TEST_OPEN_FIRST") != nullptr) open("/dev/null", O_WRONLY);
+  int error = 0;
+  const bool written = platform::replace_file(target, kOutput, 0644, &error);
+  char byte = 0;
+  if (own[0] >= 0 && read(own[0], &byte, 1) == 1) _exit(121);  // the output went into the program's own pipe
+  _exit(written ? 0 : error);
+}();
+
+// Starts this program as the writer of `target` once `prepare` has set up the descriptors it starts with; its
+// exit code (see above), -1 when it did not end by itself.
+int WriteAsProgram(const std::string& target, const std::function<void()>& prepare, bool open_first = false) {
+  const pid_t child = fork();
+  if (child == 0) {
+    prepare();
+    setenv("QN_TEST_WRITE_TARGET", target.c_str(), 1);
+    if (open_first) setenv("QN_TEST_OPEN_FIRST", "1", 1);
+    execl("/proc/self/exe", "writer", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A name of one of the caller's descriptors is written through that descriptor, as `cat` writes: at its
+// offset, honouring its O_APPEND, between what the caller wrote before and after
+// (`{ echo FIRST; prog /dev/stdout; echo LAST; } >> log`).
+TEST_F(ReplacementFileTargets, ANameOfTheCallersDescriptorWritesAtItsOffset) {
+  const struct {
+    const char* target;
+    bool append;  // standard output appended to the file (>>), else the file emptied (>)
+  } cases[] = {{"/dev/stdout", true}, {"/dev/stdout", false}, {"/dev/fd/1", true}, {"/proc/self/fd/1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + (c.append ? " >>" : " >"));
+    const fs::path log = folder_ / "log.txt";
+    std::ofstream(log) << "old line 1\nold line 2\n";
+    const int out = open(log.c_str(), O_WRONLY | O_CLOEXEC | (c.append ? O_APPEND : O_TRUNC));
+    ASSERT_GE(out, 0);
+    ASSERT_EQ(write(out, "FIRST\n", 6), 6);
+    const int result = WriteAsProgram(c.target, [out] { dup2(out, 1); });
+    ASSERT_EQ(write(out, "LAST\n", 5), 5);
+    close(out);
+    EXPECT_EQ(result, 0) << std::strerror(result);
+    const std::string expected =
+        std::string(c.append ? "old line 1\nold line 2\n" : "") + "FIRST\n" + kOutput + "LAST\n";
+    const std::string got = Read(log);
+    EXPECT_TRUE(got == expected) << "the log holds " << got.size() << " bytes, not " << expected.size() << ": "
+                                 << got.substr(0, 40);
+  }
+}
+
+// A descriptor the caller did not hand over (the program's own pipe, or the number of a closed standard output
+// that the program's next file took), one handed over for reading, and another process's are refused with the
+// reason; nothing goes into them.
+TEST_F(ReplacementFileTargets, ADescriptorTheCallerDidNotHandOverIsRefused) {
+  const int read_only = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(read_only, 0);
+  const struct {
+    std::string target;
+    std::function<void()> prepare;
+    bool open_first;
+    int error;
+  } cases[] = {
+      {"/proc/self/fd/OWN", [] {}, false, EBADF},
+      {"/dev/fd/OWN", [] {}, false, EBADF},
+      {"/dev/stdout", [] { close(1); }, false, EBADF},
+      {"/dev/stdout", [] { close(1); }, true, EBADF},
+      {"/dev/stdin", [read_only] { dup2(read_only, 0); }, false, EBADF},
+      {"/proc/" + std::to_string(getpid()) + "/fd/1", [] {}, false, EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target + (c.open_first ? ", a file opened first" : ""));
+    const int result = WriteAsProgram(c.target, c.prepare, c.open_first);
+    EXPECT_EQ(result, c.error) << (result > 0 && result < 120 ? std::strerror(result) : std::to_string(result));
+  }
+  close(read_only);
+}
+
+// A FIFO, socket or device that another user put into a folder others can write is refused, as the kernel's
+// protected_fifos rule refuses a shell's redirection; the user's own, root's and the folder owner's are written.
+TEST_F(ReplacementFileTargets, ACoWorkersFifoInASharedFolderIsRefused) {
+  if (!Root()) GTEST_SKIP() << "giving a FIFO to another user needs root";
+  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t fifo_owner;
+    int error;
+  } cases[] = {
+      {"co-worker's in a sticky shared folder", 01777, 0, kCoWorker, EACCES},
+      {"co-worker's in a group-writable folder", 0775, 0, kCoWorker, EACCES},
+      {"the user's own in a sticky shared folder", 01777, 0, 0, 0},
+      {"the folder owner's in their shared folder", 01777, kCoWorker, kCoWorker, 0},
+      {"co-worker's in a folder only root writes", 0755, 0, kCoWorker, 0},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path shared = folder_ / ("shared-" + std::to_string(++run));
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+    const fs::path fifo = shared / "part.stp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    ASSERT_EQ(chown(fifo.c_str(), c.fifo_owner, c.fifo_owner), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(WriteResult(fifo, "the user's output"), c.error);
+    char bytes[64] = {};
+    const ssize_t count = read(reader, bytes, sizeof bytes);
+    close(reader);
+    EXPECT_EQ(count > 0 ? std::string(bytes, count) : std::string(), c.error == 0 ? "the user's output" : "");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  }
+}
+
+// Links below /dev lead to devices: udev's /dev/disk/by-label/... is followed to the device, never replaced by a
+// file, and a write into /dev/full through its link fails as /dev/full does. In a mount namespace of its own with
+// a fresh /dev, so the machine's stays as it is.
+TEST_F(ReplacementFileTargets, ALinkBelowDevLeadsToItsDeviceAndStaysALink) {
+  if (!Root()) GTEST_SKIP() << "a /dev of its own needs root";
+  const int result = InChild([] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") != 0)
+      return 90;
+    mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3));
+    mknod("/dev/full", S_IFCHR | 0666, makedev(1, 7));
+    fs::create_directories("/dev/disk/by-label");
+    fs::create_directories("/dev/serial/by-id");
+    fs::create_directories("/dev/shm");
+    chmod("/dev/shm", 01777);
+    fs::create_symlink("../../full", "/dev/disk/by-label/DATA");
+    fs::create_symlink("../../null", "/dev/serial/by-id/usb-port0");
+    fs::create_symlink("../../sdz9", "/dev/disk/by-label/GONE");
+    fs::create_symlink("/proc/self/fd", "/dev/fd");
+    // A co-worker's link in the shared folder below /dev is no link of the system's: replaced, not followed.
+    fs::create_symlink("/dev/null", "/dev/shm/planted");
+    lchown("/dev/shm/planted", kCoWorker, kCoWorker);
+    int faults = 0;
+    if (WriteResult("/dev/disk/by-label/DATA", "x") != ENOSPC) faults |= 1;
+    if (WriteResult("/dev/serial/by-id/usb-port0", "x") != 0) faults |= 2;
+    if (WriteResult("/dev/disk/by-label/GONE", "x") != ENOENT) faults |= 4;
+    for (const char* link : {"/dev/disk/by-label/DATA", "/dev/serial/by-id/usb-port0", "/dev/disk/by-label/GONE"})
+      if (!fs::is_symlink(link)) faults |= 8;
+    if (fs::exists("/dev/sdz9") || Entries("/dev/disk/by-label").size() != 2) faults |= 16;
+    if (WriteResult("/dev/shm/planted", "x") != 0 || !fs::is_regular_file(fs::symlink_status("/dev/shm/planted")))
+      faults |= 32;
+    if (!fs::is_character_file("/dev/null")) faults |= 64;
+    return faults;
+  });
+  if (result == 90) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(result, 0) << "faults (bits): 1 /dev/full's link said written, 2 the null device's link failed, "
+                          "4 a dangling link gave no ENOENT, 8 a link was replaced, 16 something was made below "
+                          "/dev, 32 a co-worker's link was followed, 64 /dev/null changed";
+}
+
+// As root, a replaced file keeps its owner and group, and its permission bits with them; a file another user
+// put in a folder others can write is replaced by the user's own, with the mode asked for.
+TEST_F(ReplacementFileTargets, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (!Root()) GTEST_SKIP() << "files of other users need root";
+  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+  const fs::path shared = folder_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const struct {
+    fs::path target;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t owner_after;
+    gid_t group_after;
+    mode_t mode_after;
+  } cases[] = {
+      {folder_ / "nobodys.stp", kCoWorker, kCoWorker, 0644, kCoWorker, kCoWorker, 0644},
+      {folder_ / "group.stp", 0, kCoWorker, 0664, 0, kCoWorker, 0664},
+      {folder_ / "private.stp", kCoWorker, kCoWorker, 0600, kCoWorker, kCoWorker, 0600},
+      {shared / "cowork.stp", kCoWorker, kCoWorker, 0666, 0, 0, 0640},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    std::ofstream(c.target) << "old";
+    ASSERT_EQ(chown(c.target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(c.target.c_str(), c.mode), 0);
+    int error = 0;
+    ASSERT_TRUE(platform::replace_file(c.target, "new", 0640, &error)) << std::strerror(error);
+    struct stat status {};
+    ASSERT_EQ(lstat(c.target.c_str(), &status), 0);
+    EXPECT_EQ(Read(c.target), "new");
+    EXPECT_EQ(status.st_uid, c.owner_after);
+    EXPECT_EQ(status.st_gid, c.group_after);
+    EXPECT_EQ(status.st_mode & 07777, c.mode_after);
+  }
+}
+
+// A write whose process was killed leaves its private folder; the next write of the same target removes it. A
+// folder another write of this target still holds stays, and so does what only looks alike.
+TEST_F(ReplacementFileTargets, TheNextWriteRemovesWhatAKilledWriteLeft) {
+  const fs::path target = folder_ / "part.stp";
+  std::ofstream(target) << "old";
+  // A killed write: its folder, with the whole new file in it, and no process holding it.
+  const int killed = InChild([&] {
+    platform::replacement_file file(target, 0644);
+    file.write("the new content");
+    const std::string inside = file.library_path("scratch");
+    std::ofstream(inside) << "a library's scratch file";
+    _exit(0);  // as SIGKILL would: no destructor runs
+    return 0;
+  });
+  ASSERT_EQ(killed, 0);
+  std::set<std::string> dead = Entries(folder_);
+  dead.erase("part.stp");
+  ASSERT_EQ(dead.size(), 1u) << "the killed write left no folder to find";
+  // Look-alikes that are no dead write's folder: another name's, one others may enter, a file.
+  fs::create_directory(folder_ / ".other.stp.abcdEFG1");
+  fs::create_directory(folder_ / ".part.stp.Open0000");
+  chmod((folder_ / ".part.stp.Open0000").c_str(), 0755);
+  std::ofstream(folder_ / ".part.stp.File0000") << "a file";
+
+  platform::replacement_file live(target, 0644);
+  ASSERT_TRUE(live.library_path().size() > 0) << "the live write has its folder";
+  std::set<std::string> expected = Entries(folder_);
+  expected.erase(*dead.begin());
+  ASSERT_TRUE(platform::replace_file(target, "newer", 0644));
+  EXPECT_EQ(Read(target), "newer");
+  EXPECT_EQ(Entries(folder_), expected);
+  std::ofstream(live.library_path()) << "a write in progress";
+  EXPECT_TRUE(live.commit());
+  EXPECT_EQ(Read(target), "a write in progress");
+}
+
+// A log is put in place at once and written on through the descriptor handed over; a link at its name is
+// replaced, the descriptor of /dev/stdout is the caller's own.
+TEST_F(ReplacementFileTargets, ALogIsPutInPlaceAndWrittenOn) {
+  const fs::path precious = folder_ / "precious.txt";
+  std::ofstream(precious) << "keep me";
+  const fs::path log = folder_ / "run.log";
+  fs::create_symlink(precious, log);
+  int error = 0;
+  const int fd = platform::open_log_file(log, false, &error);
+  ASSERT_GE(fd, 0) << std::strerror(error);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
+  EXPECT_EQ(write(fd, "first line\n", 11), 11);
+  EXPECT_EQ(Read(log), "first line\n") << "the log is not in place while it is written";
+  close(fd);
+  const int continued = platform::open_log_file(log, true, &error);
+  ASSERT_GE(continued, 0) << std::strerror(error);
+  EXPECT_EQ(write(continued, "second line\n", 12), 12);
+  close(continued);
+  EXPECT_EQ(Read(log), "first line\nsecond line\n");
+  EXPECT_EQ(Read(precious), "keep me");
+  EXPECT_EQ(Entries(folder_), (std::set<std::string>{"precious.txt", "run.log"}));
+}
+
+}  // namespace
