@@ -1,59 +1,140 @@
 #!/usr/bin/env python3
-"""scripts/check-writers on a made-up checkout: each kind of call that writes a file by name is found with its
-file and line, readers, declarations, member calls, comments and strings are not, the one writer and the tests
-are not looked at, and the allow-list lets through what it names and nothing it no longer needs."""
+"""scripts/check-writers on a made-up checkout: every form of a call that writes or changes a file by name is found
+with its file and line, however it is spelt (qualified, through an alias, after a digit separator, a writer object
+however held); comments, literals, declarations, other classes' members and read-only opens are not; the one
+writer and the tests are not looked at; and each allow entry lets through exactly one call.
+
+CHECK_WRITERS_SCRIPT names another script to run the same table against (an older one, to see what it misses)."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import textwrap
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-writers")
+SCRIPT = os.environ.get("CHECK_WRITERS_SCRIPT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                                 "..", "scripts", "check-writers")
+MARK = "// writes"
 
-WRITERS = textwrap.dedent("""\
-    void Writers(const std::string& path, const char* mode) {
-      std::ofstream out(path);
-      FILE* appended = std::fopen(path.c_str(), "a");
-      FILE* unknown = fopen(path.c_str(), mode);
-      const int made = ::open(path.c_str(),
-                              O_WRONLY | O_CREAT, 0600);
-      char pattern[] = "x.XXXXXX";
-      mkstemp(pattern);
-      fs::rename(path, path + ".old");
-      std::filesystem::copy_file(path, path + ".copy");
-      cairo_surface_write_to_png(surface, path.c_str());
-      picture.SaveFile(path);
-      workbook_new(path.c_str());
-      STEPControl_Writer writer;
-      writer.Write(path.c_str());
-      if (ok && rename(path.c_str(), "b") == 0) return;
-    }
-    """)
+# (what, files of the case, each {path: source}): the check must report exactly the lines marked MARK.
+CASES = [
+    # Each writes a file by name, or changes one.
+    ("fopen for writing", 'void f(const char* p) { FILE* f = fopen(p, "w"); }  // writes'),
+    ("open for writing without O_CREAT", "void f(const char* p) { int fd = open(p, O_WRONLY | O_TRUNC); }  // writes"),
+    ("open for reading and writing", "void f(const char* p) { int fd = open(p, O_RDWR); }  // writes"),
+    ("open over two lines", "void f(const char* p) {\n  int fd = ::open(p,  // writes\n    O_RDONLY | O_APPEND);\n}"),
+    ("openat creating", "void f(int d, const char* p) { openat(d, p, O_CREAT | O_WRONLY, 0600); }  // writes"),
+    ("creat", "void f(const char* p) { ::creat(p, 0600); }  // writes"),
+    ("freopen appending", 'void f(const char* p) { freopen(p, "a", stdout); }  // writes'),
+    ("fopen with a mode not known here", "void f(const char* p, const char* m) { fopen(p, m); }  // writes"),
+    ("chmod", "void f(const char* p) { chmod(p, 0644); }  // writes"),
+    ("truncate", "void f(const char* p) { truncate(p, 0); }  // writes"),
+    ("link", "void f(const char* a, const char* b) { link(a, b); }  // writes"),
+    ("utimensat", "void f(int d, const char* p) { utimensat(d, p, nullptr, 0); }  // writes"),
+    ("mkstemp", "void f(char* p) { mkstemp(p); }  // writes"),
+    ("rename after &&", 'void f(bool ok, const char* p) { if (ok && rename(p, "b") == 0) return; }  // writes'),
+    ("a call below a preprocessor line", "void f(const char* p) {\n#ifdef QN_DEBUG\n  chmod(p, 0600);  // writes\n"
+                                         "#endif\n}"),
+    ("std::filesystem::permissions", "void f(const char* p) { std::filesystem::permissions(p, "
+                                     "std::filesystem::perms::all); }  // writes"),
+    ("last_write_time with a time", "void f(const fs::path& p, fs::file_time_type t) { fs::last_write_time(p, t); }"
+                                    "  // writes"),
+    ("rename through a namespace alias", "namespace stdfs = std::filesystem;\n"
+                                         "void f(const char* a, const char* b) { stdfs::rename(a, b); }  // writes"),
+    ("copy_file through an alias of an alias", "namespace one = std::filesystem;\nnamespace two = one;\n"
+                                               "void f(const char* a, const char* b) { two::copy_file(a, b); }"
+                                               "  // writes"),
+    ("create_hard_link after using namespace", "using namespace std::filesystem;\n"
+                                               "void f(const path& a, const path& b) { create_hard_link(a, b); }"
+                                               "  // writes"),
+    ("std::fstream for output", 'void f(const char* p) { std::fstream f(p, std::ios::out | std::ios::trunc); }'
+                                "  // writes"),
+    ("std::fstream in its default mode", "void f(const char* p) { std::fstream f(p); }  // writes"),
+    ("std::fstream opened later", "void f(const char* p) {\n  std::fstream later;\n"
+                                  "  later.open(p, std::ios::in | std::ios::out);  // writes\n}"),
+    ("std::ofstream through an alias of its type", "using Log = std::ofstream;\n"
+                                                   "void f(const char* p) { Log log(p); }  // writes"),
+    ("std::ofstream member opened in another file", {
+        "holder.h": "class CHolder {\n  std::ofstream m_journal;  // writes\n};\n",
+        "holder.cpp": "void CHolder::Start(const char* p) { m_journal.open(p); }  // writes\n"}),
+    ("fopen after a digit separator", "void f(const char* p) { int n = 1'000; FILE* f = fopen(p, \"w\"); }"
+                                      "  // writes"),
+    ("fopen after a hexadecimal digit separator", "void f(const char* p) { int n = 0x1'F; fopen(p, \"a\"); }"
+                                                  "  // writes"),
+    ("fopen after a character literal of a quote", "void f(const char* p) { char c = '\"'; fopen(p, \"w\"); }"
+                                                   "  // writes"),
+    ("sqlite3_open_v2 creating", "void f(const char* p) { sqlite3* d; sqlite3_open_v2(p, &d, SQLITE_OPEN_READWRITE"
+                                 " | SQLITE_OPEN_CREATE, nullptr); }  // writes"),
+    ("FreeImage_Save", "void f(FIBITMAP* b, const char* p) { FreeImage_Save(FIF_PNG, b, p, 0); }  // writes"),
+    ("cairo_surface_write_to_png", "void f(cairo_surface_t* s, const char* p) { cairo_surface_write_to_png(s, p); }"
+                                   "  // writes"),
+    ("xmlNewTextWriterFilename", "void f(const char* p) { xmlTextWriterPtr w = xmlNewTextWriterFilename(p, 0); }"
+                                 "  // writes"),
+    ("xerces LocalFileFormatTarget", "void f(const XMLCh* p) { LocalFileFormatTarget target(p); }  // writes"),
+    ("OpenCASCADE writer made by make_unique", "void f(const char* p) {\n"
+                                               "  auto w = std::make_unique<STEPControl_Writer>();  // writes\n"
+                                               "  w->Write(p);\n}"),
+    ("OpenCASCADE writer held by value", 'void f(const char* p) {\n  IGESControl_Writer w("MM", 1);  // writes\n'
+                                         "  w.Write(p);\n}"),
+    ("StlAPI::Write", "void f(const TopoDS_Shape& s, const char* p) { StlAPI::Write(s, p); }  // writes"),
+    ("wxFileOutputStream", 'void f(const wxString& p) { wxFileOutputStream o(p); o.Write("x", 1); }  // writes'),
+    ("wxFile opened for writing", "void f(const wxString& p) {\n  wxFile target;\n"
+                                  "  target.Open(p, wxFile::write);  // writes\n}"),
+    ("wxFileConfig of a name", "void f(const wxString& p) { wxFileConfig profile(wxString(), wxString(), p); }"
+                               "  // writes"),
+    ("wxConfigBase::Get, which may make one", "void f() { wxConfigBase* c = wxConfigBase::Get(); c->Flush(); }"
+                                              "  // writes"),
+    ("SaveFile with a name", "void f(const wxImage& i, const wxString& p) { i.SaveFile(p, wxBITMAP_TYPE_PNG); }"
+                             "  // writes"),
 
-NOT_WRITERS = textwrap.dedent("""\
-    // std::ofstream out(path); fopen(path, "w") in a comment
-    bool open(const std::string& path);
-    std::ofstream& Stream(std::ofstream& out);
-    void Readers(const std::string& path) {
-      FILE* read = fopen(path.c_str(), "rb");
-      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      stream.open(path);
-      const char* text = "rename(a, b) and mkstemp(x)";
-      cairo_surface_write_to_png_stream(surface, append, &bytes);
-      std::copy(a.begin(), a.end(), b.begin());
-    }
-    """)
+    # None writes a file by name.
+    ("calls in comments", '// FILE* f = fopen(p, "w");\n/* chmod(p, 0644);\n   rename(a, b); */\n'
+                          "void f() {}  // fopen(p, \"w\")"),
+    ("a comment continued by a backslash", '// a comment \\\nFILE* f = fopen(p, "w");\nvoid g() {}'),
+    ("calls in strings", 'const char* a = "rename(a, b) and fopen(p, \\"w\\")";\n'
+                         "const char* b = u8\"a\\\"b chmod(p, 0644)\";\nconst wchar_t* c = L\"truncate(p, 0)\";"),
+    ("a call in a raw string", 'const char* s = R"x(fopen(p, "w")) " and )" link(a, b))x";\nvoid f() {}'),
+    ("a header's name", "#include <STEPControl_Writer.hxx>\n#include <wx/wfstream.h>\nvoid f() {}"),
+    ("reading opens", 'void f(const char* p, int d) {\n  FILE* a = std::fopen(p, "rb");\n  FILE* b = fopen(p, "r");\n'
+                      "  int c = open(p, O_RDONLY | O_CLOEXEC);\n  int e = openat(d, p, O_RDONLY);\n"
+                      "  std::ifstream in(p, std::ios::binary);\n  std::fstream io(p, std::ios::in);\n"
+                      '  int n = ::open("/dev/null", O_WRONLY);\n}'),
+    ("declarations", "int chmod(const char* path, mode_t mode);\nbool open(const std::string& path);\n"
+                     "std::ofstream& Stream(std::ofstream& out);\nvoid Fill(STEPControl_Writer& writer);\n"
+                     "class wxFileConfig;"),
+    ("other classes' members of the same names", "void f(Node& node, Item* item, Player& player) {\n"
+                                                 "  node.rename(a, b);\n  item->link(a, b);\n  player.open(p);\n"
+                                                 "  qnDocument::open(p, flags);\n}"),
+    ("own functions of the same names with other arguments", "struct K {\n  void link(int a, int b, int c);\n"
+                                                             "  void truncate();\n"
+                                                             "  void f() { link(1, 2, 3); truncate(); }\n};"),
+    ("std::copy and removals", "void f(const char* p) {\n  std::copy(a, b, c);\n  unlink(p);\n  remove(p);\n"
+                               "  rmdir(p);\n  std::filesystem::remove_all(p);\n}"),
+    ("a save into a stream in memory", "void f(const wxImage& i) {\n  wxMemoryOutputStream encoded;\n"
+                                       "  i.SaveFile(encoded, wxBITMAP_TYPE_PNG);\n}"),
+    ("read-only libraries", "void f(const char* p, sqlite3** d) {\n"
+                            "  sqlite3_open_v2(p, d, SQLITE_OPEN_READONLY, nullptr);\n"
+                            "  cairo_pdf_surface_create_for_stream(write, &bytes, 10, 10);\n}"),
+    ("last_write_time read", "void f(const fs::path& p) {\n  std::error_code error;\n"
+                             "  auto t = std::filesystem::last_write_time(p, error);\n"
+                             "  auto u = fs::last_write_time(p);\n}"),
+    ("a profile read from a stream", "void f(const wxString& text) {\n  wxStringInputStream in(text);\n"
+                                     "  wxFileConfig profile(in, wxConvUTF8);\n"
+                                     "  wxConfigBase* installed = wxConfigBase::Get(false);\n}"),
+]
+
+
+def case_files(files):
+    return files if isinstance(files, dict) else {"planted.cpp": files}
 
 
 class CheckWriters(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.root = self.folder.name
-        self.write("configurator/writers.cpp", WRITERS)
-        self.write("outside/readers.h", NOT_WRITERS)
-        self.write("platform/replacement_file.cpp", "void f() { renameat(a, b, c, d); }\n")
+        self.write("platform/replacement_file.cpp", 'void f() { renameat(a, b, c, d); fopen(p, "w"); }\n')
         self.write("tests/writer_test.cpp", "void f() { std::ofstream out(path); }\n")
         self.write("scripts/check-writers.allow", "")
 
@@ -66,43 +147,87 @@ class CheckWriters(unittest.TestCase):
         with open(path, "w", encoding="utf-8") as out:
             out.write(text)
 
+    def allow(self, *lines):
+        self.write("scripts/check-writers.allow", "".join(line + "\n" for line in lines))
+
     def run_check(self, *arguments):
         done = subprocess.run([sys.executable, SCRIPT, "--root", self.root, *arguments], capture_output=True,
                               text=True, check=False)
         return done.returncode, done.stdout, done.stderr
 
-    def test_each_writer_is_named_with_its_line_and_nothing_else(self):
-        code, _, said = self.run_check()
+    def test_each_form_is_reported_at_its_line_and_nothing_else(self):
+        expected = {}
+        for number, (what, files) in enumerate(CASES):
+            for name, text in case_files(files).items():
+                relative = f"configurator/case{number:02d}/{name}"
+                self.write(relative, text + "\n")
+                for line, content in enumerate(text.splitlines(), 1):
+                    if content.endswith(MARK):
+                        expected.setdefault(what, set()).add(f"{relative}:{line}")
+        code, listed, said = self.run_check("--list")
         self.assertEqual(code, 1, said)
-        found = [line.split(": ", 2)[1] for line in said.splitlines() if line.startswith("check-writers: configurator")]
-        expected = [f"configurator/writers.cpp:{line}" for line in (2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 15, 16)]
-        self.assertEqual(found, expected, said)
-        self.assertIn("(its mode is not known here)", said)
+        reported = {}
+        for line in listed.splitlines():
+            found = re.match(r"(configurator/case(\d\d)/[^:]+:\d+): .*NOT ALLOWED$", line)
+            self.assertTrue(found, line)
+            reported.setdefault(CASES[int(found.group(2))][0], set()).add(found.group(1))
+        for what, _ in CASES:
+            with self.subTest(what):
+                self.assertEqual(reported.get(what, set()), expected.get(what, set()), listed)
+
+    def test_a_failure_names_the_file_line_call_and_the_way_out_and_skips_the_writer_and_tests(self):
+        self.write("outside/lib/log.cpp", "namespace {\nvoid Log(const char* p) {\n"
+                                          "  FILE* f = fopen(p, mode_for(p));\n}\n}\n")
+        code, out, said = self.run_check()
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("check-writers: outside/lib/log.cpp:3: Log: fopen(p, mode_for(p))  (its mode is not known here)",
+                      said)
         self.assertIn("platform::replacement_file", said)
-        self.assertNotIn("readers.h", said)
+        self.assertIn("outside/lib/log.cpp:<piece of the call>", said)
         self.assertNotIn("replacement_file.cpp", said)
         self.assertNotIn("tests/", said)
 
-    def test_the_allow_list_lets_through_what_it_names_and_no_more(self):
-        lines = [f"configurator/writers.cpp:{piece}  # log: a made-up log" for piece in
-                 ("std::ofstream out(path)", "std::fopen(", "fopen(path.c_str(), mode)", "::open(", "mkstemp(",
-                  "fs::rename(", "copy_file(", "cairo_surface_write_to_png(", "SaveFile(", "workbook_new(",
-                  "writer.Write(", "rename(path.c_str(), \"b\")")]
-        self.write("scripts/check-writers.allow", "\n".join(lines) + "\n")
-        code, out, said = self.run_check()
-        self.assertEqual((code, said), (0, ""))
-        self.assertIn("12 call(s)", out)
-
-        self.write("scripts/check-writers.allow", "\n".join(lines + [
-            "configurator/writers.cpp:creat(  # log: nothing calls it",
-            "configurator/writers.cpp:mkstemp(  # because",
-            "configurator/writers.cpp mkstemp(  # log: no colon",
-        ]) + "\n")
+    def test_each_entry_lets_through_exactly_one_call(self):
+        self.write("outside/engine/log.cpp", textwrap.dedent("""\
+            void Log(const std::string& path_) { std::ofstream(path_, std::ios::app) << "line"; }
+            void Bill(const std::string& path_) { std::ofstream(path_, std::ios::app) << "the bill"; }
+            """))
+        self.allow("outside/engine/log.cpp:std::ofstream(path_, std::ios::app)  # log: the engine's call log")
         code, _, said = self.run_check()
         self.assertEqual(code, 1)
-        self.assertIn("check-writers.allow:13: configurator/writers.cpp:creat( matches no call any more", said)
-        self.assertIn("check-writers.allow:14: the reason must begin with a kind", said)
-        self.assertIn("check-writers.allow:15: not \"path:pattern", said)
+        self.assertIn("check-writers.allow:1: outside/engine/log.cpp:std::ofstream(path_, std::ios::app) matches 2 "
+                      "calls (lines 1, 2): make the pattern longer", said)
+
+        self.allow("outside/engine/log.cpp:Log: std::ofstream(  # log: the engine's call log")
+        code, _, said = self.run_check()
+        self.assertEqual(code, 1)
+        self.assertIn("outside/engine/log.cpp:2: Bill: std::ofstream(path_, std::ios::app)\n", said)
+        self.assertNotIn("log.cpp:1:", said)
+
+        self.allow("outside/engine/log.cpp:Log: std::ofstream(  # log: the engine's call log",
+                   "outside/engine/log.cpp:Bill: std::ofstream(  # log: a made-up second log")
+        code, out, said = self.run_check()
+        self.assertEqual((code, said), (0, ""))
+        self.assertIn("2 call(s)", out)
+        code, out, _ = self.run_check("--list")
+        self.assertEqual(code, 0)
+        self.assertIn("outside/engine/log.cpp:2: Bill: std::ofstream(path_, std::ios::app)  # log: a made-up second "
+                      "log", out)
+
+    def test_entries_that_name_no_call_twice_one_or_are_malformed_fail(self):
+        self.write("kernel/base/lock.cpp", "void Lock(const char* p) { int fd = open(p, O_RDWR | O_CREAT); }\n")
+        self.allow("kernel/base/lock.cpp:open(p, O_RDWR  # lock: the lock file",
+                   "kernel/base/lock.cpp:Lock: open(  # lock: the same call again",
+                   "kernel/base/lock.cpp:creat(  # log: nothing calls it",
+                   "kernel/base/lock.cpp:open(  # because",
+                   "kernel/base/lock.cpp open(  # log: no colon")
+        code, _, said = self.run_check()
+        self.assertEqual(code, 1)
+        self.assertIn("is named by 2 entries (scripts/check-writers.allow:1, scripts/check-writers.allow:2): keep one",
+                      said)
+        self.assertIn("check-writers.allow:3: kernel/base/lock.cpp:creat( matches no call any more", said)
+        self.assertIn("check-writers.allow:4: the reason must begin with a kind", said)
+        self.assertIn("check-writers.allow:5: not \"path:pattern", said)
 
 
 if __name__ == "__main__":
