@@ -184,11 +184,13 @@ std::string random_suffix() {
   return suffix;
 }
 
-// The start of the private folders' names for a target's file name: ".<name>.", then the suffix.
+// The start of the private folders' names for a target's file name: ".<name>.writing.", then the random suffix.
+// The word keeps the sweep of dead writes' folders off a folder of the user's that only happens to be named alike,
+// and tells a user who finds one after a crash what it was.
 std::string folder_prefix(const std::string& name) {
   std::string prefix(1, '.');
   prefix.append(name, 0, kFolderNameStem);
-  prefix.push_back('.');
+  prefix.append(".writing.");
   return prefix;
 }
 

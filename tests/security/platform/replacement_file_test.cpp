@@ -295,11 +295,14 @@ TEST_F(ReplacementFileTargets, TheNextWriteRemovesWhatAKilledWriteLeft) {
   std::set<std::string> dead = Entries(folder_);
   dead.erase("part.stp");
   ASSERT_EQ(dead.size(), 1u) << "the killed write left no folder to find";
-  // Look-alikes that are no dead write's folder: another name's, one others may enter, a file.
-  fs::create_directory(folder_ / ".other.stp.abcdEFG1");
-  fs::create_directory(folder_ / ".part.stp.Open0000");
-  chmod((folder_ / ".part.stp.Open0000").c_str(), 0755);
-  std::ofstream(folder_ / ".part.stp.File0000") << "a file";
+  // Look-alikes that are no dead write's folder: another name's, a folder of the user's named alike, one others may
+  // enter, a file.
+  fs::create_directory(folder_ / ".other.stp.writing.abcdEFG1");
+  fs::create_directory(folder_ / ".part.stp.backup01");
+  chmod((folder_ / ".part.stp.backup01").c_str(), 0700);
+  fs::create_directory(folder_ / ".part.stp.writing.Open0000");
+  chmod((folder_ / ".part.stp.writing.Open0000").c_str(), 0755);
+  std::ofstream(folder_ / ".part.stp.writing.File0000") << "a file";
 
   platform::replacement_file live(target, 0644);
   ASSERT_TRUE(live.library_path().size() > 0) << "the live write has its folder";
