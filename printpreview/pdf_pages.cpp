@@ -10,6 +10,7 @@
 
 #include "outside/dxf/dxf_stroke_font.h"
 #include "platform/replacement_file.h"
+#include "platform/text_codec.h"
 #include "platform/write_failure.h"
 #include "printpreview/core/kit_services.h"
 
@@ -232,7 +233,7 @@ std::string WritePdfFile(const std::filesystem::path& path, mode_t mode, const P
   const bool drawn =
       file.ok() && WritePdfPages(paper, pages, drawPage, [&file](std::string_view bytes) { return file.write(bytes); });
   if (file.ok() && !drawn) return "The pages could not be drawn.";
-  if (!file.commit()) return "Cannot write " + path.string() + " (" + platform::system_reason(file.error()) + ").";
+  if (!file.commit()) return platform::wide_to_utf8(platform::write_failure_text(L"The PDF file", path, file.error()));
   return {};
 }
 

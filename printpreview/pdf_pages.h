@@ -91,8 +91,8 @@ bool WritePdfPages(const PdfPaper& paper, int pages,
 // The same document written into the file `path` as cairo makes it, through the programs' one writer
 // (platform/replacement_file.h): into a new file in a private folder beside it that is renamed into place once
 // whole, so a document that fails leaves `path` as it was (a device or FIFO is written into); a replaced file
-// keeps its mode, a new one gets `mode`. An error text for the user with the system's reason, empty when the
-// file was written.
+// keeps its mode, a new one gets `mode`. An error text for the user, which names the file and the system's
+// reason when the file could not be written (platform/write_failure.h); empty when the file was written.
 std::string WritePdfFile(const std::filesystem::path& path, mode_t mode, const PdfPaper& paper, int pages,
                          const std::function<void(vubra::CPageDevice& device, int page)>& drawPage);
 

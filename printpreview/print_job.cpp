@@ -35,10 +35,6 @@ void AddToRecentFiles(const std::filesystem::path& list) {
   CVubraApp::WriteProfile(*profile);
 }
 
-void ReportPrintFailure(const std::string& reason) {
-  std::cerr << "Vubra32: Could not start print job." << (reason.empty() ? "" : " ") << reason << "\n";
-}
-
 // Draws the pages and hands the document on; the failure's text, empty on success.
 std::string PrintPages(const vubra::CVubraCommandLineInfo& info, const vubra::CDrawingList& list) {
   vubra::PageFlags flags;
@@ -66,6 +62,10 @@ std::string PrintPages(const vubra::CVubraCommandLineInfo& info, const vubra::CD
 }
 
 }  // namespace
+
+void ReportPrintFailure(const std::string& reason) {
+  std::cerr << "Vubra32: Could not start print job." << (reason.empty() ? "" : " ") << reason << "\n";
+}
 
 int RunPrintJob(const vubra::CVubraCommandLineInfo& info) {
   // The profile is read and written with the toolkit's base services, which want an application object:

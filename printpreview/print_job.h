@@ -4,6 +4,8 @@
 // configurator run without a display hands its drawings over just the same).
 #pragma once
 
+#include <string>
+
 #include "printpreview/core/vubra_command_line_info.h"
 
 // Runs the print job the command line asks for; the program's exit code (kExitListOrPrintFailed when the
@@ -11,3 +13,7 @@
 // started and stopped around it, the list is added to the profile's recent files as an opened document
 // is, and with the Delete flag the listed drawings are deleted afterwards as when the document closes.
 int RunPrintJob(const vubra::CVubraCommandLineInfo& info);
+
+// The line a print that failed leaves on standard error, in print mode and in the window alike: "Vubra32:
+// Could not start print job." and the reason when there is one.
+void ReportPrintFailure(const std::string& reason);

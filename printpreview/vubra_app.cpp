@@ -19,6 +19,8 @@
 #include "platform/message_box.h"
 #include "platform/program_path.h"
 #include "platform/text_codec.h"
+#include "platform/toolkit/message_box_width.h"
+#include "platform/toolkit/toolkit_log_filter.h"
 #include "platform/user_file.h"
 #include "printpreview/about_dialog.h"
 #include "printpreview/core/drawing_list.h"
@@ -123,6 +125,11 @@ bool CVubraApp::WriteProfile(wxFileConfig& profile) {
   return false;
 }
 
+bool CVubraApp::Initialize(int& argc, wxChar** argv) {
+  platform::filter_toolkit_log();
+  return wxApp::Initialize(argc, argv);
+}
+
 bool CVubraApp::OnInit() {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
@@ -185,6 +192,8 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   SetAppName("Vubra32");
   SetAppDisplayName(kTitle);
   wxInitAllImageHandlers();
+  // The boxes show their whole title, "Vubra Windows Application".
+  platform::widen_message_boxes_to_their_titles();
   // The toolkit's own messages (a list that failed to open, a printing error) go to standard error: the
   // program reports no failure in a box of its own, and print mode has no window to own one.
   delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -28,6 +28,8 @@ inline constexpr int kShowNormal = 1;
 
 class CVubraApp : public wxApp {
  public:
+  // Before the toolkit starts: its log without the print dialogs' warning of a missing system bus.
+  bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
   int OnExit() override;
 

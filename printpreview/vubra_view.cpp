@@ -6,8 +6,16 @@
 #include <wx/printdlg.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
+#include <cctype>
+#include <vector>
+
+#include "platform/replacement_file.h"
+#include "platform/toolkit/print_dialog.h"
 #include "printpreview/main_frame.h"
+#include "printpreview/pdf_pages.h"
+#include "printpreview/print_job.h"
 #include "printpreview/vubra_app.h"
 #include "printpreview/vubra_doc.h"
 #include "printpreview/wx_page_device.h"
@@ -20,8 +28,28 @@ wxBEGIN_EVENT_TABLE(CVubraView, wxView) EVT_BUTTON(IDC_PREVIEW, CVubraView::OnPr
             EVT_MENU(wxID_PREVIEW, CVubraView::OnPreviewCommand) wxEND_EVENT_TABLE()
 
                 namespace {
-  void ReportPrintFailure() {
-    wxMessageBox("Could not start print job.", wxGetApp().GetAppDisplayName(), wxOK | wxICON_EXCLAMATION);
+  // In the box and on standard error: "Could not start print job." and why, when that is known.
+  void ReportFailureInWindow(const std::string& reason) {
+    ReportPrintFailure(reason);
+    const std::string text = "Could not start print job." + (reason.empty() ? "" : "\n" + reason);
+    wxMessageBox(wxString::FromUTF8(text), wxGetApp().GetAppDisplayName(), wxOK | wxICON_EXCLAMATION);
+  }
+
+  // The preview's print button prints as the form's Print does, through the program's print dialog.
+  class CVubraPrintPreview : public wxPrintPreview {
+   public:
+    CVubraPrintPreview(CVubraView* view, wxPrintDialogData* data)
+        : wxPrintPreview(new CVubraPrintout(view), new CVubraPrintout(view), data), m_view(view) {}
+    bool Print(bool) override { return m_view->PrintAll(GetFrame()); }
+
+   private:
+    CVubraView* m_view;
+  };
+
+  // A phrase of the print dialog ("the print's location ... is no file of this computer") as a sentence.
+  std::string Sentence(std::string phrase) {
+    if (!phrase.empty()) phrase[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(phrase[0])));
+    return phrase + ".";
   }
 
 }  // namespace
@@ -104,29 +132,67 @@ bool CVubraView::PrintPage(wxPrintout& printout, int page) {
   return true;
 }
 
-bool CVubraView::PrintAll() {
+bool CVubraView::PrintAll(wxWindow* preview) {
   CVubraApp& app = wxGetApp();
-  wxPrintDialogData dialogData(app.PrintData());
-  // Pages are landscape; the stored print data, copied here, keeps its orientation.
-  dialogData.GetPrintData().SetOrientation(wxLANDSCAPE);
+  wxPrintData& stored = app.PrintData();
+  // Pages are landscape; the stored print data keeps its orientation and takes the printer and settings chosen.
+  wxPrintData data(stored);
+  data.SetOrientation(wxLANDSCAPE);
+  platform::print_dialog dialog(preview != nullptr ? preview : app.MainFrame(), "Print", data, preview == nullptr);
+  const int answer = dialog.ShowModal();
+  if (answer == wxID_OK || answer == wxID_PREVIEW) {
+    const wxPrintOrientation orientation = stored.GetOrientation();
+    stored = data;
+    stored.SetOrientation(orientation);
+  }
+  if (answer == wxID_PREVIEW) ShowPreview();
+  if (answer != wxID_OK) return false;
+  if (!dialog.file().chosen) return PrintOnPrinter(data);
+  // The dialog's file printer is served as the file port of print mode is: the file written through the one
+  // writer, so that a file that cannot be written is named with the system's reason.
+  const std::string reason = PrintToFile(dialog);
+  if (!reason.empty()) ReportFailureInWindow(reason);
+  return reason.empty();
+}
+
+std::string CVubraView::PrintToFile(const platform::print_dialog& dialog) {
+  const platform::print_to_file& file = dialog.file();
+  if (!file.problem.empty()) return Sentence(file.problem);
+  if (file.format != "pdf") return "The print goes to a file as PDF only, not as " + file.format + ".";
+  PdfPaper paper = DefaultPaper();
+  if (dialog.paper_width_mm() > 0 && dialog.paper_height_mm() > 0) {
+    paper.widthMm = dialog.paper_width_mm();
+    paper.heightMm = dialog.paper_height_mm();
+  }
+  const std::vector<int> pages = dialog.pages(PageCount());
+  wxBusyCursor busy;
+  return WritePdfFile(file.file, platform::new_file_mode(), paper, static_cast<int>(pages.size()),
+                      [&](vubra::CPageDevice& device, int index) {
+                        vubra::PrintDrawingPage(device, m_renderer, m_drawings, Doc()->List(), pages[index - 1],
+                                                m_flags);
+                      });
+}
+
+bool CVubraView::PrintOnPrinter(const wxPrintData& data) {
+  wxPrintDialogData dialogData(data);
   dialogData.SetMinPage(1);
   dialogData.SetMaxPage(PageCount());
-  dialogData.SetAllPages(true);
   wxPrinter printer(&dialogData);
   CVubraPrintout printout(this);
-  const bool ok = printer.Print(app.MainFrame(), &printout, true);
-  if (!ok && wxPrinter::GetLastError() == wxPRINTER_ERROR) ReportPrintFailure();
-  return ok;
+  if (printer.Print(wxGetApp().MainFrame(), &printout, false)) return true;
+  // A job cancelled while it prints is no failure to tell.
+  if (wxPrinter::GetLastError() == wxPRINTER_ERROR) ReportFailureInWindow("");
+  return false;
 }
 
 void CVubraView::ShowPreview() {
   CVubraApp& app = wxGetApp();
   wxPrintDialogData dialogData(app.PrintData());
   dialogData.GetPrintData().SetOrientation(wxLANDSCAPE);
-  auto* preview = new wxPrintPreview(new CVubraPrintout(this), new CVubraPrintout(this), &dialogData);
+  auto* preview = new CVubraPrintPreview(this, &dialogData);
   if (!preview->IsOk()) {
     delete preview;
-    ReportPrintFailure();
+    ReportFailureInWindow("");
     return;
   }
   auto* frame =

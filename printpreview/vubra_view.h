@@ -8,6 +8,7 @@
 #include <wx/print.h>
 
 #include <memory>
+#include <string>
 
 #include "printpreview/core/drawing_cache.h"
 #include "printpreview/core/dwg_renderer.h"
@@ -15,6 +16,9 @@
 
 class CVubraDoc;
 class wxStaticText;
+namespace platform {
+class print_dialog;
+}
 
 // Control identifiers of the form.
 enum {
@@ -35,9 +39,10 @@ class CVubraView : public wxView {
   void OnDraw(wxDC*) override {}
   void OnUpdate(wxView* sender, wxObject* hint) override;
 
-  // Prints every page after the print dialog; false when the job could not start or failed. (Jobs
-  // without a dialog run without windows: print_job.h.)
-  bool PrintAll();
+  // Prints the pages the print dialog chooses; false when the job could not start or failed. From a preview
+  // (its window given) the dialog has no Preview button of its own. (Jobs without a dialog run without
+  // windows: print_job.h.)
+  bool PrintAll(wxWindow* preview = nullptr);
   void ShowPreview();
 
   // Called by the printout around a job or preview.
@@ -55,6 +60,11 @@ class CVubraView : public wxView {
   void OnPrintCommand(wxCommandEvent&) { PrintAll(); }
   void OnPrintSetupCommand(wxCommandEvent&);
   void OnExitCommand(wxCommandEvent&);
+  // The pages the dialog chose written to its file printer's file; why not, empty when written.
+  std::string PrintToFile(const platform::print_dialog& dialog);
+  // The job handed to the toolkit's printing for the printer the dialog chose; false when it was not
+  // printed (a failure said in a box and on standard error).
+  bool PrintOnPrinter(const wxPrintData& data);
   CVubraDoc* Doc() const;
 
   wxString m_summary;

@@ -27,6 +27,12 @@ CCustomizeDlg::CCustomizeDlg(wxWindow* parent)
   auto* commands = new wxPanel(book);
   m_categoryList = new wxListBox(commands, wxID_ANY);
   m_commandList = new wxCheckListBox(commands, wxID_ANY);
+  // GTK allocates the page's lists before the page's sizer gives them their share, at the size they were made
+  // at: an empty list's, too small for the scroll bars of the list filled meanwhile, which GTK then squeezed
+  // below their least size. Each starts at a size that holds them; the sizer still sizes the lists by their
+  // items.
+  m_categoryList->SetSize(wxSize(120, 160));
+  m_commandList->SetSize(wxSize(240, 160));
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(m_categoryList, 1, wxEXPAND | wxALL, 5);
   row->Add(m_commandList, 2, wxEXPAND | wxALL, 5);

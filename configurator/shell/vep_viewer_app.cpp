@@ -32,7 +32,6 @@
 #include "configurator/shell/about_dlg.h"
 #include "configurator/shell/application_profile.h"
 #include "configurator/shell/file_type_texts.h"
-#include "configurator/shell/message_box_width.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/shell/shell_resources.h"
 #include "configurator/shell/splash_wnd.h"
@@ -46,6 +45,7 @@
 #include "platform/program_components.h"
 #include "platform/program_path.h"
 #include "platform/text_conversion.h"
+#include "platform/toolkit/message_box_width.h"
 
 // FreeImage declares Windows types of its own; wx must have seen its headers first.
 #include <FreeImage.h>
@@ -164,7 +164,7 @@ bool CVepViewer_App::InitInstance() {
   InstallProfile();
   m_dialogCount = std::make_unique<ModalDialogCount>();
   m_fileTypeTexts = std::make_unique<CFileTypeTexts>([this](const wchar_t* key) { return m_guiHelper.GetText(key); });
-  CMessageBoxWidth::Install();
+  platform::widen_message_boxes_to_their_titles();
   platform::install_message_box(std::make_shared<WxMessageBox>());
   m_guiHelper.SetStartOptionsReader(CGUIStartOptionsParser::ReadInto);
 

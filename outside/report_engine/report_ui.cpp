@@ -2,8 +2,7 @@
 // same cairo drawing as the PDF, at the printer's or the screen's resolution.
 #include "outside/report_engine/report_ui.h"
 
-#include <gtk/gtk.h>
-#include <gtk/gtkunixprint.h>
+#include <cairo.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,9 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filepicker.h>
-#include <wx/gtk/print.h>
 #include <wx/image.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
@@ -31,6 +28,7 @@
 #include "outside/report_engine/preview_status_bar.h"
 #include "platform/printer/print_server.h"
 #include "platform/text_codec.h"
+#include "platform/toolkit/print_dialog.h"
 
 namespace report_engine {
 namespace {
@@ -43,84 +41,10 @@ wxPrintData& PrintData() {
 // What the print options dialog chose beside the printer: the toolkit's file printer with the file the user
 // named (or left as offered). The engine writes that file itself, as it writes its PDF exports; the choice
 // holds for the one print that follows the dialog.
-struct PrintToFile {
-  bool chosen = false;
-  std::filesystem::path file;
-  std::string format;   // the file printer's output format; "pdf" unless the user chose another
-  std::string problem;  // why no file can be written (a location that is no file of this computer)
-};
-
-PrintToFile& FileChoice() {
-  static PrintToFile choice;
+platform::print_to_file& FileChoice() {
+  static platform::print_to_file choice;
   return choice;
 }
-
-// The settings of the last print options dialog, offered again by the next.
-GtkPrintSettings*& LastPrintSettings() {
-  static GtkPrintSettings* settings = nullptr;
-  return settings;
-}
-
-// The toolkit's print dialog without a print of the toolkit's own: it chooses the printer and its settings,
-// and the pages go out once the job has made them. A wxDialog around it, so that the program's modal hooks
-// see it as they see every dialog.
-class PrintOptionsDialog : public wxDialog {
- public:
-  PrintOptionsDialog(wxWindow* parent, const wxString& title) : wxDialog(parent, wxID_ANY, title) {
-    SetName("qnReportPrintOptions");
-  }
-
-  int ShowModal() override {
-    WX_HOOK_MODAL_DIALOG();
-    wxWindow* top = GetParent() != nullptr ? wxGetTopLevelParent(GetParent()) : nullptr;
-    GtkWidget* dialog =
-        gtk_print_unix_dialog_new(GetTitle().utf8_str(), top != nullptr ? GTK_WINDOW(top->GetHandle()) : nullptr);
-    auto* chooser = GTK_PRINT_UNIX_DIALOG(dialog);
-    // The engine writes PDF itself; the file printer offers that format alone.
-    gtk_print_unix_dialog_set_manual_capabilities(chooser, GTK_PRINT_CAPABILITY_GENERATE_PDF);
-    if (LastPrintSettings() != nullptr) gtk_print_unix_dialog_set_settings(chooser, LastPrintSettings());
-    running_ = dialog;
-    const bool ok = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
-    running_ = nullptr;
-    if (ok) Take(chooser);
-    gtk_widget_destroy(dialog);
-    return ok ? wxID_OK : wxID_CANCEL;
-  }
-  bool IsModal() const override { return running_ != nullptr; }
-  // Ends the toolkit's dialog as its Cancel does (the program's end by a signal asks every dialog so).
-  void EndModal(int) override {
-    if (running_ != nullptr) gtk_dialog_response(GTK_DIALOG(running_), GTK_RESPONSE_CANCEL);
-  }
-
- private:
-  static void Take(GtkPrintUnixDialog* chooser) {
-    GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(chooser);
-    GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(chooser);
-    if (printer != nullptr) gtk_print_settings_set_printer(settings, gtk_printer_get_name(printer));
-    if (LastPrintSettings() != nullptr) g_object_unref(LastPrintSettings());
-    LastPrintSettings() = settings;
-    PrintToFile choice;
-    const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
-    if (printer != nullptr && gtk_printer_is_virtual(printer) && uri != nullptr) {
-      choice.chosen = true;
-      const char* format = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
-      choice.format = format != nullptr ? format : "pdf";
-      if (gchar* path = g_filename_from_uri(uri, nullptr, nullptr)) {
-        choice.file = path;
-        g_free(path);
-      } else {
-        choice.problem = std::string("the print's location ") + uri + " is no file of this computer";
-      }
-    } else {
-      // The printer and its settings as the toolkit's printing takes them.
-      static_cast<wxGtkPrintNativeData*>(PrintData().GetNativeData())->SetPrintConfig(settings);
-      PrintData().ConvertFromNative();
-    }
-    FileChoice() = choice;
-  }
-
-  GtkWidget* running_ = nullptr;
-};
 
 std::unique_ptr<wxProgressDialog>& Progress() {
   static std::unique_ptr<wxProgressDialog> box;
@@ -256,9 +180,15 @@ bool ShowOptionsDialog(ReportJob& job, std::uintptr_t parent, const std::wstring
     job.medium = kMedia[std::clamp(choice.GetSelection(), 0, 3)];
   }
   if (job.medium != L"PRN") return true;
-  FileChoice() = PrintToFile();
-  PrintOptionsDialog dialog(Window(parent), title.empty() ? wxString(EngineText(job.Language(), "printer")) : title);
-  return dialog.ShowModal() == wxID_OK;
+  FileChoice() = platform::print_to_file();
+  // The toolkit's print dialog without a print of the toolkit's own: it chooses the printer and its settings,
+  // kept for the next dialog, and the pages go out once the job has made them.
+  platform::print_dialog dialog(Window(parent), title.empty() ? wxString(EngineText(job.Language(), "printer")) : title,
+                                PrintData());
+  dialog.SetName("qnReportPrintOptions");
+  if (dialog.ShowModal() != wxID_OK) return false;
+  FileChoice() = dialog.file();
+  return true;
 }
 
 bool ShowExportDialog(ReportJob& job, std::uintptr_t parent, std::wstring& folder, bool& showResult,
@@ -339,7 +269,7 @@ bool PrintPages(const Layout& layout, std::string& error) {
     return false;
   }
   // The toolkit's file printer: the file the user named, written as the PDF export is written.
-  const PrintToFile toFile = std::exchange(FileChoice(), PrintToFile());
+  const platform::print_to_file toFile = std::exchange(FileChoice(), platform::print_to_file());
   if (toFile.chosen) {
     if (!toFile.problem.empty()) {
       error = toFile.problem;

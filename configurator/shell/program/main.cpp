@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "configurator/shell/gtk_log_filter.h"
 #include "configurator/shell/unattended_start.h"
 #include "configurator/shell/vep_viewer_app.h"
 #include "platform/owned_folder.h"
 #include "platform/settings_backend.h"
 #include "platform/termination_signal.h"
 #include "platform/text_conversion.h"
+#include "platform/toolkit/toolkit_log_filter.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   if (HasDisplay()) {
     // Without a session bus the file dialogs' settings stay in memory instead of filling standard error.
     platform::choose_settings_backend();
-    CGtkLogFilter::Install();
+    platform::filter_toolkit_log();
     wxApp::SetInstance(new CQuantrelViewer_ORUApp(arguments));
     // The toolkit sees only the program name; the arguments are the application's.
     int toolkitArgc = 1;

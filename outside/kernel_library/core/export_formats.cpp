@@ -262,19 +262,32 @@ export_format* options_from_object(const qnExportOptions& object, option_map& op
   return format;
 }
 
-std::filesystem::path export_target(const export_format& format, const option_map& options,
-                                    const std::string& target_override) {
+namespace {
+
+// The target as named, before the format's extension is added.
+std::filesystem::path named_target(const option_map& options, const std::string& target_override) {
   std::string target = target_override.empty() ? option_text(options, "TARGETFILE") : target_override;
   if (target.empty()) {
     const char* fallback = std::getenv("VRD_INIT_FILENAME");
     if (fallback != nullptr) target = fallback;
   }
-  if (target.empty()) return {};
-  std::filesystem::path path(target);
+  return target;
+}
+
+bool names_folder(const std::filesystem::path& target) {
+  std::error_code folder_error;
+  return !target.empty() && std::filesystem::is_directory(target, folder_error);
+}
+
+}  // namespace
+
+std::filesystem::path export_target(const export_format& format, const option_map& options,
+                                    const std::string& target_override) {
+  std::filesystem::path path = named_target(options, target_override);
+  if (path.empty()) return {};
   // A target naming a folder is no file name: the extension would send the file beside the folder while the
   // caller reports the folder as written.
-  std::error_code folder_error;
-  if (std::filesystem::is_directory(path, folder_error)) return {};
+  if (names_folder(path)) return {};
   if (!path.has_extension() && !format.extension.empty()) path += "." + format.extension;
   if (path.filename().empty()) return {};
   return path;
@@ -295,6 +308,11 @@ bool write_scene(const qnGeomScene& scene, const export_format& format, option_m
   };
   if (!format_exists(format)) return refuse();
   const std::filesystem::path path = export_target(format, options, target_override);
+  if (path.empty() && names_folder(named_target(options, target_override))) {
+    // The system's own word for a folder where a file is to be written, so that the caller can say why.
+    errno = EISDIR;
+    return false;
+  }
   if (path.empty() || faulted(format_fault::fail, format)) return refuse();
   // Geometry a writer cannot carry would come out as an empty or unreadable file reported as written. The
   // scene document is the internal form and holds the record as it is.

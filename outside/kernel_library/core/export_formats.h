@@ -90,7 +90,8 @@ bool asks_for_target(const option_map& options);
 // on standard error), a failing writer or an injected fault give false and no file
 // (an injected partial leaves a truncated one). target_override, when not empty, replaces the target. The
 // file gets the mode a file the user makes gets (0666 less the umask), not the temporary file's 0600.
-// A file that could not be made, written or put in place leaves that step's errno (0 for other failures).
+// A file that could not be made, written or put in place leaves that step's errno, a target that names a
+// folder EISDIR (0 for other failures).
 bool write_scene(const qnGeomScene& scene, const export_format& format, option_map options,
                  const std::string& target_override = {});
 

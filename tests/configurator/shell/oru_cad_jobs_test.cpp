@@ -25,12 +25,15 @@ TEST_F(OruCadJobs, AJobThatCannotBeWrittenFailsTheRequest) {
     const char* reason;
   };
   std::ofstream(work / "afile") << "a file, no folder";
+  fs::create_directory(work / "afolder.stp");
   const Case cases[] = {
       {"target in a missing folder", qn_test::start_job("STL", "no_such_folder/shaft.stl"),
        "failed:  no_such_folder/shaft.stl (STL)\n",
        "The STL file no_such_folder/shaft.stl could not be written: No such file or directory\n"},
       {"target below a file", qn_test::start_job("STEP", "afile/shaft.stp"), "failed:  afile/shaft.stp (STEP)\n",
        "The STEP file afile/shaft.stp could not be written: Not a directory\n"},
+      {"target that is a folder", qn_test::start_job("STEP", "afolder.stp"), "failed:  afolder.stp (STEP)\n",
+       "The STEP file afolder.stp could not be written: Is a directory\n"},
       {"unknown driver", qn_test::start_job("NO_SUCH_DRIVER", "shaft.nsd"), "failed:  shaft.nsd (NO_SUCH_DRIVER)\n",
        "The NO_SUCH_DRIVER file shaft.nsd could not be written.\n"},
   };

@@ -271,7 +271,11 @@ TEST_F(VubraPrint, FilePortThatCannotBeWrittenEndsWithExitCode2) {
   const ProgramRun run = RunVubra({"-pt", list.string(), "q", "d", out.string()}, tmp_.path());
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.err.find("Could not start print job."), std::string::npos) << run.err;
+  // The file and the system's reason, in the words the window's print to a file uses too.
+  EXPECT_NE(run.err.find("Vubra32: Could not start print job. The PDF file " + out.string() +
+                         " could not be written: No such file or directory\n"),
+            std::string::npos)
+      << run.err;
   EXPECT_FALSE(fs::exists(out.parent_path()));
 }
 

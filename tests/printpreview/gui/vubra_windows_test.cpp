@@ -1,7 +1,10 @@
 // The print program's windows under Xvfb: the form on the demo list and the preview "-Preview" opens
-// (both saved as PNGs for review), Print Setup and About opened through a modal hook, and Delete, which
-// removes a listed drawing inside the private folder and keeps one outside.
+// (both saved as PNGs for review), Print Setup and About opened through a modal hook, Delete, which
+// removes a listed drawing inside the private folder and keeps one outside, and the print dialog's file
+// printer, whose file is written or named with the reason it was not.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
@@ -9,11 +12,14 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
+#include <wx/printdlg.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -24,7 +30,9 @@
 #include "printpreview/vubra_app.h"
 #include "printpreview/vubra_view.h"
 #include "qn_test_paths.h"
+#include "support/print_dialog_driver.h"
 #include "support/scoped_tmpdir.h"
+#include "support/shown_message_box.h"
 #include "support/wx_gui.h"
 
 namespace {
@@ -319,6 +327,107 @@ TEST_F(VubraWindows, DdeStartKeepsItsShowCommandAndMakesNoDocument) {
   ASSERT_TRUE(app.Start({}));
   EXPECT_EQ(app.DdeShowCommand(), 0);
   EXPECT_NE(app.CurrentView(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Lets the print program's dialogs show: the print dialog and the page set-up run as the user sees them, and
+// each message box shows too, its text recorded and the box measured and answered.
+class shown_dialogs : public wxModalDialogHook {
+ public:
+  std::vector<wxString> messages;
+  qn_test::shown_message_box box;
+  int Enter(wxDialog* dialog) override {
+    if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+      messages.push_back(message->GetMessage());
+      g_timeout_add(50, qn_test::measure_and_answer_box, &box);
+    }
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+// Closes GTK's page set-up dialog once it shows.
+gboolean CancelPageSetup(gpointer answered) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at != nullptr; at = at->next) {
+    if (!GTK_IS_PAGE_SETUP_UNIX_DIALOG(at->data) || !gtk_widget_get_mapped(GTK_WIDGET(at->data))) continue;
+    gtk_dialog_response(GTK_DIALOG(at->data), GTK_RESPONSE_CANCEL);
+    *static_cast<bool*>(answered) = true;
+  }
+  g_list_free(windows);
+  return *static_cast<bool*>(answered) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+// Print with the print dialog's file printer writes the pages into the file named, as print mode's file port
+// does; a file that cannot be written is named with the system's reason, in a box that shows its whole title
+// and on standard error. The dialog leaves no word of its own there, neither of the failure nor of a missing
+// system bus.
+TEST_F(VubraWindows, PrintToFileWritesTheFileOrNamesItWithTheReason) {
+  std::filesystem::current_path(kDemo);
+  std::ofstream(tmp_.path() / "afile") << "a file, no folder";
+  CVubraApp& app = wxGetApp();
+  ASSERT_TRUE(app.Start({"drawings.txt"}));
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    int error;  // 0: written
+  } cases[] = {
+      {"a file of its own", tmp_.path() / "printed drawings.pdf", 0},
+      {"below a regular file", tmp_.path() / "afile" / "drawings.pdf", ENOTDIR},
+      {"in a missing folder", tmp_.path() / "missing" / "drawings.pdf", ENOENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown_dialogs dialogs;
+    dialogs.box.response = GTK_RESPONSE_OK;
+    dialogs.box.shown = [&](GtkWidget*) {
+      if (wxWindow* frame = app.MainFrame()) qn_test::save_shot(frame, "printpreview", "print_to_file_failed.png");
+    };
+    dialogs.Register();
+    qn_test::file_printer_choice choice(c.file);
+    const guint source = g_timeout_add(50, qn_test::choose_file_printer, &choice);
+    testing::internal::CaptureStderr();
+    const bool printed = app.CurrentView()->PrintAll();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    dialogs.Unregister();
+    if (!choice.answered) g_source_remove(source);
+    ASSERT_TRUE(choice.chosen) << "the print dialog did not offer the file printer with the file";
+    EXPECT_EQ(errors.find("D-Bus"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Error while printing"), std::string::npos) << errors;
+    if (c.error == 0) {
+      EXPECT_TRUE(printed);
+      EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+      EXPECT_EQ(ReadText(c.file).substr(0, 5), "%PDF-");
+      continue;
+    }
+    const std::string said = "The PDF file " + c.file.string() + " could not be written: " + std::strerror(c.error);
+    EXPECT_FALSE(printed);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << errors;
+    EXPECT_EQ(dialogs.messages[0].utf8_string(), "Could not start print job.\n" + said);
+    EXPECT_NE(errors.find("Vubra32: Could not start print job. " + said + "\n"), std::string::npos) << errors;
+    EXPECT_EQ(dialogs.box.title, "Vubra Windows Application");
+    EXPECT_GE(dialogs.box.width, dialogs.box.least) << "the title is cut";
+  }
+}
+
+// The page set-up dialog, as the print dialog, leaves no word of a missing system bus on standard error.
+TEST_F(VubraWindows, PrintSetupSaysNothingOfAMissingSystemBus) {
+  CVubraApp& app = wxGetApp();
+  ASSERT_TRUE(app.Start({}));
+  shown_dialogs dialogs;
+  dialogs.Register();
+  bool answered = false;
+  const guint source = g_timeout_add(50, CancelPageSetup, &answered);
+  testing::internal::CaptureStderr();
+  app.OnPrintSetup();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  dialogs.Unregister();
+  if (!answered) g_source_remove(source);
+  EXPECT_TRUE(answered) << "no page set-up dialog showed";
+  EXPECT_EQ(errors.find("D-Bus"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(PdfPort, ASwapInASharedFolderNeverReachesThePrivateFileNorPassesForTheDoc
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(pdf_))) << shared_.swaps();
       EXPECT_TRUE(ReadText(pdf_).starts_with("%PDF-"));
     } else {
-      EXPECT_NE(run.err.find("Cannot write " + pdf_.string()), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("The PDF file " + pdf_.string() + " could not be written: "), std::string::npos)
+          << run.err;
       EXPECT_NE(shared_.swaps(), "") << "the swap came";
     }
   }

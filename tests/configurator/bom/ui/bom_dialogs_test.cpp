@@ -2,7 +2,6 @@
 // and the order request, over the demo catalogue with its models and the report engine beside the programs.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtk/gtkunixprint.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
@@ -36,6 +35,7 @@
 #include "platform/temp_folder.h"
 #include "platform/text_codec.h"
 #include "support/message_recorder.h"
+#include "support/print_dialog_driver.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
 #include "tests/configurator/document/document_fixture.h"
@@ -530,59 +530,6 @@ TEST_F(BomDialogs, PrintingWithoutAPrintServerSaysWhyAndThePreviewStillOpens) {
   dialog->Destroy();
 }
 
-// Drives the toolkit's print dialog once it shows: the file printer with the given file, then Print; Cancel
-// when that cannot be chosen within a few seconds.
-struct FilePrinterChoice {
-  std::string uri;
-  bool chosen = false;
-  bool answered = false;
-  int ticks = 0;
-};
-
-GtkTreeView* FindTreeView(GtkWidget* widget) {
-  if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkTreeView* found = nullptr;
-  for (GList* at = children; at != nullptr && found == nullptr; at = at->next)
-    found = FindTreeView(GTK_WIDGET(at->data));
-  g_list_free(children);
-  return found;
-}
-
-gboolean ChooseFilePrinter(gpointer data) {
-  auto* choice = static_cast<FilePrinterChoice*>(data);
-  GList* windows = gtk_window_list_toplevels();
-  bool answered = false;
-  for (GList* at = windows; at != nullptr && !answered; at = at->next) {
-    if (!GTK_IS_PRINT_UNIX_DIALOG(at->data) || !gtk_widget_get_mapped(GTK_WIDGET(at->data))) continue;
-    auto* dialog = GTK_PRINT_UNIX_DIALOG(at->data);
-    GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
-    GtkPrintSettings* current = gtk_print_unix_dialog_get_settings(dialog);
-    const char* uri = gtk_print_settings_get(current, GTK_PRINT_SETTINGS_OUTPUT_URI);
-    const bool ready = printer != nullptr && gtk_printer_is_virtual(printer) && uri != nullptr && choice->uri == uri;
-    g_object_unref(current);
-    if (ready || ++choice->ticks > 100) {
-      choice->chosen = ready;
-      gtk_dialog_response(GTK_DIALOG(dialog), ready ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
-      answered = true;
-    } else {
-      // The file printer is chosen once its backend has listed it; a printer chosen already (the last print's)
-      // takes new settings only once it is chosen anew.
-      if (GtkTreeView* printers = FindTreeView(GTK_WIDGET(dialog)))
-        gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(printers));
-      GtkPrintSettings* settings = gtk_print_settings_new();
-      gtk_print_settings_set_printer(settings, "Print to File");
-      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, choice->uri.c_str());
-      gtk_print_unix_dialog_set_settings(dialog, settings);
-      g_object_unref(settings);
-    }
-  }
-  g_list_free(windows);
-  choice->answered = answered;
-  return answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-}
-
 // Print with the print dialog's file printer writes the file the user named, the bill's PDF; a file that
 // cannot be written is said with its reason in the box and on standard error.
 TEST_F(BomDialogs, PrintingToTheFilePrinterWritesTheNamedFileOrSaysWhyNot) {
@@ -604,11 +551,8 @@ TEST_F(BomDialogs, PrintingToTheFilePrinterWritesTheNamedFileOrSaysWhyNot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FilePrinterChoice choice;
-    gchar* uri = g_filename_to_uri(c.file.c_str(), nullptr, nullptr);
-    choice.uri = uri;
-    g_free(uri);
-    const guint source = g_timeout_add(50, ChooseFilePrinter, &choice);
+    qn_test::file_printer_choice choice(c.file);
+    const guint source = g_timeout_add(50, qn_test::choose_file_printer, &choice);
     qn_test::ScopedMessages messages;
     testing::internal::CaptureStderr();
     Click(dialog, CStuecklisteDlg::IdPrint);

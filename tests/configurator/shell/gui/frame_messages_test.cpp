@@ -13,9 +13,9 @@
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/single_instance_helper.h"
 #include "configurator/services/vep_settings.h"
-#include "configurator/shell/message_box_width.h"
 #include "configurator/shell/shell_ids.h"
 #include "configurator/views/output2d.h"
+#include "support/shown_message_box.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
 using namespace shell_ids;
@@ -35,40 +35,13 @@ class FrameMessagesTest : public ShellWindowsTest {
   std::string Status() { return Frame()->GetStatusBar()->GetStatusText(0).utf8_string(); }
 };
 
-// The box as GTK shows it, measured once it is mapped, then answered No.
-struct ShownBox {
-  int ticks = 0;
-  std::string title;
-  int width = 0;
-  int least = 0;
-};
-
-gboolean MeasureAndClose(gpointer data) {
-  auto* shown = static_cast<ShownBox*>(data);
-  GList* windows = gtk_window_list_toplevels();
-  bool done = false;
-  for (GList* at = windows; at != nullptr && !done; at = at->next) {
-    GtkWidget* window = GTK_WIDGET(at->data);
-    if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_mapped(window)) continue;
-    // Measured once it has been laid out at the size it keeps.
-    if (++shown->ticks < 5) break;
-    shown->title = gtk_window_get_title(GTK_WINDOW(window));
-    shown->width = gtk_widget_get_allocated_width(window);
-    shown->least = CMessageBoxWidth::LeastWidth(window, shown->title.c_str());
-    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_NO);
-    done = true;
-  }
-  g_list_free(windows);
-  return done ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-}
-
 // "Delete the list?" under the application's long title: the box is wide enough for the whole title.
 TEST_F(FrameMessagesTest, AMessageBoxIsAsWideAsItsTitle) {
   ASSERT_TRUE(StartOnArticle());
-  ShownBox shown;
+  qn_test::shown_message_box shown;
   dialogs_.answer = [&](wxDialog* dialog) {
     if (!dynamic_cast<wxMessageDialog*>(dialog)) return int(wxID_CANCEL);
-    g_timeout_add(50, MeasureAndClose, &shown);
+    g_timeout_add(50, qn_test::measure_and_answer_box, &shown);
     return int(wxID_NONE);
   };
   Frame()->GetActiveDocument()->DeleteList();

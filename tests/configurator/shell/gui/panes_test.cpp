@@ -1,7 +1,7 @@
 // The pane windows and the article information pane in windows of their own over the demo catalogue: the
 // 2D pane's background and scene, the help picture kept in any letter case, the article rows with prices,
-// units and a price taken from another article; the toolbar customisation; screenshots of the 2D pane and
-// the article pane; what the panes' maximise buttons say.
+// units and a price taken from another article; the toolbar customisation and its dialog; screenshots of the 2D pane
+// and the article pane; what the panes' maximise buttons say.
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
 
@@ -293,6 +293,29 @@ TEST_F(PanesTest, CustomisationAddsAndRemovesButtons) {
   Frame()->SetToolbarTooltips(false);
   for (size_t index = 0; index < Frame()->GetStandardToolbar()->GetToolCount(); ++index)
     EXPECT_TRUE(Frame()->GetStandardToolbar()->FindToolByIndex(static_cast<int>(index))->GetShortHelp().empty());
+}
+
+// The toolbar's "Customize..." opens without a word from the toolkit on standard error: no list of the
+// dialog is allocated below the size its scroll bars need, also before its page is laid out.
+TEST_F(PanesTest, TheCustomisationOpensWithoutAToolkitWarning) {
+  ASSERT_TRUE(Start());
+  bool shown = false;
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (!dynamic_cast<CCustomizeDlg*>(dialog)) return int(wxID_CANCEL);
+    dialog->CallAfter([&shown, dialog] {
+      shown = qn_test::pump_until([dialog] { return dialog->IsShownOnScreen(); });
+      qn_test::pump_a_little(300);
+      qn_test::save_shot(dialog, "shell", "customize_dialog.png");
+      dialog->EndModal(wxID_CANCEL);
+    });
+    return int(wxID_NONE);
+  };
+  testing::internal::CaptureStderr();
+  Frame()->ShowCustomization();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(errors.find("Gtk-CRITICAL"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors;
 }
 
 }  // namespace

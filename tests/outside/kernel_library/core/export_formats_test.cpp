@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -307,6 +309,34 @@ TEST_F(ExportFormats, WritePathTargetsAndFaults) {
   EXPECT_FALSE(write_scene(*scene, *find_format("PNG"), {{"TARGETFILE", (folder / "f.png").string()}}));
   EXPECT_FALSE(write_scene(*scene, stl, {{"TARGETFILE", (folder / "missing" / "g.stl").string()}}));
   EXPECT_EQ(file_count(folder), 4u);
+}
+
+// A failed write leaves the system's reason in errno for the caller to say; a refusal of the library's own
+// leaves 0.
+TEST_F(ExportFormats, AFailedWriteLeavesItsReasonInErrno) {
+  const export_format& stl = *find_format("STL");
+  std::filesystem::create_directory(tmp.path() / "folder.stl");
+  std::filesystem::create_directory(tmp.path() / "folder");
+  std::ofstream(tmp.path() / "afile") << "a file, no folder";
+  const struct {
+    const char* name;
+    std::filesystem::path target;
+    int error;
+  } cases[] = {
+      {"a folder at the target", tmp.path() / "folder.stl", EISDIR},
+      {"a folder named without extension", tmp.path() / "folder", EISDIR},
+      {"a missing folder", tmp.path() / "missing" / "a.stl", ENOENT},
+      {"below a regular file", tmp.path() / "afile" / "a.stl", ENOTDIR},
+      {"no target", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    errno = EPERM;
+    EXPECT_FALSE(write_scene(*scene, stl, {{"TARGETFILE", c.target.string()}}));
+    EXPECT_EQ(errno, c.error) << std::strerror(errno);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path() / "folder.stl"));
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "folder.stl.stl"));
 }
 
 TEST_F(ExportFormats, StlFacetsAndVolumeMatchTheFeatures) {

@@ -56,13 +56,15 @@ TEST_F(UnattendedRunPlanted, ALogFileThatIsALinkIsReplacedAFifoRefusedAndTheJobs
 }
 
 // The kernel library would add the format's extension to a target without one and write the file beside
-// the folder, while the run reported the folder as written.
+// the folder, while the run reported the folder as written. The failure says why.
 TEST_F(UnattendedRunPlanted, AJobWhoseTargetIsAFolderFails) {
   fs::create_directory(work / "existing_folder");
   const program_run run = Run(StartFile("", "existing_folder"));
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("failed:  existing_folder (STL)"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("written:"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("The STL file existing_folder could not be written: Is a directory"), std::string::npos)
+      << run.err;
   EXPECT_FALSE(fs::exists(work / "existing_folder.stl"));
   EXPECT_TRUE(fs::is_empty(work / "existing_folder"));
 }

@@ -1,13 +1,14 @@
-#include "configurator/shell/message_box_width.h"
+#include "platform/toolkit/message_box_width.h"
 
 #include <gtk/gtk.h>
 
 #include <mutex>
 
+namespace platform {
 namespace {
 
 // Called at every widget's "show": a message box gets its least width before it is mapped and placed.
-gboolean OnShow(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+gboolean on_show(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (count == 0) return TRUE;
   auto* object = static_cast<GObject*>(g_value_get_object(&values[0]));
   if (!GTK_IS_MESSAGE_DIALOG(object)) return TRUE;
@@ -16,14 +17,14 @@ gboolean OnShow(GSignalInvocationHint*, guint count, const GValue* values, gpoin
   if (title == nullptr || *title == 0) return TRUE;
   int width = -1, height = -1;
   gtk_widget_get_size_request(box, &width, &height);
-  const int least = CMessageBoxWidth::LeastWidth(box, title);
+  const int least = message_box_least_width(box, title);
   if (width < least) gtk_widget_set_size_request(box, least, height);
   return TRUE;  // the hook stays for the next box
 }
 
 }  // namespace
 
-int CMessageBoxWidth::LeastWidth(GtkWidget* box, const char* title) {
+int message_box_least_width(GtkWidget* box, const char* title) {
   PangoLayout* layout = gtk_widget_create_pango_layout(box, title);
   PangoAttrList* bold = pango_attr_list_new();
   pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
@@ -36,8 +37,10 @@ int CMessageBoxWidth::LeastWidth(GtkWidget* box, const char* title) {
   return width + 6 * height;
 }
 
-void CMessageBoxWidth::Install() {
+void widen_message_boxes_to_their_titles() {
   static std::once_flag once;
   std::call_once(
-      once, [] { g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, OnShow, nullptr, nullptr); });
+      once, [] { g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, on_show, nullptr, nullptr); });
 }
+
+}  // namespace platform

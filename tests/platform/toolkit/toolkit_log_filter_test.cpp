@@ -1,12 +1,12 @@
-// The one toolkit warning the configurator keeps off standard error: the print dialog's CUPS backend
-// finding no system bus for printer discovery. Anything else, from there or elsewhere, is written.
-#include "configurator/shell/gtk_log_filter.h"
+// The one toolkit warning the programs keep off standard error: the print dialogs' CUPS backend finding no
+// system bus for printer discovery. Anything else, from there or elsewhere, is written.
+#include "platform/toolkit/toolkit_log_filter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(GtkLogFilter, DropsOnlyThePrintDialogsMissingSystemBusWarning) {
+TEST(ToolkitLogFilter, DropsOnlyThePrintDialogsMissingSystemBusWarning) {
   constexpr int kCritical = 1 << 3;
   constexpr int kWarning = 1 << 4;
   constexpr int kMessage = 1 << 5;
@@ -27,7 +27,7 @@ TEST(GtkLogFilter, DropsOnlyThePrintDialogsMissingSystemBusWarning) {
       {"the same text from elsewhere", kWarning, "../../../gtk/gtkwidget.c", noBus, false},
       {"a warning without a source", kWarning, "", noBus, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(CGtkLogFilter::Drops(c.level, c.file, c.message), c.dropped) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(platform::toolkit_log_drops(c.level, c.file, c.message), c.dropped) << c.name;
 }
 
 }  // namespace
