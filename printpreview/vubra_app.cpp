@@ -2,7 +2,6 @@
 #include "printpreview/vubra_app.h"
 
 #include <cairo.h>
-#include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -22,6 +21,7 @@
 #include "platform/toolkit/message_box_width.h"
 #include "platform/toolkit/toolkit_log_filter.h"
 #include "platform/user_file.h"
+#include "platform/window_end/window_end.h"
 #include "printpreview/about_dialog.h"
 #include "printpreview/core/drawing_list.h"
 #include "printpreview/core/dwg_renderer.h"
@@ -125,6 +125,9 @@ bool CVubraApp::WriteProfile(wxFileConfig& profile) {
   return false;
 }
 
+CVubraApp::CVubraApp() = default;
+CVubraApp::~CVubraApp() = default;
+
 bool CVubraApp::Initialize(int& argc, wxChar** argv) {
   platform::filter_toolkit_log();
   return wxApp::Initialize(argc, argv);
@@ -227,6 +230,11 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
 
   m_frame = new CMainFrame(m_docManager, kTitle);
   SetTopWindow(m_frame);
+  // A frame that a close of the window destroyed is no longer among the top-level windows.
+  m_signalEnd = std::make_unique<platform::window_end>(platform::window_end::program_parts{
+      {}, [this]() -> wxTopLevelWindow* {
+        return m_frame != nullptr && wxTopLevelWindows.Find(m_frame) != nullptr ? m_frame : nullptr;
+      }});
   if (command == S::FileOpen) {
     m_listProblem.clear();
     if (!OpenList(wxString::FromUTF8(m_info.m_strFileName))) {
@@ -256,6 +264,7 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
 void CVubraApp::Stop() {
   if (!m_started) return;
   m_started = false;
+  m_signalEnd.reset();
   if (m_docManager != nullptr) {
     m_docManager->CloseDocuments(true);
     if (m_keepProfile) SaveProfile();
@@ -275,20 +284,7 @@ void CVubraApp::Stop() {
 }
 
 void CVubraApp::EndOnSignal() {
-  // A modal dialog returns into the code that opened it before the window can close: it is cancelled, and the
-  // end looked at again once its loop has returned.
-  for (wxWindow* window : wxTopLevelWindows) {
-    auto* dialog = dynamic_cast<wxDialog*>(window);
-    if (dialog != nullptr && dialog->IsModal()) {
-      dialog->EndModal(wxID_CANCEL);
-      CallAfter(&CVubraApp::EndOnSignal);
-      return;
-    }
-  }
-  if (m_frame != nullptr && !m_frame->IsBeingDeleted())
-    m_frame->Close(true);
-  else
-    ExitMainLoop();
+  if (m_signalEnd) m_signalEnd->run();
 }
 
 bool CVubraApp::Unregister() {

@@ -18,6 +18,9 @@
 class CMainFrame;
 class wxFileConfig;
 class CVubraView;
+namespace platform {
+class window_end;
+}
 
 // Exit codes: 0 success, 1 a fatal kit error, 2 the list was not opened or the print job failed, 3 a
 // window was asked for where none can be shown (no display).
@@ -28,6 +31,8 @@ inline constexpr int kShowNormal = 1;
 
 class CVubraApp : public wxApp {
  public:
+  CVubraApp();
+  ~CVubraApp() override;
   // Before the toolkit starts: its log without the print dialogs' warning of a missing system bus.
   bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
@@ -40,8 +45,8 @@ class CVubraApp : public wxApp {
   // The shut-down steps: the document closed, the services stopped, the profile written.
   void Stop();
 
-  // Ends the program as a close of its window does, for SIGTERM and SIGHUP: a modal dialog of the program's
-  // own is cancelled first.
+  // Ends the program as a close of its window does, for a signal (SIGTERM, SIGHUP): the modal dialogs are
+  // cancelled first (platform::window_end). Runs on the GUI thread.
   void EndOnSignal();
 
   void OnAppAbout();
@@ -101,6 +106,8 @@ class CVubraApp : public wxApp {
   wxDocManager* m_docManager = nullptr;
   wxDocManager* m_retiredManager = nullptr;
   CMainFrame* m_frame = nullptr;
+  // The end a signal asks for, while the window runs.
+  std::unique_ptr<platform::window_end> m_signalEnd;
   int m_previewPages = 1;
   // The show command the program was started with: the desktop gives none, so a normal window.
   int m_nCmdShow = kShowNormal;

@@ -9,9 +9,7 @@
 #include <wx/fileconf.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
-#include <wx/prntbase.h>
 #include <wx/stdpaths.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -46,6 +44,7 @@
 #include "platform/program_path.h"
 #include "platform/text_conversion.h"
 #include "platform/toolkit/message_box_width.h"
+#include "platform/window_end/window_end.h"
 
 // FreeImage declares Windows types of its own; wx must have seen its headers first.
 #include <FreeImage.h>
@@ -79,19 +78,6 @@ class ModalDialogWatch : public wxModalDialogHook {
  private:
   CSingleInstanceHelper& m_instance;
   std::set<wxDialog*> m_open;
-};
-
-// Counts the modal dialogs open, the toolkit's own included, which wx cannot end from outside.
-class ModalDialogCount : public wxModalDialogHook {
- public:
-  ModalDialogCount() { Register(); }
-  ~ModalDialogCount() override { Unregister(); }
-  int Enter(wxDialog*) override {
-    ++open;
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override { --open; }
-  static inline int open = 0;
 };
 
 // The application profile: <user's configuration folder>/Quantrel/<program>.ini, readable by the user alone.
@@ -162,7 +148,11 @@ bool CVepViewer_App::InitInstance() {
   CVepViewBitmaps::AddTo(CVepResourceModule::Program());
   wxInitAllImageHandlers();
   InstallProfile();
-  m_dialogCount = std::make_unique<ModalDialogCount>();
+  // Ended by a signal, the copy takes no command line from then on (its socket goes at once, also when a dialog
+  // of the toolkit's own keeps it from ending before the grace is over) and its frame closes as a close of the
+  // window does, without the question to save the bill.
+  m_signalEnd = std::make_unique<platform::window_end>(platform::window_end::program_parts{
+      [this] { StopHandOver(); }, [this]() -> wxTopLevelWindow* { return m_frame; }});
   m_fileTypeTexts = std::make_unique<CFileTypeTexts>([this](const wchar_t* key) { return m_guiHelper.GetText(key); });
   platform::widen_message_boxes_to_their_titles();
   platform::install_message_box(std::make_shared<WxMessageBox>());
@@ -283,54 +273,14 @@ bool CVepViewer_App::InitInstance() {
 }
 
 void CVepViewer_App::EndOnSignal() {
-  // A modal dialog, or the bill's preview with its event loop of its own, returns into the code that opened it,
-  // which may open another: one at a time, looking again after each. Other windows (floating panes) stay as
-  // they are, so the layout is saved as the user left it.
-  constexpr int kRounds = 50;
-  // A copy that is ending takes no command line: its socket goes at once, also when a dialog of the toolkit's
-  // own keeps it from ending before the grace is over and the program is ended where it stands.
-  if (m_endRounds == 0) StopHandOver();
-  if (++m_endRounds <= kRounds) {
-    for (wxWindow* window : wxTopLevelWindows) {
-      // A window closed already waits for its deletion, still in the list.
-      if (window == m_frame || window->IsBeingDeleted() || wxPendingDelete.Member(window) || !window->IsShown())
-        continue;
-      auto* dialog = dynamic_cast<wxDialog*>(window);
-      auto* preview = dynamic_cast<wxPreviewFrame*>(window);
-      if (dialog != nullptr && dialog->IsModal())
-        dialog->EndModal(wxID_CANCEL);
-      else if (preview != nullptr)
-        preview->Close(true);
-      else
-        continue;
-      CallAfter(&CVepViewer_App::EndOnSignal);
-      return;
-    }
-  }
-  // A dialog ended above returns once its loop turns again: looked at anew a moment later. A dialog of the
-  // toolkit's own (a message box, a file chooser) cannot be ended from here: the frame stays under it, and the
-  // end comes at the end of the grace.
-  if (ModalDialogCount::open > 0) {
-    if (m_endRounds > kRounds) return;
-    if (!m_endTimer) {
-      m_endTimer = std::make_unique<wxTimer>();
-      m_endTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndOnSignal(); });
-    }
-    m_endTimer->StartOnce(100);
-    return;
-  }
-  if (m_frame != nullptr)
-    m_frame->Close(true);
-  else
-    ExitMainLoop();
+  if (m_signalEnd) m_signalEnd->run();
 }
 
 int CVepViewer_App::ExitInstance() {
   StopHandOver();
   CPrintHandOver::RemoveFolder();
-  m_dialogCount.reset();
+  m_signalEnd.reset();
   m_fileTypeTexts.reset();
-  m_endTimer.reset();
   m_resourceManager.Close();
   SetResourceManager(nullptr);
   if (m_freeImage) FreeImage_DeInitialise();

@@ -25,7 +25,9 @@ class CVepMainFrame;
 class CVepViewer_Doc;
 class wxDocManager;
 class wxModalDialogHook;
-class wxTimer;
+namespace platform {
+class window_end;
+}
 
 // The document reaches it as CVepDocumentApp, the views as CVepViewHost; both ask for the same helpers.
 class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocumentUi, public CVepViewHost {
@@ -52,9 +54,9 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   int ExitInstance();
   StartResult GetStartResult() const { return m_startResult; }
   bool IsStarting() const { return m_starting; }
-  // A signal asked the program to end (a logout, a service stop): open modal dialogs are cancelled, then
-  // the frame closes without asking to save the bill, and the program ends as when the user closed it.
-  // Runs on the GUI thread.
+  // A signal asked the program to end (a logout, a service stop): its single-instance socket goes, open modal
+  // dialogs are cancelled, then the frame closes without asking to save the bill, and the program ends as when
+  // the user closed it (platform::window_end). Runs on the GUI thread.
   void EndOnSignal();
 
   virtual void ShowAbout() {}
@@ -126,11 +128,9 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   std::unique_ptr<CSingleInstanceHelper> m_instance;
   // Marks the copy as not taking command lines while a modal dialog is open; goes before m_instance.
   std::unique_ptr<wxModalDialogHook> m_modalWatch;
-  // Counts the open modal dialogs, for the end by a signal.
-  std::unique_ptr<wxModalDialogHook> m_dialogCount;
+  // The end a signal asks for; it counts the open modal dialogs from the start on.
+  std::unique_ptr<platform::window_end> m_signalEnd;
   std::unique_ptr<wxModalDialogHook> m_fileTypeTexts;
-  std::unique_ptr<wxTimer> m_endTimer;
-  int m_endRounds = 0;
   CVepMainFrame* m_frame = nullptr;
   StartResult m_startResult = START_OK;
   bool m_singleInstance = true;

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/settings_backend.h"
 #include "platform/termination_signal.h"
+#include "platform/window_end/window_end.h"
 #include "printpreview/print_job.h"
 #include "printpreview/vubra_app.h"
 
@@ -40,21 +40,6 @@ int RunWithoutWindows(const vubra::CVubraCommandLineInfo& info) {
   return kExitNoDisplay;
 }
 
-// The application while its window loop can take the request to end; set and cleared under the lock, since
-// the request comes from the signal's watcher thread.
-std::mutex runningAppLock;
-CVubraApp* runningApp = nullptr;
-
-void SetRunningApp(CVubraApp* app) {
-  std::lock_guard<std::mutex> guard(runningAppLock);
-  runningApp = app;
-}
-
-void RequestEnd() {
-  std::lock_guard<std::mutex> guard(runningAppLock);
-  if (runningApp != nullptr) runningApp->CallAfter(&CVubraApp::EndOnSignal);
-}
-
 void EndWithoutWindowOnSignal() { platform::handle_termination_signals({}, std::chrono::milliseconds(0)); }
 
 }  // namespace
@@ -79,16 +64,18 @@ int main(int argc, char** argv) {
     EndWithoutWindowOnSignal();
     return RunWithoutWindows(info);
   }
-  SetRunningApp(&wxGetApp());
-  // Ended by a signal, the program closes its window as the user would; when that does not end it in a few
-  // seconds (a dialog of the toolkit's own is open), it ends all the same.
-  platform::handle_termination_signals([](int) { RequestEnd(); }, std::chrono::seconds(5));
-  // As the toolkit's own entry runs it: the shut-down only after a start-up that went on to the window.
-  if (wxTheApp->CallOnInit()) {
-    wxTheApp->OnRun();
-    wxTheApp->OnExit();
+  {
+    // Ended by a signal, the program closes its window as the user would; when that does not end it in a few
+    // seconds (a dialog of the toolkit's own is open), it ends all the same.
+    CVubraApp& app = wxGetApp();
+    const platform::window_end::running_app running(app, [&app] { app.EndOnSignal(); });
+    platform::window_end::handle_signals();
+    // As the toolkit's own entry runs it: the shut-down only after a start-up that went on to the window.
+    if (app.CallOnInit()) {
+      app.OnRun();
+      app.OnExit();
+    }
   }
-  SetRunningApp(nullptr);
   wxEntryCleanup();
   platform::end_by_termination_signal();
   return CVubraApp::ExitCode();

@@ -6,7 +6,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "platform/termination_signal.h"
 #include "platform/text_conversion.h"
 #include "platform/toolkit/toolkit_log_filter.h"
+#include "platform/window_end/window_end.h"
 
 namespace {
 
@@ -43,21 +43,6 @@ int ExitStatus(CVepViewer_App::StartResult result) {
   }
 }
 
-// The application while its window loop can take the request to end; set and cleared under the lock, since
-// the request comes from the signal's watcher thread.
-std::mutex runningAppLock;
-CVepViewer_App* runningApp = nullptr;
-
-void RequestEnd() {
-  std::lock_guard<std::mutex> guard(runningAppLock);
-  if (runningApp != nullptr) runningApp->CallAfter(&CVepViewer_App::EndOnSignal);
-}
-
-void SetRunningApp(CVepViewer_App* app) {
-  std::lock_guard<std::mutex> guard(runningAppLock);
-  runningApp = app;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,12 +64,13 @@ int main(int argc, char** argv) {
     char* toolkitArgv[] = {argv[0], nullptr};
     if (wxEntryStart(toolkitArgc, toolkitArgv)) {
       auto* app = static_cast<CVepViewer_App*>(wxTheApp);
-      SetRunningApp(app);
-      // Ended by a signal, the program closes its window as the user would; when that does not end it in a
-      // few seconds (a dialog of the toolkit's own is open), its folders are removed and it ends all the same.
-      platform::handle_termination_signals([](int) { RequestEnd(); }, std::chrono::seconds(5));
-      if (app->CallOnInit()) app->OnRun();
-      SetRunningApp(nullptr);
+      {
+        // Ended by a signal, the program closes its window as the user would; when that does not end it in a
+        // few seconds (a dialog of the toolkit's own is open), its folders are removed and it ends all the same.
+        const platform::window_end::running_app running(*app, [app] { app->EndOnSignal(); });
+        platform::window_end::handle_signals();
+        if (app->CallOnInit()) app->OnRun();
+      }
       const int status = ExitStatus(app->GetStartResult());
       app->OnExit();
       wxEntryCleanup();

@@ -33,6 +33,8 @@
 #include <X11/Xutil.h>
 // clang-format on
 
+#include "support/window_pid.h"
+
 extern char** environ;
 
 namespace {
@@ -137,19 +139,7 @@ class ProgramWindow {
   }
 
  private:
-  pid_t Pid(Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                           &type, &format, &items, &after, &data) == Success &&
-        data && items == 1)
-      pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
-  }
+  pid_t Pid(Window window) { return qn_test::window_pid(display_, window); }
   bool Viewable(Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
