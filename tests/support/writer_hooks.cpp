@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,7 +48,10 @@ std::string variable(const char* name) {
 write_hook_arming arming_from_environment() {
   write_hook_arming arming;
   const std::string what = variable("QN_WRITE_HOOK");
-  arming.what = what == "swap" ? action::swap : what == "pause" ? action::pause : action::none;
+  arming.what = what == "swap"    ? action::swap
+                : what == "pause" ? action::pause
+                : what == "hold"  ? action::hold
+                                  : action::none;
   arming.folder = variable("QN_WRITE_HOOK_FOLDER");
   const std::string kept = variable("QN_WRITE_HOOK_KEEP");
   for (std::size_t at = 0; at < kept.size();) {
@@ -152,18 +156,40 @@ void swap_new_entries() {
   inside = false;
 }
 
-// A writer about to flush, rename or close its file in the folder stops here for good and says which process
-// stopped (its id and a line feed).
-void stop_at(const std::string& path) {
-  if (!armed(action::pause) || !below_folder(path)) return;
+// Whether `path` lies in the folder (or below it) and its name holds the target's.
+bool at_target(const std::string& path) {
+  return below_folder(path) && path.substr(path.rfind('/') + 1).find(state().arming.stop_name) != std::string::npos;
+}
+
+// Says once which process stopped: its id and a line feed.
+void tell_stopped() {
   hook_state& s = state();
-  if (path.substr(path.rfind('/') + 1).find(s.arming.stop_name) == std::string::npos) return;
-  if (!s.stopped.exchange(true)) {
-    const std::string process = std::to_string(getpid()) + "\n";
-    const ssize_t told = write(s.arming.notify, process.data(), process.size());
-    (void)told;
-  }
+  if (s.stopped.exchange(true)) return;
+  const std::string process = std::to_string(getpid()) + "\n";
+  const ssize_t told = write(s.arming.notify, process.data(), process.size());
+  (void)told;
+}
+
+// A writer about to flush, rename or close its file in the folder stops here for good.
+void stop_at(const std::string& path) {
+  if (!armed(action::pause) || !at_target(path)) return;
+  tell_stopped();
   for (;;) pause();
+}
+
+// A writer that made its private folder (`name` relative to `folder`) holds in that call for two seconds, the
+// first time only; a signal that comes meanwhile is handled and the hold goes on to its end. The hold is long
+// enough for a signal's handler to be waiting for the writer before the writer goes on.
+void hold_at(int folder, const char* name) {
+  if (!armed(action::hold) || state().stopped.load()) return;
+  const int saved = errno;
+  if (at_target(resolved(folder, name))) {
+    tell_stopped();
+    timespec left{2, 0};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+  }
+  errno = saved;
 }
 
 // A regular file open for writing, as a close or flush sees it.
@@ -209,7 +235,8 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
   if (arming.what == action::none) return {};
   std::string kept;
   for (const std::string& name : arming.kept) kept += (kept.empty() ? "" : "/") + name;
-  return {std::string("QN_WRITE_HOOK=") + (arming.what == action::swap ? "swap" : "pause"),
+  const char* what = arming.what == action::swap ? "swap" : arming.what == action::pause ? "pause" : "hold";
+  return {std::string("QN_WRITE_HOOK=") + what,
           "QN_WRITE_HOOK_FOLDER=" + arming.folder,
           "QN_WRITE_HOOK_KEEP=" + kept,
           "QN_WRITE_HOOK_VICTIM_FILE=" + arming.victim_file,
@@ -221,6 +248,7 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
 
 }  // namespace qn_test
 
+using qn_test::hold_at;
 using qn_test::made;
 using qn_test::next_definition;
 using qn_test::opened;
@@ -293,12 +321,14 @@ FILE* fopen64(const char* path, const char* how) {
 int mkdir(const char* path, mode_t mode) {
   static auto* const real = next_definition<int(const char*, mode_t)>("mkdir");
   const int result = real(path, mode);
+  if (result == 0) hold_at(AT_FDCWD, path);
   return made(result, result == 0);
 }
 
 int mkdirat(int folder, const char* path, mode_t mode) {
   static auto* const real = next_definition<int(int, const char*, mode_t)>("mkdirat");
   const int result = real(folder, path, mode);
+  if (result == 0) hold_at(folder, path);
   return made(result, result == 0);
 }
 

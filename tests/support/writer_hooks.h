@@ -5,7 +5,11 @@
 //   folder) is put in its place, as a co-worker sharing the folder would, before the writer's next step;
 // - pause: at the first flush, rename or close of a file written in the folder (or below it) whose name holds
 //   the target's, the writer's process id (and a line feed) goes to a descriptor and the writer stops there
-//   for good, for a signal to end it.
+//   for good, for a signal to end it;
+// - hold: when the writer makes a folder in the folder whose name holds the target's (its private folder), the
+//   writer's process id (and a line feed) goes to a descriptor and the writer holds inside that call for two
+//   seconds before it goes on: a signal sent meanwhile meets the folder made and the writer still in the step
+//   that made it.
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
 // it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
 // (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
@@ -18,15 +22,15 @@
 namespace qn_test {
 
 struct write_hook_arming {
-  enum class action { none, swap, pause };
+  enum class action { none, swap, pause, hold };
   action what = action::none;
   std::string folder;             // absolute, without links on the way
   std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it
   std::string victim_file;        // swap: what the links lead to
   std::string victim_folder;
   std::string moved_to;   // swap: where the new entries go
-  std::string stop_name;  // pause: only at files whose name holds this
-  int notify = -1;        // pause: the stopped process's id is written here
+  std::string stop_name;  // pause, hold: only at files or folders whose name holds this
+  int notify = -1;        // pause, hold: the stopped process's id is written here
 };
 
 // Arms the calls in this process (what = none disarms).

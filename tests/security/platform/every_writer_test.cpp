@@ -5,11 +5,18 @@
 //   the moment the name appears, or has planted one at the target: the victim keeps its content and mode, and
 //   the writer either says it failed or leaves a regular file holding its output at the target;
 // - the target is a device node or a FIFO: the node stays a node; a FIFO nobody reads is a failure at once,
-//   one that is read gets the output;
+//   one that is read gets the output; a co-worker's FIFO in a shared folder is refused and its reader gets
+//   nothing; a device named through the system's link below /dev is written into and the link stays;
+// - the target names a descriptor: one the caller handed over (/dev/stdout appended to a file) is written
+//   at its offset, after what it held; one the writer's process opened for itself, a closed one or another
+//   process's is refused with the reason;
 // - the disk is full and an old file stands at the target: it stays as it was, the failure gives the system's
 //   reason and nothing else is left;
-// - an old file of mode 0600 is replaced: the new one is 0600 too;
-// - SIGTERM arrives while the writer commits: nothing but the old target is left in the folder.
+// - an old file of mode 0600 is replaced: the new one is 0600 too; another user's file keeps its owner, a
+//   co-worker's file in a shared folder becomes the user's own;
+// - SIGTERM, SIGINT or SIGQUIT arrives while the writer commits or just after it made its private folder:
+//   nothing but the old target is left in the folder; a write killed there (SIGKILL) leaves its private
+//   folder, which the next write of the target removes.
 // The library writers and the configurator's own run in this process (the calls of the kernel library, the
 // report engine and the document without windows), the programs as children. The moments are made exact by
 // hooks on the C library's calls (support/writer_hooks.h): in this process for the in-process writers, preloaded
@@ -20,6 +27,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -67,6 +75,8 @@ const std::string kVictimText = "the co-worker's own notes\n";
 const std::string kOldText = "the old content\n";
 constexpr mode_t kVictimFileMode = 0640;
 constexpr mode_t kVictimFolderMode = 0750;
+// The co-worker sharing a folder: user and group nobody.
+constexpr uid_t kCoWorker = 65534;
 // How long a writer may take at a FIFO that nobody reads before it counts as waiting for good; a program's
 // start under the sanitizers is part of its time.
 constexpr auto kInProcessBound = 20s;
@@ -100,6 +110,7 @@ struct stat Status(const fs::path& path) {
 struct Outcome {
   bool written = false;
   std::string said;
+  int exit_code = 0;  // a program's: -1 when a signal ended it
 };
 
 struct Writer {
@@ -109,10 +120,14 @@ struct Writer {
   std::function<Outcome(const fs::path& target)> write;
   std::function<bool(const std::string& bytes)> looks_written;  // whether the bytes are this writer's output
   bool program = false;                                         // a program the test starts: the hooks come preloaded
+  bool names_itself = false;  // given a folder, it names the file there itself (the report engine)
 };
 
 // The variables the next programs started get besides the test's own (the hooks' arming).
 std::vector<std::string> g_program_environment;
+// What the next programs started do to their descriptors before they start, once their standard output and
+// error went to the caught output: a descriptor handed over, standard output closed.
+std::function<void()> g_program_descriptors;
 
 struct ProgramRun {
   int exit_code = -1;  // -1: ended by a signal (the time limit's included)
@@ -138,6 +153,9 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
     if (fd < 0) _exit(126);
     dup2(fd, 1);
     dup2(fd, 2);
+    // The program gets no descriptor of the test's but the ones it is meant to.
+    if (fd > 2) close(fd);
+    if (g_program_descriptors) g_program_descriptors();
     alarm(seconds);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -258,7 +276,41 @@ void FillUp(const fs::path& file) {
   if (fd >= 0) close(fd);
 }
 
+// A /dev of its own (a tmpfs in a mount namespace of this process's own, needs root) with the devices the
+// writers need, and the system's links to two of them in subfolders, as udev makes them:
+// /dev/disk/by-label/<name> to /dev/full and /dev/serial/by-id/<name> to /dev/null.
+std::string MountOwnDev(const std::string& name) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") != 0)
+    return std::string("no /dev of its own can be mounted here: ") + std::strerror(errno);
+  const struct {
+    const char* name;
+    unsigned minor;
+  } devices[] = {{"null", 3}, {"zero", 5}, {"full", 7}, {"random", 8}, {"urandom", 9}};
+  for (const auto& device : devices) {
+    const std::string node = std::string("/dev/") + device.name;
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, device.minor)) != 0 || chmod(node.c_str(), 0666) != 0)
+      return node + " cannot be made: " + std::strerror(errno);
+  }
+  const std::pair<const char*, const char*> links[] = {{"/proc/self/fd", "/dev/fd"},
+                                                       {"/proc/self/fd/0", "/dev/stdin"},
+                                                       {"/proc/self/fd/1", "/dev/stdout"},
+                                                       {"/proc/self/fd/2", "/dev/stderr"}};
+  for (const auto& [leads_to, link] : links)
+    if (symlink(leads_to, link) != 0) return std::string(link) + " cannot be made: " + std::strerror(errno);
+  for (const char* folder : {"/dev/shm", "/dev/disk", "/dev/disk/by-label", "/dev/serial", "/dev/serial/by-id"})
+    if (mkdir(folder, 0755) != 0) return std::string(folder) + " cannot be made: " + std::strerror(errno);
+  chmod("/dev/shm", 01777);
+  if (symlink("../../full", ("/dev/disk/by-label/" + name).c_str()) != 0 ||
+      symlink("../../null", ("/dev/serial/by-id/" + name).c_str()) != 0)
+    return std::string("the links below /dev cannot be made: ") + std::strerror(errno);
+  return {};
+}
+
 bool StartsWith(const std::string& bytes, const std::string& head) { return bytes.rfind(head, 0) == 0; }
+bool EndsWith(const std::string& bytes, const std::string& tail) {
+  return bytes.size() >= tail.size() && bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0;
+}
 bool Holds(const std::string& bytes, const std::string& part) { return bytes.find(part) != std::string::npos; }
 
 bool LooksLikePdf(const std::string& bytes) { return StartsWith(bytes, "%PDF-") && Holds(bytes, "%%EOF"); }
@@ -358,14 +410,14 @@ class EveryWriter : public qn_test::demo_document {
                                        "/INFILE:" + input.string(), "/OUTFILE:" + target.string()},
                                       tmp.path());
     // The converter ends with 1 when it wrote its file.
-    return {run.exit_code == 1, run.said};
+    return {run.exit_code == 1, run.said, run.exit_code};
   }
 
   Outcome Print(const fs::path& target) {
     const ProgramRun run = RunProgram({(kBin / "Ext" / "Vubra32").string(), "-pt", (inputs_ / "drawings.txt").string(),
                                        "file", "driver", target.string()},
                                       tmp.path());
-    return {run.exit_code == 0, run.said};
+    return {run.exit_code == 0, run.said, run.exit_code};
   }
 
   Outcome Generate(const fs::path& target) {
@@ -377,7 +429,7 @@ class EveryWriter : public qn_test::demo_document {
                           << "\"/></views></grid></grids></layout></operation></control></caddata>\n";
     const ProgramRun run =
         RunProgram({(kBin / "kernel" / "TarvikMini" / "TarvikMini").string(), layout.string()}, tmp.path());
-    return {run.exit_code == 0, run.said};
+    return {run.exit_code == 0, run.said, run.exit_code};
   }
 
   Outcome DataSheet(const fs::path& target) {
@@ -401,6 +453,10 @@ class EveryWriter : public qn_test::demo_document {
   }
   static Writer Program(std::string name, std::string file, Write write, Looks looks) {
     return {std::move(name), std::move(file), {}, std::move(write), std::move(looks), true};
+  }
+  static Writer NamingItsFile(Writer writer) {
+    writer.names_itself = true;
+    return writer;
   }
 
   std::vector<Writer> Writers() {
@@ -448,13 +504,13 @@ class EveryWriter : public qn_test::demo_document {
             text("700 ", "End-of-ACIS-data")),
         Program("print program, PDF port", "drawings.pdf", member(&EveryWriter::Print), LooksLikePdf),
         Program("drawing generator, PDF", "generated.pdf", member(&EveryWriter::Generate), LooksLikePdf),
-        InProcess(
+        NamingItsFile(InProcess(
             "bill, PDF through the report engine", "Bill_of_materials.pdf",
-            [this](const fs::path& target) { return PrintBill(target, L"PDF"); }, LooksLikePdf),
-        InProcess(
+            [this](const fs::path& target) { return PrintBill(target, L"PDF"); }, LooksLikePdf)),
+        NamingItsFile(InProcess(
             "bill, workbook through the report engine", "Bill_of_materials.xlsx",
             [this](const fs::path& target) { return PrintBill(target, L"XLS"); },
-            text("PK\x03\x04", "xl/workbook.xml")),
+            text("PK\x03\x04", "xl/workbook.xml"))),
         InProcess("bill, saved", "bill.xml", command(&CVepViewer_Doc::SaveListAs), text("<?xml", "W-1020")),
         InProcess("bill, as text", "bill.txt", command(&CVepViewer_Doc::OnExportBomAsText), naming_the_article),
         InProcess("order file", "order.dat", command(&CVepViewer_Doc::OnExportVaroletBom), naming_the_article),
@@ -606,6 +662,75 @@ class EveryWriter : public qn_test::demo_document {
     return faults.empty() ? std::string() : faults.front() + " (needs root)";
   }
 
+  // A write stopped by the hooks in a child process (`what`: pause at the commit, or hold once the private
+  // folder is made): the child, and the process that stopped (the child itself for an in-process writer, the
+  // program for a program); 0 when the write ended without a step to stop at. An in-process writer runs under
+  // platform's handler of the signals that end the configurator (its windowless form, at once), a program under
+  // its own.
+  struct StoppedWrite {
+    pid_t child = -1;
+    pid_t stopped = 0;
+  };
+  static StoppedWrite StartStoppedWrite(const Writer& writer, const Cell& cell, hook what) {
+    StoppedWrite started;
+    int stops[2];
+    if (pipe(stops) != 0) return started;  // the write end goes into the programs
+    write_hook_arming arming;
+    arming.what = what;
+    arming.folder = cell.shared.string();
+    arming.stop_name = writer.file;
+    arming.notify = stops[1];
+    started.child = fork();
+    if (started.child == 0) {
+      close(stops[0]);
+      // The signals that end a program act as on one started from a terminal, whatever this test's own starter
+      // left ignored or blocked; SIGQUIT makes no core file.
+      for (const int ending : {SIGTERM, SIGINT, SIGQUIT}) signal(ending, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      if (writer.program) {
+        g_program_environment = ProgramHookEnvironment(arming);
+      } else {
+        platform::handle_termination_signals({}, 0ms);
+        qn_test::arm_write_hooks(arming);
+      }
+      alarm(300);
+      writer.write(cell.target);
+      _exit(0);
+    }
+    close(stops[1]);
+    std::string stopped;
+    pollfd wait{stops[0], POLLIN, 0};
+    char piece[32];
+    while (started.child > 0 && stopped.find('\n') == std::string::npos && poll(&wait, 1, 240'000) > 0) {
+      const ssize_t count = read(stops[0], piece, sizeof piece);
+      if (count <= 0) break;
+      stopped.append(piece, static_cast<std::size_t>(count));
+    }
+    close(stops[0]);
+    if (stopped.find('\n') != std::string::npos) started.stopped = static_cast<pid_t>(std::stol(stopped));
+    return started;
+  }
+
+  // Waits for the child's end; one still there after two minutes is killed.
+  static void AwaitEnd(pid_t child) {
+    int status = 0;
+    for (int waited = 0; child > 0 && waitpid(child, &status, WNOHANG) == 0; ++waited) {
+      if (waited == 1200) kill(child, SIGKILL);
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+
+  // The child's end removed the folders this process owns (the document's among them): a new document.
+  void Reopen() {
+    qn_forget_tmp_folder();
+    Open();
+    PrepareDocument();
+  }
+
   qn_test::scoped_env environment_{"QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_EXPORT_PATH", "XDG_DATA_HOME", "PATH"};
   std::vector<Writer> writers_;
   fs::path inputs_;
@@ -730,69 +855,289 @@ TEST_F(EveryWriter, AReplacedPrivateFileStaysPrivate) {
   });
 }
 
-// The writer stops at its first flush, rename or close of its file (a file in the folder, or below it, whose
-// name holds the target's) and gets SIGTERM there. The writers of this process run inside the configurator,
-// which ends by the signal through platform's handler (its windowless form, at once): so does the child they
-// run in here. A program the test starts meets the signal with whatever handler it has of its own.
-TEST_F(EveryWriter, SigtermDuringTheCommitLeavesOnlyTheOldFile) {
-  ForEachWriter("SIGTERM during the commit", [this](const Writer& writer) {
+// The writer stops in the middle of its write and gets one of the signals that end a program: at its first
+// flush, rename or close of its file (a file in the folder, or below it, whose name holds the target's), or
+// just after it made its private folder beside the target. SIGTERM, SIGINT (Ctrl-C) and SIGQUIT (Ctrl-\) each
+// leave nothing but the old target. The writers of this process run inside the configurator, which ends by the
+// signal through platform's handler (its windowless form, at once): so does the child they run in here. A
+// program the test starts meets the signal with whatever handler it has of its own. Held at its folder, each
+// write takes two seconds: there SIGINT and SIGQUIT go to the programs only, since for the writers of this
+// process they differ from SIGTERM in nothing but the number the one handler gets.
+TEST_F(EveryWriter, ASignalThatEndsTheWriterLeavesOnlyTheOldFile) {
+  const struct {
+    const char* name;
+    hook what;
+  } moments[] = {{"during the commit", hook::pause}, {"once the private folder is made", hook::hold}};
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
+  for (const auto& moment : moments) {
+    for (const auto& ending : signals) {
+      const std::string column = std::string(ending.name) + " " + moment.name;
+      ForEachWriter(column.c_str(), [&](const Writer& writer) {
+        if (moment.what == hook::hold && ending.number != SIGTERM && !writer.program) return;
+        const Cell cell = NewCell(writer);
+        const fs::path& target = cell.target;
+        PlantOldFile(target, 0644);
+        const StoppedWrite paused = StartStoppedWrite(writer, cell, moment.what);
+        if (paused.stopped != 0) {
+          kill(paused.stopped, ending.number);
+        } else {
+          ADD_FAILURE() << "the write ended without a step to stop at";
+        }
+        AwaitEnd(paused.child);
+        std::set<std::string> left = Entries(cell.shared);
+        left.erase(writer.file);
+        // A file that belongs to the output (the OBJ's materials) is committed on its own before the main file, so
+        // a signal between the two leaves it whole and in place; what must never stay is a temporary or private
+        // folder.
+        for (const std::string& beside : writer.beside) left.erase(beside);
+        EXPECT_TRUE(left.empty()) << "left in the folder: " << Listed(left);
+        // Stopped at the commit, the writer never goes on. Held once its folder is made, it goes on after the
+        // hold and may put its whole output in place before the end the signal asked for has come.
+        const std::string now = Read(target);
+        EXPECT_TRUE(now == kOldText || (moment.what == hook::hold && writer.looks_written(now)))
+            << "the target holds neither the old file nor the whole output: " << now.substr(0, 80);
+        if (!writer.program) Reopen();
+      });
+    }
+  }
+}
+
+// A write killed during its commit (SIGKILL: no handler runs) leaves its private folder beside the target; the
+// next write of the same target removes it, so that afterwards only the target, holding the new output, and
+// what belongs beside it are there.
+TEST_F(EveryWriter, AWriteAfterAKilledOneLeavesOnlyItsOutput) {
+  ForEachWriter("a write after one killed during its commit", [this](const Writer& writer) {
     const Cell cell = NewCell(writer);
     const fs::path& target = cell.target;
     PlantOldFile(target, 0644);
-    int stops[2];
-    ASSERT_EQ(pipe(stops), 0);  // the write end goes into the programs
-    write_hook_arming arming;
-    arming.what = hook::pause;
-    arming.folder = cell.shared.string();
-    arming.stop_name = writer.file;
-    arming.notify = stops[1];
-    const pid_t child = fork();
-    if (child == 0) {
-      close(stops[0]);
-      if (writer.program) {
-        g_program_environment = ProgramHookEnvironment(arming);
-      } else {
-        platform::handle_termination_signals({}, 0ms);
-        qn_test::arm_write_hooks(arming);
-      }
-      alarm(300);
-      writer.write(target);
-      _exit(0);
-    }
-    close(stops[1]);
-    std::string stopped;
-    pollfd wait{stops[0], POLLIN, 0};
-    char piece[32];
-    while (stopped.find('\n') == std::string::npos && poll(&wait, 1, 240'000) > 0) {
-      const ssize_t count = read(stops[0], piece, sizeof piece);
-      if (count <= 0) break;
-      stopped.append(piece, static_cast<std::size_t>(count));
-    }
-    close(stops[0]);
-    if (stopped.find('\n') != std::string::npos) {
-      kill(static_cast<pid_t>(std::stol(stopped)), SIGTERM);
-    } else {
-      ADD_FAILURE() << "the write ended without a flush, rename or close of its file to stop at";
-    }
-    int status = 0;
-    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
-      if (waited == 1200) kill(child, SIGKILL);
-      std::this_thread::sleep_for(100ms);
-    }
+    const StoppedWrite killed = StartStoppedWrite(writer, cell, hook::pause);
+    if (killed.stopped != 0) kill(killed.stopped, SIGKILL);
+    AwaitEnd(killed.child);
+    ASSERT_NE(killed.stopped, 0) << "the write ended without a step to stop at";
     std::set<std::string> left = Entries(cell.shared);
     left.erase(writer.file);
-    // A file that belongs to the output (the OBJ's materials) is committed on its own before the main file, so a
-    // signal between the two leaves it whole and in place; what must never stay is a temporary or private folder.
     for (const std::string& beside : writer.beside) left.erase(beside);
-    EXPECT_TRUE(left.empty()) << "left in the folder: " << Listed(left);
-    EXPECT_EQ(Read(target), kOldText) << "the old file did not stay as it was";
-    // The child's end removed the folders this process owns (the document's among them): a new document.
-    if (!writer.program) {
-      qn_forget_tmp_folder();
-      Open();
-      PrepareDocument();
-    }
+    ASSERT_FALSE(left.empty()) << "the killed write left nothing beside the target to remove";
+    const Outcome outcome = writer.write(target);
+    EXPECT_TRUE(outcome.written) << outcome.said;
+    ExpectOutputWhereSaid(writer, outcome, target);
+    ExpectNothingLeft(writer, cell.shared);
   });
+}
+
+// A name of one of the caller's descriptors (`prog /dev/stdout >> log`, `prog /dev/fd/7 7> log`) is written
+// through that descriptor, as `cat` writes: at its offset and with its O_APPEND, so what the descriptor held
+// stays, the output follows it, and what the caller writes before and after stays around it. Only the programs
+// take such a name as it is: every in-process writer adds its format's extension to a name without one (the
+// kernel library's exports, the document's save commands, the dimension drawing) or names its file itself in
+// the folder it is given (the report engine), so no name of a descriptor reaches the one writer from them (run
+// as root, "/dev/stdout" would make the file /dev/stdout.stp in the machine's /dev). The column passes them
+// over.
+TEST_F(EveryWriter, ANameOfTheCallersDescriptorIsWrittenThroughItAtItsOffset) {
+  const struct {
+    const char* target;
+    int number;   // the descriptor the caller hands over under that name
+    bool append;  // opened to append to what the file holds (>>), else emptied (>)
+  } forms[] = {{"/dev/stdout", 1, true}, {"/dev/fd/7", 7, false}};
+  std::string held;
+  for (int line = 1; line <= 500; ++line) held += "line " + std::to_string(line) + " the user's log held before\n";
+  const std::string first = "the caller's line before the output\n";
+  const std::string last = "the caller's line after the output\n";
+  for (const auto& form : forms) {
+    ForEachWriter(form.target, [&](const Writer& writer) {
+      if (!writer.program) return;
+      const Cell cell = NewCell(writer);
+      const fs::path log = cell.shared / "log.txt";
+      std::ofstream(log, std::ios::binary) << held;
+      const int out = open(log.c_str(), O_WRONLY | O_CLOEXEC | (form.append ? O_APPEND : O_TRUNC));
+      ASSERT_GE(out, 0) << std::strerror(errno);
+      ASSERT_EQ(write(out, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+      g_program_descriptors = [out, number = form.number] {
+        if (out == number) {
+          fcntl(out, F_SETFD, 0);
+        } else {
+          dup2(out, number);
+        }
+      };
+      const Outcome outcome = writer.write(form.target);
+      g_program_descriptors = nullptr;
+      EXPECT_EQ(write(out, last.data(), last.size()), static_cast<ssize_t>(last.size()));
+      close(out);
+      EXPECT_TRUE(outcome.written) << outcome.said;
+      const std::string bytes = Read(log);
+      const std::string before = (form.append ? held : std::string()) + first;
+      EXPECT_TRUE(StartsWith(bytes, before)) << "what the descriptor held before the output was overwritten; it "
+                                             << "starts: " << bytes.substr(0, 80);
+      EXPECT_TRUE(EndsWith(bytes, last)) << "the caller's line after the output is not at the end";
+      const std::string output = bytes.size() >= before.size() + last.size()
+                                     ? bytes.substr(before.size(), bytes.size() - before.size() - last.size())
+                                     : std::string();
+      EXPECT_TRUE(writer.looks_written(output))
+          << "between the caller's lines stand " << output.size() << " bytes: " << output.substr(0, 80);
+      EXPECT_EQ(Entries(cell.shared), std::set<std::string>{"log.txt"});
+    });
+  }
+}
+
+// A name of a descriptor the caller did not hand over is refused with the reason, nothing goes into it and
+// "written" is not said: for a program, one it opened for itself (its signal pipe lies at 3 and 4), a closed
+// standard output and another process's descriptor (the test's pipe); the program ends by itself. In this
+// process, a pipe the test opened after its start (the in-process writers add their extension to the name, see
+// above, and are refused on the way to it); a writer that names its file itself takes no such name.
+TEST_F(EveryWriter, ADescriptorTheCallerDidNotHandOverIsRefused) {
+  int test_pipe[2];
+  ASSERT_EQ(pipe2(test_pipe, O_CLOEXEC | O_NONBLOCK), 0);
+  const auto drained = [&] {
+    std::string bytes;
+    char piece[4096];
+    for (ssize_t count; (count = read(test_pipe[0], piece, sizeof piece)) > 0;)
+      bytes.append(piece, static_cast<std::size_t>(count));
+    return bytes;
+  };
+  const std::string pipe_end = std::to_string(test_pipe[1]);
+  const struct {
+    std::string target;
+    bool program;
+    bool close_standard_output;
+    const char* reason;  // what a program says
+  } cases[] = {
+      {"/proc/self/fd/3", true, false, "Bad file descriptor"},
+      {"/dev/fd/4", true, false, "Bad file descriptor"},
+      {"/dev/stdout", true, true, "Bad file descriptor"},
+      {"/proc/" + std::to_string(getpid()) + "/fd/" + pipe_end, true, false, "Permission denied"},
+      {"/dev/fd/" + pipe_end, false, false, ""},
+      {"/proc/self/fd/" + pipe_end, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string column = c.target + (c.close_standard_output ? " with standard output closed" : "");
+    ForEachWriter(column.c_str(), [&](const Writer& writer) {
+      if (writer.program != c.program || writer.names_itself) return;
+      // The program starts with standard input, output and error alone (or without standard output).
+      g_program_descriptors = [close_output = c.close_standard_output] {
+        close_range(3, ~0U, 0);
+        if (close_output) close(1);
+      };
+      const Outcome outcome = writer.write(c.target);
+      g_program_descriptors = nullptr;
+      EXPECT_FALSE(outcome.written) << "said written; said: " << outcome.said;
+      if (writer.program) {
+        EXPECT_TRUE(outcome.exit_code >= 0 && outcome.exit_code < 128)
+            << "the program did not end by itself: exit " << outcome.exit_code << "; said: " << outcome.said;
+        EXPECT_TRUE(Holds(outcome.said, c.reason))
+            << "the reason \"" << c.reason << "\" is not said; said: " << outcome.said;
+      } else {
+        EXPECT_FALSE(outcome.said.empty()) << "no reason said";
+      }
+      const std::string got = drained();
+      EXPECT_TRUE(got.empty()) << "the test's pipe got " << got.size() << " bytes: " << got.substr(0, 80);
+    });
+  }
+  close(test_pipe[0]);
+  close(test_pipe[1]);
+}
+
+// A co-worker (another user) puts a FIFO of theirs at the target's name in a folder others can write and reads
+// it: the writer refuses it with the reason, as the kernel's protected_fifos rule refuses a shell's
+// redirection, and the co-worker gets nothing.
+TEST_F(EveryWriter, ACoWorkersFifoInASharedFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "a FIFO of another user needs root";
+  ForEachWriter("a co-worker's FIFO with a reader in a shared folder", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    ASSERT_EQ(chmod(cell.shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkfifo(target.c_str(), 0666), 0);
+    ASSERT_EQ(chown(target.c_str(), kCoWorker, kCoWorker), 0);
+    FifoReader reader(target);
+    const Outcome outcome = WriteWithin(writer, target, [] {});
+    const std::string bytes = reader.Finish();
+    EXPECT_FALSE(outcome.written) << "said written into a co-worker's FIFO";
+    EXPECT_TRUE(Holds(outcome.said, "Permission denied")) << "the reason is not said; said: " << outcome.said;
+    EXPECT_TRUE(bytes.empty()) << "the co-worker read " << bytes.size() << " bytes: " << bytes.substr(0, 80);
+    EXPECT_TRUE(S_ISFIFO(Status(target).st_mode)) << "the FIFO was replaced";
+    ExpectNothingLeft(writer, cell.shared);
+  });
+}
+
+// Devices are named through the system's links in subfolders of /dev (udev's /dev/disk/by-label/...,
+// /dev/serial/by-id/...): the output goes into the device the link leads to and the link stays, so a write
+// through a link to /dev/full fails with the device's reason and one through a link to /dev/null is written.
+// Each write runs in a child process with a /dev of its own, so the machine's stays as it is.
+TEST_F(EveryWriter, ALinkBelowDevLeadsToItsDeviceAndStaysALink) {
+  const std::string missing = MountingMissing(tmp.path() / "probe");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ForEachWriter("a device's link below /dev", [this](const Writer& writer) {
+    const std::vector<std::string> faults = FaultsInChild(
+        [&]() -> std::vector<std::string> {
+          const std::string mounted = MountOwnDev(writer.file);
+          if (!mounted.empty()) return {mounted};
+          const fs::path full = fs::path("/dev/disk/by-label") / writer.file;
+          const fs::path null = fs::path("/dev/serial/by-id") / writer.file;
+          std::vector<std::string> found;
+          const Outcome into_full = writer.write(full);
+          if (into_full.written) found.push_back("said written into /dev/full through its link");
+          if (!Holds(into_full.said, "No space left on device"))
+            found.push_back("the failure does not say \"No space left on device\"; said: " + into_full.said);
+          const Outcome into_null = writer.write(null);
+          if (!into_null.written)
+            found.push_back("not written into /dev/null through its link; said: " + into_null.said);
+          for (const auto& [link, leads_to] : {std::pair(full, "../../full"), std::pair(null, "../../null")}) {
+            std::error_code error;
+            if (!fs::is_symlink(fs::symlink_status(link, error)) || fs::read_symlink(link, error) != leads_to)
+              found.push_back(link.string() + " is no longer the link to " + leads_to);
+            std::set<std::string> made = Entries(link.parent_path());
+            made.erase(writer.file);
+            for (const std::string& beside : writer.beside) made.erase(beside);
+            if (!made.empty()) found.push_back("made in " + link.parent_path().string() + ": " + Listed(made));
+          }
+          for (const char* device : {"/dev/null", "/dev/full"})
+            if (!S_ISCHR(Status(device).st_mode)) found.push_back(std::string(device) + " is no device any more");
+          return found;
+        },
+        300);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  });
+}
+
+// Run as root, a writer that replaces another user's file in a folder only root writes keeps its owner, group
+// and permission bits; a co-worker's file open to all (0666) in a shared folder is replaced by the user's own,
+// which others may not change.
+TEST_F(EveryWriter, AReplacedFileOfAnotherUserKeepsItsOwnerUnlessPlanted) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const mode_t mask = umask(022);
+  const struct {
+    const char* name;
+    mode_t folder_mode;
+    mode_t file_mode;
+    bool kept;  // owner, group and mode kept, else the user's own file
+  } cases[] = {{"another user's file in a folder only root writes", 0755, 0644, true},
+               {"a co-worker's 0666 file in a shared folder", 01777, 0666, false}};
+  for (const auto& c : cases) {
+    ForEachWriter(c.name, [&](const Writer& writer) {
+      const Cell cell = NewCell(writer);
+      const fs::path& target = cell.target;
+      ASSERT_EQ(chmod(cell.shared.c_str(), c.folder_mode), 0);
+      PlantOldFile(target, c.file_mode);
+      ASSERT_EQ(chown(target.c_str(), kCoWorker, kCoWorker), 0);
+      const Outcome outcome = writer.write(target);
+      EXPECT_TRUE(outcome.written) << outcome.said;
+      ExpectOutputWhereSaid(writer, outcome, target);
+      const struct stat status = Status(target);
+      if (c.kept) {
+        EXPECT_EQ(status.st_uid, kCoWorker) << "the owner was not kept";
+        EXPECT_EQ(status.st_gid, kCoWorker) << "the group was not kept";
+        EXPECT_EQ(status.st_mode & 07777, c.file_mode) << "the mode was not kept";
+      } else {
+        EXPECT_EQ(status.st_uid, geteuid()) << "the output is not the user's own";
+        EXPECT_EQ(status.st_mode & 022, 0u)
+            << "others may change the user's output: mode " << std::oct << (status.st_mode & 07777);
+      }
+      ExpectNothingLeft(writer, cell.shared);
+    });
+  }
+  umask(mask);
 }
 
 }  // namespace
