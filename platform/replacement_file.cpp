@@ -526,11 +526,12 @@ bool replacement_file::state::make_folder(int in) {
 void replacement_file::state::drop_folder() {
   if (folder < 0) return;
   {
+    // Removed before it leaves the registry: an end by a signal meanwhile waits, then finds it gone or removes it.
     registry& writes = in_progress();
     std::lock_guard<std::mutex> guard(writes.mutex);
+    remove_folder(folder_parent, folder_name, folder);
     writes.folders.remove_if([this](const registry::folder& made) { return made.write == this; });
   }
-  remove_folder(folder_parent, folder_name, folder);
   close_quietly(folder);
   close_quietly(folder_parent);
   folder_name.clear();
