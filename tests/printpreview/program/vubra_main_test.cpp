@@ -142,7 +142,8 @@ TEST_F(VubraWithoutDisplay, AFilePortThatIsANodeIsWrittenIntoAndAPrivatePdfStays
   const std::vector<std::string> job{"-pt", "list.txt", "printer", "driver", fifo.string()};
   const ProgramRun unread = RunWithoutDisplay(job, tmp_.path());
   EXPECT_EQ(unread.exitCode, 2);
-  EXPECT_NE(unread.err.find("port.fifo could not be written: No such device or address"), std::string::npos) << unread.err;
+  EXPECT_NE(unread.err.find("port.fifo could not be written: No such device or address"), std::string::npos)
+      << unread.err;
   // A reader that is there first; one page of one line fits the pipe's buffer.
   const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
