@@ -398,6 +398,7 @@ struct replacement_file::state {
   }
 
   bool open_stream(int opened, const struct stat* expected);
+  bool open_node(int at, const char* path, const struct stat& node, const struct stat& folder);
   bool open_system_link();
   bool open_descriptor(int number);
   bool open_file();
@@ -429,6 +430,13 @@ bool replacement_file::state::open_stream(int opened, const struct stat* expecte
   return true;
 }
 
+// A device, FIFO or socket named `path` (relative to `at`), which `node` says it is, in a folder `folder` says: written
+// into unless another user planted it there.
+bool replacement_file::state::open_node(int at, const char* path, const struct stat& node, const struct stat& folder) {
+  if (const int refusal = node_refusal(node, folder); refusal != 0) return fail_with(refusal);
+  return open_stream(openat(at, path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW), &node);
+}
+
 // One of the process's descriptors, reached by name: written through a duplicate, which shares the caller's
 // offset and O_APPEND, so what the caller wrote before stays and what it writes after follows.
 bool replacement_file::state::open_descriptor(int number) {
@@ -448,9 +456,7 @@ bool replacement_file::state::open_system_link() {
   const system_link found = follow_system_link(target);
   if (found.error != 0) return fail_with(found.error);
   if (found.descriptor >= 0) return open_descriptor(found.descriptor);
-  if (const int refusal = node_refusal(found.status, found.folder); refusal != 0) return fail_with(refusal);
-  return open_stream(open(found.node.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW),
-                     &found.status);
+  return open_node(AT_FDCWD, found.node.c_str(), found.status, found.folder);
 }
 
 // The file in the private folder, made when the first bytes come (a library writing by name makes its own).
@@ -675,14 +681,10 @@ replacement_file::replacement_file(const fs::path& target, mode_t mode, existing
     }
     if (is_node(status)) {
       struct stat folder {};
-      if (fstat(s.parent, &folder) != 0) {
+      if (fstat(s.parent, &folder) != 0)
         s.fail();
-      } else if (const int refusal = node_refusal(status, folder); refusal != 0) {
-        s.fail_with(refusal);
-      } else {
-        s.open_stream(openat(s.parent, s.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW),
-                      &status);
-      }
+      else
+        s.open_node(s.parent, s.name.c_str(), status, folder);
       return;
     }
     if (system_link) {
@@ -775,8 +777,7 @@ int open_log_file(const std::filesystem::path& target, bool append, int* error) 
     struct stat file {};
     struct stat where {};
     if (fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && stat(folder.c_str(), &where) == 0 &&
-        (file.st_uid == geteuid() || file.st_uid == where.st_uid || (where.st_mode & (S_IWGRP | S_IWOTH)) == 0) &&
-        fcntl(fd, F_SETFL, O_APPEND) == 0) {
+        !planted_by_another(file, where) && fcntl(fd, F_SETFL, O_APPEND) == 0) {
       if (error != nullptr) *error = 0;
       return fd;
     }
