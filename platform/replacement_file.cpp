@@ -410,6 +410,7 @@ struct replacement_file::state {
   bool copy_into_stream();
   bool commit_stream(bool keep_open);
   bool commit_file(bool keep_open);
+  bool finish(bool keep_open);
   bool take_owner_and_mode(struct stat& written);
 };
 
@@ -651,6 +652,15 @@ bool replacement_file::state::commit_file(bool keep_open) {
   return close(closing) == 0 || errno == EINTR || fail();
 }
 
+// Puts what was written in place, keeping the descriptor open with `keep_open`. A failure leaves nothing behind
+// at once, not only when the object goes.
+bool replacement_file::state::finish(bool keep_open) {
+  if (!failed && flush() && (stream >= 0 ? commit_stream(keep_open) : commit_file(keep_open))) return true;
+  drop();
+  errno = error;
+  return false;
+}
+
 replacement_file::replacement_file(const fs::path& target, mode_t mode, existing rule)
     : state_(std::make_unique<state>()) {
   state& s = *state_;
@@ -745,27 +755,16 @@ void replacement_file::set_times(std::int64_t seconds) {
   state_->times = seconds;
 }
 
-bool replacement_file::commit() {
-  state& s = *state_;
-  if (!s.failed && s.flush() && (s.stream >= 0 ? s.commit_stream(false) : s.commit_file(false))) return true;
-  // A failed commit leaves nothing behind at once, not only when the object goes.
-  s.drop();
-  errno = s.error;
-  return false;
-}
+bool replacement_file::commit() { return state_->finish(false); }
 
 int replacement_file::place() {
   state& s = *state_;
-  if (!s.failed && s.flush() && (s.stream >= 0 ? s.commit_stream(true) : s.commit_file(true))) {
-    const int handed = s.fd;
-    // The descriptor is the caller's now; the file in place is no longer the object's to drop.
-    s.fd = -1;
-    s.stream = -1;
-    return handed;
-  }
-  s.drop();
-  errno = s.error;
-  return -1;
+  if (!s.finish(true)) return -1;
+  const int handed = s.fd;
+  // The descriptor is the caller's now; the file in place is no longer the object's to drop.
+  s.fd = -1;
+  s.stream = -1;
+  return handed;
 }
 
 int open_log_file(const std::filesystem::path& target, bool append, int* error) {

@@ -45,8 +45,8 @@ class CVubraApp : public wxApp {
   // The shut-down steps: the document closed, the services stopped, the profile written.
   void Stop();
 
-  // Ends the program as a close of its window does, for a signal (SIGTERM, SIGHUP): the modal dialogs are
-  // cancelled first (platform::window_end). Runs on the GUI thread.
+  // Ends the program as a close of its window does, for a signal that asks it to end (SIGTERM, SIGHUP, SIGINT,
+  // SIGQUIT): the modal dialogs are cancelled first (platform::window_end). Runs on the GUI thread.
   void EndOnSignal();
 
   void OnAppAbout();

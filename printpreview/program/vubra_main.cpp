@@ -1,7 +1,7 @@
 // Vubra32's entry point: print mode runs without the toolkit (no window, no display needed), and so does
 // unregistering where no display is; everything else runs the wx application, ending with the exit code
-// its start-up set, or says in one line that its window needs a display. SIGTERM and SIGHUP end a run without
-// a window at once (a PDF being written leaves nothing behind) and the window as a close of it does.
+// its start-up set, or says in one line that its window needs a display. SIGTERM, SIGHUP, SIGINT and SIGQUIT end
+// a run without a window at once (a PDF being written leaves nothing behind) and the window as a close of it does.
 #include <wx/app.h>
 #include <wx/init.h>
 
