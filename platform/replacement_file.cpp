@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -114,8 +115,9 @@ int node_refusal(const struct stat& node, const struct stat& folder) {
   return planted_by_another(node, folder) && node.st_uid != 0 ? EACCES : 0;
 }
 
-// Removes everything inside the folder open as `folder`; the descriptor stays open.
-void empty_folder(int folder) {
+// Removes everything inside the folder open as `folder`, the entry `last` (a write's marker) after all others, so
+// that a removal cut short leaves a folder the sweep still knows; the descriptor stays open.
+void empty_folder(int folder, const std::string& last = {}) {
   const int listing = dup(folder);
   if (listing < 0) return;
   DIR* entries = fdopendir(listing);
@@ -126,7 +128,7 @@ void empty_folder(int folder) {
   rewinddir(entries);
   while (const dirent* entry = readdir(entries)) {
     const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || name == last) continue;
     if (unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR) continue;
     const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (inner < 0) continue;
@@ -135,6 +137,21 @@ void empty_folder(int folder) {
     unlinkat(folder, name.c_str(), AT_REMOVEDIR);
   }
   closedir(entries);
+  if (!last.empty()) unlinkat(folder, last.c_str(), 0);
+}
+
+// The name of the marker inside a private folder: a dot and the folder's random suffix, which holds no target's
+// name (so no hook or reader that looks for the target's name takes it for the output).
+std::string marker_name(const std::string& folder_name) {
+  std::string marker(1, '.');
+  marker.append(folder_name, folder_name.size() - std::min(folder_name.size(), kSuffixLength));
+  return marker;
+}
+
+// What the marker of the folder shown as `folder` holds: its device and inode. A folder renamed to a private
+// folder's name holds no such file, and a copy of one holds another folder's numbers.
+std::string marker_text(const struct stat& folder) {
+  return std::to_string(folder.st_dev) + " " + std::to_string(folder.st_ino) + "\n";
 }
 
 // Removes the folder `name` below `parent` when it still is the folder open as `folder`. A writer that adds a
@@ -146,7 +163,7 @@ void remove_folder(int parent, const std::string& name, int folder) {
   if (fstat(folder, &opened) == 0 && fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       same_file(opened, named)) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      empty_folder(folder);
+      empty_folder(folder, marker_name(name));
       if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 || errno != ENOTEMPTY) break;
     }
   }
@@ -200,9 +217,113 @@ bool is_folder_name(const std::string& entry, const std::string& prefix) {
                      [](char c) { return std::strchr(kSuffixLetters, c) != nullptr && c != '\0'; });
 }
 
+// Whether the file system of `fd` shows every file with the owner and mode given when it was mounted, whatever
+// was asked: FAT, exFAT and Windows shares (as their modules name them).
+bool shows_fixed_owners(int fd) {
+  struct statfs volume {};
+  if (fstatfs(fd, &volume) != 0) return false;
+  switch (static_cast<unsigned long>(volume.f_type)) {
+    case 0x4d44UL:      // msdos, vfat
+    case 0x2011bab0UL:  // exfat
+    case 0xff534d42UL:  // cifs
+    case 0xfe534d42UL:  // smb2
+    case 0x517bUL:      // smb
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The names in the folder open as `folder` other than "." and ".."; false when it cannot be read.
+bool list_folder(int folder, std::vector<std::string>& names) {
+  const int listing = dup(folder);
+  if (listing < 0) return false;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return false;
+  }
+  rewinddir(entries);
+  errno = 0;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const bool read = errno == 0;
+  closedir(entries);
+  return read;
+}
+
+// Whether the folder `name`, open as `folder` and shown as `status`, is what a write of this writer left: it
+// holds the write's marker with the folder's own numbers, and nothing but regular files (the marker, the file
+// written, a library's files beside it). A folder of the user's renamed to a private folder's name, or one holding
+// anything a write does not leave (a subfolder, a link), is no write's leftover, whatever its name.
+bool left_by_a_write(int folder, const std::string& name, const struct stat& status) {
+  const std::string expected = marker_text(status);
+  const int marker = openat(folder, marker_name(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (marker < 0) return false;
+  struct stat shown {};
+  char text[64] = {};
+  const bool marked = fstat(marker, &shown) == 0 && S_ISREG(shown.st_mode) &&
+                      read(marker, text, sizeof text) == static_cast<ssize_t>(expected.size()) &&
+                      expected.compare(0, expected.size(), text, expected.size()) == 0;
+  close(marker);
+  std::vector<std::string> names;
+  if (!marked || !list_folder(folder, names)) return false;
+  return std::all_of(names.begin(), names.end(), [folder](const std::string& entry) {
+    struct stat inside {};
+    return fstatat(folder, entry.c_str(), &inside, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(inside.st_mode);
+  });
+}
+
+// Whether a folder just made, open as `made` and shown as `status`, may hold a write: the user's own and private
+// (0 then, else EAGAIN). Bits it inherited (a setgid folder, a default ACL, an odd umask) are taken away first. A
+// file system that keeps no modes (FAT, exFAT, Windows shares, FUSE volumes that ignore them) shows the same bits
+// whatever is asked: there the folder is as private as the volume lets any file be, as for a shell's redirection,
+// and `modes_kept` becomes false. Where owners and modes are kept, a folder of another user stays refused.
+int private_folder_refusal(int made, struct stat& status, bool& modes_kept) {
+  const bool fixed_owners = shows_fixed_owners(made);
+  const bool owner_kept = status.st_uid == geteuid() || fixed_owners;
+  if ((status.st_mode & 0777) != 0700) {
+    const mode_t shown = status.st_mode;
+    if (owner_kept || geteuid() == 0) fchmod(made, 0700);
+    if (fstat(made, &status) != 0) return errno;
+    if ((status.st_mode & 077) != 0 && status.st_mode == shown && (owner_kept || geteuid() == 0)) {
+      modes_kept = false;
+      return 0;
+    }
+  }
+  if (fixed_owners) modes_kept = false;
+  return owner_kept && (status.st_mode & 077) == 0 ? 0 : EAGAIN;
+}
+
+// Takes the lock of a folder just made: 0, EWOULDBLOCK when another process holds it still after a while (a sweep
+// that opened it holds it for a moment only), or the error of a file system that refuses the lock.
+int lock_new_folder(int made) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (flock(made, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    const timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  return EWOULDBLOCK;
+}
+
+// Puts the marker into the locked folder `made`, named `name` and shown as `status` (see left_by_a_write).
+bool mark_folder(int made, const std::string& name, const struct stat& status) {
+  int marker = openat(made, marker_name(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (marker < 0) return false;
+  const std::string text = marker_text(status);
+  const bool written = write(marker, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (!written && errno == 0) errno = ENOSPC;
+  close_quietly(marker);
+  return written;
+}
+
 // Removes the private folders that writes of the same name left in `in` when their process was killed: the
-// user's own, which no process holds locked any more. A write in progress holds its folder's lock from before it
-// puts anything inside; one that finds its folder gone once it holds the lock starts over with a new name.
+// user's own that a write marked, which no process holds locked any more, whatever bits they inherited. A write
+// in progress holds its folder's lock from before it marks it until the folder is gone; a folder whose lock
+// cannot be taken at all (a file system that refuses locks) is never taken for a dead write's.
 void sweep_dead_folders(int in, const std::string& name) {
   const int listing = openat(in, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
@@ -217,13 +338,12 @@ void sweep_dead_folders(int in, const std::string& name) {
     if (is_folder_name(entry->d_name, prefix)) found.emplace_back(entry->d_name);
   closedir(entries);
   for (const std::string& left : found) {
-    struct stat status {};
-    if (fstatat(in, left.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != geteuid() || (status.st_mode & 07777) != 0700)
-      continue;
     int folder = openat(in, left.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) continue;
-    if (flock(folder, LOCK_EX | LOCK_NB) == 0) remove_folder(in, left, folder);
+    struct stat status {};
+    if (fstat(folder, &status) == 0 && (status.st_uid == geteuid() || shows_fixed_owners(folder)) &&
+        flock(folder, LOCK_EX | LOCK_NB) == 0 && left_by_a_write(folder, left, status))
+      remove_folder(in, left, folder);
     close_quietly(folder);
   }
 }
@@ -385,6 +505,7 @@ struct replacement_file::state {
   std::string buffer;
   int error = 0;
   bool failed = false;
+  bool modes_kept = true;  // false on a file system that shows fixed modes whatever is asked (FAT, Windows shares)
 
   bool fail() {
     if (!failed) error = errno != 0 ? errno : EIO;
@@ -475,7 +596,8 @@ void replacement_file::state::drop() {
   drop_folder();
 }
 
-// One try at the private folder `candidate`: made, opened, checked and locked. `again` asks for another name.
+// One try at the private folder `candidate`: made, opened, checked, locked and marked. `again` asks for another
+// name. A folder it made and does not use goes again at once.
 bool replacement_file::state::try_folder(int in, const std::string& candidate, bool& again) {
   again = false;
   if (mkdirat(in, candidate.c_str(), 0700) != 0) {
@@ -484,25 +606,41 @@ bool replacement_file::state::try_folder(int in, const std::string& candidate, b
   }
   int made = openat(in, candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat status {};
-  if (made < 0 || fstat(made, &status) != 0) {
+  std::vector<std::string> inside;
+  if (made < 0 || fstat(made, &status) != 0 || !list_folder(made, inside)) {
     const int cause = errno;
     close_quietly(made);
     return fail_with(cause);
   }
-  // What was opened must be the folder just made: another user who swapped a folder of theirs in its place
-  // owns it, and a folder of ours others could enter is no private one.
-  if (status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
-    close_quietly(made);
-    return fail_with(EAGAIN);
-  }
-  // The lock tells a live write from one whose process was killed. Another write's sweep may have taken the
-  // folder for a dead one just before the lock: then it is gone, or going, and another name is taken.
-  struct stat named {};
-  if (flock(made, LOCK_EX | LOCK_NB) != 0 || fstatat(in, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !same_file(named, status)) {
+  // What was opened must be the folder just made, and empty: a folder renamed to the name meanwhile is left as it
+  // is, and so is one another user swapped in, who owns it.
+  if (!inside.empty()) {
     close_quietly(made);
     again = true;
     return false;
+  }
+  if (const int refusal = private_folder_refusal(made, status, modes_kept); refusal != 0) {
+    if (status.st_uid == geteuid()) remove_folder(in, candidate, made);
+    close_quietly(made);
+    return fail_with(refusal);
+  }
+  // The lock tells a live write from one whose process was killed; the marker, put in only under the lock, tells
+  // a write's folder from any other of the name. Where the file system refuses locks (some NFS, FUSE and CIFS
+  // mounts) the write goes on without both, and what it leaves when killed is never swept.
+  const int lock = lock_new_folder(made);
+  struct stat named {};
+  if (lock == EWOULDBLOCK || fstatat(in, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !same_file(named, status)) {
+    remove_folder(in, candidate, made);
+    close_quietly(made);
+    again = true;
+    return false;
+  }
+  if (lock == 0 && !mark_folder(made, candidate, status)) {
+    const int cause = errno;
+    remove_folder(in, candidate, made);
+    close_quietly(made);
+    return fail_with(cause);
   }
   folder = made;
   folder_name = candidate;
@@ -612,7 +750,8 @@ bool replacement_file::state::take_owner_and_mode(struct stat& written) {
       if (!group_kept) bits = (bits & ~static_cast<mode_t>(070)) | (bits & mode & 070);
     }
   }
-  return fchmod(fd, bits) == 0 || fail();
+  // A file system that keeps no modes (FAT, Windows shares) shows its own, as for a shell's redirection.
+  return fchmod(fd, bits) == 0 || !modes_kept || fail();
 }
 
 bool replacement_file::state::commit_file(bool keep_open) {
