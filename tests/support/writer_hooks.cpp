@@ -9,6 +9,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -48,10 +49,11 @@ std::string variable(const char* name) {
 write_hook_arming arming_from_environment() {
   write_hook_arming arming;
   const std::string what = variable("QN_WRITE_HOOK");
-  arming.what = what == "swap"    ? action::swap
-                : what == "pause" ? action::pause
-                : what == "hold"  ? action::hold
-                                  : action::none;
+  arming.what = what == "swap"          ? action::swap
+                : what == "pause"       ? action::pause
+                : what == "hold"        ? action::hold
+                : what == "refuse_lock" ? action::refuse_lock
+                                        : action::none;
   arming.folder = variable("QN_WRITE_HOOK_FOLDER");
   const std::string kept = variable("QN_WRITE_HOOK_KEEP");
   for (std::size_t at = 0; at < kept.size();) {
@@ -235,7 +237,10 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
   if (arming.what == action::none) return {};
   std::string kept;
   for (const std::string& name : arming.kept) kept += (kept.empty() ? "" : "/") + name;
-  const char* what = arming.what == action::swap ? "swap" : arming.what == action::pause ? "pause" : "hold";
+  const char* what = arming.what == action::swap          ? "swap"
+                     : arming.what == action::pause       ? "pause"
+                     : arming.what == action::refuse_lock ? "refuse_lock"
+                                                          : "hold";
   return {std::string("QN_WRITE_HOOK=") + what,
           "QN_WRITE_HOOK_FOLDER=" + arming.folder,
           "QN_WRITE_HOOK_KEEP=" + kept,
@@ -248,6 +253,8 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
 
 }  // namespace qn_test
 
+using qn_test::below_folder;
+using qn_test::descriptor_path;
 using qn_test::hold_at;
 using qn_test::made;
 using qn_test::next_definition;
@@ -444,6 +451,18 @@ int close(int fd) {
   static auto* const real = next_definition<int(int)>("close");
   if (qn_test::armed(qn_test::action::pause)) stop_at(written_file(fd, true));
   return real(fd);
+}
+
+int flock(int fd, int operation) {
+  static auto* const real = next_definition<int(int, int)>("flock");
+  if (qn_test::armed(qn_test::action::refuse_lock)) {
+    const std::string path = descriptor_path(fd);
+    if (path == qn_test::state().arming.folder || below_folder(path)) {
+      errno = ENOLCK;
+      return -1;
+    }
+  }
+  return real(fd, operation);
 }
 
 int fclose(FILE* file) {

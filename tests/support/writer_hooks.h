@@ -9,7 +9,9 @@
 // - hold: when the writer makes a folder in the folder whose name holds the target's (its private folder), the
 //   writer's process id (and a line feed) goes to a descriptor and the writer holds inside that call for two
 //   seconds before it goes on: a signal sent meanwhile meets the folder made and the writer still in the step
-//   that made it.
+//   that made it;
+// - refuse_lock: flock on a file or folder in the folder (or below it) fails with ENOLCK, as on file systems that
+//   refuse locks (some NFS, FUSE and CIFS mounts).
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
 // it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
 // (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
@@ -22,7 +24,7 @@
 namespace qn_test {
 
 struct write_hook_arming {
-  enum class action { none, swap, pause, hold };
+  enum class action { none, swap, pause, hold, refuse_lock };
   action what = action::none;
   std::string folder;             // absolute, without links on the way
   std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it

@@ -37,6 +37,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -907,25 +908,36 @@ TEST_F(EveryWriter, ASignalThatEndsTheWriterLeavesOnlyTheOldFile) {
 
 // A write killed during its commit (SIGKILL: no handler runs) leaves its private folder beside the target; the
 // next write of the same target removes it, so that afterwards only the target, holding the new output, and
-// what belongs beside it are there.
+// what belongs beside it are there. So too in a setgid group folder, whose bit the private folder inherits.
 TEST_F(EveryWriter, AWriteAfterAKilledOneLeavesOnlyItsOutput) {
-  ForEachWriter("a write after one killed during its commit", [this](const Writer& writer) {
-    const Cell cell = NewCell(writer);
-    const fs::path& target = cell.target;
-    PlantOldFile(target, 0644);
-    const StoppedWrite killed = StartStoppedWrite(writer, cell, hook::pause);
-    if (killed.stopped != 0) kill(killed.stopped, SIGKILL);
-    AwaitEnd(killed.child);
-    ASSERT_NE(killed.stopped, 0) << "the write ended without a step to stop at";
-    std::set<std::string> left = Entries(cell.shared);
-    left.erase(writer.file);
-    for (const std::string& beside : writer.beside) left.erase(beside);
-    ASSERT_FALSE(left.empty()) << "the killed write left nothing beside the target to remove";
-    const Outcome outcome = writer.write(target);
-    EXPECT_TRUE(outcome.written) << outcome.said;
-    ExpectOutputWhereSaid(writer, outcome, target);
-    ExpectNothingLeft(writer, cell.shared);
-  });
+  const struct {
+    const char* name;
+    mode_t folder_mode;  // 0: as made
+  } layouts[] = {{"a write after one killed during its commit", 0},
+                 {"a write after one killed in a setgid group folder", 02775}};
+  for (const auto& layout : layouts) {
+    ForEachWriter(layout.name, [&](const Writer& writer) {
+      const Cell cell = NewCell(writer);
+      const fs::path& target = cell.target;
+      if (layout.folder_mode != 0) ASSERT_EQ(chmod(cell.shared.c_str(), layout.folder_mode), 0);
+      PlantOldFile(target, 0644);
+      const StoppedWrite killed = StartStoppedWrite(writer, cell, hook::pause);
+      if (killed.stopped != 0) kill(killed.stopped, SIGKILL);
+      AwaitEnd(killed.child);
+      ASSERT_NE(killed.stopped, 0) << "the write ended without a step to stop at";
+      std::set<std::string> left = Entries(cell.shared);
+      left.erase(writer.file);
+      for (const std::string& beside : writer.beside) left.erase(beside);
+      ASSERT_FALSE(left.empty()) << "the killed write left nothing beside the target to remove";
+      for (const std::string& name : left)
+        EXPECT_EQ(Status(cell.shared / name).st_mode & S_ISGID, layout.folder_mode & S_ISGID)
+            << name << " did not inherit the folder's setgid bit";
+      const Outcome outcome = writer.write(target);
+      EXPECT_TRUE(outcome.written) << outcome.said;
+      ExpectOutputWhereSaid(writer, outcome, target);
+      ExpectNothingLeft(writer, cell.shared);
+    });
+  }
 }
 
 // A name of one of the caller's descriptors (`prog /dev/stdout >> log`, `prog /dev/fd/7 7> log`) is written
@@ -1138,6 +1150,101 @@ TEST_F(EveryWriter, AReplacedFileOfAnotherUserKeepsItsOwnerUnlessPlanted) {
     });
   }
   umask(mask);
+}
+
+// The file systems that differ from a plain local one, and folders that only bear a private folder's name:
+// - a FAT volume (a USB stick mounted for its user, umask 022: every entry shows the mount's owner and mode 0755
+//   and no mode can be set), mounted through FUSE in a mount namespace of its own: a new file and an old one
+//   replaced are written as a shell's redirection writes them, and nothing else is left;
+// - folders of the user's that someone renamed to private folders' names (one holding files only, one with a
+//   subfolder): the next write of the target leaves them with all they hold;
+// - a file system that refuses locks (flock fails with ENOLCK, as on some NFS, FUSE and CIFS mounts): the write
+//   goes on without the lock and leaves nothing.
+
+// What a FAT volume through FUSE needs here; empty when all is there.
+std::string FatVolumeMissing() {
+  if (geteuid() != 0) return "mounting a FAT volume needs root";
+  if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
+  if (std::system("command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null") != 0)
+    return "mkfs.vfat or fusefat missing (Debian packages dosfstools, fusefat)";
+  return {};
+}
+
+// A FAT volume of 32 MiB made in `image` and mounted on `folder` for this process's user with umask 022, as a
+// desktop mounts a stick, in a mount namespace of this process's own.
+std::string MountFatVolume(const fs::path& image, const fs::path& folder) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("no mount namespace of its own: ") + std::strerror(errno);
+  const std::string command = "truncate -s 32M '" + image.string() + "' && mkfs.vfat '" + image.string() +
+                              "' >/dev/null && fusefat -o rw+,uid=" + std::to_string(geteuid()) +
+                              ",gid=" + std::to_string(getegid()) + ",umask=022 '" + image.string() + "' '" +
+                              folder.string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return "no FAT volume could be made and mounted";
+  return {};
+}
+
+TEST_F(EveryWriter, OnAVolumeWithoutOwnersOrModesTheOutputIsWritten) {
+  const std::string missing = FatVolumeMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ForEachWriter("a FAT volume", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const std::vector<std::string> faults = FaultsInChild(
+        [&]() -> std::vector<std::string> {
+          const std::string mounted = MountFatVolume(cell.shared.parent_path() / "fat.img", cell.shared);
+          if (!mounted.empty()) return {mounted};
+          std::vector<std::string> found;
+          for (const std::string round : {"a new file", "an old file replaced"}) {
+            const Outcome outcome = writer.write(cell.target);
+            if (!outcome.written) found.push_back(round + " was not written; said: " + outcome.said);
+            if (outcome.written && !writer.looks_written(Read(cell.target)))
+              found.push_back(round + " was said written, but the target does not hold the output");
+            std::set<std::string> left = Entries(cell.shared);
+            left.erase(writer.file);
+            for (const std::string& beside : writer.beside) left.erase(beside);
+            if (!left.empty()) found.push_back(round + " left in the folder: " + Listed(left));
+          }
+          if (umount2(cell.shared.c_str(), 0) != 0) umount2(cell.shared.c_str(), MNT_DETACH);
+          return found;
+        },
+        300);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  });
+}
+
+TEST_F(EveryWriter, TheUsersFolderUnderAPrivateFoldersNameStays) {
+  ForEachWriter("the user's folders under private folders' names", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const std::string files_only = "." + writer.file + ".writing.abcdefgh";
+    const std::string with_subfolder = "." + writer.file + ".writing.ABCDEFGH";
+    const std::vector<fs::path> kept = {cell.shared / files_only / "thesis.tex", cell.shared / files_only / "notes.txt",
+                                        cell.shared / with_subfolder / "readme.txt",
+                                        cell.shared / with_subfolder / "sub" / "data.csv"};
+    for (const fs::path& file : kept) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "the user's " << file.filename().string() << "\n";
+    }
+    for (const std::string& name : {files_only, with_subfolder}) chmod((cell.shared / name).c_str(), 0700);
+    const Outcome outcome = writer.write(cell.target);
+    EXPECT_TRUE(outcome.written) << outcome.said;
+    ExpectOutputWhereSaid(writer, outcome, cell.target);
+    for (const fs::path& file : kept)
+      EXPECT_EQ(Read(file), "the user's " + file.filename().string() + "\n") << file << " is gone or changed";
+    ExpectNothingLeft(writer, cell.shared, {files_only, with_subfolder});
+  });
+}
+
+TEST_F(EveryWriter, WhereLocksAreRefusedTheWriteGoesOnAndLeavesNothing) {
+  ForEachWriter("a file system that refuses locks", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    PlantOldFile(cell.target, 0644);
+    write_hook_arming arming;
+    arming.what = hook::refuse_lock;
+    arming.folder = cell.shared.string();
+    const Outcome outcome = WriteArmed(writer, cell.target, arming);
+    EXPECT_TRUE(outcome.written) << outcome.said;
+    ExpectOutputWhereSaid(writer, outcome, cell.target);
+    ExpectNothingLeft(writer, cell.shared);
+  });
 }
 
 }  // namespace

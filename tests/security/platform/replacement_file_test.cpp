@@ -23,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/replace_file.h"
 #include "support/scoped_tmpdir.h"
@@ -314,6 +315,69 @@ TEST_F(ReplacementFileTargets, TheNextWriteRemovesWhatAKilledWriteLeft) {
   std::ofstream(live.library_path()) << "a write in progress";
   EXPECT_TRUE(live.commit());
   EXPECT_EQ(Read(target), "a write in progress");
+}
+
+// What a write leaves when its process is killed (as SIGKILL would: no destructor runs): its private folder, with
+// the new file and a library's scratch file in it. The folder's name, relative to the target's folder.
+std::string KilledWrite(const fs::path& target, mode_t mask = 022) {
+  const std::set<std::string> before = Entries(target.parent_path());
+  InChild([&] {
+    umask(mask);
+    platform::replacement_file file(target, 0644);
+    file.write("the new content");
+    std::ofstream(file.library_path("scratch")) << "a library's scratch file";
+    _exit(0);
+    return 0;
+  });
+  for (const std::string& name : Entries(target.parent_path()))
+    if (before.count(name) == 0) return name;
+  return {};
+}
+
+// A killed write's folder goes with the next write whatever bits it inherited: in a setgid group folder, or made
+// under a umask that leaves its owner no right to write. A folder that only bears a private folder's name stays
+// with all it holds: the user's own renamed to it (files only, or with a subfolder), a copy of a killed write's
+// folder, and a killed write's folder that holds more than a write leaves (a subfolder).
+TEST_F(ReplacementFileTargets, OnlyWhatAKilledWriteLeftIsSwept) {
+  const struct {
+    const char* name;
+    mode_t folder_mode;
+    mode_t mask;
+  } layouts[] = {{"a setgid group folder", 02775, 022}, {"umask 0277", 0755, 0277}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    const fs::path shared = folder_ / layout.name;
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), layout.folder_mode), 0);
+    const fs::path target = shared / "part.stp";
+    ASSERT_FALSE(KilledWrite(target, layout.mask).empty()) << "the killed write left no folder to find";
+    ASSERT_TRUE(platform::replace_file(target, "newer", 0644));
+    EXPECT_EQ(Entries(shared), std::set<std::string>{"part.stp"});
+  }
+
+  const fs::path target = folder_ / "part.stp";
+  const std::vector<fs::path> users = {folder_ / ".part.stp.writing.Files000" / "thesis.tex",
+                                       folder_ / ".part.stp.writing.Subdir00" / "sub" / "data.csv"};
+  for (const fs::path& file : users) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "the user's work";
+  }
+  chmod((folder_ / ".part.stp.writing.Files000").c_str(), 0700);
+  chmod((folder_ / ".part.stp.writing.Subdir00").c_str(), 0700);
+  const std::string grown = KilledWrite(target);
+  ASSERT_FALSE(grown.empty());
+  fs::create_directory(folder_ / grown / "sub");
+  const std::string copied = KilledWrite(target);
+  ASSERT_FALSE(copied.empty());
+  const fs::path copy = folder_ / ".part.stp.writing.Copy0000";
+  fs::copy(folder_ / copied, copy, fs::copy_options::recursive);
+  const std::set<std::string> copy_holds = Entries(copy);
+  const std::set<std::string> kept = {"part.stp", ".part.stp.writing.Files000", ".part.stp.writing.Subdir00", grown,
+                                      ".part.stp.writing.Copy0000"};
+  ASSERT_TRUE(platform::replace_file(target, "newest", 0644));
+  EXPECT_EQ(Entries(folder_), kept);
+  for (const fs::path& file : users) EXPECT_EQ(Read(file), "the user's work");
+  EXPECT_EQ(Entries(copy), copy_holds) << "the copy was emptied";
 }
 
 // A log is put in place at once and written on through the descriptor handed over; a link at its name is
