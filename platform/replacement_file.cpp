@@ -115,6 +115,14 @@ int node_refusal(const struct stat& node, const struct stat& folder) {
   return planted_by_another(node, folder) && node.st_uid != 0 ? EACCES : 0;
 }
 
+// The name of the marker inside a private folder: a dot and the folder's random suffix, which holds no target's
+// name (so no hook or reader that looks for the target's name takes it for the output).
+std::string marker_name(const std::string& folder_name) {
+  std::string marker(1, '.');
+  marker.append(folder_name, folder_name.size() - std::min(folder_name.size(), kSuffixLength));
+  return marker;
+}
+
 // Removes everything inside the folder open as `folder`, the entry `last` (a write's marker) after all others, so
 // that a removal cut short leaves a folder the sweep still knows; the descriptor stays open.
 void empty_folder(int folder, const std::string& last = {}) {
@@ -132,20 +140,12 @@ void empty_folder(int folder, const std::string& last = {}) {
     if (unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR) continue;
     const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (inner < 0) continue;
-    empty_folder(inner);
+    empty_folder(inner, marker_name(name));
     close(inner);
     unlinkat(folder, name.c_str(), AT_REMOVEDIR);
   }
   closedir(entries);
   if (!last.empty()) unlinkat(folder, last.c_str(), 0);
-}
-
-// The name of the marker inside a private folder: a dot and the folder's random suffix, which holds no target's
-// name (so no hook or reader that looks for the target's name takes it for the output).
-std::string marker_name(const std::string& folder_name) {
-  std::string marker(1, '.');
-  marker.append(folder_name, folder_name.size() - std::min(folder_name.size(), kSuffixLength));
-  return marker;
 }
 
 // What the marker of the folder shown as `folder` holds: its device and inode. A folder renamed to a private
@@ -217,6 +217,13 @@ bool is_folder_name(const std::string& entry, const std::string& prefix) {
                      [](char c) { return std::strchr(kSuffixLetters, c) != nullptr && c != '\0'; });
 }
 
+// Whether `entry` is named as the private folder of a write of any target.
+bool is_any_folder_name(const std::string& entry) {
+  const std::string word = ".writing.";
+  const std::size_t stem = entry.size() - std::min(entry.size(), word.size() + kSuffixLength);
+  return stem > 1 && entry[0] == '.' && is_folder_name(entry, entry.substr(0, stem) + word);
+}
+
 // Whether the file system of `fd` shows every file with the owner and mode given when it was mounted, whatever
 // was asked: FAT, exFAT and Windows shares (as their modules name them).
 bool shows_fixed_owners(int fd) {
@@ -254,11 +261,16 @@ bool list_folder(int folder, std::vector<std::string>& names) {
   return read;
 }
 
+// Private folders of writes nested in one another: a library that writes by name through the writer writes into
+// another write's private folder (the kernel library's exports).
+constexpr int kMostNestedWrites = 4;
+
 // Whether the folder `name`, open as `folder` and shown as `status`, is what a write of this writer left: it
 // holds the write's marker with the folder's own numbers, and nothing but regular files (the marker, the file
-// written, a library's files beside it). A folder of the user's renamed to a private folder's name, or one holding
-// anything a write does not leave (a subfolder, a link), is no write's leftover, whatever its name.
-bool left_by_a_write(int folder, const std::string& name, const struct stat& status) {
+// written, a library's files beside it) and the folders that writes nested in it left, unlocked too. A folder of
+// the user's renamed to a private folder's name, a copy of one, or one holding anything a write does not leave (a
+// folder of another kind, a link) is no write's leftover, whatever its name.
+bool left_by_a_write(int folder, const std::string& name, const struct stat& status, int depth = 0) {
   const std::string expected = marker_text(status);
   const int marker = openat(folder, marker_name(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (marker < 0) return false;
@@ -270,9 +282,16 @@ bool left_by_a_write(int folder, const std::string& name, const struct stat& sta
   close(marker);
   std::vector<std::string> names;
   if (!marked || !list_folder(folder, names)) return false;
-  return std::all_of(names.begin(), names.end(), [folder](const std::string& entry) {
+  return std::all_of(names.begin(), names.end(), [folder, depth](const std::string& entry) {
     struct stat inside {};
-    return fstatat(folder, entry.c_str(), &inside, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(inside.st_mode);
+    if (fstatat(folder, entry.c_str(), &inside, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISREG(inside.st_mode)) return true;
+    if (!S_ISDIR(inside.st_mode) || depth + 1 >= kMostNestedWrites || !is_any_folder_name(entry)) return false;
+    int nested = openat(folder, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool left = nested >= 0 && fstat(nested, &inside) == 0 && flock(nested, LOCK_EX | LOCK_NB) == 0 &&
+                      left_by_a_write(nested, entry, inside, depth + 1);
+    close_quietly(nested);
+    return left;
   });
 }
 

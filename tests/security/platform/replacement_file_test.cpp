@@ -355,28 +355,32 @@ TEST_F(ReplacementFileTargets, OnlyWhatAKilledWriteLeftIsSwept) {
     EXPECT_EQ(Entries(shared), std::set<std::string>{"part.stp"});
   }
 
-  const fs::path target = folder_ / "part.stp";
-  const std::vector<fs::path> users = {folder_ / ".part.stp.writing.Files000" / "thesis.tex",
-                                       folder_ / ".part.stp.writing.Subdir00" / "sub" / "data.csv"};
+  const fs::path work = folder_ / "work";
+  fs::create_directory(work);
+  const fs::path target = work / "part.stp";
+  const std::vector<fs::path> users = {work / ".part.stp.writing.Files000" / "thesis.tex",
+                                       work / ".part.stp.writing.Subdir00" / "sub" / "data.csv"};
   for (const fs::path& file : users) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "the user's work";
   }
-  chmod((folder_ / ".part.stp.writing.Files000").c_str(), 0700);
-  chmod((folder_ / ".part.stp.writing.Subdir00").c_str(), 0700);
+  chmod((work / ".part.stp.writing.Files000").c_str(), 0700);
+  chmod((work / ".part.stp.writing.Subdir00").c_str(), 0700);
   const std::string grown = KilledWrite(target);
   ASSERT_FALSE(grown.empty());
-  fs::create_directory(folder_ / grown / "sub");
+  fs::create_directory(work / grown / "sub");
   const std::string copied = KilledWrite(target);
   ASSERT_FALSE(copied.empty());
-  const fs::path copy = folder_ / ".part.stp.writing.Copy0000";
-  fs::copy(folder_ / copied, copy, fs::copy_options::recursive);
+  const fs::path copy = work / ".part.stp.writing.Copy0000";
+  fs::copy(work / copied, copy, fs::copy_options::recursive);
   const std::set<std::string> copy_holds = Entries(copy);
   const std::set<std::string> kept = {"part.stp", ".part.stp.writing.Files000", ".part.stp.writing.Subdir00", grown,
                                       ".part.stp.writing.Copy0000"};
   ASSERT_TRUE(platform::replace_file(target, "newest", 0644));
-  EXPECT_EQ(Entries(folder_), kept);
-  for (const fs::path& file : users) EXPECT_EQ(Read(file), "the user's work");
+  EXPECT_EQ(Entries(work), kept);
+  for (const fs::path& file : users) {
+    EXPECT_EQ(Read(file), "the user's work");
+  }
   EXPECT_EQ(Entries(copy), copy_holds) << "the copy was emptied";
 }
 
