@@ -115,8 +115,8 @@ int node_refusal(const struct stat& node, const struct stat& folder) {
   return planted_by_another(node, folder) && node.st_uid != 0 ? EACCES : 0;
 }
 
-// The name of the marker inside a private folder: a dot and the folder's random suffix, which holds no target's
-// name (so no hook or reader that looks for the target's name takes it for the output).
+// The name of the marker inside a private folder: a dot and the folder's random suffix. It holds no target's name,
+// so nothing that looks for the output by its name takes the marker for it.
 std::string marker_name(const std::string& folder_name) {
   std::string marker(1, '.');
   marker.append(folder_name, folder_name.size() - std::min(folder_name.size(), kSuffixLength));
@@ -296,10 +296,10 @@ bool left_by_a_write(int folder, const std::string& name, const struct stat& sta
 }
 
 // Whether a folder just made, open as `made` and shown as `status`, may hold a write: the user's own and private
-// (0 then, else EAGAIN). Bits it inherited (a setgid folder, a default ACL, an odd umask) are taken away first. A
-// file system that keeps no modes (FAT, exFAT, Windows shares, FUSE volumes that ignore them) shows the same bits
-// whatever is asked: there the folder is as private as the volume lets any file be, as for a shell's redirection,
-// and `modes_kept` becomes false. Where owners and modes are kept, a folder of another user stays refused.
+// (0 then, else EAGAIN or the error of the look). Bits it inherited (a setgid folder, a default ACL, an odd umask) are
+// taken away first. A file system that keeps no modes (FAT, exFAT, Windows shares, FUSE volumes that ignore them) shows
+// the same bits whatever is asked: there the folder is as private as the volume lets any file be, as for a shell's
+// redirection, and `modes_kept` becomes false. Where owners and modes are kept, a folder of another user stays refused.
 int private_folder_refusal(int made, struct stat& status, bool& modes_kept) {
   const bool fixed_owners = shows_fixed_owners(made);
   const bool owner_kept = status.st_uid == geteuid() || fixed_owners;
