@@ -141,7 +141,8 @@ PAIRS = [
      "bool f(const char* p, gchar** d, gsize* n, GError** e) { return g_file_get_contents(p, d, n, e); }"),
     ("gdk_pixbuf_save", 'void f(GdkPixbuf* b, const char* p, GError** e) { gdk_pixbuf_save(b, p, "png", e, nullptr); }'
                         "  // writes",
-     'void f(GdkPixbuf* b, gchar** d, gsize* n, GError** e) { gdk_pixbuf_save_to_buffer(b, d, n, "png", e, nullptr); }'),
+     "void f(GdkPixbuf* b, gchar** d, gsize* n, GError** e) {\n"
+     '  gdk_pixbuf_save_to_buffer(b, d, n, "png", e, nullptr);\n}'),
     ("GTK's print to a file", "void f(GtkPrintOperation* o, GtkPrintSettings* s, const char* p) {\n"
                               "  gtk_print_operation_set_export_filename(o, p);  // writes\n"
                               "  gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_URI, p);  // writes\n}",
@@ -151,7 +152,8 @@ PAIRS = [
      "void f(const char* p) { GDALOpenEx(p, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr); }"),
     ("VSIFOpenL for writing", 'void f(const char* p) { VSILFILE* o = VSIFOpenL(p, "wb"); }  // writes',
      'void f(const char* p) { VSILFILE* o = VSIFOpenL(p, "rb"); }'),
-    ("dxflib's out", "void f(const char* p) {\n  DL_Dxf dxf;\n  DL_WriterA* w = dxf.out(p, DL_Codes::AC1015);  // writes\n}",
+    ("dxflib's out", "void f(const char* p) {\n  DL_Dxf dxf;\n"
+                     "  DL_WriterA* w = dxf.out(p, DL_Codes::AC1015);  // writes\n}",
      "void f(const char* p) {\n  DL_Dxf dxf;\n  CReport report;\n  report.out(p, 1);\n}"),
     ("wxFileName's Touch on a temporary", "void f(const wxString& p) { wxFileName(p).Touch(); }  // writes",
      "bool f(const wxString& p) { return wxFileName(p).FileExists(); }"),
@@ -298,8 +300,8 @@ class CheckWriters(unittest.TestCase):
             subprocess.run(["c++", "-std=c++20", "-x", "c++", "-I", self.root, "-c", os.path.join(self.root, relative),
                             "-o", made], check=True)
 
-        self.write("configurator/hidden/reader.h", '#include <fcntl.h>\n'
-                                                   'inline int ReadHeader(const char* p) { return ::open(p, O_RDONLY); }\n')
+        self.write("configurator/hidden/reader.h",
+                   "#include <fcntl.h>\ninline int ReadHeader(const char* p) { return ::open(p, O_RDONLY); }\n")
         self.write("configurator/hidden/hidden.cpp", textwrap.dedent("""\
             #include <sys/stat.h>
             #include "configurator/hidden/reader.h"
