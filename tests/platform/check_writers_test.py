@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """scripts/check-writers on a made-up checkout: every form of a call that writes or changes a file by name is found
-with its file and line, however it is spelt (qualified, through an alias, after a digit separator, a writer object
-however held); comments, literals, declarations, other classes' members and read-only opens are not; the one
-writer and the tests are not looked at; and each allow entry lets through exactly one call.
+with its file and line, however it is spelt (qualified, after a keyword, through an alias, after a digit separator,
+a writer object however held, in any source's extension) and whichever linked library it belongs to; comments,
+literals, declarations, other classes' members and read-only opens are not; the one writer and the tests are not
+looked at; each allow entry lets through exactly one call; and a build's object that calls a write function the
+source check does not see, or comes from a source it does not read, fails.
 
 CHECK_WRITERS_SCRIPT names another script to run the same table against (an older one, to see what it misses)."""
 
