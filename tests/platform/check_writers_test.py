@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """scripts/check-writers on a made-up checkout: every form of a call that writes or changes a file by name is found
-with its file and line, however it is spelt (qualified, through an alias, after a digit separator, a writer object
-however held); comments, literals, declarations, other classes' members and read-only opens are not; the one
-writer and the tests are not looked at; and each allow entry lets through exactly one call.
+with its file and line, however it is spelt (qualified, after a keyword, through an alias, after a digit separator,
+a writer object however held, in any source's extension) and whichever linked library it belongs to; comments,
+literals, declarations, other classes' members and read-only opens are not; the one writer and the tests are not
+looked at; each allow entry lets through exactly one call; and a build's object that calls a write function the
+source check does not see, or comes from a source it does not read, fails.
 
 CHECK_WRITERS_SCRIPT names another script to run the same table against (an older one, to see what it misses)."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -126,6 +129,62 @@ CASES = [
 ]
 
 
+# Forms after a keyword and the write calls of the libraries the programs link, each beside a harmless look-alike (a
+# read, a declaration, another class's member of the same name) that must not be reported: (what, writes, look-alike).
+PAIRS = [
+    ("::open after return", "int f(const char* p) { return ::open(p, O_WRONLY | O_CREAT | O_TRUNC, 0600); }  // writes",
+     "int f(const char* p) { return ::open(p, O_RDONLY | O_CLOEXEC); }"),
+    ("::chmod after else", "void f(const char* p, bool s) {\n  if (s) return;\n  else ::chmod(p, 0600);  // writes\n}",
+     "void f(const char* p, bool s) {\n  if (s) return;\n  else qn::chmod(p, 0600);\n}"),
+    ("::truncate after case", "void f(const char* p, int k) { switch (k) { case 1: ::truncate(p, 0); } }  // writes",
+     "void f(const char* p, int k) { switch (k) { case 1: ::truncate(p); } }"),
+    ("g_file_set_contents", "bool f(const char* p, const char* d, gssize n, GError** e) {\n"
+                            "  return g_file_set_contents(p, d, n, e);  // writes\n}",
+     "bool f(const char* p, gchar** d, gsize* n, GError** e) { return g_file_get_contents(p, d, n, e); }"),
+    ("gdk_pixbuf_save", 'void f(GdkPixbuf* b, const char* p, GError** e) { gdk_pixbuf_save(b, p, "png", e, nullptr); }'
+                        "  // writes",
+     "void f(GdkPixbuf* b, gchar** d, gsize* n, GError** e) {\n"
+     '  gdk_pixbuf_save_to_buffer(b, d, n, "png", e, nullptr);\n}'),
+    ("GTK's print to a file", "void f(GtkPrintOperation* o, GtkPrintSettings* s, const char* p) {\n"
+                              "  gtk_print_operation_set_export_filename(o, p);  // writes\n"
+                              "  gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_URI, p);  // writes\n}",
+     "void f(GtkPrintSettings* s, const char* p) { gtk_print_settings_set(s, GTK_PRINT_SETTINGS_PRINTER, p); }"),
+    ("GDALCreateCopy", "void f(GDALDriverH d, GDALDatasetH s, const char* p) {\n"
+                       "  GDALCreateCopy(d, p, s, FALSE, nullptr, nullptr, nullptr);  // writes\n}",
+     "void f(const char* p) { GDALOpenEx(p, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr); }"),
+    ("VSIFOpenL for writing", 'void f(const char* p) { VSILFILE* o = VSIFOpenL(p, "wb"); }  // writes',
+     'void f(const char* p) { VSILFILE* o = VSIFOpenL(p, "rb"); }'),
+    ("dxflib's out", "void f(const char* p) {\n  DL_Dxf dxf;\n"
+                     "  DL_WriterA* w = dxf.out(p, DL_Codes::AC1015);  // writes\n}",
+     "void f(const char* p) {\n  DL_Dxf dxf;\n  CReport report;\n  report.out(p, 1);\n}"),
+    ("wxFileName's Touch on a temporary", "void f(const wxString& p) { wxFileName(p).Touch(); }  // writes",
+     "bool f(const wxString& p) { return wxFileName(p).FileExists(); }"),
+    ("wxXmlDocument's Save by name", "bool f(wxXmlDocument& d, const wxString& p) { return d.Save(p); }  // writes",
+     "bool f(wxXmlDocument& d, CBOMFilter& filter, const wxString& p) {\n  wxMemoryOutputStream bytes;\n"
+     "  filter.Save(p);\n  return d.Save(bytes);\n}"),
+    ("Image_AlienPixMap's Save through a Handle", "void f(const TCollection_AsciiString& p) {\n"
+                                                  "  Handle(Image_AlienPixMap) picture = new Image_AlienPixMap();\n"
+                                                  "  picture->Save(p);  // writes\n}",
+     "void f(const TCollection_AsciiString& p, Image_AlienPixMap& picture, CDocument* document) {\n"
+     "  picture.InitTrash(Image_Format_RGB, 1, 1);\n  document->Save(p);\n}"),
+    ("Xerces' output by system id", "void f(xercesc::DOMLSOutput* output, const XMLCh* p) {\n"
+                                    "  output->setSystemId(p);  // writes\n}",
+     "void f(xercesc::InputSource& source, const XMLCh* p) { source.setSystemId(p); }"),
+    ("an ofstream made, then opened", "void f(const std::string& p) {\n  auto out = std::ofstream();\n"
+                                      "  out.open(p, std::ios::binary);  // writes\n}",
+     "void f(const std::string& p) {\n  auto in = std::ifstream();\n  in.open(p, std::ios::binary);\n}"),
+    ("posix_spawn opening a log", "void f(posix_spawn_file_actions_t* a, const char* log) {\n"
+                                  "  posix_spawn_file_actions_addopen(a, 1, log, O_WRONLY | O_CREAT | O_APPEND, 0600);"
+                                  "  // writes\n}",
+     'void f(posix_spawn_file_actions_t* a) { posix_spawn_file_actions_addopen(a, 1, "/dev/null", O_WRONLY, 0); }'),
+    ("a source ending in .cxx", {"dump.cxx": 'void f(const char* p) { std::fopen(p, "w"); }  // writes'},
+     {"dump.txt": 'fopen(p, "w") writes'}),
+]
+for what, writes, alike in PAIRS:
+    CASES.append((what, writes))
+    CASES.append((what + ": its look-alike", alike))
+
+
 def case_files(files):
     return files if isinstance(files, dict) else {"planted.cpp": files}
 
@@ -228,6 +287,50 @@ class CheckWriters(unittest.TestCase):
         self.assertIn("check-writers.allow:3: kernel/base/lock.cpp:creat( matches no call any more", said)
         self.assertIn("check-writers.allow:4: the reason must begin with a kind", said)
         self.assertIn("check-writers.allow:5: not \"path:pattern", said)
+
+    @unittest.skipUnless(shutil.which("c++") and shutil.which("nm"), "needs a C++ compiler and nm")
+    def test_the_build_objects_show_the_calls_the_source_hides(self):
+        build = os.path.join(self.root, "build")
+        code, _, said = self.run_check("--objects", build)
+        self.assertEqual(code, 1)
+        self.assertIn("holds no object made from the programs' sources: build it first", said)
+
+        def compile_into_build(relative):
+            folder, name = relative.split("/", 1)
+            made = os.path.join(build, folder, "CMakeFiles", "programs.dir", name + ".o")
+            os.makedirs(os.path.dirname(made), exist_ok=True)
+            subprocess.run(["c++", "-std=c++20", "-x", "c++", "-I", self.root, "-c", os.path.join(self.root, relative),
+                            "-o", made], check=True)
+
+        self.write("configurator/hidden/reader.h",
+                   "#include <fcntl.h>\ninline int ReadHeader(const char* p) { return ::open(p, O_RDONLY); }\n")
+        self.write("configurator/hidden/hidden.cpp", textwrap.dedent("""\
+            #include <sys/stat.h>
+            #include "configurator/hidden/reader.h"
+            int (*const change)(const char*, mode_t) = ::chmod;
+            void Settle(const char* p) { change(p, 0600); }
+            int Read(const char* p) { return ReadHeader(p) + open(p, O_RDONLY); }
+            """))
+        self.write("configurator/hidden/table.def", '#include <cstdio>\nvoid Dump() { std::fopen("/tmp/x", "w"); }\n')
+        for relative in ("configurator/hidden/hidden.cpp", "configurator/hidden/table.def"):
+            compile_into_build(relative)
+        code, _, said = self.run_check("--objects", build)
+        self.assertEqual(code, 1, said)
+        self.assertIn("check-writers: configurator/hidden/hidden.cpp: its object "
+                      "configurator/CMakeFiles/programs.dir/hidden/hidden.cpp.o calls chmod, which may write", said)
+        self.assertIn("check-writers: configurator/hidden/table.def: compiled into "
+                      "configurator/CMakeFiles/programs.dir/hidden/table.def.o, but the source check does not read it",
+                      said)
+        self.assertNotIn("calls open", said)
+        self.assertEqual(said.count("check-writers: configurator/"), 2, said)
+
+        self.write("configurator/hidden/hidden.cpp", '#include "configurator/hidden/reader.h"\n'
+                                                     "int Read(const char* p) { return ReadHeader(p); }\n")
+        os.remove(os.path.join(self.root, "configurator/hidden/table.def"))
+        compile_into_build("configurator/hidden/hidden.cpp")
+        code, out, said = self.run_check("--objects", build)
+        self.assertEqual((code, said), (0, ""))
+        self.assertIn("and 1 object(s) of the build", out)
 
 
 if __name__ == "__main__":
