@@ -64,12 +64,12 @@ class oru_cad_fixture : public testing::Test {
 
   // ORU_CAD of the program folder with the arguments, in the work folder.
   program_run Start(const std::vector<std::string>& arguments, unsigned seconds = 300) {
-    return Run(program_folder / "ORU_CAD", arguments, {}, seconds);
+    return StartProgram(program_folder / "ORU_CAD", arguments, {}, seconds);
   }
 
   // Another program, as ORU_CAD is started, with the descriptors `closed` (of 0, 1 and 2) closed before it starts.
-  program_run Run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                  const std::vector<int>& closed, unsigned seconds = 300) {
+  program_run StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::vector<int>& closed, unsigned seconds = 300) {
     const std::filesystem::path out = tmp.path() / "stdout.txt";
     const std::filesystem::path err = tmp.path() / "stderr.txt";
     const pid_t child = fork();

@@ -129,7 +129,7 @@ TEST_F(PagePrinterRun, PrintsFrameCaptionAndDrawing) {
 TEST_F(PagePrinterRun, ReadsEachDrawingOnceAndRedrawsItFromMemory) {
   page_recorder first;
   PrintDrawingPage(first, renderer_, drawings_, list_, 1, {});
-  // Were the file read again, the page would now stay blank.
+  // Were the file read again, the page would now show no drawing.
   std::ofstream(tmp_.path() / "a.dxf", std::ios::trunc) << "not a drawing any more";
   for (int round = 0; round < 2; ++round) {
     page_recorder again;

@@ -82,7 +82,7 @@ TEST_F(ClosedStandardStreams, EachProgramDoesItsWorkAndSaysItsUsualExitCode) {
     for (const program_case& c : Cases()) {
       SCOPED_TRACE(std::string(c.what) + (closed.size() == 3 ? ", 0-2 closed" : ", 1 and 2 closed"));
       for (const std::string& name : c.written) fs::remove(work / name);
-      EXPECT_EQ(Run(c.program, c.arguments, closed).exit_code, c.exit_code);
+      EXPECT_EQ(StartProgram(c.program, c.arguments, closed).exit_code, c.exit_code);
       for (const std::string& name : c.written)
         EXPECT_GT(fs::exists(work / name) ? fs::file_size(work / name) : 0u, 0u) << name << " written";
     }
