@@ -33,16 +33,31 @@ void on_signal(int signal) {
   errno = saved;
 }
 
-// The next signal's number; 0 when none came within the wait (negative: without limit).
+bool is_handled(int number) {
+  for (const int signal : kSignals)
+    if (signal == number) return true;
+  return false;
+}
+
+// The next signal's number; 0 when none came within the wait (negative: without limit). A byte that is none of
+// the handled signals' numbers was not written by the handler (something wrote into a descriptor the pipe took
+// over): it is passed over, and the wait goes on for what is left of it.
 int next_signal(int wait_ms) {
-  pollfd wait{wake_pipe[0], POLLIN, 0};
-  int ready = 0;
-  do {
-    ready = poll(&wait, 1, wait_ms);
-  } while (ready < 0 && errno == EINTR);
-  unsigned char number = 0;
-  if (ready <= 0 || read(wake_pipe[0], &number, 1) != 1) return 0;
-  return number;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    int left = wait_ms;
+    if (wait_ms >= 0) {
+      const auto now = std::chrono::steady_clock::now();
+      left = now >= until ? 0 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+    }
+    pollfd wait{wake_pipe[0], POLLIN, 0};
+    const int ready = poll(&wait, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    unsigned char number = 0;
+    if (ready <= 0 || read(wake_pipe[0], &number, 1) != 1) return 0;
+    if (is_handled(number)) return number;
+    if (wait_ms >= 0 && left == 0) return 0;
+  }
 }
 
 [[noreturn]] void end_by(int signal) {

@@ -73,7 +73,7 @@ int RunPrintJob(const vubra::CVubraCommandLineInfo& info) {
   // no window system.
   std::unique_ptr<wxInitializer> base;
   if (wxTheApp == nullptr) base = std::make_unique<wxInitializer>();
-  // The services' results are not checked: without the kit the pages stay blank.
+  // The services' results are not checked: without the kit each page says why it has no drawing.
   vubra::StartDwgKit();
   vubra::StartViewGeneration();
   vubra::CDwgRenderer::InitPalette();

@@ -197,8 +197,7 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   wxInitAllImageHandlers();
   // The boxes show their whole title, "Vubra Windows Application".
   platform::widen_message_boxes_to_their_titles();
-  // The toolkit's own messages (a list that failed to open, a printing error) go to standard error: the
-  // program reports no failure in a box of its own, and print mode has no window to own one.
+  // The toolkit's own messages go to standard error; the program's failures are said in boxes of its own.
   delete wxLog::SetActiveTarget(new wxLogStderr);
   m_started = true;
   m_keepProfile = true;
@@ -207,7 +206,7 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   m_docManager = new wxDocManager;
   m_docManager->SetMaxDocsOpen(1);
   LoadProfile();
-  // The services' results are not checked: without the kit the pages stay blank.
+  // The services' results are not checked: without the kit each page says why it has no drawing.
   vubra::StartDwgKit();
   vubra::StartViewGeneration();
   vubra::CDwgRenderer::InitPalette();
@@ -238,8 +237,11 @@ bool CVubraApp::Start(const std::vector<std::string>& arguments) {
   if (command == S::FileOpen) {
     m_listProblem.clear();
     if (!OpenList(wxString::FromUTF8(m_info.m_strFileName))) {
-      // The document opens silently; without a word here a wrong argument order would fail unexplained.
-      std::fprintf(stderr, "Vubra32: %s\n", vubra::ListOpenFailure(m_info.m_strFileName, m_listProblem).c_str());
+      // The document opens silently, and the start then ends: a user who started the program from a file
+      // manager sees no standard error, so the box names the list and why, before the program ends.
+      const std::string failure = vubra::ListOpenFailure(m_info.m_strFileName, m_listProblem);
+      std::fprintf(stderr, "Vubra32: %s\n", failure.c_str());
+      wxMessageBox(wxString::FromUTF8(failure), kTitle, wxOK | wxICON_EXCLAMATION);
       g_exitCode = kExitListOrPrintFailed;
       Stop();
       return false;

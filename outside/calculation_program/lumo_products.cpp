@@ -9,9 +9,11 @@
 #include <string>
 
 #include "platform/replace_file.h"
+#include "platform/standard_streams.h"
 #include "platform/termination_signal.h"
 
 int main(int argc, char** argv) {
+  platform::open_closed_standard_streams();
   if (argc != 2) {
     std::cerr << "usage: lumo_products <parameter file>\n";
     return 1;

@@ -11,13 +11,10 @@
 namespace vubra {
 namespace {
 
-// Opens the drawing through the kit; none, with the drawing and the reason named on standard error, when
-// it is missing, unreadable, no regular file or refused by the kit. Only the kit's own open reads the
-// file (non-blocking, type checked); the look here only finds the words for the message. A DWG drawing
-// the kit does not read, and a file whose reading failed, also get their reason in `pageReason`, for the
-// page to say.
-dwg_kit::drawing* OpenDrawing(const std::string& path, std::string& pageReason) {
-  std::string reason;
+// Opens the drawing through the kit; none, with the drawing and the reason named on standard error and kept in
+// `reason` for its page to say, when it is missing, unreadable, no regular file or refused by the kit. Only the
+// kit's own open reads the file (non-blocking, type checked); the look here only finds the words for the message.
+dwg_kit::drawing* OpenDrawing(const std::string& path, std::string& reason) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0 || access(path.c_str(), R_OK) != 0) {
     reason = std::strerror(errno);
@@ -29,11 +26,8 @@ dwg_kit::drawing* OpenDrawing(const std::string& path, std::string& pageReason) 
     return drawing;
   } else {
     reason = dwg_kit::error_text();
-    if (dwg_kit::error_number() == dwg_kit::kDwgNotRead || dwg_kit::error_number() == dwg_kit::kReadError)
-      pageReason = reason;
   }
-  std::cerr << "Vubra32: " << path << ": " << reason
-            << (pageReason.empty() ? "; its page stays blank\n" : "; its page shows why\n");
+  std::cerr << "Vubra32: " << path << ": " << reason << "; its page shows why\n";
   return nullptr;
 }
 

@@ -24,12 +24,12 @@ class CDrawingCache {
   CDrawingCache& operator=(const CDrawingCache&) = delete;
 
   // The drawing of entry `index` of the list, opened through the kit when no kept drawing has its path;
-  // none when it cannot be read, named on standard error with the reason (its page stays blank, or says why for a DWG
-  // drawing the kit refused and a file whose reading failed). A refusal is kept like a drawing, so it is told once and
-  // the file not read again meanwhile. Kept drawings that no entry from `index` on names are closed first.
+  // none when it cannot be read, named on standard error with the reason (its page says why). A refusal is kept
+  // like a drawing, so it is told once and the file not read again meanwhile. Kept drawings that no entry from
+  // `index` on names are closed first.
   dwg_kit::drawing* Get(const CDrawingList& list, std::size_t index);
-  // Why entry `index` has no drawing when the kit gave a reason of its own (a DWG drawing refused or not
-  // read, a read that failed), for its page to say; empty otherwise, and for an entry not yet asked for with Get.
+  // Why entry `index` has no drawing (missing, unreadable, no regular file, refused or not read by the kit), for
+  // its page to say; empty when it has one, and for an entry not yet asked for with Get.
   const std::string& Reason(const CDrawingList& list, std::size_t index) const;
   // Closes every kept drawing; the next Get reads again (a new list, or the document closed), in a new job.
   void Clear();
@@ -41,7 +41,7 @@ class CDrawingCache {
   struct Kept {
     std::string path;
     dwg_kit::drawing* drawing = nullptr;  // none: refused
-    std::string reason;                   // the kit's reason (a refused DWG drawing, a failed read), for its page
+    std::string reason;                   // why it was refused, for its page
   };
   void LetGoBefore(const CDrawingList& list, std::size_t index);
 

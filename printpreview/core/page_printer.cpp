@@ -116,11 +116,8 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
                       int page, const PageFlags& flags) {
   const int i = page - 1;
   if (i < 0 || i >= static_cast<int>(list.Count())) return;
-  // A drawing that is missing, no regular file or no drawing leaves its page blank (the cache names it),
-  // but for the reason of a DWG drawing the kit does not read or of a read that failed.
   dwg_kit::drawing* drawing = drawings.Get(list, static_cast<std::size_t>(i));
   const std::string& reason = drawings.Reason(list, static_cast<std::size_t>(i));
-  if (drawing == nullptr && reason.empty()) return;
 
   int W = 0;
   int H = 0;
@@ -142,8 +139,9 @@ void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& dr
   const CDwgRect pageRect{0, 0, W, H};
   const std::wstring& caption = list.Captions()[i];
   if (drawing == nullptr) {
-    // A refused DWG drawing's page says why where the drawing would stand, framed and captioned like every
-    // page, so that a printed stack shows which drawing it was.
+    // A drawing that cannot be had (missing, unreadable, damaged, refused by the kit) leaves no blank page: its
+    // page says why where the drawing would stand, framed and captioned like every page, so that a printed stack
+    // shows which drawing it was and that it is missing.
     const CDwgRect area = DrawingArea(W, H, flags);
     dc.SelectCaptionFont();
     dc.TextOut(area.left, area.top, platform::utf8_to_wide(reason));

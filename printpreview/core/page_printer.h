@@ -59,10 +59,9 @@ CaptionBox LayoutCaption(int width, int height, const std::vector<std::wstring>&
 // The printed size of a logo on a page W wide: about 2/21 of the width in steps of 1/400 of the bitmap.
 void LogoPrintedSize(int pageWidth, int bitmapWidth, int bitmapHeight, int& width, int& height);
 
-// Prints page `page` (from 1) of the list with its drawing taken from `drawings` (read there once); the
-// page stays blank when it has no drawing or the drawing cannot be opened (the cache names it on
-// standard error), except for a DWG drawing the kit refused and a file whose reading failed: its page has
-// the reason where the drawing would stand, with the caption, logos and frame of every page.
+// Prints page `page` (from 1) of the list with its drawing taken from `drawings` (read there once); a drawing
+// that cannot be opened (the cache names it on standard error) has the reason on its page where the drawing
+// would stand, with the caption, logos and frame of every page.
 void PrintDrawingPage(CPageDevice& dc, CDwgRenderer& renderer, CDrawingCache& drawings, const CDrawingList& list,
                       int page, const PageFlags& flags);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/settings_backend.h"
+#include "platform/standard_streams.h"
 #include "platform/termination_signal.h"
 #include "platform/window_end/window_end.h"
 #include "printpreview/print_job.h"
@@ -45,6 +46,7 @@ void EndWithoutWindowOnSignal() { platform::handle_termination_signals({}, std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_closed_standard_streams();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   vubra::CVubraCommandLineInfo info;
   vubra::ParseCommandLine(arguments, info);

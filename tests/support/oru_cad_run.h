@@ -64,7 +64,12 @@ class oru_cad_fixture : public testing::Test {
 
   // ORU_CAD of the program folder with the arguments, in the work folder.
   program_run Start(const std::vector<std::string>& arguments, unsigned seconds = 300) {
-    const std::string program = (program_folder / "ORU_CAD").string();
+    return StartProgram(program_folder / "ORU_CAD", arguments, {}, seconds);
+  }
+
+  // Another program, as ORU_CAD is started, with the descriptors `closed` (of 0, 1 and 2) closed before it starts.
+  program_run StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::vector<int>& closed, unsigned seconds = 300) {
     const std::filesystem::path out = tmp.path() / "stdout.txt";
     const std::filesystem::path err = tmp.path() / "stderr.txt";
     const pid_t child = fork();
@@ -81,6 +86,7 @@ class oru_cad_fixture : public testing::Test {
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
+      for (const int number : closed) close(number);
       execv(program.c_str(), argv.data());
       _exit(127);
     }

@@ -13,6 +13,7 @@
 #include "configurator/shell/vep_viewer_app.h"
 #include "platform/owned_folder.h"
 #include "platform/settings_backend.h"
+#include "platform/standard_streams.h"
 #include "platform/termination_signal.h"
 #include "platform/text_conversion.h"
 #include "platform/toolkit/toolkit_log_filter.h"
@@ -46,6 +47,7 @@ int ExitStatus(CVepViewer_App::StartResult result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_closed_standard_streams();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   std::vector<std::wstring> arguments;

@@ -3,9 +3,11 @@
 #include <iostream>
 
 #include "outside/drawing_generator/sheet_composer.h"
+#include "platform/standard_streams.h"
 #include "platform/termination_signal.h"
 
 int main(int argc, char** argv) {
+  platform::open_closed_standard_streams();
   if (argc != 2) {
     std::cerr << "usage: TarvikMini <layout file>\n";
     return tarvik_mini::exit_usage;

@@ -1,6 +1,6 @@
 // The drawings a job keeps: one reading shared by the entries naming the same file, let go once no later
 // entry names it, read anew when the list names another file; and the words on standard error for an
-// entry whose page stays blank.
+// entry without its drawing, whose page says why.
 #include "printpreview/core/drawing_cache.h"
 
 #include <gtest/gtest.h>
@@ -117,12 +117,16 @@ TEST_F(DrawingCacheTest, AListReadAgainInAnotherOrderKeepsAndLetsGoByTheNewList)
   }
 }
 
-TEST_F(DrawingCacheTest, AnEntryLeftBlankIsNamedWithItsReasonOnce) {
+TEST_F(DrawingCacheTest, AnEntryWithoutItsDrawingIsNamedWithItsReasonOnceAndKeepsIt) {
   std::ofstream(tmp_.path() / "long.dxf") << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n" << std::string(5000, 'x') << "\n";
   std::filesystem::create_directory(tmp_.path() / "folder.dxf");
   Open({"gone.dxf", "long.dxf", "folder.dxf", "gone.dxf", "a.dxf"});
   testing::internal::CaptureStderr();
-  for (std::size_t i = 0; i < list_.Count(); ++i) drawings_.Get(list_, i);
+  std::vector<std::string> reasons;
+  for (std::size_t i = 0; i < list_.Count(); ++i) {
+    drawings_.Get(list_, i);
+    reasons.push_back(drawings_.Reason(list_, i));
+  }
   drawings_.Get(list_, 4);
   const std::string err = testing::internal::GetCapturedStderr();
   struct Case {
@@ -135,12 +139,19 @@ TEST_F(DrawingCacheTest, AnEntryLeftBlankIsNamedWithItsReasonOnce) {
     const std::size_t at = err.find(line);
     ASSERT_NE(at, std::string::npos) << c.name << "\n" << err;
     EXPECT_NE(err.find(c.reason, at), std::string::npos) << c.name << "\n" << err;
-    EXPECT_NE(err.find("page stays blank", at), std::string::npos) << c.name << "\n" << err;
+    EXPECT_NE(err.find("its page shows why", at), std::string::npos) << c.name << "\n" << err;
+    // Every entry naming it has the reason for its page.
+    for (std::size_t i = 0; i < list_.Count(); ++i) {
+      if (std::filesystem::path(list_.Paths()[i]).filename() == c.name) {
+        EXPECT_NE(reasons[i].find(c.reason), std::string::npos) << c.name << " entry " << i;
+      }
+    }
   }
   EXPECT_EQ(err.find((tmp_.path() / "gone.dxf").string() + ": ", err.find("gone.dxf") + 1), std::string::npos)
       << "kept while named again, a missing drawing is told once\n"
       << err;
   EXPECT_EQ(err.find("a.dxf"), std::string::npos) << err;
+  EXPECT_EQ(reasons[4], "");
 }
 
 // A DWG drawing of a release the kit does not read: every entry naming it gets the kit's reason for its

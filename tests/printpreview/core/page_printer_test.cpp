@@ -1,5 +1,5 @@
-// One printed page: drawing area, caption box widths and lines, logos and their sizes, the frame, and
-// the pages that stay blank.
+// One printed page: drawing area, caption box widths and lines, logos and their sizes, the frame, and the
+// pages of drawings that cannot be had, which say why.
 #include "printpreview/core/page_printer.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "outside/dwg_kit/dwg_kit.h"
+#include "platform/text_codec.h"
 #include "printpreview/core/kit_services.h"
 #include "printpreview/core/page_recorder.h"
 #include "qn_test_paths.h"
@@ -89,7 +90,9 @@ class PagePrinterRun : public testing::Test {
     std::ofstream(tmp_.path() / "b.dwg") << "AC1018 and more";
     std::ofstream(tmp_.path() / "list.txt") << (tmp_.path() / "a.dxf").string() << ";Maker\\nTitle\n"
                                             << (tmp_.path() / "missing.dxf").string() << ";Gone\n"
-                                            << (tmp_.path() / "b.dwg").string() << ";DWG\n";
+                                            << (tmp_.path() / "b.dwg").string() << ";DWG\n"
+                                            << (tmp_.path() / "c.dxf").string() << ";Damaged\n";
+    std::ofstream(tmp_.path() / "c.dxf") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
     ASSERT_TRUE(list_.Open(tmp_.path() / "list.txt", false));
   }
   void TearDown() override {
@@ -126,7 +129,7 @@ TEST_F(PagePrinterRun, PrintsFrameCaptionAndDrawing) {
 TEST_F(PagePrinterRun, ReadsEachDrawingOnceAndRedrawsItFromMemory) {
   page_recorder first;
   PrintDrawingPage(first, renderer_, drawings_, list_, 1, {});
-  // Were the file read again, the page would now stay blank.
+  // Were the file read again, the page would now show no drawing.
   std::ofstream(tmp_.path() / "a.dxf", std::ios::trunc) << "not a drawing any more";
   for (int round = 0; round < 2; ++round) {
     page_recorder again;
@@ -140,8 +143,8 @@ TEST_F(PagePrinterRun, ReadsEachDrawingOnceAndRedrawsItFromMemory) {
   EXPECT_LT(cleared.segments.size(), first.segments.size());
 }
 
-TEST_F(PagePrinterRun, LeavesPagesOfMissingAndUnreadDrawingsBlank) {
-  for (int page : {0, 2, 4}) {
+TEST_F(PagePrinterRun, PrintsNothingForAPageOutsideTheList) {
+  for (int page : {0, 5}) {
     page_recorder dc;
     PrintDrawingPage(dc, renderer_, drawings_, list_, page, {});
     EXPECT_TRUE(dc.segments.empty()) << page;
@@ -149,42 +152,52 @@ TEST_F(PagePrinterRun, LeavesPagesOfMissingAndUnreadDrawingsBlank) {
   }
 }
 
-// The page of a refused DWG drawing says why where the drawing would stand, and has the caption box, the
-// logos and the frame of every page, so that a printed stack shows which drawing it was.
-TEST_F(PagePrinterRun, FramesAndCaptionsTheReasonOfARefusedDwgDrawing) {
+// The page of a drawing that cannot be had (missing, refused by the kit, damaged) says why where the drawing
+// would stand, and has the caption box, the logos and the frame of every page, so that a printed stack shows
+// which drawing it was.
+TEST_F(PagePrinterRun, FramesAndCaptionsTheReasonOfADrawingThatCannotBeHad) {
+  struct refused_case {
+    int page;
+    std::wstring reason;  // how the reason begins
+    std::wstring caption;
+  };
   PageFlags logos;
   logos.logo = true;
   logos.logo2 = true;
-  for (const PageFlags& flags : {PageFlags{}, logos}) {
-    SCOPED_TRACE(flags.Any() ? "with logos" : "without logos");
-    page_recorder dc;
-    PrintDrawingPage(dc, renderer_, drawings_, list_, 3, flags);
-    ASSERT_EQ(dc.texts.size(), 2u);
-    EXPECT_EQ(dc.texts[0].value, L"DWG version AC1018 (R2004) is not read; save it as R2000 or DXF");
-    const CDwgRect area = DrawingArea(3300, 2550, flags);
-    EXPECT_EQ(dc.texts[0].x, area.left);
-    EXPECT_EQ(dc.texts[0].y, area.top);
-    // The caption in its box at the bottom right, then the frame, as on a drawn page.
-    page_recorder drawn;
-    PrintDrawingPage(drawn, renderer_, drawings_, list_, 1, flags);
-    const CaptionBox box = LayoutCaption(3300, 2550, {L"DWG"}, 100, 20);
-    EXPECT_EQ(dc.texts[1].value, L"DWG");
-    EXPECT_EQ(dc.texts[1].x, box.linePositions[0].x);
-    EXPECT_EQ(dc.texts[1].y, box.linePositions[0].y);
-    ASSERT_EQ(dc.segments.size(), 6u);
-    EXPECT_EQ(dc.segments[0].from.x, box.left);
-    EXPECT_EQ(dc.segments[0].from.y, 2550);
-    EXPECT_EQ(dc.segments[1].to.x, 3300);
-    for (std::size_t k = 0; k < 4; ++k) {
-      const auto& frame = dc.segments[2 + k];
-      const auto& expected = drawn.segments[drawn.segments.size() - 4 + k];
-      EXPECT_EQ(frame.from.x, expected.from.x) << k;
-      EXPECT_EQ(frame.from.y, expected.from.y) << k;
-      EXPECT_EQ(frame.to.x, expected.to.x) << k;
-      EXPECT_EQ(frame.to.y, expected.to.y) << k;
+  for (const refused_case& c :
+       std::vector<refused_case>{{2, L"No such file or directory", L"Gone"},
+                                 {3, L"DWG version AC1018 (R2004) is not read; save it as R2000 or DXF", L"DWG"},
+                                 {4, L"The file is not a DXF drawing", L"Damaged"}})
+    for (const PageFlags& flags : {PageFlags{}, logos}) {
+      SCOPED_TRACE(std::to_string(c.page) + (flags.Any() ? " with logos" : " without logos"));
+      page_recorder dc;
+      PrintDrawingPage(dc, renderer_, drawings_, list_, c.page, flags);
+      ASSERT_EQ(dc.texts.size(), 2u);
+      EXPECT_EQ(dc.texts[0].value.rfind(c.reason, 0), 0u) << platform::wide_to_utf8(dc.texts[0].value);
+      const CDwgRect area = DrawingArea(3300, 2550, flags);
+      EXPECT_EQ(dc.texts[0].x, area.left);
+      EXPECT_EQ(dc.texts[0].y, area.top);
+      // The caption in its box at the bottom right, then the frame, as on a drawn page.
+      page_recorder drawn;
+      PrintDrawingPage(drawn, renderer_, drawings_, list_, 1, flags);
+      const CaptionBox box = LayoutCaption(3300, 2550, {c.caption}, 100, 20);
+      EXPECT_EQ(dc.texts[1].value, c.caption);
+      EXPECT_EQ(dc.texts[1].x, box.linePositions[0].x);
+      EXPECT_EQ(dc.texts[1].y, box.linePositions[0].y);
+      ASSERT_EQ(dc.segments.size(), 6u);
+      EXPECT_EQ(dc.segments[0].from.x, box.left);
+      EXPECT_EQ(dc.segments[0].from.y, 2550);
+      EXPECT_EQ(dc.segments[1].to.x, 3300);
+      for (std::size_t k = 0; k < 4; ++k) {
+        const auto& frame = dc.segments[2 + k];
+        const auto& expected = drawn.segments[drawn.segments.size() - 4 + k];
+        EXPECT_EQ(frame.from.x, expected.from.x) << k;
+        EXPECT_EQ(frame.from.y, expected.from.y) << k;
+        EXPECT_EQ(frame.to.x, expected.to.x) << k;
+        EXPECT_EQ(frame.to.y, expected.to.y) << k;
+      }
+      EXPECT_EQ(dc.logos.size(), drawn.logos.size());
     }
-    EXPECT_EQ(dc.logos.size(), drawn.logos.size());
-  }
 }
 
 TEST_F(PagePrinterRun, DrawsR2000DwgDrawingsLikeDxfOnes) {

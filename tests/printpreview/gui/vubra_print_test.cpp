@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "qn_test_paths.h"
+#include "support/pdf_words.h"
 #include "support/private_cupsd.h"
 #include "support/scoped_tmpdir.h"
 
@@ -205,21 +206,14 @@ TEST_F(VubraPrint, FilePortGetsOneLandscapePagePerDrawing) {
     SCOPED_TRACE("page " + std::to_string(page));
     const Gray gray = RenderPage(out, page, tmp_.path());
     ASSERT_GT(gray.width, 0);
-    if (page == 5) {
-      EXPECT_EQ(gray.Dark(0, 0, 1, 1), 0) << "the missing drawing leaves its page blank";
-      continue;
-    }
-    if (page == 6) {
-      // The reason where the drawing would stand, framed and captioned like every page.
-      EXPECT_GT(gray.Dark(0.02, 0.01, 0.6, 0.06), 20) << "the reason the DWG drawing is not read";
+    if (page >= 5) {
+      // A drawing that cannot be had, missing or refused: the reason where the drawing would stand, framed and
+      // captioned like every page.
+      EXPECT_GT(gray.Dark(0.02, 0.01, 0.6, 0.06), 20) << "the reason";
       EXPECT_GT(gray.Dark(0, 0.1, 0.01, 0.9), gray.height / 2) << "frame, left edge";
       EXPECT_GT(gray.Dark(0.1, 0.99, 0.9, 1), gray.width / 2) << "frame, bottom edge";
       EXPECT_GT(gray.Dark(0.55, 0.9, 0.99, 0.99), 20) << "caption box with its text";
       EXPECT_EQ(gray.Dark(0.05, 0.1, 0.95, 0.85), 0) << "no drawing";
-      const ProgramRun text = RunProgram("pdftotext", {"-f", "6", "-l", "6", out.string(), "-"}, tmp_.path());
-      ASSERT_EQ(text.exitCode, 0) << text.err;
-      for (const char* words : {"DWG version AC1018 (R2004) is not read; save it as R2000 or DXF", "Old", "DWG"})
-        EXPECT_NE(text.out.find(words), std::string::npos) << words << " missing from: " << text.out;
       continue;
     }
     EXPECT_GT(gray.Dark(0, 0.1, 0.01, 0.9), gray.height / 2) << "frame, left edge";
@@ -228,6 +222,34 @@ TEST_F(VubraPrint, FilePortGetsOneLandscapePagePerDrawing) {
     EXPECT_GT(gray.Dark(0.05, 0.1, 0.95, 0.85), 50) << "the drawing";
     EXPECT_EQ(gray.Dark(0.05, 0.92, 0.45, 0.98), 0) << "nothing left of the caption box";
   }
+  // The words of those pages: the reason at the top left, the caption at the bottom right.
+  const qn_test::PdfWords words = qn_test::ReadPdfWords(out);
+  struct refused_page {
+    int page;
+    std::vector<std::string> reason;
+    std::vector<std::string> caption;
+  };
+  for (const refused_page& refused : std::vector<refused_page>{
+           {5, {"No", "such", "file", "or", "directory"}, {"Missing", "drawing"}},
+           {6,
+            {"DWG", "version", "AC1018", "(R2004)", "is", "not", "read;", "save", "it", "as", "R2000"},
+            {"Old", "DWG"}}}) {
+    SCOPED_TRACE("page " + std::to_string(refused.page));
+    const auto on_page = [&](const std::string& text, bool top) {
+      for (const qn_test::PdfWord& word : words.words) {
+        if (word.page != refused.page || word.text != text) continue;
+        if (top ? word.bottom < 0.1 * words.pageHeight && word.left < 0.6 * words.pageWidth
+                : word.top > 0.85 * words.pageHeight && word.left > 0.5 * words.pageWidth)
+          return true;
+      }
+      return false;
+    };
+    for (const std::string& text : refused.reason) EXPECT_TRUE(on_page(text, true)) << text << " of the reason";
+    for (const std::string& text : refused.caption) EXPECT_TRUE(on_page(text, false)) << text << " of the caption";
+  }
+  EXPECT_NE(run.err.find((tmp_.path() / "missing.dxf").string() + ": No such file or directory; its page shows why"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(VubraPrint, DwgDrawingsOfReleaseR2000PrintLikeDxfOnes) {

@@ -235,16 +235,6 @@ TEST_F(VubraWindows, DeleteRemovesOnlyDrawingsInThePrivateFolder) {
   EXPECT_TRUE(std::filesystem::exists(list));
 }
 
-// A folder named as the list is no list: the start ends as for a missing list, with exit code 2.
-TEST_F(VubraWindows, AFolderAsTheListEndsTheStartWithExitCode2) {
-  const std::filesystem::path folder = tmp_.path() / "list.txt";
-  std::filesystem::create_directories(folder);
-  CVubraApp& app = wxGetApp();
-  EXPECT_FALSE(app.Start({folder.string()}));
-  EXPECT_EQ(CVubraApp::ExitCode(), kExitListOrPrintFailed);
-  EXPECT_EQ(app.m_listProblem, "it is not a regular file");
-}
-
 }  // namespace
 
 namespace {
@@ -259,6 +249,36 @@ class message_recorder : public wxModalDialogHook {
   }
   void Exit(wxDialog*) override {}
 };
+
+// A list that cannot be opened (missing, a folder) ends the start with exit code 2 and no window, as the
+// framework does, but not silently: a box names the list and the reason, which standard error says too.
+TEST_F(VubraWindows, AListThatCannotBeOpenedIsNamedInABoxAndEndsTheStartWithExitCode2) {
+  std::filesystem::create_directories(tmp_.path() / "folder.txt");
+  struct list_case {
+    std::string name;
+    std::string problem;
+  };
+  for (const list_case& c :
+       std::vector<list_case>{{"missing.txt", "it does not exist"}, {"folder.txt", "it is not a regular file"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string list = (tmp_.path() / c.name).string();
+    message_recorder boxes;
+    boxes.Register();
+    testing::internal::CaptureStderr();
+    CVubraApp& app = wxGetApp();
+    EXPECT_FALSE(app.Start({list}));
+    const std::string err = testing::internal::GetCapturedStderr();
+    boxes.Unregister();
+    EXPECT_EQ(CVubraApp::ExitCode(), kExitListOrPrintFailed);
+    EXPECT_EQ(app.m_listProblem, c.problem);
+    const std::string said = "Could not open the drawing list \"" + list + "\": " + c.problem + ".";
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].utf8_string(), said);
+    EXPECT_NE(err.find("Vubra32: " + said + "\n"), std::string::npos) << err;
+    EXPECT_EQ(app.MainFrame(), nullptr) << "no window stays";
+    Stop();
+  }
+}
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

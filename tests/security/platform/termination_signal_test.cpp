@@ -118,6 +118,36 @@ TEST(TerminationSignal, ASignalIgnoredBeforeTheStartStaysIgnored) {
   EXPECT_TRUE(fs::exists(child.folder));
 }
 
+// A byte in the signal pipe that no handler wrote (the pipe took the numbers of closed standard streams, and the
+// program's own message went into it) ends nothing; a signal after it still ends the process by that signal.
+TEST(TerminationSignal, AByteThatIsNoSignalEndsNothing) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    signal(SIGTERM, SIG_DFL);
+    // Standard input, output and error closed: the signal pipe takes 0 and 1.
+    for (const int number : {0, 1, 2}) close(number);
+    platform::handle_termination_signals({}, std::chrono::milliseconds(0));
+    // What the program says goes into the pipe, "I" (73) first: no number of a signal it handles.
+    const std::string said = "Input read, written\n";
+    if (write(1, said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (write(report[1], "alive", 5) != 5) _exit(1);
+    for (;;) pause();
+  }
+  close(report[1]);
+  char alive[5] = {};
+  const bool answered = read(report[0], alive, sizeof alive) == 5;
+  close(report[0]);
+  EXPECT_TRUE(answered) << "ended by what it wrote";
+  kill(pid, SIGTERM);
+  const int status = WaitForEnd(pid, std::chrono::seconds(10));
+  ASSERT_NE(status, -1) << "still running";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
 // Whatever moment of a write the signal meets (making the private folder, filling it, renaming out of it), the
 // end leaves nothing but the target: the folder is known to the end from before it exists.
 TEST(TerminationSignal, AWriteMetAtAnyMomentLeavesNothingButTheTarget) {

@@ -148,11 +148,8 @@ TEST_F(HostileDrawingList, EachBadEntryCostsItsOwnPageAndIsNamed) {
     ASSERT_NE(named, std::string::npos) << entry.path << "\n" << run.err;
     const std::string line = run.err.substr(named, run.err.find('\n', named) - named);
     EXPECT_NE(line.find(entry.reason), std::string::npos) << line;
-    // A DWG drawing the kit refuses, and a file whose reading failed, have their reason on their page; any
-    // other unread drawing's page is blank.
-    const std::string_view reason(entry.reason);
-    const bool onPage = reason.find("DWG") != std::string_view::npos || reason == "cannot be read";
-    EXPECT_NE(line.find(onPage ? "its page shows why" : "page stays blank"), std::string::npos) << line;
+    // Every drawing that cannot be had has its reason on its page.
+    EXPECT_NE(line.find("its page shows why"), std::string::npos) << line;
   }
 }
 
