@@ -17,7 +17,7 @@
 // - a replaced file keeps its owner and group where the process may set them (root) and, when its owner is kept,
 //   its permission bits and access ACL (unless the writer asks for a private mode); where the ACL cannot go over,
 //   no class gets more than it gave; a new file gets the mode asked for (0666 less the umask by default); a file
-//   another user owns in a folder others can write is replaced by the user's own;
+//   another user owns in a folder others can write, and that the user may write, is replaced by the user's own;
 // - nothing is removed before the new content is complete and in place;
 // - a failure keeps the errno of the step that failed;
 // - the private folder of a write in progress goes when the program ends by a signal it handles, and one that a
