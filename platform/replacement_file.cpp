@@ -2,10 +2,12 @@
 // never through a path that could be swapped on the way.
 #include "platform/replacement_file.h"
 
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <list>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "platform/temp_folder.h"
@@ -422,7 +425,47 @@ long descriptor_folder_process(const std::string& folder) {
   return -1;
 }
 
+// The number this process has in the /proc that lists it: what /proc/self reads as. In a PID namespace that
+// shares an outer /proc (some containers and chroots) that is not getpid(), the number inside.
+long own_process_in_proc() {
+  char text[32] = {};
+  const ssize_t length = readlink("/proc/self", text, sizeof text - 1);
+  long pid = -1;
+  if (length > 0 && std::from_chars(text, text + length, pid).ptr == text + length) return pid;
+  return getpid();
+}
+
 bool below_dev(const std::string& folder) { return folder == "/dev" || folder.rfind("/dev/", 0) == 0; }
+
+// Whether the folder open as `folder` is /dev or lies below it, however its name led there: its folders up to the
+// root are compared with /dev by identity. /dev/shm, the system's folder for files in memory that some users take
+// for their temporary files, and what lies below it are not.
+bool folder_below_dev(int folder) {
+  struct stat dev {};
+  struct stat shared_memory {};
+  struct stat here {};
+  if (stat("/dev", &dev) != 0 || fstat(folder, &here) != 0) return false;
+  const bool has_shared_memory = stat("/dev/shm", &shared_memory) == 0;
+  int at = folder;
+  bool below = false;
+  for (int depth = 0; depth < PATH_MAX / 2; ++depth) {
+    if (has_shared_memory && same_file(here, shared_memory)) break;
+    if (same_file(here, dev)) {
+      below = true;
+      break;
+    }
+    const int up = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat above {};
+    const bool climbed = up >= 0 && fstat(up, &above) == 0;
+    if (at != folder) close(at);
+    at = up;
+    // The root is its own parent.
+    if (!climbed || same_file(above, here)) break;
+    here = above;
+  }
+  if (at != folder && at >= 0) close(at);
+  return below;
+}
 
 // Whether a link below /dev is the system's (udev's /dev/disk/by-label/..., /dev/stdout) and so followed: in a
 // folder only its owner writes, or made by the user, root or the folder's owner (the kernel's
@@ -460,7 +503,7 @@ system_link follow_system_link(const fs::path& target) {
     const std::string leaf = path.filename().string();
     if (const long process = descriptor_folder_process(folder.string()); process >= 0) {
       // Another process's descriptor was never handed to this one.
-      if (process != getpid()) {
+      if (process != own_process_in_proc()) {
         found.error = EACCES;
         return found;
       }
@@ -502,6 +545,65 @@ system_link follow_system_link(const fs::path& target) {
   }
   found.error = error ? error.value() : ELOOP;
   return found;
+}
+
+struct acl_free_deleter {
+  void operator()(void* acl) const { acl_free(acl); }
+};
+using access_acl = std::unique_ptr<std::remove_pointer_t<acl_t>, acl_free_deleter>;
+
+// The access ACL of the file open as `file` (an O_PATH descriptor; `name` in `parent` is the same file) when it
+// names more than the mode shows; null for a file whose mode says it all, or whose ACL cannot be read.
+access_acl extended_access_acl(int file, int parent, const std::string& name, const struct stat& old) {
+  access_acl acl(acl_get_file(("/proc/self/fd/" + std::to_string(file)).c_str(), ACL_TYPE_ACCESS));
+  if (acl == nullptr && errno == ENOENT) {
+    // Without /proc: through a descriptor open for reading, when the process may read the file.
+    const int readable = openat(parent, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (readable >= 0 && fstat(readable, &status) == 0 && same_file(status, old)) acl.reset(acl_get_fd(readable));
+    if (readable >= 0) close(readable);
+  }
+  if (acl != nullptr && acl_equiv_mode(acl.get(), nullptr) == 0) acl.reset();
+  return acl;
+}
+
+mode_t permission_bits(acl_permset_t permissions) {
+  return (acl_get_perm(permissions, ACL_READ) == 1 ? 4 : 0) | (acl_get_perm(permissions, ACL_WRITE) == 1 ? 2 : 0) |
+         (acl_get_perm(permissions, ACL_EXECUTE) == 1 ? 1 : 0);
+}
+
+// What the owning group and the others may do by the ACL, as a mode's group and other bits: the owning group's
+// entry as the mask limits it.
+mode_t group_and_other_bits(acl_t acl) {
+  mode_t group = 0;
+  mode_t mask = 7;
+  mode_t other = 0;
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    acl_permset_t permissions = nullptr;
+    if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &permissions) != 0) continue;
+    if (tag == ACL_GROUP_OBJ) group = permission_bits(permissions);
+    if (tag == ACL_MASK) mask = permission_bits(permissions);
+    if (tag == ACL_OTHER) other = permission_bits(permissions);
+  }
+  return ((group & mask) << 3) | other;
+}
+
+// Limits the owning group's entry to the mode's group bits `allowed`: for a file whose group is not the old one.
+bool limit_owning_group(acl_t acl, mode_t allowed) {
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    acl_permset_t permissions = nullptr;
+    if (acl_get_tag_type(entry, &tag) != 0 || tag != ACL_GROUP_OBJ || acl_get_permset(entry, &permissions) != 0)
+      continue;
+    for (const auto& [permission, bit] :
+         {std::pair(ACL_READ, 040), std::pair(ACL_WRITE, 020), std::pair(ACL_EXECUTE, 010)})
+      if ((allowed & bit) == 0 && acl_delete_perm(permissions, permission) != 0) return false;
+    return acl_set_permset(entry, permissions) == 0;
+  }
+  return false;
 }
 
 }  // namespace
@@ -552,6 +654,7 @@ struct replacement_file::state {
   bool commit_file(bool keep_open);
   bool finish(bool keep_open);
   bool take_owner_and_mode(struct stat& written);
+  bool refuse_unwritable();
 };
 
 bool replacement_file::state::open_stream(int opened, const struct stat* expected) {
@@ -746,31 +849,62 @@ bool replacement_file::state::commit_stream(bool keep_open) {
 }
 
 // The owner, group and mode the new file takes over from a regular file it replaces: owner and group where the
-// process may set them (root may; a user may keep a group of theirs), and the permission bits only from a file
-// whose owner is kept, so that a co-worker's 0666 file does not make the user's output writable for all. A file
-// that another user planted in a folder others can write is replaced by the user's own.
+// process may set them (root may; a user may keep a group of theirs), and the permission bits and access ACL only
+// from a file whose owner is kept, so that a co-worker's 0666 file does not make the user's output writable for
+// all. Where the old file's ACL cannot go over, no class gets more than the ACL gave it (the mode's group bits of a
+// file with an ACL are its mask, not what its group may do). A file that another user planted in a folder others
+// can write is replaced by the user's own.
 bool replacement_file::state::take_owner_and_mode(struct stat& written) {
   mode_t bits = mode;
   struct stat old {};
   struct stat where {};
-  if (fstatat(parent, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode) &&
-      fstat(parent, &where) == 0 && !planted_by_another(old, where)) {
+  int old_file = openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  access_acl acl;
+  bool carry_acl = false;
+  bool group_kept = true;
+  if (old_file >= 0 && fstat(old_file, &old) == 0 && S_ISREG(old.st_mode) && fstat(parent, &where) == 0 &&
+      !planted_by_another(old, where)) {
     // Each step may be refused (a user cannot give a file away); what could not be kept shows below.
     if ((old.st_uid != written.st_uid || old.st_gid != written.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0 &&
         old.st_gid != written.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
       errno = 0;
-    if (fstat(fd, &written) != 0) return fail();
+    if (fstat(fd, &written) != 0) {
+      close_quietly(old_file);
+      return fail();
+    }
+    acl = extended_access_acl(old_file, parent, name, old);
     const bool owner_kept = written.st_uid == old.st_uid;
-    const bool group_kept = written.st_gid == old.st_gid;
+    group_kept = written.st_gid == old.st_gid;
     // A private mode asked for always holds.
     if (owner_kept && (mode & 077) != 0) {
       bits = old.st_mode & 0777;
       // The group's bits are for the old group: the new one gets no more than asked for.
       if (!group_kept) bits = (bits & ~static_cast<mode_t>(070)) | (bits & mode & 070);
+      carry_acl = acl != nullptr;
     }
   }
+  close_quietly(old_file);
   // A file system that keeps no modes (FAT, Windows shares) shows its own, as for a shell's redirection.
-  return fchmod(fd, bits) == 0 || !modes_kept || fail();
+  if (fchmod(fd, bits) != 0) return !modes_kept || fail();
+  if (acl == nullptr) return true;
+  // The ACL goes on after the owner and the mode: it sets the mode's bits itself.
+  if (carry_acl && (group_kept || limit_owning_group(acl.get(), bits & 070)) && acl_set_fd(fd, acl.get()) == 0)
+    return true;
+  bits &= 0700 | group_and_other_bits(acl.get());
+  return fchmod(fd, bits) == 0 || fail();
+}
+
+// A regular file at the target that the user may not write is kept, with "Permission denied", as a shell's
+// redirection and cp keep it: the rename would need only the folder's write permission, but a user who took a
+// file's write bit away, or a co-worker who never gave it, means it to stay. Root, whom a shell lets write, may
+// replace it.
+bool replacement_file::state::refuse_unwritable() {
+  struct stat status {};
+  if (rule != existing::replace || fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(status.st_mode))
+    return true;
+  if (faccessat(parent, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 || errno != EACCES) return true;
+  return fail_with(EACCES);
 }
 
 bool replacement_file::state::commit_file(bool keep_open) {
@@ -784,7 +918,7 @@ bool replacement_file::state::commit_file(bool keep_open) {
   struct stat written {};
   if (fstat(fd, &written) != 0) return fail();
   if (!S_ISREG(written.st_mode)) return fail_with(EINVAL);
-  if (!take_owner_and_mode(written)) return false;
+  if (!refuse_unwritable() || !take_owner_and_mode(written)) return false;
   if (has_times) {
     const timespec stamps[2] = {{static_cast<time_t>(times), 0}, {static_cast<time_t>(times), 0}};
     if (futimens(fd, stamps) != 0) return fail();
@@ -859,8 +993,13 @@ replacement_file::replacement_file(const fs::path& target, mode_t mode, existing
       s.open_system_link();
       return;
     }
+    if (!s.refuse_unwritable()) return;
   } else if (errno != ENOENT) {
     s.fail();
+    return;
+  } else if (folder_below_dev(s.parent)) {
+    // Nothing new is made below /dev: a name there that leads to no device is no device.
+    s.fail_with(ENODEV);
     return;
   }
   s.make_folder(s.parent);

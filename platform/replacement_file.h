@@ -7,13 +7,17 @@
 // - a target that is a device, a FIFO or a socket is written into, never replaced, as a shell's redirection does
 //   (a FIFO that nobody reads is an error at once, not an endless wait); one that another user owns in a folder
 //   others can write is refused, as the kernel's protected_fifos rule refuses a shell;
-// - a link below /dev is followed to the device it names (nothing below /dev becomes a regular file); a name of
-//   one of the process's descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written through that very
+// - a link below /dev is followed to the device it names (nothing below /dev becomes a regular file, and a new
+//   name there is refused with ENODEV); a name of one of the process's descriptors (/dev/stdout, /dev/fd/N,
+//   /proc/self/fd/N, also in a PID namespace that shares an outer /proc) is written through that very
 //   descriptor, at its offset and with its O_APPEND, as `cat` does, and only when the caller handed it over;
 //   any other link at the target is replaced, never followed;
+// - a regular file the user may not write (a read-only one) is kept and the write refused with EACCES, as a
+//   shell's redirection refuses it; root may replace it;
 // - a replaced file keeps its owner and group where the process may set them (root) and, when its owner is kept,
-//   its permission bits (unless the writer asks for a private mode); a new file gets the mode asked for (0666 less
-//   the umask by default); a file another user owns in a folder others can write is replaced by the user's own;
+//   its permission bits and access ACL (unless the writer asks for a private mode); where the ACL cannot go over,
+//   no class gets more than it gave; a new file gets the mode asked for (0666 less the umask by default); a file
+//   another user owns in a folder others can write, and that the user may write, is replaced by the user's own;
 // - nothing is removed before the new content is complete and in place;
 // - a failure keeps the errno of the step that failed;
 // - the private folder of a write in progress goes when the program ends by a signal it handles, and one that a
@@ -91,8 +95,9 @@ void remove_writes_in_progress(bool for_good = false);
 
 // Opens the log file `target` for writing on: with `append`, an existing regular file of the user's (or of a
 // folder that only its owner writes) is continued; otherwise, and when there is none, a new empty file is put in
-// place through replacement_file (a device, FIFO or /dev/stderr is written into). A file another user planted in
-// a folder others can write is not continued but replaced by the user's own. The descriptor is close-on-exec;
+// place through replacement_file (a device, FIFO or /dev/stderr is written into; a read-only file is refused). A
+// file another user planted in a folder others can write is not continued but replaced by the user's own. The
+// descriptor is close-on-exec;
 // -1 with errno (and *error) when it cannot be opened.
 int open_log_file(const std::filesystem::path& target, bool append, int* error = nullptr);
 

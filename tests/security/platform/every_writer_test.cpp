@@ -12,8 +12,11 @@
 //   process's is refused with the reason;
 // - the disk is full and an old file stands at the target: it stays as it was, the failure gives the system's
 //   reason and nothing else is left;
-// - an old file of mode 0600 is replaced: the new one is 0600 too; another user's file keeps its owner, a
-//   co-worker's file in a shared folder becomes the user's own;
+// - an old file of mode 0600 is replaced: the new one is 0600 too (a read-only one that root replaces: 0444);
+//   another user's file keeps its owner, a co-worker's file in a shared folder becomes the user's own;
+// - an old file with an access ACL is replaced: the new one has the same ACL; a read-only file is kept and the
+//   write refused, unless root writes; a new name below /dev is refused and nothing is made there (in /dev/shm it
+//   is written); /dev/stdout is written in a PID namespace that shares the outer /proc;
 // - SIGTERM, SIGINT or SIGQUIT arrives while the writer commits or just after it made its private folder:
 //   nothing but the old target is left in the folder; a write killed there (SIGKILL) leaves its private
 //   folder, which the next write of the target removes.
@@ -21,14 +24,19 @@
 // report engine and the document without windows), the programs as children. The moments are made exact by
 // hooks on the C library's calls (support/writer_hooks.h): in this process for the in-process writers, preloaded
 // into the programs.
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +45,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +131,7 @@ struct Writer {
   std::function<bool(const std::string& bytes)> looks_written;  // whether the bytes are this writer's output
   bool program = false;                                         // a program the test starts: the hooks come preloaded
   bool names_itself = false;  // given a folder, it names the file there itself (the report engine)
+  bool works_beside = false;  // it makes files of its own beside the target while it writes (a layout file)
 };
 
 // The variables the next programs started get besides the test's own (the hooks' arming).
@@ -459,6 +469,10 @@ class EveryWriter : public qn_test::demo_document {
     writer.names_itself = true;
     return writer;
   }
+  static Writer WorkingBeside(Writer writer) {
+    writer.works_beside = true;
+    return writer;
+  }
 
   std::vector<Writer> Writers() {
     using Options = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
@@ -518,7 +532,8 @@ class EveryWriter : public qn_test::demo_document {
         InProcess("configuration", "shaft.vco", command(&CVepViewer_Doc::SaveConfiguration), text("11, ", "|")),
         InProcess("data sheet", "sheet.pdf", member(&EveryWriter::DataSheet), LooksLikePdf),
         InProcess("2D output", "front.dxf", member(&EveryWriter::Output2D), LooksLikeDxf),
-        InProcess("dimension drawing", "drawing.pdf", member(&EveryWriter::DimensionDrawing), LooksLikePdf),
+        WorkingBeside(
+            InProcess("dimension drawing", "drawing.pdf", member(&EveryWriter::DimensionDrawing), LooksLikePdf)),
     };
   }
 
@@ -643,6 +658,21 @@ class EveryWriter : public qn_test::demo_document {
       SCOPED_TRACE(writer.name + " / " + column);
       cell(writer);
     }
+  }
+
+  // Runs `cell` for each writer in a child process with a /dev of its own (MountOwnDev), so the machine's stays as
+  // it is; what it returns are the cell's faults.
+  void ForEachWriterWithOwnDev(const char* column, const std::function<std::vector<std::string>(const Writer&)>& cell) {
+    ForEachWriter(column, [&](const Writer& writer) {
+      const std::vector<std::string> faults = FaultsInChild(
+          [&]() -> std::vector<std::string> {
+            const std::string mounted = MountOwnDev(writer.file);
+            if (!mounted.empty()) return {mounted};
+            return cell(writer);
+          },
+          300);
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    });
   }
 
   // The rights a column needs: making device nodes, or mounting in a namespace of one's own.
@@ -843,17 +873,27 @@ TEST_F(EveryWriter, OnAFullDiskTheOldFileStaysAndTheReasonIsSaid) {
   });
 }
 
-TEST_F(EveryWriter, AReplacedPrivateFileStaysPrivate) {
-  ForEachWriter("an old file of mode 0600", [this](const Writer& writer) {
-    const Cell cell = NewCell(writer);
-    const fs::path& target = cell.target;
-    PlantOldFile(target, 0600);
-    const Outcome outcome = writer.write(target);
-    EXPECT_TRUE(outcome.written) << outcome.said;
-    ExpectOutputWhereSaid(writer, outcome, target);
-    EXPECT_EQ(Status(target).st_mode & 07777, 0600u);
-    ExpectNothingLeft(writer, cell.shared);
-  });
+// A replaced file keeps its mode: a private file stays private, and root, whom a shell lets write a read-only
+// file, replaces one by a file that is read-only too.
+TEST_F(EveryWriter, AReplacedFileKeepsItsMode) {
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool root_only;
+  } cases[] = {{"an old file of mode 0600", 0600, false}, {"a read-only file, as root", 0444, true}};
+  for (const auto& c : cases) {
+    if (c.root_only && geteuid() != 0) continue;
+    ForEachWriter(c.name, [&](const Writer& writer) {
+      const Cell cell = NewCell(writer);
+      const fs::path& target = cell.target;
+      PlantOldFile(target, c.mode);
+      const Outcome outcome = writer.write(target);
+      EXPECT_TRUE(outcome.written) << outcome.said;
+      ExpectOutputWhereSaid(writer, outcome, target);
+      EXPECT_EQ(Status(target).st_mode & 07777, c.mode);
+      ExpectNothingLeft(writer, cell.shared);
+    });
+  }
 }
 
 // The writer stops in the middle of its write and gets one of the signals that end a program: at its first
@@ -1078,41 +1118,40 @@ TEST_F(EveryWriter, ACoWorkersFifoInASharedFolderIsRefused) {
 
 // Devices are named through the system's links in subfolders of /dev (udev's /dev/disk/by-label/...,
 // /dev/serial/by-id/...): the output goes into the device the link leads to and the link stays, so a write
-// through a link to /dev/full fails with the device's reason and one through a link to /dev/null is written.
-// Each write runs in a child process with a /dev of its own, so the machine's stays as it is.
+// through a link to /dev/full fails with the device's reason and one through a link to /dev/null is written. A
+// writer with files beside its output (the OBJ's materials, the dimension drawing's layout file) would make them
+// as new names below /dev: it is refused with "No such device" and makes nothing. Each write runs in a child process
+// with a /dev of its own, so the machine's stays as it is.
 TEST_F(EveryWriter, ALinkBelowDevLeadsToItsDeviceAndStaysALink) {
   const std::string missing = MountingMissing(tmp.path() / "probe");
   if (!missing.empty()) GTEST_SKIP() << missing;
-  ForEachWriter("a device's link below /dev", [this](const Writer& writer) {
-    const std::vector<std::string> faults = FaultsInChild(
-        [&]() -> std::vector<std::string> {
-          const std::string mounted = MountOwnDev(writer.file);
-          if (!mounted.empty()) return {mounted};
-          const fs::path full = fs::path("/dev/disk/by-label") / writer.file;
-          const fs::path null = fs::path("/dev/serial/by-id") / writer.file;
-          std::vector<std::string> found;
-          const Outcome into_full = writer.write(full);
-          if (into_full.written) found.push_back("said written into /dev/full through its link");
-          if (!Holds(into_full.said, "No space left on device"))
-            found.push_back("the failure does not say \"No space left on device\"; said: " + into_full.said);
-          const Outcome into_null = writer.write(null);
-          if (!into_null.written)
-            found.push_back("not written into /dev/null through its link; said: " + into_null.said);
-          for (const auto& [link, leads_to] : {std::pair(full, "../../full"), std::pair(null, "../../null")}) {
-            std::error_code error;
-            if (!fs::is_symlink(fs::symlink_status(link, error)) || fs::read_symlink(link, error) != leads_to)
-              found.push_back(link.string() + " is no longer the link to " + leads_to);
-            std::set<std::string> made = Entries(link.parent_path());
-            made.erase(writer.file);
-            for (const std::string& beside : writer.beside) made.erase(beside);
-            if (!made.empty()) found.push_back("made in " + link.parent_path().string() + ": " + Listed(made));
-          }
-          for (const char* device : {"/dev/null", "/dev/full"})
-            if (!S_ISCHR(Status(device).st_mode)) found.push_back(std::string(device) + " is no device any more");
-          return found;
-        },
-        300);
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  ForEachWriterWithOwnDev("a device's link below /dev", [](const Writer& writer) {
+    const fs::path full = fs::path("/dev/disk/by-label") / writer.file;
+    const fs::path null = fs::path("/dev/serial/by-id") / writer.file;
+    const bool makes_beside = !writer.beside.empty() || writer.works_beside;
+    const std::string refusal = makes_beside ? "No such device" : "No space left on device";
+    std::vector<std::string> found;
+    const Outcome into_full = writer.write(full);
+    if (into_full.written) found.push_back("said written into /dev/full through its link");
+    if (!Holds(into_full.said, refusal))
+      found.push_back("the failure does not say \"" + refusal + "\"; said: " + into_full.said);
+    const Outcome into_null = writer.write(null);
+    if (into_null.written == makes_beside)
+      found.push_back(std::string(makes_beside ? "said written" : "not written") +
+                      " into /dev/null through its link; said: " + into_null.said);
+    if (makes_beside && !Holds(into_null.said, refusal))
+      found.push_back("the failure does not say \"" + refusal + "\"; said: " + into_null.said);
+    for (const auto& [link, leads_to] : {std::pair(full, "../../full"), std::pair(null, "../../null")}) {
+      std::error_code error;
+      if (!fs::is_symlink(fs::symlink_status(link, error)) || fs::read_symlink(link, error) != leads_to)
+        found.push_back(link.string() + " is no longer the link to " + leads_to);
+      std::set<std::string> made = Entries(link.parent_path());
+      made.erase(writer.file);
+      if (!made.empty()) found.push_back("made in " + link.parent_path().string() + ": " + Listed(made));
+    }
+    for (const char* device : {"/dev/null", "/dev/full"})
+      if (!S_ISCHR(Status(device).st_mode)) found.push_back(std::string(device) + " is no device any more");
+    return found;
   });
 }
 
@@ -1252,6 +1291,171 @@ TEST_F(EveryWriter, WhereLocksAreRefusedTheWriteGoesOnAndLeavesNothing) {
     EXPECT_TRUE(outcome.written) << outcome.said;
     ExpectOutputWhereSaid(writer, outcome, cell.target);
     ExpectNothingLeft(writer, cell.shared);
+  });
+}
+
+// The target's own rights and the system's names: what the writer keeps of a replaced file's rights, the files it
+// must not replace or make, and the names of its own descriptors wherever its process runs.
+
+// The access ACL of `path` as text, or why there is none.
+std::string AclText(const fs::path& path) {
+  acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+  if (acl == nullptr) return std::string("no ACL: ") + std::strerror(errno);
+  char* text = acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+  const std::string said = text != nullptr ? text : "";
+  acl_free(text);
+  acl_free(acl);
+  return said;
+}
+
+// Sets the access ACL `text` on `path`; empty when set, else why not.
+std::string SetAcl(const fs::path& path, const char* text) {
+  acl_t acl = acl_from_text(text);
+  if (acl == nullptr) return std::string("no ACL from ") + text;
+  const int result = acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl);
+  const int cause = errno;
+  acl_free(acl);
+  return result == 0 ? std::string() : std::string("no ACL can be set here: ") + std::strerror(cause);
+}
+
+// Takes the right to write any file whatever its mode (CAP_DAC_OVERRIDE) from this process and every program it
+// starts: root then meets a file's mode as its owner does, as a user meets it. Empty when taken, else why not.
+std::string GiveUpOverridingFileModes() {
+  if (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
+    return std::string("the right to override file modes cannot be given up: ") + std::strerror(errno);
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return std::string("capget: ") + std::strerror(errno);
+  const std::uint32_t override_bit = 1u << CAP_DAC_OVERRIDE;
+  data[0].effective &= ~override_bit;
+  data[0].permitted &= ~override_bit;
+  data[0].inheritable &= ~override_bit;
+  if (syscall(SYS_capset, &header, data) != 0) return std::string("capset: ") + std::strerror(errno);
+  return {};
+}
+
+// An old file with an access ACL that gives its group nothing and a named user more than the mode shows (the
+// mode's group bits are the ACL's mask): the new file gets the same ACL, so the group gets no right and the named
+// user keeps theirs. The user's own file, and as root another user's in a folder only root writes.
+TEST_F(EveryWriter, AReplacedFileKeepsItsAccessAcl) {
+  const fs::path probe = tmp.path() / "acl-probe";
+  std::ofstream(probe) << "probe";
+  const std::string missing = SetAcl(probe, "u::rw-,u:65534:r--,g::---,m::r--,o::---");
+  fs::remove(probe);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const struct {
+    const char* name;
+    uid_t owner;
+    const char* acl;
+  } cases[] = {{"the user's own file with an ACL", geteuid(), "u::rw-,u:65534:r--,g::---,m::r--,o::---"},
+               {"another user's file with an ACL, as root", kCoWorker, "u::rw-,u:1000:rw-,g::---,m::rw-,o::---"}};
+  for (const auto& c : cases) {
+    if (c.owner != geteuid() && geteuid() != 0) continue;
+    ForEachWriter(c.name, [&](const Writer& writer) {
+      const Cell cell = NewCell(writer);
+      const fs::path& target = cell.target;
+      PlantOldFile(target, 0600);
+      ASSERT_EQ(chown(target.c_str(), c.owner, c.owner), 0) << std::strerror(errno);
+      ASSERT_EQ(SetAcl(target, c.acl), "");
+      const std::string before = AclText(target);
+      const Outcome outcome = writer.write(target);
+      EXPECT_TRUE(outcome.written) << outcome.said;
+      ExpectOutputWhereSaid(writer, outcome, target);
+      EXPECT_EQ(AclText(target), before) << "the ACL was not kept; mode now " << std::oct
+                                         << (Status(target).st_mode & 07777);
+      EXPECT_EQ(Status(target).st_uid, c.owner) << "the owner was not kept";
+      ExpectNothingLeft(writer, cell.shared);
+    });
+  }
+}
+
+// A file the user made read-only (0444) is kept and the write refused with "Permission denied", as a shell's
+// redirection refuses it (root replaces it, see above). Run as root, the write runs in a child process that gave
+// up root's right to override file modes.
+TEST_F(EveryWriter, AReadOnlyFileOfTheUsersIsKept) {
+  ForEachWriter("a read-only file of the user's", [this](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    const fs::path& target = cell.target;
+    PlantOldFile(target, 0444);
+    const std::vector<std::string> faults = FaultsInChild(
+        [&]() -> std::vector<std::string> {
+          if (geteuid() == 0) {
+            const std::string missing = GiveUpOverridingFileModes();
+            if (!missing.empty()) return {missing};
+          }
+          const Outcome outcome = writer.write(target);
+          std::vector<std::string> found;
+          if (outcome.written) found.push_back("said written over a read-only file");
+          if (!Holds(outcome.said, "Permission denied"))
+            found.push_back("the reason \"Permission denied\" is not said; said: " + outcome.said);
+          return found;
+        },
+        300);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    EXPECT_TRUE(Read(target) == kOldText) << "the read-only file was replaced";
+    EXPECT_EQ(Status(target).st_mode & 07777, 0444u);
+    ExpectNothingLeft(writer, cell.shared);
+  });
+}
+
+// A new name in /dev (a format's extension added to /dev/stdout, a device that is not there) is refused with "No
+// such device" and nothing is made there, while /dev/shm, the system's folder for files in memory, takes files
+// like any folder. Each write runs in a child process with a /dev of its own, so the machine's stays as it is.
+TEST_F(EveryWriter, NothingNewIsMadeBelowDev) {
+  const std::string missing = MountingMissing(tmp.path() / "probe");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ForEachWriterWithOwnDev("a new name in /dev", [](const Writer& writer) {
+    const std::set<std::string> before = Entries("/dev");
+    std::vector<std::string> found;
+    const Outcome into_dev = writer.write(fs::path("/dev") / writer.file);
+    if (into_dev.written) found.push_back("said written as a new name in /dev");
+    if (!Holds(into_dev.said, "No such device"))
+      found.push_back("the failure does not say \"No such device\"; said: " + into_dev.said);
+    std::set<std::string> made = Entries("/dev");
+    for (const std::string& name : before) made.erase(name);
+    if (!made.empty()) found.push_back("made in /dev: " + Listed(made));
+    const fs::path in_memory = fs::path("/dev/shm") / writer.file;
+    const Outcome into_shm = writer.write(in_memory);
+    if (!into_shm.written || !writer.looks_written(Read(in_memory)))
+      found.push_back("not written into /dev/shm; said: " + into_shm.said);
+    return found;
+  });
+}
+
+// In a PID namespace that shares the outer /proc (some containers and chroots), /proc/self names the process by
+// its outer number while getpid() gives the inner one: /dev/stdout is written there as `cat` writes it. Only the
+// programs take such a name as it is (see above).
+TEST_F(EveryWriter, StandardOutputIsWrittenInAPidNamespaceThatSharesProc) {
+  const std::vector<std::string> probe = FaultsInChild(
+      []() -> std::vector<std::string> {
+        if (unshare(CLONE_NEWPID) != 0) return {std::string("no PID namespace here: ") + std::strerror(errno)};
+        return {};
+      },
+      30);
+  if (!probe.empty()) GTEST_SKIP() << probe.front() << " (needs root)";
+  ForEachWriter("/dev/stdout in a PID namespace with the outer /proc", [this](const Writer& writer) {
+    if (!writer.program) return;
+    const Cell cell = NewCell(writer);
+    const fs::path log = cell.shared / "log.txt";
+    const std::vector<std::string> faults = FaultsInChild(
+        [&]() -> std::vector<std::string> {
+          if (unshare(CLONE_NEWPID) != 0) return {std::string("no PID namespace: ") + std::strerror(errno)};
+          const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+          if (out < 0) return {std::string("no log: ") + std::strerror(errno)};
+          g_program_descriptors = [out] { dup2(out, 1); };
+          const Outcome outcome = writer.write("/dev/stdout");
+          g_program_descriptors = nullptr;
+          close(out);
+          std::vector<std::string> found;
+          if (!outcome.written) found.push_back("not written; said: " + outcome.said);
+          const std::string bytes = Read(log);
+          if (!writer.looks_written(bytes))
+            found.push_back("standard output got " + std::to_string(bytes.size()) + " bytes: " + bytes.substr(0, 80));
+          return found;
+        },
+        300);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    EXPECT_EQ(Entries(cell.shared), std::set<std::string>{"log.txt"});
   });
 }
 

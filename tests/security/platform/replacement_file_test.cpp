@@ -1,13 +1,17 @@
 // The one writer's special targets: names of the process's descriptors (/dev/stdout appended to, a descriptor
 // the program opened for itself, a closed one, another process's), a co-worker's FIFO in a shared folder, links
-// below /dev, a file of another owner replaced as root, the private folders a killed write left, and a log put
-// in place to be written on. Cases that set up a process's descriptors run in a child process; the ones that
-// need root (another owner, a mount namespace) are skipped without it.
+// below /dev, a file of another owner replaced as root, one with an access ACL whose owner cannot be kept, the
+// private folders a killed write left, and a log put in place to be written on. Cases that set up a process's
+// descriptors run in a child process; the ones that need root (another owner, a mount namespace) are skipped
+// without it.
 #include "platform/replacement_file.h"
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -276,6 +280,38 @@ TEST_F(ReplacementFileTargets, AReplacedFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(status.st_gid, c.group_after);
     EXPECT_EQ(status.st_mode & 07777, c.mode_after);
   }
+}
+
+// A user who cannot keep the owner of a file with an access ACL (one that gives the owning group nothing and the
+// user, by name, the right to write) replaces it by a file of their own without the ACL: the owning group and the
+// others get no more than the ACL gave them, not the ACL's mask that the old mode's group bits showed.
+TEST_F(ReplacementFileTargets, WithoutItsAccessAclNoClassGainsARight) {
+  if (!Root()) GTEST_SKIP() << "a file of another user needs root";
+  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+  const fs::path users = folder_ / "users";
+  fs::create_directory(users);
+  ASSERT_EQ(chown(users.c_str(), kCoWorker, kCoWorker), 0);
+  const fs::path target = users / "part.stp";
+  std::ofstream(target) << "old";
+  acl_t acl = acl_from_text("u::rw-,u:65534:rw-,g::---,m::rw-,o::r--");
+  ASSERT_NE(acl, nullptr);
+  const int set = acl_set_file(target.c_str(), ACL_TYPE_ACCESS, acl);
+  acl_free(acl);
+  if (set != 0) GTEST_SKIP() << "no ACL can be set here: " << std::strerror(errno);
+  const int result = InChild([&] {
+    if (setgroups(0, nullptr) != 0 || setresgid(kCoWorker, kCoWorker, kCoWorker) != 0 ||
+        setresuid(kCoWorker, kCoWorker, kCoWorker) != 0)
+      return 90;
+    if (access(users.c_str(), W_OK | X_OK) != 0) return 91;
+    return WriteResult(target, "new");
+  });
+  if (result == 91) GTEST_SKIP() << "the co-worker cannot reach the test's folder";
+  ASSERT_EQ(result, 0) << (result > 0 && result < 90 ? std::strerror(result) : std::to_string(result));
+  struct stat status {};
+  ASSERT_EQ(lstat(target.c_str(), &status), 0);
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(status.st_uid, kCoWorker);
+  EXPECT_EQ(status.st_mode & 07777, 0604u) << std::oct << (status.st_mode & 07777);
 }
 
 // A write whose process was killed leaves its private folder; the next write of the same target removes it. A
