@@ -150,19 +150,24 @@ TEST_F(ReplaceQuestionTest, TheChooserAsksAboutTheFileTheExportWrites) {
   wxFileDialog* chooser = nullptr;
   dialogs_.answer = [&](wxDialog* shown) {
     if (auto* save = dynamic_cast<wxFileDialog*>(shown)) {
+      // The hook hears a file dialog that runs twice (its own ShowModal and the dialog's): OK is pressed once.
+      if (save == chooser) return int(wxID_NONE);
       chooser = save;
-      // Into the folder, then the name typed and OK pressed, as a user does.
+      // The file's whole name typed and OK pressed, as a user does; pressed again while the chooser has not
+      // answered yet (it may still be loading its folder), never waiting for ever.
       save->CallAfter([this, save] {
         auto* widget = GTK_FILE_CHOOSER(save->GetHandle());
-        gtk_file_chooser_set_current_folder(widget, folder_.c_str());
-        qn_test::pump_until([&] {
-          gchar* now = gtk_file_chooser_get_current_folder(widget);
-          const bool there = now != nullptr && folder_ == now;
-          g_free(now);
-          return there;
-        });
-        gtk_file_chooser_set_current_name(widget, "keepme");
-        gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+        const std::size_t asked = questions_.size();
+        const auto answered = [&] { return !save->IsModal() || questions_.size() > asked; };
+        for (int press = 0; press < 20 && !answered(); ++press) {
+          gtk_file_chooser_set_current_name(widget, (folder_ / "keepme").c_str());
+          gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+          qn_test::pump_until(answered, 1);
+        }
+        if (!answered()) {
+          ADD_FAILURE() << "the chooser did not answer its OK";
+          gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+        }
       });
       return int(wxID_NONE);
     }
@@ -177,6 +182,7 @@ TEST_F(ReplaceQuestionTest, TheChooserAsksAboutTheFileTheExportWrites) {
 
   replace_ = false;
   Run([this] { Frame()->ExportCAD(); });
+  chooser = nullptr;
   ASSERT_EQ(questions_.size(), 1u);
   EXPECT_NE(questions_[0].find("“keepme.stp”"), std::string::npos) << questions_[0];
   EXPECT_EQ(ReadText(folder_ / "keepme.stp"), "old");
