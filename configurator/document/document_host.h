@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CArtikelList;
@@ -53,8 +54,14 @@ class CVepDocumentUi {
   enum Buttons { Ok = 0, OkCancel = 1, YesNo = 4, RetryCancel = 5 };
   enum Answer { IdOk = 1, IdCancel = 2, IdRetry = 4, IdYes = 6, IdNo = 7 };
   virtual ~CVepDocumentUi() = default;
-  // The chosen path, or false when the dialog was cancelled. The filter is "text|pattern|" pairs.
-  virtual bool AskSaveFile(const std::wstring& /*filter*/, std::wstring& /*path*/) { return false; }
+  // The name a file chosen is written under (its extension added), for the save dialog's replace question.
+  using NameCompletion = std::function<std::wstring(const std::wstring& chosen)>;
+  // The chosen path, or false when the dialog was cancelled. The filter is "text|pattern|" pairs. With
+  // `complete`, the path is the completed name, and a file standing there is replaced only when the user says so.
+  virtual bool AskSaveFile(const std::wstring& /*filter*/, std::wstring& /*path*/,
+                           const NameCompletion& /*complete*/ = {}) {
+    return false;
+  }
   virtual bool AskOpenFile(const std::wstring& /*filter*/, std::wstring& /*path*/) { return false; }
   virtual int ShowMessage(const std::wstring& /*caption*/, const std::wstring& /*text*/, int buttons) {
     return buttons == Ok ? IdOk : buttons == YesNo ? IdNo : IdCancel;

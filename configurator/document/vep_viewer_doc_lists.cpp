@@ -1,7 +1,6 @@
 // The configuration document's bill-of-materials list commands: save, open, append and clear the bill,
 // the text and order files, printing through the report engine, and the entries' pictures.
 #include <cerrno>
-#include <filesystem>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -31,10 +30,15 @@
 #include "platform/program_path.h"
 #include "platform/text_codec.h"
 #include "platform/write_failure.h"
+#include "platform/written_name.h"
 
 namespace {
 
-bool HasExtension(const std::wstring& path) { return !std::filesystem::path(path).extension().empty(); }
+// The name a bill file is written under: the extension added to a name without one (a device's or
+// descriptor's name kept); the save dialog asks before replacing that file.
+CVepDocumentUi::NameCompletion WithExtension(const wchar_t* extension) {
+  return [extension](const std::wstring& path) { return platform::with_extension(path, extension); };
+}
 
 }  // namespace
 
@@ -122,13 +126,14 @@ bool CVepViewer_Doc::ListCommandApplies() {
 
 std::wstring CVepViewer_Doc::SaveListToChosenFile(bool refreshHeader) {
   std::wstring path;
-  if (!App.GetUi()->AskSaveFile(ListFilter(L"*.xml"), path)) return {};
+  const auto complete = WithExtension(L"xml");
+  if (!App.GetUi()->AskSaveFile(ListFilter(L"*.xml"), path, complete)) return {};
   if (refreshHeader) RefreshBomDisplay();
   if (path.empty()) {
     Message(L"Text_Error_Invalid_Filename", CVepDocumentUi::Ok);
     return {};
   }
-  if (!HasExtension(path)) path += L".xml";
+  path = complete(path);
   if (!SaveBom("vepxml", path)) {
     ReportWriteFailure(L"The bill", path, WriteError, CVepDocumentUi::Ok);
     return {};
@@ -202,12 +207,13 @@ void CVepViewer_Doc::OnExportBomAsText() {
   BomIO->SetWithPrices(GetShowPrices());
   RefreshBomDisplay();
   std::wstring path;
-  while (App.GetUi()->AskSaveFile(ListFilter(L"*.txt"), path)) {
+  const auto complete = WithExtension(L"txt");
+  while (App.GetUi()->AskSaveFile(ListFilter(L"*.txt"), path, complete)) {
     if (path.empty()) {
       Message(L"Text_Error_Invalid_Filename", CVepDocumentUi::RetryCancel);
       continue;
     }
-    if (!HasExtension(path)) path += L".txt";
+    path = complete(path);
     if (SaveBom("ascii", path)) {
       Message(L"Text_List_Saved", CVepDocumentUi::Ok, path);
       return;
@@ -245,8 +251,9 @@ void CVepViewer_Doc::OnExportVaroletBom() {
   if (GUIHelper == nullptr) return;
   const std::wstring filter = GUIHelper->GetText(L"Text_VaroletFormat") + L" (*.dat)|*.dat|";
   std::wstring path;
-  if (!App.GetUi()->AskSaveFile(filter, path) || path.empty()) return;
-  if (!HasExtension(path)) path += L".dat";
+  const auto complete = WithExtension(L"dat");
+  if (!App.GetUi()->AskSaveFile(filter, path, complete) || path.empty()) return;
+  path = complete(path);
   // The order file goes to the supplier: one that was not written must not pass for sent.
   if (!SaveBom("varolet", path)) ReportWriteFailure(L"The order file", path, WriteError, CVepDocumentUi::Ok);
 }

@@ -24,6 +24,7 @@
 #include "platform/code_page.h"
 #include "platform/replace_file.h"
 #include "platform/text_codec.h"
+#include "platform/written_name.h"
 
 namespace {
 
@@ -36,11 +37,18 @@ std::wstring ConfigurationFilter(const CGUIHelper& helper) {
   return helper.GetText(L"Text_CAD_Configurator") + L" (*.vco)|*.vco|";
 }
 
+// A configuration's file: ".vco" added unless the name holds it anywhere (a backup "x.vco.bak" stays) or names
+// a device or descriptor, which is written into as named.
+std::wstring ConfigurationFileName(const std::wstring& path) {
+  if (path.find(L".vco") != std::wstring::npos || platform::names_stream(platform::wide_to_utf8(path))) return path;
+  return path + L".vco";
+}
+
 }  // namespace
 
 bool CVepViewer_Doc::WriteConfigurationFile(int groupId, const std::wstring& answers, std::wstring& path) {
   if (path.empty()) return false;
-  if (path.find(L".vco") == std::wstring::npos) path += L".vco";
+  path = ConfigurationFileName(path);
   if (answers.find(L'|') == std::wstring::npos) return false;
   const std::optional<std::string> text = code_page::Encode(answers, kConfigurationCodePage);
   const std::string line = std::to_string(groupId) + ", " + text.value_or(platform::wide_to_utf8(answers)) + "\n";
@@ -98,7 +106,8 @@ bool CVepViewer_Doc::SaveConfigurationTo(std::wstring& path) {
 void CVepViewer_Doc::SaveConfiguration() {
   if (GetGUIHelper() == nullptr) return;
   std::wstring path;
-  if (!GetApp().GetUi()->AskSaveFile(ConfigurationFilter(*GetGUIHelper()), path) || path.empty()) return;
+  if (!GetApp().GetUi()->AskSaveFile(ConfigurationFilter(*GetGUIHelper()), path, ConfigurationFileName) || path.empty())
+    return;
   const std::wstring answers = GetAnswersText();
   CProductgroup* group = GetCurrentProductgroup();
   if (group == nullptr) return;

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "platform/write_failure.h"
+#include "platform/written_name.h"
 
 namespace qnlab {
 
@@ -277,6 +278,8 @@ void qnBatchGenUtil::PrepareProjectedEntry(BatchGenEntry* job) {
 }
 
 std::wstring qnBatchGenUtil::MakeProjectedTarget(const std::wstring& target, const std::wstring& inserted) {
+  // A device or descriptor takes each view under the name given: a changed name would be a new file beside it.
+  if (platform::names_stream(platform::wide_to_utf8(target))) return target;
   const std::size_t nameStart = target.find_last_of(L"/\\");
   const std::size_t dot = target.rfind(L'.');
   if (dot == std::wstring::npos || (nameStart != std::wstring::npos && dot < nameStart)) return target + inserted;

@@ -54,7 +54,8 @@ class qnBatchGenUtil : public BatchGenUtil {
   // that what is said of the failed jobs names the file each view goes to (and not one name for all).
   static void NameUnrunProjections(BatchGenEntryList* jobs);
   // The text before the last "." of the file-name part, the inserted text, then the dot and the rest;
-  // the text is appended when the file name has no ".".
+  // the text is appended when the file name has no "."; a device's or descriptor's name stays as given
+  // (platform/written_name.h).
   static std::wstring MakeProjectedTarget(const std::wstring& target, const std::wstring& inserted);
 
   qnGeomScene* FindProjectedScene(int view, bool hiddenLine);

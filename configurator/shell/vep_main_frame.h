@@ -255,8 +255,9 @@ class CVepMainFrame : public wxDocParentFrame,
   void DimensionalDrawingDialog(CVepViewer_Doc& document);
   void DimensionalDrawingGenerator(CVepViewer_Doc& document, const std::wstring& templateName);
   virtual void ShowDrawingDialog(CDimensionalDrawingDlg& dialog);
-  bool AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path,
-                  const std::wstring& title = {});
+  // The file a PDF goes to: the name chosen with ".pdf" added when it has no extension and names no device
+  // (platform/written_name.h); the dialog's replace question asks about that file.
+  bool AskPdfFile(const std::wstring& defaultName, std::wstring& path, const std::wstring& title = {});
   std::wstring ConfigurationWeight(CVepViewer_Doc& document);
   int AskOkCancel(const std::wstring& text);
   bool AskYesNo(const std::wstring& text);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "configurator/bom/bom.h"
 #include "configurator/bom/qn_bom_util.h"
@@ -30,9 +31,11 @@
 #include "configurator/shell/file_type_texts.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "platform/file_dialog/file_dialog.h"
+#include "platform/owned_folder.h"
 #include "platform/program_components.h"
 #include "platform/text_conversion.h"
 #include "platform/write_failure.h"
+#include "platform/written_name.h"
 
 namespace fs = std::filesystem;
 
@@ -40,12 +43,6 @@ namespace {
 
 // The scene attribute that carries a product's description.
 const wchar_t kDescriptionId[] = L"u9b5c19db-d618-49db-bdbd-53bfcc509d77";
-
-// The output name with ".pdf" when the user typed no extension in the file's own name (a dot in a folder
-// name does not count).
-std::wstring WithPdfExtension(const std::wstring& path) {
-  return fs::path(path).filename().has_extension() ? path : path + L".pdf";
-}
 
 // The template named by the catalogue stays inside the "templates" folder: no absolute name, no "..".
 bool IsPlainTemplateName(const std::wstring& name) {
@@ -181,7 +178,7 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   if (!platform::check_component(platform::components::drawing_generator, ToNarrow(generator))) return;
   const std::wstring defaultName = m_guiHelper->GetText(L"Text_Maszbild") + L".pdf";
   std::wstring chosen;
-  if (!AskPdfFile(defaultName, L".pdf", chosen)) {
+  if (!AskPdfFile(defaultName, chosen)) {
     log->Error(L"Output cancelled by user");
     return;
   }
@@ -189,12 +186,22 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
     log->Error(L"Output path in CDialog was empty");
     return;
   }
-  const std::wstring output = WithPdfExtension(chosen);
-  const std::wstring layout = output.substr(0, output.find_last_of(L'.')) + L".xml";
+  const std::wstring& output = chosen;
+  // A device or descriptor takes the drawing under the name given; its layout file cannot lie beside it (nothing
+  // is made in /dev) and goes into a private folder of the run.
+  const bool stream = platform::names_stream(ToNarrow(output));
+  std::optional<platform::owned_folder> layoutFolder;
+  if (stream) layoutFolder.emplace("drawing-");
+  if (stream && layoutFolder->path().empty()) {
+    log->Error(L"No private folder for the layout file");
+    return;
+  }
+  const std::wstring layout = stream ? ToWide((layoutFolder->path() / "drawing.xml").string())
+                                     : output.substr(0, output.find_last_of(L'.')) + L".xml";
   // The generator's layout file lies beside the drawing and goes after the run: a file of that name is
   // only replaced when the user says so.
   std::error_code missing;
-  if (fs::exists(fs::path(ToNarrow(layout)), missing) &&
+  if (!stream && fs::exists(fs::path(ToNarrow(layout)), missing) &&
       !AskYesNo(wxString::Format(_("File '%s' already exists, do you really want to overwrite it?"), wxString(layout))
                     .ToStdWstring())) {
     log->Error(L"Output cancelled by user");
@@ -211,8 +218,8 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   creator.SetLayoutXmlFile(ToNarrow(layout));
   creator.SetProgramPath(ToNarrow(generator));
   creator.SetTemplate(ToNarrow(m_guiHelper->GetExeRelativePath(L"templates/" + templateName)));
-  // The generator names its files from this base and the extension of each output.
-  creator.SetOutputFile(ToNarrow(output.substr(0, output.find_last_of(L'.'))));
+  // The generator names its files from this base and the extension of each output (a stream keeps its name).
+  creator.SetOutputFile(ToNarrow(stream ? output : output.substr(0, output.find_last_of(L'.'))));
   for (int view : {3, 2, 1, 7}) creator.AddView(view, "");
   FillTitleFields(creator.GetTextParams());
   log->Info(L"Before tv.ProcessTvLite()");
@@ -228,8 +235,9 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   } else if (done) {
     log->Info(L"After tv.ProcessTvLite()");
     const std::wstring result = ToWide(creator.GetOutputFile());
-    int opened = 0;
-    if (!result.empty()) {
+    // What went into a device or descriptor has no file to open.
+    int opened = stream ? 33 : 0;
+    if (!result.empty() && !stream) {
       errno = 0;
       opened = CVepUtils().OpenDocument(result, 5);
       error = errno;
@@ -257,12 +265,12 @@ void CVepMainFrame::OnSavePdf3D() {
   std::wstring name = GenerateExportFileName(L"PDF 3D");
   if (name.empty()) name = L"Datenblatt";
   std::wstring chosen;
-  if (!AskPdfFile(name + L".pdf", L"", chosen, m_guiHelper->GetText(L"Text_SavePDF3D")) || chosen.empty()) return;
+  if (!AskPdfFile(name + L".pdf", chosen, m_guiHelper->GetText(L"Text_SavePDF3D")) || chosen.empty()) return;
   wxBusyCursor wait;
   qnlab::qnApi* api = client->EnsureApi();
   const std::wstring weight = ConfigurationWeight(*document);
   if (api) api->qnApiAssembly_SetAnswerAt(document->GetAssembly(), 0, L"1");
-  const std::wstring path = WithPdfExtension(chosen);
+  const std::wstring& path = chosen;
   // The attributes under the catalogue's captions with their units, as the sheet's reader reads them.
   const std::wstring attributes = CDataSheetAttributes::Compose(
       reinterpret_cast<qnlab::qnGeomScene*>(document->GetScene()),
@@ -296,17 +304,20 @@ std::wstring CVepMainFrame::ConfigurationWeight(CVepViewer_Doc& document) {
   return weight > 0 ? CVepStringUtil::FormatDoubleDigits(weight, 3, L"") : std::wstring();
 }
 
-bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, const std::wstring& extension, std::wstring& path,
-                               const std::wstring& title) {
-  if (m_fileChooser) return m_fileChooser(defaultName, path);
+bool CVepMainFrame::AskPdfFile(const std::wstring& defaultName, std::wstring& path, const std::wstring& title) {
+  if (m_fileChooser) {
+    if (!m_fileChooser(defaultName, path)) return false;
+    if (!path.empty()) path = platform::with_extension(path, L"pdf");
+    return true;
+  }
   // The filter names the file type; the proposed name is in the name field already.
   const std::wstring type =
       CFileTypeTexts::PdfTypeName(m_guiHelper ? m_guiHelper->GetText(L"Text_Filemask_PDF") : std::wstring());
   platform::file_dialog dialog(this, title, wxString(), defaultName, type + L" (*.pdf)|*.pdf",
                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  (void)extension;  // the typed name gets ".pdf" when it has no extension
+  dialog.complete_names(L"pdf");
   if (dialog.ShowModal() != wxID_OK) return false;
-  path = dialog.GetPath().ToStdWstring();
+  path = dialog.written_path().ToStdWstring();
   return true;
 }
 

@@ -87,13 +87,6 @@ void InstallProfile() {
   delete wxConfigBase::Set(new CApplicationProfile(file));
 }
 
-// The file chosen: GTK's chooser names it only once it ran, the dialog's own record whenever it was set.
-std::wstring ChosenPath(wxFileDialog& dialog) {
-  wxString path = dialog.GetPath();
-  if (path.empty()) path = dialog.wxFileDialogBase::GetPath();
-  return path.ToStdWstring();
-}
-
 // A file chooser's title: the menu caption of its command in the catalogue's language, without the
 // mnemonic; without one the window manager shows a nameless window.
 wxString FileDialogTitle(CGUIHelper& helper, const wchar_t* key, const wchar_t* fallback) {
@@ -343,11 +336,13 @@ std::string CVepViewer_App::GetPrintProgramPath() {
 
 std::uintptr_t CVepViewer_App::GetMainWindowHandle() { return reinterpret_cast<std::uintptr_t>(m_frame); }
 
-bool CVepViewer_App::AskSaveFile(const std::wstring& filter, std::wstring& path) {
+bool CVepViewer_App::AskSaveFile(const std::wstring& filter, std::wstring& path, const NameCompletion& complete) {
   platform::file_dialog dialog(m_frame, FileDialogTitle(m_guiHelper, L"Text_FileSave", L"Save"), wxString(), path,
                                FilterToWx(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (complete)
+    dialog.complete_names([&complete](const wxString& chosen) { return wxString(complete(chosen.ToStdWstring())); });
   if (dialog.ShowModal() != wxID_OK) return false;
-  path = ChosenPath(dialog);
+  path = dialog.written_path().ToStdWstring();
   return true;
 }
 
@@ -355,7 +350,7 @@ bool CVepViewer_App::AskOpenFile(const std::wstring& filter, std::wstring& path)
   platform::file_dialog dialog(m_frame, FileDialogTitle(m_guiHelper, L"Text_FileOpen", L"Open"), wxString(), path,
                                FilterToWx(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return false;
-  path = ChosenPath(dialog);
+  path = dialog.chosen_path().ToStdWstring();
   return true;
 }
 

@@ -80,7 +80,7 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
   std::string GetPrintProgramPath() override;
 
   // CVepDocumentUi: wx dialogs and message boxes under the application title.
-  bool AskSaveFile(const std::wstring& filter, std::wstring& path) override;
+  bool AskSaveFile(const std::wstring& filter, std::wstring& path, const NameCompletion& complete = {}) override;
   bool AskOpenFile(const std::wstring& filter, std::wstring& path) override;
   int ShowMessage(const std::wstring& caption, const std::wstring& text, int buttons) override;
 

@@ -19,6 +19,7 @@
 #include "outside/kernel_library/core/api_xml.h"
 #include "outside/kernel_library/drawing/geometry_check.h"
 #include "platform/replace_file.h"
+#include "platform/written_name.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -288,7 +289,8 @@ std::filesystem::path export_target(const export_format& format, const option_ma
   // A target naming a folder is no file name: the extension would send the file beside the folder while the
   // caller reports the folder as written.
   if (names_folder(path)) return {};
-  if (!path.has_extension() && !format.extension.empty()) path += "." + format.extension;
+  // A device, FIFO, socket or descriptor is written into under the name given.
+  path = platform::with_extension(path, format.extension);
   if (path.filename().empty()) return {};
   return path;
 }

@@ -79,7 +79,8 @@ bool read_options_file(const std::filesystem::path& file, export_format*& format
 export_format* options_from_object(const qnExportOptions& object, option_map& options);
 
 // Where a write goes: target_override when not empty, else TARGETFILE, else $VRD_INIT_FILENAME, with the
-// format's extension added when it has none; empty when there is no target.
+// format's extension added when it has none and names no device, FIFO, socket or descriptor
+// (platform/written_name.h); empty when there is no target.
 std::filesystem::path export_target(const export_format& format, const option_map& options,
                                     const std::string& target_override = {});
 // TARGETFILE_ASK is on ("true" or "1", any case).

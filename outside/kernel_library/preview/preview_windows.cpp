@@ -761,7 +761,7 @@ int show_options(const char* format, std::vector<std::pair<std::string, std::str
 
 // The save dialog of an export: the proposed file's name in the folder the user saved to last (the
 // proposed file's own folder the first time, and again once that folder is gone), filtered to the
-// format's extension.
+// format's extension; the answer is the file the export writes (the extension added as export_target adds it).
 int ask_target(const char* format, const char* extension, std::string* path) {
   if (!has_gui() || path == nullptr || std::getenv("QNLAB_API_NO_DIALOGS") != nullptr) return -1;
   static wxString last_folder;
@@ -777,14 +777,12 @@ int ask_target(const char* format, const char* extension, std::string* path) {
   platform::file_dialog dialog(wxTheApp->GetTopWindow(), german ? "Speichern unter" : "Save as", folder, name, wildcard,
                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                                "qnApiExportTarget");
+  // The export adds the format's extension to a name typed without one: the replace question asks about that
+  // file.
+  dialog.complete_names(ext.ToStdWstring());
   if (dialog.ShowModal() != wxID_OK) return 0;
-  // GTK's chooser gives no file when the dialog was answered without being shown (a modal hook); the
-  // path handed to the dialog is the answer then.
-  wxString answer = dialog.GetPath();
-  if (answer.empty()) answer = dialog.wxFileDialogBase::GetPath();
-  std::filesystem::path chosen(answer.utf8_string());
+  const std::filesystem::path chosen(dialog.written_path().utf8_string());
   if (chosen.filename().empty()) return 0;
-  if (!chosen.has_extension() && !ext.empty()) chosen += "." + ext.utf8_string();
   last_folder = wxString::FromUTF8(chosen.parent_path().string());
   *path = chosen.string();
   return 1;

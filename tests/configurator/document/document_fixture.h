@@ -53,7 +53,11 @@ class recording_frame : public CVepDocumentFrame {
 // Dialogs give the scripted paths in turn (none left: cancelled), messages the scripted answers.
 class scripted_ui : public CVepDocumentUi {
  public:
-  bool AskSaveFile(const std::wstring& filter, std::wstring& path) override { return Next(filter, path); }
+  bool AskSaveFile(const std::wstring& filter, std::wstring& path, const NameCompletion& complete) override {
+    if (!Next(filter, path)) return false;
+    if (complete && !path.empty()) path = complete(path);
+    return true;
+  }
   bool AskOpenFile(const std::wstring& filter, std::wstring& path) override { return Next(filter, path); }
   int ShowMessage(const std::wstring&, const std::wstring& text, int buttons) override {
     messages.push_back(text);

@@ -160,6 +160,10 @@ TEST(BatchGenUtil, ProjectedTargetsNameTheViewInTheFileNameOnly) {
        L"part_.._.._etc_x.dxf"},
       {{{L"TARGETFILE", L"part.dxf"}, {L"PROJECTION", L"on"}, {L"VIEW_DIRECTION", L"top"}}, L"part.dxf"},
       {{{L"TARGETFILE", L"part.dxf"}, {L"PROJECTION", L"true"}}, L"part.dxf"},
+      // A device or descriptor takes each view under its own name: nothing new is named in /dev.
+      {{{L"TARGETFILE", L"/dev/stdout"}, {L"PROJECTION", L"true"}, {L"VIEW_DIRECTION", L"front"}}, L"/dev/stdout"},
+      {{{L"TARGETFILE", L"/proc/self/fd/1"}, {L"PROJECTION", L"true"}, {L"VIEW_DIRECTION", L"top"}},
+       L"/proc/self/fd/1"},
   };
   for (const Case& c : cases) {
     BatchGenEntry job = Job(c.settings);

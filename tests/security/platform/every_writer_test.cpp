@@ -985,12 +985,10 @@ TEST_F(EveryWriter, AWriteAfterAKilledOneLeavesOnlyItsOutput) {
 
 // A name of one of the caller's descriptors (`prog /dev/stdout >> log`, `prog /dev/fd/7 7> log`) is written
 // through that descriptor, as `cat` writes: at its offset and with its O_APPEND, so what the descriptor held
-// stays, the output follows it, and what the caller writes before and after stays around it. Only the programs
-// take such a name as it is: every in-process writer adds its format's extension to a name without one (the
-// kernel library's exports, the document's save commands, the dimension drawing) or names its file itself in
-// the folder it is given (the report engine), so no name of a descriptor reaches the one writer from them (run
-// as root, "/dev/stdout" would make the file /dev/stdout.stp in the machine's /dev). The column passes them
-// over.
+// stays, the output follows it, and what the caller writes before and after stays around it. The in-process
+// writers keep such a name as given too (no extension added), but they write for this test process, whose
+// standard output was handed over as it is and cannot be a file of the test's: the column passes them over,
+// and the next test shows a descriptor they were not handed refused.
 TEST_F(EveryWriter, ANameOfTheCallersDescriptorIsWrittenThroughItAtItsOffset) {
   const struct {
     const char* target;
@@ -1040,8 +1038,8 @@ TEST_F(EveryWriter, ANameOfTheCallersDescriptorIsWrittenThroughItAtItsOffset) {
 // A name of a descriptor the caller did not hand over is refused with the reason, nothing goes into it and
 // "written" is not said: for a program, one it opened for itself (its signal pipe lies at 3 and 4), a closed
 // standard output and another process's descriptor (the test's pipe); the program ends by itself. In this
-// process, a pipe the test opened after its start (the in-process writers add their extension to the name, see
-// above, and are refused on the way to it); a writer that names its file itself takes no such name.
+// process, a pipe the test opened after its start (the in-process writers keep the name as given, and the one
+// writer refuses it); a writer that names its file itself takes no such name.
 TEST_F(EveryWriter, ADescriptorTheCallerDidNotHandOverIsRefused) {
   int test_pipe[2];
   ASSERT_EQ(pipe2(test_pipe, O_CLOEXEC | O_NONBLOCK), 0);

@@ -339,6 +339,58 @@ TEST_F(ExportFormats, AFailedWriteLeavesItsReasonInErrno) {
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "folder.stl.stl"));
 }
 
+// The format's extension completes a file's name; a device, FIFO, socket or descriptor keeps the name given, so
+// that nothing is made beside it (in /dev) and its bytes go where the user sent them.
+TEST_F(ExportFormats, TheExtensionCompletesAFileNameButNoDeviceName) {
+  const export_format& stl = *find_format("STL");
+  const auto fifo = tmp.path() / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string descriptor = "/dev/fd/" + std::to_string(ends[1]);
+  const struct {
+    const char* name;
+    std::filesystem::path target;
+    std::filesystem::path written;
+  } cases[] = {
+      {"a file named without extension", tmp.path() / "keepme", tmp.path() / "keepme.stl"},
+      {"a file named with an extension", tmp.path() / "keepme.step", tmp.path() / "keepme.step"},
+      {"standard output", "/dev/stdout", "/dev/stdout"},
+      {"a device", "/dev/full", "/dev/full"},
+      {"a FIFO", fifo, fifo},
+      {"a descriptor", descriptor, descriptor},
+      {"a descriptor by its /proc name", "/proc/self/fd/1", "/proc/self/fd/1"},
+      {"a name below /dev that nothing holds yet", "/dev/qn-no-such-device", "/dev/qn-no-such-device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(export_target(stl, {{"TARGETFILE", c.target.string()}}), c.written);
+  }
+  close(ends[0]);
+  close(ends[1]);
+
+  // Written into as named: a full device says so, a FIFO's reader gets the file.
+  errno = 0;
+  EXPECT_FALSE(write_scene(*scene, stl, {{"TARGETFILE", "/dev/full"}}));
+  EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
+  // The reader is there before the write (a FIFO nobody reads fails at once) and reads until the writer is done.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+  auto read = std::async(std::launch::async, [reader] {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    return bytes;
+  });
+  const bool written = write_scene(*scene, stl, {{"TARGETFILE", fifo.string()}});
+  EXPECT_TRUE(written) << std::strerror(errno);
+  if (!written) close(open(fifo.c_str(), O_WRONLY));  // the reader's end of file
+  EXPECT_EQ(read.get().empty(), !written);
+  close(reader);
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "pipe.stl"));
+}
+
 TEST_F(ExportFormats, StlFacetsAndVolumeMatchTheFeatures) {
   const export_format& stl = *find_format("STL");
   const struct {
