@@ -81,6 +81,39 @@ TEST_F(GridItems, MinMaxAcceptsTheLimitsAndRefusesOneStepBeyond) {
   EXPECT_DOUBLE_EQ(item->GetValue().GetDouble(), -1000);
 }
 
+// Enter on a value beyond the range says so once: the editor shows the kept value again, so the focus
+// leaving it afterwards (a commit of the editor, as the box's own focus or a click elsewhere makes one)
+// refuses nothing more and says nothing more.
+TEST_F(GridItems, MinMaxSaysARefusalOnceAndTheEditorShowsTheKeptValue) {
+  qn_test::ScopedMessages messages;
+  auto* item = new qnPropertyGridItemMinMax("Length", 1200);
+  item->SetHasMin(true);
+  item->SetMin(50);
+  item->SetHasMax(true);
+  item->SetMax(3000);
+  item->SetErrorMessage(L"\"%s\" %g..%g, stays %g.");
+  grid->Append(item);
+  grid->SelectProperty(item, true);
+  auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+  ASSERT_NE(editor, nullptr);
+  editor->SetValue("-5");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, editor->GetId());
+  enter.SetEventObject(editor);
+  editor->GetEventHandler()->ProcessEvent(enter);
+  qn_test::Pump();
+  EXPECT_EQ(messages.texts(), std::vector<std::wstring>{L"\"Length\" 50..3000, stays 1200."});
+  EXPECT_EQ(editor->GetValue(), "1200");
+  grid->CommitChangesFromEditor();
+  qn_test::Pump();
+  EXPECT_EQ(messages.texts().size(), 1u);
+  EXPECT_DOUBLE_EQ(item->GetValue().GetDouble(), 1200);
+  EXPECT_TRUE(changes.empty());
+  // The next edit is taken as ever.
+  Type(item, "750");
+  EXPECT_DOUBLE_EQ(item->GetValue().GetDouble(), 750);
+  EXPECT_EQ(messages.texts().size(), 1u);
+}
+
 TEST_F(GridItems, PictureChoiceTakesThePopupsCaptionAsTheUsersChoice) {
   CVepPictureCache pictures;
   auto* item = new qnPropertyGridItemGraphicalSelection("Face", pictures);
