@@ -47,7 +47,18 @@ void show_error(const std::wstring& caption, const std::wstring& text) {
     std::lock_guard<std::mutex> lock(box_mutex);
     box = installed();
   }
-  stderr_message_box().show(caption, text);
+  // One failure is one line on standard error, where a reader of the log takes each line for a message of
+  // its own; the box keeps the text's lines.
+  std::wstring line;
+  for (const wchar_t c : text) {
+    if (c == L'\r') continue;
+    if (c != L'\n')
+      line += c;
+    else if (!line.empty() && line.back() != L' ')
+      line += L' ';
+  }
+  while (!line.empty() && line.back() == L' ') line.pop_back();
+  stderr_message_box().show(caption, line);
   if (dynamic_cast<stderr_message_box*>(box.get()) == nullptr) box->show(caption, text);
 }
 

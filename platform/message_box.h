@@ -29,7 +29,8 @@ std::shared_ptr<message_box> install_message_box(std::shared_ptr<message_box> bo
 void show_message(const std::wstring& caption, const std::wstring& text);
 
 // A fault the user must learn of and a log reader must find (a part of the installation missing): written
-// to standard error and shown through the installed box; once only where that box is the standard-error one.
+// to standard error as one line (the text's line breaks become blanks) and shown through the installed box
+// as it is; once only where that box is the standard-error one.
 void show_error(const std::wstring& caption, const std::wstring& text);
 
 }  // namespace platform

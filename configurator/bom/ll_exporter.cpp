@@ -207,9 +207,11 @@ int CLLExporterVep::Print(std::wstring projectPath, CBOM* bom, CDataContainer* c
   Engine->LlSetOption(Job, 0, 1);
   Engine->LlSetOption(Job, 22, 1);
   DefineAll(false);
-  if (Engine->LlPrintWithBoxStartW(Job, kProjectList, projectPath.c_str(), 0x800, 1, ParentWindow,
-                                   PrintingStartText.c_str()) < 0) {
-    CVepUtilsMFC::ShowMessage(PrintErrorText, Caption);
+  if (const int started = Engine->LlPrintWithBoxStartW(Job, kProjectList, projectPath.c_str(), 0x800, 1, ParentWindow,
+                                                       PrintingStartText.c_str());
+      started < 0) {
+    // The engine's reason names the project and why it cannot be read.
+    ShowPrintError(started);
     EndJob();
     return 0;
   }

@@ -227,9 +227,12 @@ bool CVepViewer_Doc::LoadModel(const std::wstring& model, const std::wstring& se
   return true;
 }
 
+std::wstring CVepViewer_Doc::GetTitleText() const {
+  return GUIHelper != nullptr ? GUIHelper->GetApplicationTitle() : std::wstring();
+}
+
 void CVepViewer_Doc::ReapplyLanguage() {
   if (GUIHelper == nullptr) return;
-  TitleText = GUIHelper->GetApplicationTitle();
   Helper->SetLanguage(GUIHelper->GetLanguage(), Assembly);
   CopyKernelList();
   UpdateAllViews(HintChanged, nullptr);

@@ -148,7 +148,9 @@ class CVepViewer_Doc {
   // leaving a readable text in the request when the library did not keep them. Nothing for null.
   void ApplyExternalStart(CGUIExternalStart* request);
 
-  const std::wstring& GetTitleText() const { return TitleText; }
+  // The application's title in the current language, composed when it is asked for: the language may be
+  // settled (by the settings or a start request) only after the document was made.
+  std::wstring GetTitleText() const;
   const std::wstring& GetPathName() const { return PathName; }
 
  protected:
@@ -203,7 +205,6 @@ class CVepViewer_Doc {
   CGUIHelper* GUIHelper = nullptr;
   qnQuestAnswList CurrentList;
   qnQuestAnswList InitialList;
-  std::wstring TitleText;
   std::wstring ModelName = kImpossibleName;
   std::wstring SelectionName = kImpossibleName;
   int ConfigViewValue = 0;

@@ -54,13 +54,12 @@ bool CVepViewer_Doc::GetShowPrices() const {
 
 int CVepViewer_Doc::Message(const wchar_t* key, int buttons, const std::wstring& suffix) {
   const std::wstring text = GUIHelper != nullptr ? GUIHelper->GetText(key) : std::wstring(key);
-  return App.GetUi()->ShowMessage(TitleText, text + suffix, buttons);
+  return App.GetUi()->ShowMessage(GetTitleText(), text + suffix, buttons);
 }
 
 int CVepViewer_Doc::ReportWriteFailure(const std::wstring& what, const std::wstring& path, int error, int buttons) {
   const std::wstring text = platform::write_failure_text(what, platform::wide_to_utf8(path), error);
-  std::wstring caption = GUIHelper != nullptr ? GUIHelper->GetApplicationTitle() : std::wstring();
-  if (caption.empty()) caption = TitleText;
+  const std::wstring caption = GetTitleText();
   platform::stderr_message_box().show(caption, text);
   return App.GetUi()->ShowMessage(caption, text, buttons);
 }
@@ -102,12 +101,12 @@ void CVepViewer_Doc::OnFileOpen() { OpenList(); }
 
 void CVepViewer_Doc::OnListSave() {
   SaveList();
-  if (CVepDocumentFrame* frame = App.GetMainWindow()) frame->SetCaption(TitleText);
+  if (CVepDocumentFrame* frame = App.GetMainWindow()) frame->SetCaption(GetTitleText());
 }
 
 void CVepViewer_Doc::OnListSaveAs() {
   SaveListAs();
-  if (CVepDocumentFrame* frame = App.GetMainWindow()) frame->SetCaption(TitleText);
+  if (CVepDocumentFrame* frame = App.GetMainWindow()) frame->SetCaption(GetTitleText());
 }
 
 void CVepViewer_Doc::OnAddToBom() {
@@ -231,7 +230,7 @@ void CVepViewer_Doc::ShowListAsText() {
   std::wstring path = TemporaryFile(L"tmpBOM.txt");
   while (!SaveBom("ascii", path)) {
     const std::wstring failure = platform::write_failure_text(L"The list", platform::wide_to_utf8(path), WriteError);
-    platform::stderr_message_box().show(TitleText, failure);
+    platform::stderr_message_box().show(GetTitleText(), failure);
     if (Message(L"Text_Error_TempFile_Create", CVepDocumentUi::OkCancel, L"\n" + failure) != CVepDocumentUi::IdOk ||
         !App.GetUi()->AskOpenFile(L"", path)) {
       Message(L"Text_Error_Displaying_List", CVepDocumentUi::Ok);
@@ -242,7 +241,8 @@ void CVepViewer_Doc::ShowListAsText() {
   const std::wstring reason = App.OpenWithAssociatedProgram(path);
   if (reason.empty()) return;
   const std::wstring detail = L"\n" + path + L": " + reason;
-  std::cerr << platform::wide_to_utf8(TitleText + L": " + GUIHelper->GetText(L"Text_Error_Displaying_List") + detail)
+  std::cerr << platform::wide_to_utf8(GetTitleText() + L": " + GUIHelper->GetText(L"Text_Error_Displaying_List") +
+                                      detail)
             << std::endl;
   Message(L"Text_Error_Displaying_List", CVepDocumentUi::Ok, detail);
 }

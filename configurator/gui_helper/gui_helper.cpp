@@ -1,6 +1,8 @@
 // The GUI helper: data-folder layout, catalogue loading, texts, languages and prices.
 #include "configurator/gui_helper/gui_helper.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <utility>
 
@@ -33,6 +35,14 @@ constexpr int PriceType = 20;
 bool IsFile(const std::wstring& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
+
+// Why a path is no file to read, in the words the readers use: the system's reason, or "not a file".
+std::string NoFileReason(const std::wstring& path) {
+  struct stat info {};
+  if (path.empty()) return "no file named";
+  if (::stat(ToNarrow(path).c_str(), &info) != 0) return platform::system_reason(errno);
+  return "not a file";
 }
 
 // Takes back the prices the previous load added, then offers the new ones; answers the articles that
@@ -163,9 +173,16 @@ CGUIExternalStart* CGUIHelper::GetExternalStart() {
 
 bool CGUIHelper::LoadStartOptions(const std::wstring& path) {
   CGUIExternalStart* request = GetExternalStart();
-  if (!IsFile(path)) return StartOptionsApplied;
-  StartOptionsApplied = ReadStartOptions && ReadStartOptions(ToNarrow(path), *request);
-  if (!StartOptionsApplied) return false;
+  StartOptionsError.clear();
+  if (!IsFile(path)) {
+    StartOptionsError = ToNarrow(path) + ": " + NoFileReason(path);
+    return StartOptionsApplied;
+  }
+  StartOptionsApplied = ReadStartOptions && ReadStartOptions(ToNarrow(path), *request, &StartOptionsError);
+  if (!StartOptionsApplied) {
+    if (StartOptionsError.empty()) StartOptionsError = ToNarrow(path) + ": not read";
+    return false;
+  }
   if (request->GetGuiLanguage() != -1) SetLanguage(request->GetGuiLanguage());
   CVepLogUtilXMLFile* viewerLog = GetViewerLog();
   // A log that cannot be written is told with the reason and left out; the request still runs.

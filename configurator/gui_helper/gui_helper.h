@@ -60,15 +60,20 @@ class CGUIHelper : public CVepUiTextHost {
   bool LoadCatalogue();
 
   CGUIExternalStart* GetExternalStart();
-  // Reads a start-options file (UTF-8 path) into the request: true when the whole file was read. The
-  // reader lies above the helper (with the batch generation), so the program hands it in.
-  using StartOptionsReader = std::function<bool(const std::string& path, CGUIExternalStart& request)>;
+  // Reads a start-options file (UTF-8 path) into the request: true when the whole file was read; else the
+  // reason, when given, says why ("<file>:<line>:<column>: <reason>"). The reader lies above the helper (with
+  // the batch generation), so the program hands it in.
+  using StartOptionsReader =
+      std::function<bool(const std::string& path, CGUIExternalStart& request, std::string* reason)>;
   void SetStartOptionsReader(StartOptionsReader reader) { ReadStartOptions = std::move(reader); }
   // Reads the file when it exists (without a reader it counts as unreadable) and keeps the result as
   // HasStartOptions; a missing file keeps the earlier result. After a read the request's GUI language
   // becomes the helper's, a log file is opened anew for the "Viewerlog" appender and a log level sets
   // the process-wide minimum level.
   bool LoadStartOptions(const std::wstring& path);
+  // Why the last LoadStartOptions did not read its whole file, naming the file ("<file>: No such file or
+  // directory", or the reader's reason); empty after a whole read.
+  const std::string& GetStartOptionsError() const { return StartOptionsError; }
   CDataContainer* GetDataContainer() const { return DataContainer.get(); }
   CVepSettings* GetSettings() const override { return Settings.get(); }
 
@@ -129,6 +134,7 @@ class CGUIHelper : public CVepUiTextHost {
   std::unique_ptr<CGUIExternalStart> ExternalStart;
   StartOptionsReader ReadStartOptions;
   bool StartOptionsApplied = false;
+  std::string StartOptionsError;
   std::string CatalogueError;
   // The articles whose price the last price load added, so the next one can take them back; their numbers
   // are the articles' own shared texts.

@@ -12,16 +12,22 @@ int MapStartType(long value) { return value >= 1 && value <= 5 ? static_cast<int
 
 }  // namespace
 
-bool CGUIStartOptionsParser::Parse(const std::string& path) {
-  if (path.empty()) return false;
-  if (!xerces_support::Initialise()) return false;
+bool CGUIStartOptionsParser::Parse(const std::string& path, std::string* reason) {
+  if (path.empty()) {
+    if (reason != nullptr) *reason = "no file named";
+    return false;
+  }
+  if (!xerces_support::Initialise()) {
+    if (reason != nullptr) *reason = path + ": the XML library cannot be set up";
+    return false;
+  }
   Request.Reset();
-  return CKernelParsers::ParseWith(path, *this);
+  return CKernelParsers::ParseWith(path, *this, reason);
 }
 
-bool CGUIStartOptionsParser::ReadInto(const std::string& path, CGUIExternalStart& request) {
+bool CGUIStartOptionsParser::ReadInto(const std::string& path, CGUIExternalStart& request, std::string* reason) {
   CGUIStartOptionsParser parser(request);
-  return parser.Parse(path);
+  return parser.Parse(path, reason);
 }
 
 void CGUIStartOptionsParser::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,

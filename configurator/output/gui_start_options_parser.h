@@ -19,11 +19,12 @@ class CGUIStartOptionsParser : public CParserBase {
 
   // True when the whole file was read. An empty path returns false before anything changes; otherwise
   // the request is reset first, and what was read before an error stays in it. The parse refuses DTDs
-  // and entities from outside the file and internal entity declarations, and limits nesting.
-  bool Parse(const std::string& path);
+  // and entities from outside the file and internal entity declarations, and limits nesting. On failure
+  // `reason`, when given, names the file and why ("<file>:<line>:<column>: <reason>", "<file>: <reason>").
+  bool Parse(const std::string& path, std::string* reason = nullptr);
 
   // The reader the GUI helper is given: a fresh parser for the request, run once on the file.
-  static bool ReadInto(const std::string& path, CGUIExternalStart& request);
+  static bool ReadInto(const std::string& path, CGUIExternalStart& request, std::string* reason = nullptr);
 
   void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                     const xercesc::Attributes& attributes) override;

@@ -188,14 +188,6 @@ void qnBatchGenFacade::WritePreview() {
     api->qnApiExports_SetValue(L"PNG", L"TARGETFILE_ASK", saved.c_str());
 }
 
-void qnBatchGenFacade::CopyQuestionList() {
-  const qnQuestAnswList* list = Helper.EnsureApi()->qnApiAssembly_GetQuestAnswList(Assembly);
-  if (list != nullptr)
-    QuestionList = *list;
-  else
-    QuestionList.clear();
-}
-
 void qnBatchGenFacade::ApplyAndCheckAnswers(CGUIExternalStart& request) {
   auto* assembler = dynamic_cast<qnAssembler*>(request.GetAssembler());
   if (assembler == nullptr) return;
@@ -207,17 +199,18 @@ void qnBatchGenFacade::ApplyAndCheckAnswers(CGUIExternalStart& request) {
   if (switched) Helper.SetLanguage(entryLanguage, Assembly);
 
   qnStartAnswers answers(Helper, Assembly, entry);
-  if (!answers.Apply(QuestionList)) {
-    if (switched) Helper.SetLanguage(guiLanguage, Assembly);
-    CopyQuestionList();
-    // Jobs written from answers the library refused would show a configuration nobody asked for.
-    const std::wstring message =
-        L"Article --" + request.GetArticleNumber() + L"-- refused the answers --" + answers.GetSentText() + L"--";
-    Log().Error(message);
-    RaiseError(request, message);
-    return;
-  }
+  const bool taken = answers.Apply(QuestionList);
+  // A refused text is checked as a changed one: the library took the other answers and kept its own value
+  // where it refused one (a word for a number), so the error names that parameter and the value in the
+  // catalogue's words, as the document's start does, never the answers text the library was sent.
   answers.Check(request, GuiHelper->GetText(L"Text_ExtParamsError2"),
                 switched ? std::optional<int>(guiLanguage) : std::nullopt);
   QuestionList = answers.GetQuestionList();
+  if (taken) return;
+  Log().Error(L"Article --" + request.GetArticleNumber() + L"-- refused the answers --" + answers.GetSentText() +
+              L"--");
+  // Jobs written from answers the library refused would show a configuration nobody asked for, also when
+  // every answer it kept reads as sent (one past the last question): the article and its parameters then.
+  if (!request.HasParamErrors())
+    RaiseError(request, qnStartAnswers::ErrorText(L"", request.GetArticleNumber(), entry, {}, {}, 0, 0));
 }

@@ -47,7 +47,6 @@ class qnBatchGenFacade {
 
  private:
   void ApplyAndCheckAnswers(CGUIExternalStart& request);
-  void CopyQuestionList();
   void RaiseError(CGUIExternalStart& request, const std::wstring& text);
   // The picture of the loaded model, written without asking for a target.
   void WritePreview();

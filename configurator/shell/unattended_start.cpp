@@ -156,7 +156,7 @@ int CUnattendedStart::Run(const std::vector<std::wstring>& arguments, std::ostre
   document.OnNewDocument();
   const bool read = guiHelper.HasStartOptions();
   CGUIExternalStart* request = guiHelper.GetExternalStart();
-  if (!read) err << "ORU_CAD: the start-options file " << ToNarrow(startFile) << " is missing or cannot be read\n";
+  if (!read) err << "ORU_CAD: the start-options file cannot be read: " << guiHelper.GetStartOptionsError() << "\n";
   if (request->GetAction() != CGUIExternalStart::ACTION_CREATE) {
     // What the windows would show once started: the parameter error of an article start.
     if (request->GetStartType() == CGUIExternalStart::SM_ARTNR) ReportParameterError(*request, out);

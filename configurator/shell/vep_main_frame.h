@@ -94,6 +94,9 @@ class CVepMainFrame : public wxDocParentFrame,
   // A command line handed over by a second copy: its start-options file ("-f=") is loaded and applied;
   // the frame comes to the front in every case.
   void ApplyCommandLine(const std::wstring& commandLine);
+  // Says in a box and in one line on standard error which start-options file the GUI helper's last load
+  // could not read, and why.
+  void ReportUnreadableStartOptions();
   const std::wstring& GetLastCommandLine() const { return m_lastCommandLine; }
   // The hand-over without a text: the frame's own start-options file again (only raised without one).
   bool ReapplyStartOptions();

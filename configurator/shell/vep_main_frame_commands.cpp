@@ -588,10 +588,20 @@ void CVepMainFrame::ApplyCommandLine(const std::wstring& commandLine) {
   CCommandLineOptionsParser parser;
   parser.Parse(commandLine, true);
   const std::wstring file = parser.GetConfigFile();
-  if (m_guiHelper && !file.empty() && m_guiHelper->LoadStartOptions(file)) {
-    if (CGUIExternalStart* request = m_guiHelper->GetExternalStart()) ApplyStartRequest(*request);
+  if (m_guiHelper && !file.empty()) {
+    const bool read = m_guiHelper->LoadStartOptions(file);
+    if (!m_guiHelper->GetStartOptionsError().empty()) ReportUnreadableStartOptions();
+    if (read)
+      if (CGUIExternalStart* request = m_guiHelper->GetExternalStart()) ApplyStartRequest(*request);
   }
   BringToFront();
+}
+
+void CVepMainFrame::ReportUnreadableStartOptions() {
+  if (!m_guiHelper) return;
+  platform::show_error(
+      m_guiHelper->GetApplicationTitle(),
+      L"The start-options file cannot be read: " + platform::utf8_to_wide(m_guiHelper->GetStartOptionsError()));
 }
 
 void CVepMainFrame::ApplyStartRequest(CGUIExternalStart& request) {

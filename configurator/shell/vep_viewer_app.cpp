@@ -214,7 +214,8 @@ bool CVepViewer_App::InitInstance() {
   if (!m_frame->CreateFrame(vepDocument)) return Fail(START_FRAME_FAILED);
 
   // 16-18. Article list, start article, placement, list browser, captions.
-  CGUIExternalStart* request = m_guiHelper.HasStartOptions() ? m_guiHelper.GetExternalStart() : nullptr;
+  // What the file gave is applied, also when it was read only in part (a missing file gave nothing).
+  CGUIExternalStart* request = m_startOptionsFile.empty() ? nullptr : m_guiHelper.GetExternalStart();
   m_frame->ShowArticleList(container->GetGUIConfig()->GetDisplayArticleList());
   if (request && request->GetStartType() == 3 && !request->GetArticleNumber().empty())
     m_frame->SelectArticle(request->GetArticleNumber(), 0);
@@ -225,6 +226,7 @@ bool CVepViewer_App::InitInstance() {
 
   // 19-20. The splash goes; the request's parameter errors are shown.
   if (container->GetDisplaySplash()) splash.Close(m_frame);
+  if (!m_startOptionsFile.empty() && !m_guiHelper.HasStartOptions()) m_frame->ReportUnreadableStartOptions();
   if (request) {
     if (request->GetStartType() == 3 && request->HasParamErrors())
       ShowMessage(m_guiHelper.GetApplicationTitle(), request->GetParamErrorText(), CVepDocumentUi::Ok);

@@ -49,15 +49,26 @@ bool qnPropertyGridItemMinMax::StringToValue(wxVariant& variant, const wxString&
 
 bool qnPropertyGridItemMinMax::ValidateValue(wxVariant& value, wxPGValidationInfo& validationInfo) const {
   if (IsInRange(value.GetDouble())) return true;
-  // Our own message replaces the grid's; the editor goes back to the value the item keeps.
+  // Our own message replaces the grid's; it is said once the grid has taken the refusal (below).
   validationInfo.SetFailureBehavior(0);
+  return false;
+}
+
+void qnPropertyGridItemMinMax::OnValidationFailure(wxVariant&) {
+  // Said here, not while validating: the grid validates again on its own (the focus leaving the editor for
+  // the box is a commit of the edit) and takes no edit while it handles a refusal, so one edit is one box.
   const std::wstring message = RangeMessage();
   if (GUIHelper != nullptr) {
     GUIHelper->ShowMessage(message);
   } else {
     platform::show_message(L"", message);
   }
-  return false;
+  // The editor shows the value the item keeps, as the message says, and holds no refused text that a later
+  // commit would refuse and say again.
+  wxPropertyGrid* grid = GetGrid();
+  if (grid == nullptr || grid->GetSelection() != this) return;
+  if (wxWindow* editor = grid->GetEditorControl()) GetEditorClass()->UpdateControl(this, editor);
+  grid->EditorsValueWasNotModified();
 }
 
 wxString qnPropertyGridItemMinMax::ValueToString(wxVariant& value, int) const {

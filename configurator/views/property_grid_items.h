@@ -44,6 +44,8 @@ class qnPropertyGridItemMinMax : public wxFloatProperty {
 
   bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
   bool ValidateValue(wxVariant& value, wxPGValidationInfo& validationInfo) const override;
+  // Shows the range message of a refused edit and puts the kept value back into the editor.
+  void OnValidationFailure(wxVariant& pendingValue) override;
   wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
   // No character filter: "2,5" must reach StringToValue, and any text reads as a number there.
   wxValidator* DoGetValidator() const override { return nullptr; }

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -202,7 +201,6 @@ int Output(ReportJob& job) {
       if (!written) refused = errno;
     }
     if (written && Parameter(job, job.medium, L"Export.ShowResult") == L"1" && !ShowResult(file, error)) {
-      std::cerr << "report engine: " << error << '\n';
       RememberError(error);
       return LL_WRN_RESULT_NOT_SHOWN;
     }
@@ -228,10 +226,9 @@ int Output(ReportJob& job) {
     }
     if (!written) error = "the preview file cannot be written";
   }
-  if (!written) {
-    std::cerr << "report engine: " << error << '\n';
-    RememberError(error);
-  }
+  // The caller says a failure, with this reason (LlGetErrortextW), in its box and in one line on standard
+  // error; the engine adds no line of its own.
+  if (!written) RememberError(error);
   if (written) return 0;
   return refused > 0 && refused < 1000 ? LL_ERR_WRITE_REFUSED - refused : LL_ERR_PRINTING;
 }
@@ -358,7 +355,7 @@ int LlPrintWithBoxStartW(int job, unsigned objectType, const wchar_t* project, i
   if (j == nullptr) return call(LL_ERR_BAD_JOB);
   std::string error;
   if (!j->Start(Text(project), error)) {
-    std::cerr << "report engine: " << platform::wide_to_utf8(Text(project)) << ": " << error << '\n';
+    RememberError(platform::wide_to_utf8(Text(project)) + ": " + error);
     return call(LL_ERR_NO_PROJECT);
   }
   j->printing = true;
@@ -544,7 +541,8 @@ int LlGetErrortextW(int error, wchar_t* buffer, unsigned capacity) {
   Call call("LlGetErrortextW");
   call << error;
   std::string text;
-  if (error == LL_ERR_PRINTING || error == LL_WRN_RESULT_NOT_SHOWN || LlRefusedWriteError(error) != 0) {
+  if (error == LL_ERR_PRINTING || error == LL_WRN_RESULT_NOT_SHOWN || error == LL_ERR_NO_PROJECT ||
+      LlRefusedWriteError(error) != 0) {
     std::lock_guard<std::mutex> lock(error_mutex);
     text = last_error;
   }

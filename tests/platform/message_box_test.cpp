@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/message_recorder.h"
 
 namespace {
@@ -43,6 +47,27 @@ TEST(MessageBox, ErrorsGoToTheBoxAndToStandardError) {
   testing::internal::CaptureStderr();
   platform::show_error(L"", L"once");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "once\n");
+}
+
+// A failure said on several lines in the box (what failed, then why) is one line on standard error, for the
+// reader of a log who takes each line for a failure of its own.
+TEST(MessageBox, AnErrorIsOneLineOnStandardErrorWhateverLinesItsBoxShows) {
+  const std::wstring text =
+      L"Export failed: the PDF file /x/Bill.pdf could not be written.\r\nThe folder /x cannot be "
+      L"written to: No such file or directory\n";
+  for (const bool window : {true, false}) {
+    SCOPED_TRACE(window);
+    std::unique_ptr<qn_test::message_recorder> recorder;
+    if (window) recorder = std::make_unique<qn_test::message_recorder>();
+    testing::internal::CaptureStderr();
+    platform::show_error(L"ORU_CAD", text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ORU_CAD: Export failed: the PDF file /x/Bill.pdf could not be written. The folder /x cannot be "
+              "written to: No such file or directory\n");
+    if (recorder) {
+      EXPECT_EQ(recorder->texts(), std::vector<std::wstring>{text});
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -33,6 +34,11 @@ using bom_test::ReadCallLog;
 namespace {
 
 const std::string kReports = std::string(QN_TEST_DATA_DIR) + "/bom/report/";
+
+// The one line a failure shown in a box leaves on standard error.
+std::string StandardErrorLine(const std::wstring& caption, const std::string& text) {
+  return (caption.empty() ? std::string() : platform::wide_to_utf8(caption) + ": ") + text + "\n";
+}
 
 bool WaitForFile(const std::filesystem::path& path) {
   for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) usleep(10000);
@@ -257,9 +263,15 @@ TEST_F(ReportExport, CancelEndsTheJobAtEveryStage) {
 
 TEST_F(ReportExport, AnUnreadableProjectShowsThePrintErrorUnderTheCaption) {
   qn_test::message_recorder messages;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(Run("missing.xml", "PDF"));
-  ASSERT_EQ(messages.texts(), std::vector<std::wstring>{L"Cannot print"});
+  const std::string error = testing::internal::GetCapturedStderr();
+  // The print error, then the engine's reason naming the project; on standard error that is the one line.
+  ASSERT_EQ(messages.texts().size(), 1u);
+  const std::string said = platform::wide_to_utf8(messages.texts()[0]);
+  EXPECT_EQ(said.rfind("Cannot print\n" + kReports + "missing.xml: ", 0), 0u) << said;
   EXPECT_EQ(messages.captions()[0], catalogue_.container.GetApplicationTitle());
+  EXPECT_EQ(error, StandardErrorLine(messages.captions()[0], "Cannot print " + said.substr(13)));
   EXPECT_EQ(Calls().back().name, "LlJobClose");
 }
 
@@ -435,6 +447,7 @@ TEST_F(ReportExport, AWrittenFileThatCannotBeOpenedIsSaidWithWhereItIs) {
     EXPECT_NE(said.find(reason), std::string::npos) << said;
     EXPECT_NE(error.find(file + " was written, but cannot be opened: " + reason), std::string::npos) << error;
     EXPECT_EQ(error.find("not found"), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << "one line for the one failure:\n" << error;
   }
 }
 
@@ -613,12 +626,15 @@ TEST_F(ReportExport, AnExportIntoAFolderThatCannotTakeItSaysWhyAndTheFolderIsNot
     qn_test::message_recorder messages;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Run("three_rows.xml", c.kind));
-    testing::internal::GetCapturedStderr();
+    const std::string error = testing::internal::GetCapturedStderr();
     ASSERT_EQ(messages.texts().size(), 1u);
     const std::string said = platform::wide_to_utf8(messages.texts()[0]);
     char file[512];
     std::snprintf(file, sizeof file, c.file, c.folder.c_str());
     EXPECT_EQ(said, std::string(file) + "\nThe folder " + c.folder.string() + " cannot be written to: " + c.reason);
+    // Standard error carries the failure once, as one line with the file and the reason.
+    EXPECT_EQ(error, StandardErrorLine(messages.captions()[0], std::string(file) + " The folder " + c.folder.string() +
+                                                                   " cannot be written to: " + c.reason));
     EXPECT_EQ(io_.GetExporter().GetExportPath(), good.wstring());
   }
 }

@@ -51,15 +51,25 @@ TEST_F(LoadStartOptionsTest, ReadFileSetsLanguageLogAndLevel) {
 }
 
 TEST_F(LoadStartOptionsTest, MissingFileKeepsTheEarlierResultAndBrokenFileClearsIt) {
+  const std::string missing = (tmp.path() / "missing.xml").string();
   EXPECT_FALSE(helper.LoadStartOptions((tmp.path() / "missing.xml").wstring()));
+  // Each failure names the file and why, for the window's box and the batch's line.
+  EXPECT_EQ(helper.GetStartOptionsError(), missing + ": No such file or directory");
   ASSERT_TRUE(helper.LoadStartOptions(Write("a.xml", "<r><starttype value='4'/></r>")));
+  EXPECT_EQ(helper.GetStartOptionsError(), "");
   EXPECT_TRUE(helper.LoadStartOptions((tmp.path() / "missing.xml").wstring()));
   EXPECT_EQ(helper.GetExternalStart()->GetStartType(), 4) << "a missing file changes nothing";
+  EXPECT_EQ(helper.GetStartOptionsError(), missing + ": No such file or directory");
+  helper.LoadStartOptions(tmp.path().wstring());
+  EXPECT_EQ(helper.GetStartOptionsError(), tmp.path().string() + ": not a file");
   const int mask = CVepLogUtilBase::GetLevelMask();
-  EXPECT_FALSE(helper.LoadStartOptions(Write("b.xml", "<r><starttype value='2'/><logging level='debug'/>")));
+  const std::wstring broken = Write("b.xml", "<r><starttype value='2'/><logging level='debug'/>");
+  EXPECT_FALSE(helper.LoadStartOptions(broken));
   EXPECT_FALSE(helper.HasStartOptions());
   EXPECT_EQ(helper.GetExternalStart()->GetStartType(), 2) << "what was read before the break stays";
   EXPECT_EQ(CVepLogUtilBase::GetLevelMask(), mask) << "a broken file sets up no log";
+  const std::string reason = helper.GetStartOptionsError();
+  EXPECT_EQ(reason.rfind((tmp.path() / "b.xml").string() + ":1:", 0), 0u) << reason;
 }
 
 TEST_F(LoadStartOptionsTest, WithoutAReaderAFileCountsAsUnreadable) {

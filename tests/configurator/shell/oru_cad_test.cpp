@@ -112,6 +112,10 @@ TEST_F(OruCadTest, ErrorCasesLogTheirLinesAndFail) {
        {"Start perform SM_ARTNR", "qnBatchGenFacade: LoadModel --", "End perform SM_ARTNR",
         "Some parameters of the start options could not be applied.", "End qnBatchGenFacade::Perform()"},
        "clamped.stl"},
+      {"refused_parameter.xml",
+       {"Start perform SM_ARTNR", "-- refused the answers --", "End perform SM_ARTNR",
+        "Einige Parameter der Startoptionen konnten nicht", "End qnBatchGenFacade::Perform()"},
+       "refused.stl"},
   };
   for (const Case& c : cases) {
     const program_run run = Start({"-f=" + ErrorCase(c.file)});
@@ -128,6 +132,15 @@ TEST_F(OruCadTest, ErrorCasesLogTheirLinesAndFail) {
       clamped.out.find("Applied:\nDiameter (Diameter) = 20 (20)\nNot applied:\nLengthLength (Length) =  (999999)\n"),
       std::string::npos)
       << clamped.out;
+  // A value the library refuses outright (a word for a number) is named with its parameter in the request's
+  // language, never as the answers text the library was sent.
+  const program_run refused = Start({"-f=" + ErrorCase("refused_parameter.xml")});
+  EXPECT_NE(refused.out.find("parameter error: Einige Parameter der Startoptionen konnten nicht \u00fcbernommen "
+                             "werden.\n\u00dcbernommen:\nDurchmesser (Diameter) = 20 (20)\nNicht \u00fcbernommen:\n"
+                             "L\u00e4ngeLength (Length) =  (abc)\n"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_EQ((refused.out + refused.err).find("|"), std::string::npos) << refused.out << refused.err;
 }
 
 // Without "create" the document applies the request as a windowed start would, and the article's
@@ -152,7 +165,10 @@ TEST_F(OruCadTest, StartsWithoutARunnableRequestFail) {
   EXPECT_EQ(Start({}).exit_code, 3);
   const program_run missing = Start({"-f=" + (work / "missing.xml").string()});
   EXPECT_EQ(missing.exit_code, 3);
-  EXPECT_NE(missing.err.find("missing or cannot be read"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("ORU_CAD: the start-options file cannot be read: " + (work / "missing.xml").string() +
+                             ": No such file or directory\n"),
+            std::string::npos)
+      << missing.err;
 
   std::ofstream(work / "clear.xml") << "<r><action value='clear'/></r>";
   EXPECT_EQ(Start({"-f=clear.xml"}).exit_code, 4);

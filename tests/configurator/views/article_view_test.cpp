@@ -377,7 +377,7 @@ TEST_F(ArticleView, TheCurrentArticleIsDrawnSelected) {
 TEST_F(ArticleView, AStartByArticleNumberListsThatArticleAlone) {
   const fs::path start = tmp.path() / "start.xml";
   qn_test::WriteText(start, "<StartOptions/>");
-  app.helper.SetStartOptionsReader([](const std::string&, CGUIExternalStart& request) {
+  app.helper.SetStartOptionsReader([](const std::string&, CGUIExternalStart& request, std::string*) {
     request.SetStartType(3);
     request.SetArticleNumber(L"W-1025");
     return true;

@@ -3,18 +3,24 @@
 #include "configurator/views/property_grid_items.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "configurator/services/ui/vep_resource_module.h"
 #include "configurator/views/image_list_popup.h"
 #include "configurator/views/picture_cache.h"
 #include "configurator/views/vep_view_bitmaps.h"
+#include "platform/message_box.h"
 #include "tests/configurator/views/gui_support.h"
 
 namespace {
@@ -79,6 +85,64 @@ TEST_F(GridItems, MinMaxAcceptsTheLimitsAndRefusesOneStepBeyond) {
   item->SetHasMin(false);
   Type(item, "-1000");
   EXPECT_DOUBLE_EQ(item->GetValue().GetDouble(), -1000);
+}
+
+// Shows each message in a modal box that takes the focus from the grid's editor, as the program's box does,
+// and is answered a moment later.
+class ModalBoxes : public platform::message_box {
+ public:
+  explicit ModalBoxes(wxWindow* parent) : parent_(parent) {}
+  void show(const std::wstring& caption, const std::wstring& text) override {
+    texts.push_back(text);
+    wxGenericMessageDialog dialog(parent_, text, caption, wxOK);
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) { dialog.EndModal(wxID_OK); });
+    answer.StartOnce(300);
+    dialog.ShowModal();
+  }
+  std::vector<std::wstring> texts;
+
+ private:
+  wxWindow* parent_;
+};
+
+// Enter on a value beyond the range says so once in a box: the editor shows the kept value again, so the
+// focus leaving it afterwards for another control refuses nothing more and says nothing more.
+TEST_F(GridItems, MinMaxSaysARefusalOnceAndTheEditorShowsTheKeptValue) {
+  auto boxes = std::make_shared<ModalBoxes>(frame);
+  const std::shared_ptr<platform::message_box> previous = platform::install_message_box(boxes);
+  auto* other = new wxButton(frame, wxID_ANY, "other", wxPoint(0, 280));
+  auto* item = new qnPropertyGridItemMinMax("Length", 1200);
+  item->SetHasMin(true);
+  item->SetMin(50);
+  item->SetHasMax(true);
+  item->SetMax(3000);
+  item->SetErrorMessage(L"\"%s\" %g..%g, stays %g.");
+  grid->Append(item);
+  wxPGProperty* width = grid->Append(new wxFloatProperty("Width", wxPG_LABEL, 20));
+  grid->SelectProperty(item, true);
+  auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+  ASSERT_NE(editor, nullptr);
+  editor->SetFocus();
+  editor->SetValue("-5");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, editor->GetId());
+  enter.SetEventObject(editor);
+  editor->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(boxes->texts, std::vector<std::wstring>{L"\"Length\" 50..3000, stays 1200."});
+  EXPECT_EQ(editor->GetValue(), "1200");
+  // The user clicks another row, then another control.
+  grid->SelectProperty(width, true);
+  other->SetFocus();
+  qn_test::PumpUntil([&] { return wxWindow::FindFocus() == other; });
+  qn_test::Pump();
+  EXPECT_EQ(boxes->texts.size(), 1u);
+  EXPECT_DOUBLE_EQ(item->GetValue().GetDouble(), 1200);
+  EXPECT_TRUE(changes.empty());
+  // The next edit is taken as ever.
+  Type(item, "750");
+  EXPECT_DOUBLE_EQ(item->GetValue().GetDouble(), 750);
+  EXPECT_EQ(boxes->texts.size(), 1u);
+  platform::install_message_box(previous);
 }
 
 TEST_F(GridItems, PictureChoiceTakesThePopupsCaptionAsTheUsersChoice) {

@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -518,7 +519,11 @@ TEST_F(BomDialogs, PrintingWithoutAPrintServerSaysWhyAndThePreviewStillOpens) {
   ASSERT_EQ(messages.texts().size(), 1u);
   const std::string text = platform::wide_to_utf8(messages.texts()[0]);
   EXPECT_EQ(text.rfind("Printing failed.\nNo print server answers at 127.0.0.1", 0), 0u) << text;
-  EXPECT_NE(errors.find(text), std::string::npos) << errors;
+  // One line on standard error for the one failure, the report engine's reason in it.
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("report engine"), std::string::npos) << errors;
 
   messages.texts().clear();
   Click(dialog, CStuecklisteDlg::IdPreview);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -99,8 +100,10 @@ TEST_F(DimensionalDrawing, WithoutAPrintServerThePrintSaysWhy) {
   ASSERT_EQ(messages.texts().size(), 1u);
   const std::string text = platform::wide_to_utf8(messages.texts()[0]);
   EXPECT_EQ(text.rfind("Printing failed.\nNo print server answers at 127.0.0.1", 0), 0u) << text;
-  // Said on standard error as well, where a log reader finds it.
-  EXPECT_NE(errors.find(text), std::string::npos) << errors;
+  // Said on standard error as well, where a log reader finds it: one line for the one failure.
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
   EXPECT_FALSE(fs::exists(list)) << "nothing was handed to the print program";
   dialog->Destroy();
 }

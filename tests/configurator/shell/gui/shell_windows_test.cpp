@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <wx/aui/aui.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -48,6 +49,7 @@
 #include "configurator/views/vep_view_bitmaps.h"
 #include "configurator/views/view_host.h"
 #include "kernel/scene/qn_quest_answ_item.h"
+#include "platform/program_path.h"
 #include "platform/text_codec.h"
 #include "platform/text_conversion.h"
 #include "qn_test_paths.h"
@@ -518,6 +520,72 @@ TEST_F(ShellWindowsTest, ACatalogueFileThatIsNotWellFormedIsNamedInABoxAndOnStan
   EXPECT_EQ(boxes[0].rfind("The catalogue files cannot be read: " + place, 0), 0u) << boxes[0];
   EXPECT_NE(boxes[0].find("(byte 0xFF)"), std::string::npos) << boxes[0];
   EXPECT_NE(said.find(": " + boxes[0] + "\n"), std::string::npos) << said;
+}
+
+// A start file read only in part still opens the window with what it gave, and one a second copy hands over
+// that is missing changes nothing: each time a box and one line on standard error name the file and why.
+TEST_F(ShellWindowsTest, AStartFileThatCannotBeReadIsNamedInABoxAndOnStandardError) {
+  const fs::path broken = tmp_.path() / "broken.xml";
+  std::ofstream(broken) << "<StartOptions><starttype value=\"3\"/><article name=\"W-1020\"/>\n<action value=";
+  std::vector<std::string> boxes;
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) boxes.push_back(box->GetMessage().utf8_string());
+    return wxID_OK;
+  };
+  testing::internal::CaptureStderr();
+  const bool started = Start({L"-f=" + ToWide(broken.string())});
+  std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(Frame()->IsShown());
+  EXPECT_EQ(Frame()->GetActiveDocument()->GetCurrentArticleNumber(), L"W-1020");
+  const std::string title = ToNarrow(Helper()->GetApplicationTitle());
+  ASSERT_EQ(boxes.size(), 1u) << said;
+  EXPECT_EQ(boxes[0].rfind("The start-options file cannot be read: " + broken.string() + ":2:", 0), 0u) << boxes[0];
+  EXPECT_EQ(said, title + ": " + boxes[0] + "\n");
+
+  const fs::path missing = tmp_.path() / "missing.xml";
+  boxes.clear();
+  testing::internal::CaptureStderr();
+  Frame()->ApplyCommandLine(L"-f=\"" + ToWide(missing.string()) + L"\"");
+  said = testing::internal::GetCapturedStderr();
+  const std::string text = "The start-options file cannot be read: " + missing.string() + ": No such file or directory";
+  EXPECT_EQ(boxes, std::vector<std::string>{text});
+  EXPECT_EQ(said, title + ": " + text + "\n");
+  EXPECT_EQ(Frame()->GetActiveDocument()->GetCurrentArticleNumber(), L"W-1020");
+}
+
+// The window's title is the program's title in the profile's language on every path: a German profile started
+// without a start file keeps it whole after the bill's question on closing was answered Yes and the file
+// dialog cancelled.
+TEST_F(ShellWindowsTest, TheTitleStaysWholeAfterTheBillsSaveOnClosingIsCancelled) {
+  // The settings of the program running, this test's, named as the program names them.
+  const fs::path settings = tmp_.path() / "config" / "Quantrel" / platform::program_path().filename();
+  fs::create_directories(settings.parent_path());
+  std::ofstream(fs::path(settings).replace_extension(".xml"))
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<Settings>\n  <UserSettings>\n"
+         "    <Version type=\"string\" value=\"2026.1\"/>\n    <Language type=\"int\" value=\"106\"/>\n"
+         "  </UserSettings>\n</Settings>\n";
+  ASSERT_TRUE(Start());
+  const wxString title = Frame()->GetTitle();
+  ASSERT_EQ(title, Helper()->GetApplicationTitle());
+  ASSERT_TRUE(title.StartsWith("Demo-Mechanik-Konfigurator ")) << title;
+  Frame()->SelectProductgroup(11, 1);
+  Frame()->GetArticleView()->SelectArticleByNumber(L"W-1020");
+  ASSERT_EQ(Frame()->GetActiveDocument()->GetCurrentArticleNumber(), L"W-1020");
+  wxCommandEvent add(wxEVT_MENU, ID_ADD_TO_BOM);
+  add.SetEventObject(Frame());
+  Frame()->ProcessWindowEvent(add);
+  ASSERT_TRUE(Frame()->GetActiveDocument()->HasUnsavedBom());
+  int questions = 0;
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (dynamic_cast<wxMessageDialog*>(dialog)) return ++questions, int(wxID_YES);
+    return dynamic_cast<wxFileDialog*>(dialog) ? int(wxID_CANCEL) : int(wxID_OK);
+  };
+  Frame()->Close();
+  qn_test::pump_a_little(20);
+  ASSERT_NE(Frame(), nullptr) << "a cancelled save keeps the window";
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(Frame()->GetTitle(), title);
 }
 
 TEST_F(ShellWindowsTest, RefusingTheDisclaimerEndsTheStartAfterTheFrameExists) {
