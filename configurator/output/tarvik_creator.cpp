@@ -24,7 +24,6 @@
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
 #include "platform/temp_folder.h"
-#include "platform/written_name.h"
 
 namespace {
 
@@ -197,8 +196,6 @@ bool qnTarvikCreator::ProcessTvLite() {
   if (parent.empty() || mkdtemp(runFolder.data()) == nullptr) return false;
   const std::string& controlFile = Layout;
 
-  // A device or descriptor takes every output under the name given: nothing is made beside it.
-  const bool stream = platform::names_stream(base);
   std::vector<std::pair<fs::path, std::string>> moves;
   for (std::size_t k = 0; k < operations.size(); ++k) {
     CTarvikLiteOperationLayout& operation = *operations[k];
@@ -206,7 +203,7 @@ bool qnTarvikCreator::ProcessTvLite() {
     std::string suffix;
     if (operations.size() > 1) suffix.append("_").append(std::to_string(k + 1));
     for (auto& output : operation.GetOutputs()) {
-      const std::string name = stream ? base : base + suffix + output.GetExtension();
+      const std::string name = OutputAsGiven ? base : base + suffix + output.GetExtension();
       const fs::path staged =
           fs::path(runFolder) / (std::to_string(moves.size()) + "_" + fs::path(name).filename().string());
       output.SetFile(staged.string());

@@ -30,8 +30,11 @@ class qnTarvikCreator {
   // folder also receives the temporary DXF and options files.
   void SetLayoutXmlFile(const std::string& path) { Layout = path; }
   void SetProgramPath(const std::string& path) { Program = path; }
-  // The outputs' path without extension.
-  void SetOutputFile(const std::string& path) { Output = path; }
+  // The outputs' path without extension; with `asGiven` (a device or descriptor), the name every output goes to.
+  void SetOutputFile(const std::string& path, bool asGiven = false) {
+    Output = path;
+    OutputAsGiven = asGiven;
+  }
 
   // False, changing nothing, when the view number is already listed.
   bool AddView(std::int32_t number, const std::string& file);
@@ -69,6 +72,7 @@ class qnTarvikCreator {
   std::string Layout;
   std::string Program;
   std::string Output;
+  bool OutputAsGiven = false;
   std::vector<std::string> OutputNames;
   CVepParameterList TextParams;
   std::string Result;

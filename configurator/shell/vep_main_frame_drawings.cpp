@@ -219,7 +219,7 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
   creator.SetProgramPath(ToNarrow(generator));
   creator.SetTemplate(ToNarrow(m_guiHelper->GetExeRelativePath(L"templates/" + templateName)));
   // The generator names its files from this base and the extension of each output (a stream keeps its name).
-  creator.SetOutputFile(ToNarrow(stream ? output : output.substr(0, output.find_last_of(L'.'))));
+  creator.SetOutputFile(ToNarrow(stream ? output : output.substr(0, output.find_last_of(L'.'))), stream);
   for (int view : {3, 2, 1, 7}) creator.AddView(view, "");
   FillTitleFields(creator.GetTextParams());
   log->Info(L"Before tv.ProcessTvLite()");
