@@ -31,8 +31,10 @@ bool names_stream(const fs::path& target) {
 fs::path with_extension(const fs::path& target, std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   if (target.empty() || extension.empty() || target.has_extension() || names_stream(target)) return target;
+  std::string suffix(1, '.');
+  suffix.append(extension);
   fs::path written = target;
-  written += "." + std::string(extension);
+  written += suffix;
   return written;
 }
 
