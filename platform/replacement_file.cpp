@@ -126,20 +126,38 @@ std::string marker_name(const std::string& folder_name) {
   return marker;
 }
 
-// Removes everything inside the folder open as `folder`, the entry `last` (a write's marker) after all others, so
-// that a removal cut short leaves a folder the sweep still knows; the descriptor stays open.
-void empty_folder(int folder, const std::string& last = {}) {
+// The names in the folder open as `folder` other than "." and ".." that `keep` takes; false when it cannot be read.
+template <typename Keep>
+bool list_folder(int folder, std::vector<std::string>& names, Keep keep) {
   const int listing = dup(folder);
-  if (listing < 0) return;
+  if (listing < 0) return false;
   DIR* entries = fdopendir(listing);
   if (entries == nullptr) {
     close(listing);
-    return;
+    return false;
   }
   rewinddir(entries);
+  errno = 0;
   while (const dirent* entry = readdir(entries)) {
     const std::string name = entry->d_name;
-    if (name == "." || name == ".." || name == last) continue;
+    if (name != "." && name != ".." && keep(name)) names.push_back(name);
+  }
+  const bool read = errno == 0;
+  closedir(entries);
+  return read;
+}
+
+bool list_folder(int folder, std::vector<std::string>& names) {
+  return list_folder(folder, names, [](const std::string&) { return true; });
+}
+
+// Removes everything inside the folder open as `folder`, the entry `last` (a write's marker) after all others, so
+// that a removal cut short leaves a folder the sweep still knows; the descriptor stays open.
+void empty_folder(int folder, const std::string& last = {}) {
+  std::vector<std::string> names;
+  list_folder(folder, names);
+  for (const std::string& name : names) {
+    if (name == last) continue;
     if (unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR) continue;
     const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (inner < 0) continue;
@@ -147,7 +165,6 @@ void empty_folder(int folder, const std::string& last = {}) {
     close(inner);
     unlinkat(folder, name.c_str(), AT_REMOVEDIR);
   }
-  closedir(entries);
   if (!last.empty()) unlinkat(folder, last.c_str(), 0);
 }
 
@@ -244,26 +261,6 @@ bool shows_fixed_owners(int fd) {
   }
 }
 
-// The names in the folder open as `folder` other than "." and ".."; false when it cannot be read.
-bool list_folder(int folder, std::vector<std::string>& names) {
-  const int listing = dup(folder);
-  if (listing < 0) return false;
-  DIR* entries = fdopendir(listing);
-  if (entries == nullptr) {
-    close(listing);
-    return false;
-  }
-  rewinddir(entries);
-  errno = 0;
-  while (const dirent* entry = readdir(entries)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  const bool read = errno == 0;
-  closedir(entries);
-  return read;
-}
-
 // Private folders of writes nested in one another: a library that writes by name through the writer writes into
 // another write's private folder (the kernel library's exports).
 constexpr int kMostNestedWrites = 4;
@@ -347,18 +344,13 @@ bool mark_folder(int made, const std::string& name, const struct stat& status) {
 // in progress holds its folder's lock from before it marks it until the folder is gone; a folder whose lock
 // cannot be taken at all (a file system that refuses locks) is never taken for a dead write's.
 void sweep_dead_folders(int in, const std::string& name) {
+  // `in` may be open only as a path, which cannot be listed.
   const int listing = openat(in, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
-  DIR* entries = fdopendir(listing);
-  if (entries == nullptr) {
-    close(listing);
-    return;
-  }
   const std::string prefix = folder_prefix(name);
   std::vector<std::string> found;
-  while (const dirent* entry = readdir(entries))
-    if (is_folder_name(entry->d_name, prefix)) found.emplace_back(entry->d_name);
-  closedir(entries);
+  list_folder(listing, found, [&prefix](const std::string& entry) { return is_folder_name(entry, prefix); });
+  close(listing);
   for (const std::string& left : found) {
     int folder = openat(in, left.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) continue;
