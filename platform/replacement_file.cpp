@@ -265,55 +265,87 @@ bool shows_fixed_owners(int fd) {
 // another write's private folder (the kernel library's exports).
 constexpr int kMostNestedWrites = 4;
 
-// Whether the folder `name`, open as `folder` and shown as `status`, is what a write of this writer left: it
-// holds the write's marker with the folder's own numbers, and nothing but regular files (the marker, the file
-// written, a library's files beside it) and the folders that writes nested in it left, unlocked too. A folder of
-// the user's renamed to a private folder's name, a copy of one, or one holding anything a write does not leave (a
-// folder of another kind, a link) is no write's leftover, whatever its name.
-bool left_by_a_write(int folder, const std::string& name, const struct stat& status, int depth = 0) {
+// Whether the folder shown as `folder` is one that only this process's user can have filled: the user's own, and
+// no one else may add to it or rename what it holds (no group or other write, no sticky bit, which would let others
+// add files of their own). On a volume of fixed owners and modes every file shows alike and there is no other user.
+bool only_the_user_writes(const struct stat& folder, bool fixed_volume) {
+  return fixed_volume || (folder.st_uid == geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH | S_ISVTX)) == 0);
+}
+
+// Whether the file shown as `file`, found in a folder only the user writes, is the user's: root's writes give a
+// replaced file its old owner before it goes in place, so in root's folders any owner is root's doing.
+bool made_by_the_user(const struct stat& file, bool fixed_volume) {
+  return fixed_volume || geteuid() == 0 || file.st_uid == geteuid();
+}
+
+// Whether the folder `name`, open as `folder` and shown as `status`, is what a write of this writer left, on proof
+// that no other user can give: the folder is the user's and only the user may write it, it holds the write's
+// marker (the user's file with one link and no right for anyone else, holding the folder's own numbers), and
+// nothing but the user's regular files (the marker, the file written, a library's files beside it) and the folders
+// that writes nested in it left, unlocked and proved alike. A folder of the user's renamed to a private folder's
+// name, a copy of one, one that others may write (a drop box whose marker a co-worker forged), or one holding
+// anything a write does not leave (a folder of another kind, a link) is no write's leftover, whatever its name. On
+// a volume of fixed owners and modes (`fixed_volume`) the marker's numbers, the lock and what the folder holds
+// are the proof that can be checked.
+bool left_by_a_write(int folder, const std::string& name, const struct stat& status, bool fixed_volume, int depth = 0) {
+  if (!only_the_user_writes(status, fixed_volume)) return false;
   const std::string expected = marker_text(status);
   const int marker = openat(folder, marker_name(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (marker < 0) return false;
   struct stat shown {};
   char text[64] = {};
-  const bool marked = fstat(marker, &shown) == 0 && S_ISREG(shown.st_mode) &&
-                      read(marker, text, sizeof text) == static_cast<ssize_t>(expected.size()) &&
-                      expected.compare(0, expected.size(), text, expected.size()) == 0;
+  const bool marked =
+      fstat(marker, &shown) == 0 && S_ISREG(shown.st_mode) &&
+      (fixed_volume || (shown.st_uid == geteuid() && shown.st_nlink == 1 && (shown.st_mode & 077) == 0)) &&
+      read(marker, text, sizeof text) == static_cast<ssize_t>(expected.size()) &&
+      expected.compare(0, expected.size(), text, expected.size()) == 0;
   close(marker);
   std::vector<std::string> names;
   if (!marked || !list_folder(folder, names)) return false;
-  return std::all_of(names.begin(), names.end(), [folder, depth](const std::string& entry) {
+  return std::all_of(names.begin(), names.end(), [folder, depth, fixed_volume](const std::string& entry) {
     struct stat inside {};
     if (fstatat(folder, entry.c_str(), &inside, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (S_ISREG(inside.st_mode)) return true;
+    if (S_ISREG(inside.st_mode)) return made_by_the_user(inside, fixed_volume);
     if (!S_ISDIR(inside.st_mode) || depth + 1 >= kMostNestedWrites || !is_any_folder_name(entry)) return false;
     int nested = openat(folder, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     const bool left = nested >= 0 && fstat(nested, &inside) == 0 && flock(nested, LOCK_EX | LOCK_NB) == 0 &&
-                      left_by_a_write(nested, entry, inside, depth + 1);
+                      left_by_a_write(nested, entry, inside, fixed_volume, depth + 1);
     close_quietly(nested);
     return left;
   });
 }
 
-// Whether a folder just made, open as `made` and shown as `status`, may hold a write: the user's own and private
-// (0 then, else EAGAIN or the error of the look). Bits it inherited (a setgid folder, a default ACL, an odd umask) are
-// taken away first. A file system that keeps no modes (FAT, exFAT, Windows shares, FUSE volumes that ignore them) shows
-// the same bits whatever is asked: there the folder is as private as the volume lets any file be, as for a shell's
-// redirection, and `modes_kept` becomes false. Where owners and modes are kept, a folder of another user stays refused.
-int private_folder_refusal(int made, struct stat& status, bool& modes_kept) {
-  const bool fixed_owners = shows_fixed_owners(made);
-  const bool owner_kept = status.st_uid == geteuid() || fixed_owners;
-  if ((status.st_mode & 0777) != 0700) {
-    const mode_t shown = status.st_mode;
-    if (owner_kept || geteuid() == 0) fchmod(made, 0700);
-    if (fstat(made, &status) != 0) return errno;
-    if ((status.st_mode & 077) != 0 && status.st_mode == shown && (owner_kept || geteuid() == 0)) {
-      modes_kept = false;
-      return 0;
-    }
-  }
-  if (fixed_owners) modes_kept = false;
-  return owner_kept && (status.st_mode & 077) == 0 ? 0 : EAGAIN;
+// Whether root, which made the folder open as `made` in `in` and finds it shown as `status` with another owner,
+// is on a volume that shows one owner for every file whatever is asked (FAT or exFAT mounted for a user, whether
+// the kernel or FUSE serves it): the folder shows the owner and group of the folder it was made in, and root cannot
+// make it its own. Elsewhere root can, and the folder is root's from then on (`status` shows it).
+bool owner_cannot_be_set(int in, int made, struct stat& status) {
+  struct stat where {};
+  if (fstat(in, &where) != 0 || where.st_uid != status.st_uid || where.st_gid != status.st_gid) return false;
+  const bool set = fchown(made, geteuid(), static_cast<gid_t>(-1)) == 0;
+  if (fstat(made, &status) != 0) return false;
+  return !set || status.st_uid != geteuid();
+}
+
+// Whether a folder just made in `in`, open as `made` and shown as `status`, may hold a write: the user's own and
+// private (0 then, else EAGAIN or the error of the look). Rights it inherited (a group folder's group bits, a default
+// ACL, an odd umask) are taken away first; a setgid bit stays, so that what the write makes gets the folder's group. A
+// volume of fixed owners and modes (FAT, exFAT, Windows shares, FUSE volumes that ignore or refuse a mode or an owner)
+// shows the same owner and bits whatever is asked: there the folder is as private as the volume lets any file be, as
+// for a shell's redirection, and `fixed_volume` becomes true. It is known by its name or by what it does: a mode that
+// cannot be set on the user's own folder, an owner that root cannot set. Where owners and modes are kept, a folder of
+// another user stays refused.
+int private_folder_refusal(int in, int made, struct stat& status, bool& fixed_volume) {
+  fixed_volume = shows_fixed_owners(made);
+  if (status.st_uid != geteuid() && !fixed_volume && geteuid() == 0 && owner_cannot_be_set(in, made, status))
+    fixed_volume = true;
+  if (status.st_uid != geteuid() && !fixed_volume) return EAGAIN;
+  // Asked also of a folder that shows 0700 already: a volume that cannot set a mode says so only when asked.
+  const mode_t shown = status.st_mode;
+  const bool set = fchmod(made, 0700 | (shown & S_ISGID)) == 0;
+  if (fstat(made, &status) != 0) return errno;
+  if (!set || ((status.st_mode & 077) != 0 && status.st_mode == shown)) fixed_volume = true;
+  return fixed_volume || (status.st_mode & 077) == 0 ? 0 : EAGAIN;
 }
 
 // Takes the lock of a folder just made: 0, EWOULDBLOCK when another process holds it still after a while (a sweep
@@ -339,24 +371,26 @@ bool mark_folder(int made, const std::string& name, const struct stat& status) {
   return written;
 }
 
-// Removes the private folders that writes of the same name left in `in` when their process was killed: the
-// user's own that a write marked, which no process holds locked any more, whatever bits they inherited. A write
-// in progress holds its folder's lock from before it marks it until the folder is gone; a folder whose lock
-// cannot be taken at all (a file system that refuses locks) is never taken for a dead write's.
-void sweep_dead_folders(int in, const std::string& name) {
+// Removes the private folders that writes of the same name left in `in` when their process was killed, on proof
+// that no other user can give (see left_by_a_write), which no process holds locked any more, whatever bits they
+// inherited; `own` is the folder of this write, made before. A write in progress holds its folder's lock from before
+// it marks it until the folder is gone; a folder whose lock cannot be taken at all (a file system that refuses
+// locks) is never taken for a dead write's.
+void sweep_dead_folders(int in, const std::string& name, const std::string& own, bool fixed_volume) {
   // `in` may be open only as a path, which cannot be listed.
   const int listing = openat(in, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
   const std::string prefix = folder_prefix(name);
   std::vector<std::string> found;
-  list_folder(listing, found, [&prefix](const std::string& entry) { return is_folder_name(entry, prefix); });
+  list_folder(listing, found,
+              [&prefix, &own](const std::string& entry) { return entry != own && is_folder_name(entry, prefix); });
   close(listing);
   for (const std::string& left : found) {
     int folder = openat(in, left.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) continue;
     struct stat status {};
-    if (fstat(folder, &status) == 0 && (status.st_uid == geteuid() || shows_fixed_owners(folder)) &&
-        flock(folder, LOCK_EX | LOCK_NB) == 0 && left_by_a_write(folder, left, status))
+    if (fstat(folder, &status) == 0 && only_the_user_writes(status, fixed_volume) &&
+        flock(folder, LOCK_EX | LOCK_NB) == 0 && left_by_a_write(folder, left, status, fixed_volume))
       remove_folder(in, left, folder);
     close_quietly(folder);
   }
@@ -582,20 +616,40 @@ mode_t group_and_other_bits(acl_t acl) {
   return ((group & mask) << 3) | other;
 }
 
-// Limits the owning group's entry to the mode's group bits `allowed`: for a file whose group is not the old one.
-bool limit_owning_group(acl_t acl, mode_t allowed) {
+// Takes from the entry of `acl` tagged `tag` the rights that `allowed` (read 4, write 2, execute 1) does not give;
+// false when the ACL has no such entry or cannot be changed.
+bool limit_entry(acl_t acl, acl_tag_t tag, mode_t allowed) {
   acl_entry_t entry = nullptr;
   for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
-    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    acl_tag_t found = ACL_UNDEFINED_TAG;
     acl_permset_t permissions = nullptr;
-    if (acl_get_tag_type(entry, &tag) != 0 || tag != ACL_GROUP_OBJ || acl_get_permset(entry, &permissions) != 0)
-      continue;
-    for (const auto& [permission, bit] :
-         {std::pair(ACL_READ, 040), std::pair(ACL_WRITE, 020), std::pair(ACL_EXECUTE, 010)})
+    if (acl_get_tag_type(entry, &found) != 0 || found != tag || acl_get_permset(entry, &permissions) != 0) continue;
+    for (const auto& [permission, bit] : {std::pair(ACL_READ, 4), std::pair(ACL_WRITE, 2), std::pair(ACL_EXECUTE, 1)})
       if ((allowed & bit) == 0 && acl_delete_perm(permissions, permission) != 0) return false;
     return acl_set_permset(entry, permissions) == 0;
   }
   return false;
+}
+
+// The default ACL of the folder open as `folder` (an O_PATH descriptor): what a new file made there gets in place
+// of the umask; null where the folder has none or it cannot be read.
+access_acl default_acl(int folder) {
+  access_acl acl(acl_get_file(("/proc/self/fd/" + std::to_string(folder)).c_str(), ACL_TYPE_DEFAULT));
+  if (acl != nullptr && acl_entries(acl.get()) <= 0) acl.reset();
+  return acl;
+}
+
+// The access ACL a new file made with mode `create` gets in a folder of default ACL `inherited`, as the kernel gives
+// it to a shell's new file there: the default ACL, the umask left out, and the owner, the group class (the mask,
+// else the owning group) and the others given no more than `create` gives them.
+access_acl new_file_acl(acl_t inherited, mode_t create) {
+  access_acl acl(acl_dup(inherited));
+  if (acl == nullptr) return acl;
+  const bool masked = limit_entry(acl.get(), ACL_MASK, (create >> 3) & 7);
+  if (!limit_entry(acl.get(), ACL_USER_OBJ, (create >> 6) & 7) || !limit_entry(acl.get(), ACL_OTHER, create & 7) ||
+      (!masked && !limit_entry(acl.get(), ACL_GROUP_OBJ, (create >> 3) & 7)))
+    acl.reset();
+  return acl;
 }
 
 }  // namespace
@@ -618,7 +672,7 @@ struct replacement_file::state {
   std::string buffer;
   int error = 0;
   bool failed = false;
-  bool modes_kept = true;  // false on a file system that shows fixed modes whatever is asked (FAT, Windows shares)
+  bool fixed_volume = false;  // the volume shows the owner and mode it was mounted with whatever is asked (FAT)
 
   bool fail() {
     if (!failed) error = errno != 0 ? errno : EIO;
@@ -645,6 +699,9 @@ struct replacement_file::state {
   bool commit_stream(bool keep_open);
   bool commit_file(bool keep_open);
   bool finish(bool keep_open);
+  mode_t create_mode() const;
+  bool set_mode(mode_t bits);
+  bool give_new_file_rights();
   bool take_owner_and_mode(struct stat& written);
   bool refuse_unwritable();
 };
@@ -733,10 +790,24 @@ bool replacement_file::state::try_folder(int in, const std::string& candidate, b
     again = true;
     return false;
   }
-  if (const int refusal = private_folder_refusal(made, status, modes_kept); refusal != 0) {
-    if (status.st_uid == geteuid()) remove_folder(in, candidate, made);
+  if (const int refusal = private_folder_refusal(in, made, status, fixed_volume); refusal != 0) {
+    // Made and not usable: it goes at once, with what it holds where it is provably the user's, else only while
+    // it is empty.
+    if (status.st_uid == geteuid() || fixed_volume) {
+      remove_folder(in, candidate, made);
+    } else if (struct stat named{};
+               fstatat(in, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, status)) {
+      unlinkat(in, candidate.c_str(), AT_REMOVEDIR);
+    }
     close_quietly(made);
     return fail_with(refusal);
+  }
+  // Empty still, now that no one else may add to it (root may have made it its own just now).
+  inside.clear();
+  if (!list_folder(made, inside) || !inside.empty()) {
+    close_quietly(made);
+    again = true;
+    return false;
   }
   // The lock tells a live write from one whose process was killed; the marker, put in only under the lock, tells
   // a write's folder from any other of the name. Where the file system refuses locks (some NFS, FUSE and CIFS
@@ -761,24 +832,28 @@ bool replacement_file::state::try_folder(int in, const std::string& candidate, b
   return true;
 }
 
+// Makes the private folder in `in`, then sweeps what killed writes of the same name left there: what the volume
+// lets the sweep take for proof is known once this write's own folder shows it.
 bool replacement_file::state::make_folder(int in) {
-  sweep_dead_folders(in, name);
   const int parent_copy = dup(in);
   if (parent_copy < 0) return fail();
-  registry& writes = in_progress();
-  // Held from before the folder exists until it is registered, so that an end by a signal meanwhile waits for
-  // the folder and removes it.
-  std::lock_guard<std::mutex> guard(writes.mutex);
-  for (int attempt = 0; attempt < 100 && folder < 0 && !failed; ++attempt) {
-    bool again = false;
-    if (!try_folder(in, folder_prefix(name) + random_suffix(), again) && !again) break;
+  {
+    registry& writes = in_progress();
+    // Held from before the folder exists until it is registered, so that an end by a signal meanwhile waits for
+    // the folder and removes it.
+    std::lock_guard<std::mutex> guard(writes.mutex);
+    for (int attempt = 0; attempt < 100 && folder < 0 && !failed; ++attempt) {
+      bool again = false;
+      if (!try_folder(in, folder_prefix(name) + random_suffix(), again) && !again) break;
+    }
+    if (folder < 0) {
+      close(parent_copy);
+      return failed ? false : fail_with(EEXIST);
+    }
+    folder_parent = parent_copy;
+    writes.folders.push_back({this, folder_parent, folder, folder_name});
   }
-  if (folder < 0) {
-    close(parent_copy);
-    return failed ? false : fail_with(EEXIST);
-  }
-  folder_parent = parent_copy;
-  writes.folders.push_back({this, folder_parent, folder, folder_name});
+  sweep_dead_folders(in, name, folder_name, fixed_volume);
   return true;
 }
 
@@ -840,19 +915,48 @@ bool replacement_file::state::commit_stream(bool keep_open) {
   return close(closing) == 0 || errno == EINTR || fail();
 }
 
+// The mode a new file is asked for before a umask takes from it: a program's usual mode (0666 less the umask) is a
+// shell's 0666; a private mode holds as it is.
+mode_t replacement_file::state::create_mode() const {
+  return (mode & 077) != 0 && mode == new_file_mode() ? 0666 : mode;
+}
+
+// Sets the file's permission bits. A volume that cannot set them (FAT, exFAT, Windows shares: the call is refused
+// or unknown there, also for the user's own file) shows its own, as for a shell's redirection.
+bool replacement_file::state::set_mode(mode_t bits) {
+  if (fchmod(fd, bits) == 0) return true;
+  if (!fixed_volume && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return fail();
+  fixed_volume = true;
+  return true;
+}
+
+// What a new file of the user gets, as a shell's new file gets it in the target's folder: the folder's default ACL
+// where it has one (the umask has no say then: a team folder decides who reads its files), else the mode asked for.
+bool replacement_file::state::give_new_file_rights() {
+  if (!fixed_volume) {
+    if (const access_acl inherited = default_acl(parent); inherited != nullptr) {
+      const access_acl acl = new_file_acl(inherited.get(), create_mode());
+      return (acl != nullptr && acl_set_fd(fd, acl.get()) == 0) || fail();
+    }
+  }
+  return set_mode(mode);
+}
+
 // The owner, group and mode the new file takes over from a regular file it replaces: owner and group where the
 // process may set them (root may; a user may keep a group of theirs), and the permission bits and access ACL only
 // from a file whose owner is kept, so that a co-worker's 0666 file does not make the user's output writable for
-// all. Where the old file's ACL cannot go over, no class gets more than the ACL gave it (the mode's group bits of a
-// file with an ACL are its mask, not what its group may do). A file that another user planted in a folder others
-// can write is replaced by the user's own.
+// all; otherwise it is a new file of the user's. Where the group cannot be kept, the user's own group takes its
+// place and gets no more than the old file gave others, since anyone may be in it. Where the old file's ACL cannot
+// go over, no class gets more than the ACL gave it (the mode's group bits of a file with an ACL are its mask, not
+// what its group may do). A file that another user planted in a folder others can write is replaced by the user's
+// own.
 bool replacement_file::state::take_owner_and_mode(struct stat& written) {
   mode_t bits = mode;
   struct stat old {};
   struct stat where {};
   int old_file = openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   access_acl acl;
-  bool carry_acl = false;
+  bool carried = false;
   bool group_kept = true;
   if (old_file >= 0 && fstat(old_file, &old) == 0 && S_ISREG(old.st_mode) && fstat(parent, &where) == 0 &&
       !planted_by_another(old, where)) {
@@ -865,25 +969,25 @@ bool replacement_file::state::take_owner_and_mode(struct stat& written) {
       return fail();
     }
     acl = extended_access_acl(old_file, parent, name, old);
-    const bool owner_kept = written.st_uid == old.st_uid;
     group_kept = written.st_gid == old.st_gid;
     // A private mode asked for always holds.
-    if (owner_kept && (mode & 077) != 0) {
+    if (written.st_uid == old.st_uid && (mode & 077) != 0) {
       bits = old.st_mode & 0777;
-      // The group's bits are for the old group: the new one gets no more than asked for.
-      if (!group_kept) bits = (bits & ~static_cast<mode_t>(070)) | (bits & mode & 070);
-      carry_acl = acl != nullptr;
+      if (!group_kept) bits = (bits & ~static_cast<mode_t>(070)) | (bits & mode & 070 & ((old.st_mode & 07) << 3));
+      carried = true;
     }
   }
   close_quietly(old_file);
-  // A file system that keeps no modes (FAT, Windows shares) shows its own, as for a shell's redirection.
-  if (fchmod(fd, bits) != 0) return !modes_kept || fail();
+  if (!(carried ? set_mode(bits) : give_new_file_rights())) return false;
   if (acl == nullptr) return true;
   // The ACL goes on after the owner and the mode: it sets the mode's bits itself.
-  if (carry_acl && (group_kept || limit_owning_group(acl.get(), bits & 070)) && acl_set_fd(fd, acl.get()) == 0)
+  if (carried && (group_kept || limit_entry(acl.get(), ACL_GROUP_OBJ, (bits >> 3) & 7)) &&
+      acl_set_fd(fd, acl.get()) == 0)
     return true;
-  bits &= 0700 | group_and_other_bits(acl.get());
-  return fchmod(fd, bits) == 0 || fail();
+  struct stat now {};
+  if (fstat(fd, &now) != 0) return fail();
+  const mode_t limited = now.st_mode & (0700 | group_and_other_bits(acl.get()));
+  return limited == (now.st_mode & 0777) || set_mode(limited);
 }
 
 // A regular file at the target that the user may not write is kept, with "Permission denied", as a shell's

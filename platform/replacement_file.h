@@ -16,12 +16,18 @@
 //   shell's redirection refuses it; root may replace it;
 // - a replaced file keeps its owner and group where the process may set them (root) and, when its owner is kept,
 //   its permission bits and access ACL (unless the writer asks for a private mode); where the ACL cannot go over,
-//   no class gets more than it gave; a new file gets the mode asked for (0666 less the umask by default); a file
+//   no class gets more than it gave, and where the group cannot be kept, the user's group gets no more than the
+//   old file gave others; a new file gets what a shell's new file gets in its folder: the folder's default ACL
+//   where it has one (the umask left out), else the mode asked for (0666 less the umask by default); a file
 //   another user owns in a folder others can write, and that the user may write, is replaced by the user's own;
+// - on a volume of fixed owners and modes (FAT, exFAT, Windows shares, known by their name or by a mode or owner
+//   that cannot be set) the file gets what the volume shows, as a shell's redirection does;
 // - nothing is removed before the new content is complete and in place;
 // - a failure keeps the errno of the step that failed;
 // - the private folder of a write in progress goes when the program ends by a signal it handles, and one that a
-//   killed write left (no process holds its lock) goes with the next write of the same target.
+//   killed write left (no process holds its lock) goes with the next write of the same target, on proof that no
+//   other user can give (the user's marker in a folder only the user writes); a folder made and not used goes
+//   at once.
 #pragma once
 
 #include <sys/types.h>

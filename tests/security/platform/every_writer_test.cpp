@@ -14,18 +14,23 @@
 //   reason and nothing else is left;
 // - an old file of mode 0600 is replaced: the new one is 0600 too (a read-only one that root replaces: 0444);
 //   another user's file keeps its owner, a co-worker's file in a shared folder becomes the user's own;
-// - an old file with an access ACL is replaced: the new one has the same ACL; a read-only file is kept and the
+// - an old file with an access ACL is replaced: the new one has the same ACL; a new file in a folder with a default
+//   ACL gets what a shell's new file gets there; an old file whose group the user cannot keep gives the user's
+//   group no more than it gave others; a read-only file is kept and the
 //   write refused, unless root writes; a new name below /dev is refused and nothing is made there (in /dev/shm it
 //   is written); /dev/stdout is written in a PID namespace that shares the outer /proc;
 // - SIGTERM, SIGINT or SIGQUIT arrives while the writer commits or just after it made its private folder:
 //   nothing but the old target is left in the folder; a write killed there (SIGKILL) leaves its private
-//   folder, which the next write of the target removes.
+//   folder, which the next write of the target removes, while folders under such names that another user could
+//   have filled (a forged marker) stay;
+// - FAT and exFAT volumes of fixed owners and modes, for the user and for root: written as a shell writes there.
 // The library writers and the configurator's own run in this process (the calls of the kernel library, the
 // report engine and the document without windows), the programs as children. The moments are made exact by
 // hooks on the C library's calls (support/writer_hooks.h): in this process for the in-process writers, preloaded
 // into the programs.
 #include <acl/libacl.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <poll.h>
@@ -46,12 +51,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -323,6 +331,12 @@ bool EndsWith(const std::string& bytes, const std::string& tail) {
   return bytes.size() >= tail.size() && bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0;
 }
 bool Holds(const std::string& bytes, const std::string& part) { return bytes.find(part) != std::string::npos; }
+
+std::string Octal(mode_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
 
 bool LooksLikePdf(const std::string& bytes) { return StartsWith(bytes, "%PDF-") && Holds(bytes, "%%EOF"); }
 bool LooksLikeStep(const std::string& bytes) {
@@ -1193,66 +1207,112 @@ TEST_F(EveryWriter, AReplacedFileOfAnotherUserKeepsItsOwnerUnlessPlanted) {
 }
 
 // The file systems that differ from a plain local one, and folders that only bear a private folder's name:
-// - a FAT volume (a USB stick mounted for its user, umask 022: every entry shows the mount's owner and mode 0755
-//   and no mode can be set), mounted through FUSE in a mount namespace of its own: a new file and an old one
-//   replaced are written as a shell's redirection writes them, and nothing else is left;
+// - volumes of fixed owners and modes (USB sticks and cards, FAT or exFAT, mounted for their user: every entry
+//   shows the mount's owner and its umask's mode, and no mode or owner can be set), mounted through FUSE in a mount
+//   namespace of its own, with umask 022 and 077, for the process's user and for another user (root writes onto
+//   it): a new file and an old one replaced are written as a shell's redirection writes them, and nothing else is
+//   left;
 // - folders of the user's that someone renamed to private folders' names (one holding files only, one with a
-//   subfolder): the next write of the target leaves them with all they hold;
+//   subfolder), and ones that another user could fill with a marker of the writer's form: the next write of the
+//   target leaves them with all they hold;
 // - a file system that refuses locks (flock fails with ENOLCK, as on some NFS, FUSE and CIFS mounts): the write
 //   goes on without the lock and leaves nothing.
 
-// What a FAT volume through FUSE needs here; empty when all is there.
-std::string FatVolumeMissing() {
-  if (geteuid() != 0) return "mounting a FAT volume needs root";
+// A volume of fixed owners and modes as a desktop mounts a stick: its kind, whether it is mounted for the process's
+// user or for another (uid 1000, onto which root writes), and the mount's umask.
+struct FixedVolume {
+  const char* name;
+  bool exfat;
+  bool own;
+  const char* umask;
+};
+
+// What the volume needs here; empty when all is there.
+std::string FixedVolumeMissing(const FixedVolume& volume) {
+  if (geteuid() != 0) return "mounting a volume needs root";
   if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
-  if (std::system("command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null") != 0)
+  if (!volume.exfat && std::system("command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null") != 0)
     return "mkfs.vfat or fusefat missing (Debian packages dosfstools, fusefat)";
+  if (volume.exfat && std::system("command -v mkfs.exfat >/dev/null && command -v mount.exfat-fuse >/dev/null && "
+                                  "command -v losetup >/dev/null") != 0)
+    return "mkfs.exfat, mount.exfat-fuse or losetup missing (Debian packages exfatprogs, exfat-fuse, mount)";
   return {};
 }
 
-// A FAT volume of 32 MiB made in `image` and mounted on `folder` for this process's user with umask 022, as a
-// desktop mounts a stick, in a mount namespace of this process's own.
-std::string MountFatVolume(const fs::path& image, const fs::path& folder) {
+// The volume, 32 MiB made in `image`, mounted on `folder` in a mount namespace of this process's own. exFAT through
+// FUSE needs a block device: `loop` gets the loop device to let go once the volume is unmounted.
+std::string MountFixedVolume(const FixedVolume& volume, const fs::path& image, const fs::path& folder,
+                             std::string& loop) {
   if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return std::string("no mount namespace of its own: ") + std::strerror(errno);
-  const std::string command = "truncate -s 32M '" + image.string() + "' && mkfs.vfat '" + image.string() +
-                              "' >/dev/null && fusefat -o rw+,uid=" + std::to_string(geteuid()) +
-                              ",gid=" + std::to_string(getegid()) + ",umask=022 '" + image.string() + "' '" +
-                              folder.string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return "no FAT volume could be made and mounted";
-  return {};
+  const std::string owner = volume.own ? std::to_string(geteuid()) : "1000";
+  const std::string group = volume.own ? std::to_string(getegid()) : "1000";
+  const std::string options = "uid=" + owner + ",gid=" + group + ",umask=" + volume.umask + ",allow_other";
+  if (!volume.exfat) {
+    const std::string command = "truncate -s 32M '" + image.string() + "' && mkfs.vfat '" + image.string() +
+                                "' >/dev/null && fusefat -o rw+," + options + " '" + image.string() + "' '" +
+                                folder.string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? std::string() : "no FAT volume could be made and mounted";
+  }
+  const std::string made = "truncate -s 32M '" + image.string() + "' && mkfs.exfat '" + image.string() +
+                           "' >/dev/null 2>&1 && losetup -f --show '" + image.string() + "'";
+  FILE* attach = popen(made.c_str(), "r");
+  char device[64] = {};
+  if (attach == nullptr || fgets(device, sizeof device, attach) == nullptr) {
+    if (attach != nullptr) pclose(attach);
+    return "no loop device for the exFAT volume";
+  }
+  pclose(attach);
+  loop = device;
+  loop.erase(loop.find_last_not_of('\n') + 1);
+  const std::string command =
+      "mount.exfat-fuse -o " + options + " '" + loop + "' '" + folder.string() + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 ? std::string() : "no exFAT volume could be mounted";
 }
 
-TEST_F(EveryWriter, OnAVolumeWithoutOwnersOrModesTheOutputIsWritten) {
-  const std::string missing = FatVolumeMissing();
-  if (!missing.empty()) GTEST_SKIP() << missing;
-  ForEachWriter("a FAT volume", [this](const Writer& writer) {
-    const Cell cell = NewCell(writer);
-    const std::vector<std::string> faults = FaultsInChild(
-        [&]() -> std::vector<std::string> {
-          const std::string mounted = MountFatVolume(cell.shared.parent_path() / "fat.img", cell.shared);
-          if (!mounted.empty()) return {mounted};
-          // fusefat refuses a write that follows one back into the file, as the zip library writes each member's
-          // header of the workbook: that write fails with the volume's reason and must still leave nothing.
-          const bool volume_refuses = writer.file == "Bill_of_materials.xlsx";
-          std::vector<std::string> found;
-          for (const std::string round : {"a new file", "an old file replaced"}) {
-            const Outcome outcome = writer.write(cell.target);
-            if (!outcome.written && !(volume_refuses && Holds(outcome.said, "Operation not permitted")))
-              found.push_back(round + " was not written; said: " + outcome.said);
-            if (outcome.written && !writer.looks_written(Read(cell.target)))
-              found.push_back(round + " was said written, but the target does not hold the output");
-            std::set<std::string> left = Entries(cell.shared);
-            left.erase(writer.file);
-            for (const std::string& beside : writer.beside) left.erase(beside);
-            if (!left.empty()) found.push_back(round + " left in the folder: " + Listed(left));
-          }
-          if (umount2(cell.shared.c_str(), 0) != 0) umount2(cell.shared.c_str(), MNT_DETACH);
-          return found;
-        },
-        300);
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
-  });
+TEST_F(EveryWriter, OnAVolumeOfFixedOwnersAndModesTheOutputIsWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a volume needs root";
+  const FixedVolume volumes[] = {{"a FAT volume of the user's, umask 022", false, true, "022"},
+                                 {"a FAT volume of the user's, umask 077", false, true, "077"},
+                                 {"a FAT volume of another user's, umask 077, as root", false, false, "077"},
+                                 {"an exFAT volume of another user's, umask 077, as root", true, false, "077"}};
+  for (const FixedVolume& volume : volumes) {
+    const std::string missing = FixedVolumeMissing(volume);
+    if (!missing.empty()) {
+      std::cout << volume.name << " not tried: " << missing << "\n";
+      continue;
+    }
+    ForEachWriter(volume.name, [&](const Writer& writer) {
+      const Cell cell = NewCell(writer);
+      std::string loop;
+      const std::vector<std::string> faults = FaultsInChild(
+          [&]() -> std::vector<std::string> {
+            const std::string mounted =
+                MountFixedVolume(volume, cell.shared.parent_path() / "volume.img", cell.shared, loop);
+            if (!mounted.empty()) return {mounted};
+            // fusefat refuses a write that follows one back into the file, as the zip library writes each member's
+            // header of the workbook: that write fails with the volume's reason and must still leave nothing.
+            const bool volume_refuses = !volume.exfat && writer.file == "Bill_of_materials.xlsx";
+            std::vector<std::string> found;
+            for (const std::string round : {"a new file", "an old file replaced"}) {
+              const Outcome outcome = writer.write(cell.target);
+              if (!outcome.written && !(volume_refuses && Holds(outcome.said, "Operation not permitted")))
+                found.push_back(round + " was not written; said: " + outcome.said);
+              if (outcome.written && !writer.looks_written(Read(cell.target)))
+                found.push_back(round + " was said written, but the target does not hold the output");
+              std::set<std::string> left = Entries(cell.shared);
+              left.erase(writer.file);
+              for (const std::string& beside : writer.beside) left.erase(beside);
+              if (!left.empty()) found.push_back(round + " left in the folder: " + Listed(left));
+            }
+            if (umount2(cell.shared.c_str(), 0) != 0) umount2(cell.shared.c_str(), MNT_DETACH);
+            if (!loop.empty()) std::system(("losetup -d '" + loop + "' 2>/dev/null").c_str());
+            return found;
+          },
+          300);
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    });
+  }
 }
 
 TEST_F(EveryWriter, TheUsersFolderUnderAPrivateFoldersNameStays) {
@@ -1275,6 +1335,59 @@ TEST_F(EveryWriter, TheUsersFolderUnderAPrivateFoldersNameStays) {
       EXPECT_EQ(Read(file), "the user's " + file.filename().string() + "\n") << file << " is gone or changed";
     }
     ExpectNothingLeft(writer, cell.shared, {files_only, with_subfolder});
+  });
+}
+
+// Folders under private folders' names that hold a marker of the writer's own form (the folder's device and inode,
+// which anyone who sees the folder can read) but that another user could have filled: a drop box of the user's in a
+// co-worker's group folder (the group may add files, the sticky bit keeps the user's from being deleted by them),
+// renamed there by the co-worker; a private folder whose marker is the co-worker's; one whose marker has a second
+// link; one holding a nested write's folder that anyone may write. The next write leaves each with all it holds.
+TEST_F(EveryWriter, AFolderAnotherUserCouldFillStaysWhateverItsMarker) {
+  const struct {
+    const char* suffix;
+    mode_t mode;
+    bool coworkers_marker;
+    bool linked_marker;
+    bool open_nested;
+  } layouts[] = {{"DropBox1", 03775, false, false, false},
+                 {"Theirs02", 0700, true, false, false},
+                 {"Linked03", 0700, false, true, false},
+                 {"Nested04", 0700, false, false, true}};
+  // A marker in the writer's form, the user's and private unless said otherwise.
+  const auto mark = [](const fs::path& folder, const std::string& suffix) {
+    const struct stat shown = Status(folder);
+    const fs::path marker = folder / ("." + suffix);
+    std::ofstream(marker) << shown.st_dev << " " << shown.st_ino << "\n";
+    chmod(marker.c_str(), 0600);
+    return marker;
+  };
+  ForEachWriter("folders another user could fill, with markers", [&](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    std::map<fs::path, std::string> kept;
+    for (const auto& layout : layouts) {
+      if (layout.coworkers_marker && geteuid() != 0) continue;
+      const fs::path folder = cell.shared / ("." + writer.file + ".writing." + layout.suffix);
+      fs::create_directory(folder);
+      std::ofstream(folder / "contract.pdf") << "signed " << layout.suffix << "\n";
+      const fs::path marker = mark(folder, layout.suffix);
+      if (layout.coworkers_marker) ASSERT_EQ(chown(marker.c_str(), kCoWorker, kCoWorker), 0);
+      if (layout.linked_marker) fs::create_hard_link(marker, cell.shared.parent_path() / "marker-link");
+      if (layout.open_nested) {
+        const fs::path nested = folder / ".inner.stp.writing.Inner000";
+        fs::create_directory(nested);
+        std::ofstream(nested / "dropped.txt") << "dropped by anyone\n";
+        mark(nested, "Inner000");
+        ASSERT_EQ(chmod(nested.c_str(), 0777), 0);
+      }
+      ASSERT_EQ(chmod(folder.c_str(), layout.mode), 0);
+      for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) kept[entry.path()] = Read(entry.path());
+    }
+    const Outcome outcome = writer.write(cell.target);
+    EXPECT_TRUE(outcome.written) << outcome.said;
+    ExpectOutputWhereSaid(writer, outcome, cell.target);
+    for (const auto& [file, bytes] : kept) EXPECT_EQ(Read(file), bytes) << file << " is gone or changed";
   });
 }
 
@@ -1306,28 +1419,34 @@ std::string AclText(const fs::path& path) {
   return said;
 }
 
-// Sets the access ACL `text` on `path`; empty when set, else why not.
-std::string SetAcl(const fs::path& path, const char* text) {
+// Sets the ACL `text` (the access ACL, or a folder's default ACL) on `path`; empty when set, else why not. A text
+// without a mask gets the one its entries need.
+std::string SetAcl(const fs::path& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
   acl_t acl = acl_from_text(text);
   if (acl == nullptr) return std::string("no ACL from ") + text;
-  const int result = acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl);
+  if (std::strstr(text, "m::") == nullptr && acl_calc_mask(&acl) != 0) {
+    acl_free(acl);
+    return std::string("no mask for ") + text;
+  }
+  const int result = acl_set_file(path.c_str(), type, acl);
   const int cause = errno;
   acl_free(acl);
   return result == 0 ? std::string() : std::string("no ACL can be set here: ") + std::strerror(cause);
 }
 
-// Takes the right to write any file whatever its mode (CAP_DAC_OVERRIDE) from this process and every program it
-// starts: root then meets a file's mode as its owner does, as a user meets it. Empty when taken, else why not.
-std::string GiveUpOverridingFileModes() {
-  if (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
-    return std::string("the right to override file modes cannot be given up: ") + std::strerror(errno);
+// Takes a right of root's (`capability`) from this process and every program it starts: CAP_DAC_OVERRIDE, so that
+// root meets a file's mode as its owner does; CAP_CHOWN, so that root cannot give a file a group it is not in.
+// Empty when taken, else why not.
+std::string GiveUp(int capability) {
+  if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+    return std::string("a right of root's cannot be given up: ") + std::strerror(errno);
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
   if (syscall(SYS_capget, &header, data) != 0) return std::string("capget: ") + std::strerror(errno);
-  const std::uint32_t override_bit = 1u << CAP_DAC_OVERRIDE;
-  data[0].effective &= ~override_bit;
-  data[0].permitted &= ~override_bit;
-  data[0].inheritable &= ~override_bit;
+  const std::uint32_t bit = 1u << capability;
+  data[0].effective &= ~bit;
+  data[0].permitted &= ~bit;
+  data[0].inheritable &= ~bit;
   if (syscall(SYS_capset, &header, data) != 0) return std::string("capset: ") + std::strerror(errno);
   return {};
 }
@@ -1367,6 +1486,74 @@ TEST_F(EveryWriter, AReplacedFileKeepsItsAccessAcl) {
   }
 }
 
+// A new file in a team folder whose default ACL says who may reach new files (the owner, one named co-worker with
+// read and write, nobody else) gets what a shell's new file gets there: the default ACL, the umask left out, so
+// that no other user reads it and the named co-worker may write it; so do the files beside it.
+TEST_F(EveryWriter, ANewFileInAFolderWithADefaultAclGetsWhatAShellsNewFileGets) {
+  constexpr const char* kTeam = "u::rwx,g::---,o::---,u:65534:rw-";
+  const fs::path probe = tmp.path() / "default-acl-probe";
+  fs::create_directory(probe);
+  const std::string missing = SetAcl(probe, kTeam, ACL_TYPE_DEFAULT);
+  fs::remove(probe);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const mode_t mask = umask(022);
+  ForEachWriter("a folder with a default ACL", [&](const Writer& writer) {
+    const Cell cell = NewCell(writer);
+    ASSERT_EQ(SetAcl(cell.shared, kTeam, ACL_TYPE_DEFAULT), "");
+    const fs::path shell = cell.shared / "shell.txt";
+    close(open(shell.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    const Outcome outcome = writer.write(cell.target);
+    EXPECT_TRUE(outcome.written) << outcome.said;
+    ExpectOutputWhereSaid(writer, outcome, cell.target);
+    std::vector<std::string> written = writer.beside;
+    written.push_back(writer.file);
+    for (const std::string& name : written) {
+      EXPECT_EQ(AclText(cell.shared / name), AclText(shell)) << name << " has other rights than a shell's new file";
+    }
+    ExpectNothingLeft(writer, cell.shared, {"shell.txt"});
+  });
+  umask(mask);
+}
+
+// The user's file of a group the user is not in (one root handed over, a tar unpacked with its groups, a setgid
+// folder of another group): the new file is of the user's own group, which may hold anyone, so it gets no more than
+// the old file gave others. Root plays the user without the right to give a file a group it is not in.
+TEST_F(EveryWriter, AReplacedFileWhoseGroupCannotBeKeptGivesItsNewGroupNoMoreThanOthersHad) {
+  if (geteuid() != 0) GTEST_SKIP() << "a file of a group the user is not in needs root";
+  const mode_t mask = umask(022);
+  const struct {
+    mode_t old_mode;
+    mode_t expected;
+  } cases[] = {{0640, 0600}, {0664, 0644}};
+  ForEachWriter("a file of a group the user is not in", [&](const Writer& writer) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("old mode " + Octal(c.old_mode));
+      const Cell cell = NewCell(writer);
+      const fs::path& target = cell.target;
+      PlantOldFile(target, c.old_mode);
+      ASSERT_EQ(chown(target.c_str(), geteuid(), kCoWorker), 0);
+      const std::vector<std::string> faults = FaultsInChild(
+          [&]() -> std::vector<std::string> {
+            if (setgroups(0, nullptr) != 0) return {std::string("setgroups: ") + std::strerror(errno)};
+            const std::string missing = GiveUp(CAP_CHOWN);
+            if (!missing.empty()) return {missing};
+            const Outcome outcome = writer.write(target);
+            if (!outcome.written) return {"not written; said: " + outcome.said};
+            const struct stat status = Status(target);
+            std::vector<std::string> found;
+            if (status.st_gid == kCoWorker) found.push_back("the group was kept, where it cannot be");
+            if ((status.st_mode & 07777) != c.expected)
+              found.push_back("mode " + Octal(status.st_mode & 07777) + ", not " + Octal(c.expected));
+            return found;
+          },
+          300);
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+      ExpectNothingLeft(writer, cell.shared);
+    }
+  });
+  umask(mask);
+}
+
 // A file the user made read-only (0444) is kept and the write refused with "Permission denied", as a shell's
 // redirection refuses it (root replaces it, see above). Run as root, the write runs in a child process that gave
 // up root's right to override file modes.
@@ -1378,7 +1565,7 @@ TEST_F(EveryWriter, AReadOnlyFileOfTheUsersIsKept) {
     const std::vector<std::string> faults = FaultsInChild(
         [&]() -> std::vector<std::string> {
           if (geteuid() == 0) {
-            const std::string missing = GiveUpOverridingFileModes();
+            const std::string missing = GiveUp(CAP_DAC_OVERRIDE);
             if (!missing.empty()) return {missing};
           }
           const Outcome outcome = writer.write(target);
