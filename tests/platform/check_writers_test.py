@@ -106,6 +106,13 @@ CASES = [
                                            '  (void)in;\n  QN_OPEN(p, "w");\n}'),
     ("open passed as an argument", "void f(const char* p) { retry_on_interrupt(open, p, O_WRONLY | O_CREAT, 0644); }"
                                    "  // writes"),
+    ("file streams held in containers", "void f(const char* p, std::fstream& journal) {\n"
+                                        "  std::vector<std::fstream> streams(1);\n"
+                                        "  streams[0].open(p);  // writes\n"
+                                        "  std::vector<std::ofstream> outs(1);  // writes\n"
+                                        "  outs[0].open(p);  // writes\n"
+                                        "  std::vector<std::ifstream> ins(2);  // writes\n"
+                                        "  for (auto& each : ins) each.open(p, std::ios::in | std::ios::out);\n}"),
 
     # None writes a file by name.
     ("calls in comments", '// FILE* f = fopen(p, "w");\n/* chmod(p, 0644);\n   rename(a, b); */\n'
@@ -148,6 +155,8 @@ CASES = [
                                                        "link) {\n  const std::size_t open = text.find('{');\n"
                                                        "  auto* copy = new Range{open};\n"
                                                        "  return link.st_size + copy->open + open;\n}"),
+    ("a file stream read from a container", "void f(const char* p) {\n  std::vector<std::ifstream> ins(1);\n"
+                                            "  ins[0].open(p, std::ios::binary);\n}"),
 ]
 
 
@@ -342,7 +351,20 @@ class CheckWriters(unittest.TestCase):
             int Read(const char* p) { return ReadHeader(p) + open(p, O_RDONLY); }
             """))
         self.write("configurator/hidden/table.def", '#include <cstdio>\nvoid Dump() { std::fopen("/tmp/x", "w"); }\n')
-        for relative in ("configurator/hidden/hidden.cpp", "configurator/hidden/table.def"):
+        # A stream's open or the C library's open judged in one place covers no other that the source hides.
+        self.write("configurator/hidden/streams.cpp", textwrap.dedent("""\
+            #include <fcntl.h>
+            #include <fstream>
+            #define JOINED(a, b) a##b
+            void Reopen(std::fstream& kept) { auto& same = kept; same.open("/tmp/x", std::ios::out); }
+            int Load(const char* p) {
+              std::ifstream in;
+              in.open(p);
+              return JOINED(op, en)(p, O_WRONLY | O_CREAT, 0600);
+            }
+            """))
+        for relative in ("configurator/hidden/hidden.cpp", "configurator/hidden/table.def",
+                         "configurator/hidden/streams.cpp"):
             compile_into_build(relative)
         code, _, said = self.run_check("--objects", build)
         self.assertEqual(code, 1, said)
@@ -351,12 +373,20 @@ class CheckWriters(unittest.TestCase):
         self.assertIn("check-writers: configurator/hidden/table.def: compiled into "
                       "configurator/CMakeFiles/programs.dir/hidden/table.def.o, but the source check does not read it",
                       said)
-        self.assertNotIn("calls open", said)
-        self.assertEqual(said.count("check-writers: configurator/"), 2, said)
+        streams = "check-writers: configurator/hidden/streams.cpp: its object " \
+                  "configurator/CMakeFiles/programs.dir/hidden/streams.cpp.o calls "
+        self.assertIn(streams + "open, which may write", said)
+        self.assertIn(streams + "std::basic_fstream<char, std::char_traits<char> >::open(char const*, "
+                                "std::_Ios_Openmode), which may write", said)
+        self.assertNotIn("hidden.cpp.o calls open", said)
+        self.assertNotIn("basic_ifstream", said)
+        self.assertEqual(said.count("check-writers: configurator/"), 4, said)
 
         self.write("configurator/hidden/hidden.cpp", '#include "configurator/hidden/reader.h"\n'
                                                      "int Read(const char* p) { return ReadHeader(p); }\n")
-        os.remove(os.path.join(self.root, "configurator/hidden/table.def"))
+        for relative in ("configurator/hidden/table.def", "configurator/hidden/streams.cpp"):
+            os.remove(os.path.join(self.root, relative))
+        os.remove(os.path.join(build, "configurator/CMakeFiles/programs.dir/hidden/streams.cpp.o"))
         compile_into_build("configurator/hidden/hidden.cpp")
         code, out, said = self.run_check("--objects", build)
         self.assertEqual((code, said), (0, ""))
