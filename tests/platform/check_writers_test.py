@@ -214,6 +214,11 @@ PAIRS = [
                                                                 "void h(const char* p) { retry(open, p, O_RDONLY); }"
                                                                 "  // writes",
      "void h(const char* p, bool open) { retry(open, p, O_RDONLY); }"),
+    ("writing members taken by pointers", "void f() {\n  auto save = &wxImage::SaveFile;  // writes\n"
+                                          "  auto write = &StlAPI::Write;  // writes\n"
+                                          "  auto reopen = &std::fstream::open;  // writes\n}",
+     "void f() {\n  auto width = &wxImage::GetWidth;\n  auto read = &StlAPI::Read;\n"
+     "  auto shut = &std::fstream::close;\n}"),
     ("link named in a member function of a class without such a member",
      {"report.cpp": "std::string Report::Reason() const { return Shown(link); }  // writes"},
      {"outcome.h": "struct Outcome {\n  std::filesystem::path link;\n  std::string Reason() const;\n};",
