@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """scripts/check-writers on a made-up checkout: every form of a call that writes or changes a file by name is found
 with its file and line, however it is spelt (qualified, after a keyword, through an alias, after a digit separator,
-a writer object however held, in any source's extension) and whichever linked library it belongs to; comments,
-literals, declarations, other classes' members and read-only opens are not; the one writer and the tests are not
-looked at; each allow entry lets through exactly one call; and a build's object that calls a write function the
-source check does not see, or comes from a source it does not read, fails.
+a writer object however held, in any source's extension) and whichever linked library it belongs to, and so is a
+writing function named but not called (taken by a pointer, behind a macro, passed on); comments, literals,
+declarations, other classes' members, variables of those names and read-only opens are not; the one writer and the
+tests are not looked at; each allow entry lets through exactly one call; and a build's object that calls a write
+function the source check does not see, or comes from a source it does not read, fails.
 
 CHECK_WRITERS_SCRIPT names another script to run the same table against (an older one, to see what it misses)."""
 
@@ -91,6 +92,27 @@ CASES = [
                                               "  // writes"),
     ("SaveFile with a name", "void f(const wxImage& i, const wxString& p) { i.SaveFile(p, wxBITMAP_TYPE_PNG); }"
                              "  // writes"),
+    # A writing function named anywhere but in a call the check judges is found, also beside a call of it that reads.
+    ("open for writing beside a read", "void f(const char* p) {\n  int in = ::open(p, O_RDONLY);\n"
+                                       "  int out = ::open(p, O_WRONLY | O_CREAT, 0644);  // writes\n}"),
+    ("open taken by a pointer beside a read", "void f(const char* p) {\n  int in = ::open(p, O_RDONLY);\n"
+                                              "  auto creating = &::open;  // writes\n"
+                                              "  creating(p, O_WRONLY | O_CREAT, 0644);\n}"),
+    ("fopen taken by a pointer beside a read", 'void f(const char* p) {\n  FILE* in = fopen(p, "r");\n'
+                                               "  auto writing = fopen;  // writes\n"
+                                               '  writing(p, "w");\n}'),
+    ("fopen behind a macro beside a read", 'void f(const char* p) {\n  FILE* in = fopen(p, "r");\n'
+                                           "#define QN_OPEN fopen  // writes\n"
+                                           '  (void)in;\n  QN_OPEN(p, "w");\n}'),
+    ("open passed as an argument", "void f(const char* p) { retry_on_interrupt(open, p, O_WRONLY | O_CREAT, 0644); }"
+                                   "  // writes"),
+    ("file streams held in containers", "void f(const char* p, std::fstream& journal) {\n"
+                                        "  std::vector<std::fstream> streams(1);\n"
+                                        "  streams[0].open(p);  // writes\n"
+                                        "  std::vector<std::ofstream> outs(1);  // writes\n"
+                                        "  outs[0].open(p);  // writes\n"
+                                        "  std::vector<std::ifstream> ins(2);  // writes\n"
+                                        "  for (auto& each : ins) each.open(p, std::ios::in | std::ios::out);\n}"),
 
     # None writes a file by name.
     ("calls in comments", '// FILE* f = fopen(p, "w");\n/* chmod(p, 0644);\n   rename(a, b); */\n'
@@ -126,6 +148,15 @@ CASES = [
     ("a profile read from a stream", "void f(const wxString& text) {\n  wxStringInputStream in(text);\n"
                                      "  wxFileConfig profile(in, wxConvUTF8);\n"
                                      "  wxConfigBase* installed = wxConfigBase::Get(false);\n}"),
+    ("the functions' names in comments and strings", "// fopen and ::open are not called here\n"
+                                                     'void f(int error) { report("fopen failed", error); }'),
+    ("variables and members named like the functions", "struct Range { std::size_t open = 0; };\n"
+                                                       "std::size_t Width(const std::string& text, const struct stat& "
+                                                       "link) {\n  const std::size_t open = text.find('{');\n"
+                                                       "  auto* copy = new Range{open};\n"
+                                                       "  return link.st_size + copy->open + open;\n}"),
+    ("a file stream read from a container", "void f(const char* p) {\n  std::vector<std::ifstream> ins(1);\n"
+                                            "  ins[0].open(p, std::ios::binary);\n}"),
 ]
 
 
@@ -179,6 +210,19 @@ PAIRS = [
      'void f(posix_spawn_file_actions_t* a) { posix_spawn_file_actions_addopen(a, 1, "/dev/null", O_WRONLY, 0); }'),
     ("a source ending in .cxx", {"dump.cxx": 'void f(const char* p) { std::fopen(p, "w"); }  // writes'},
      {"dump.txt": 'fopen(p, "w") writes'}),
+    ("open named outside the block of a variable of that name", "void f() {\n  bool open = true;\n  if (open) g();\n}\n"
+                                                                "void h(const char* p) { retry(open, p, O_RDONLY); }"
+                                                                "  // writes",
+     "void h(const char* p, bool open) { retry(open, p, O_RDONLY); }"),
+    ("writing members taken by pointers", "void f() {\n  auto save = &wxImage::SaveFile;  // writes\n"
+                                          "  auto write = &StlAPI::Write;  // writes\n"
+                                          "  auto reopen = &std::fstream::open;  // writes\n}",
+     "void f() {\n  auto width = &wxImage::GetWidth;\n  auto read = &StlAPI::Read;\n"
+     "  auto shut = &std::fstream::close;\n}"),
+    ("link named in a member function of a class without such a member",
+     {"report.cpp": "std::string Report::Reason() const { return Shown(link); }  // writes"},
+     {"outcome.h": "struct Outcome {\n  std::filesystem::path link;\n  std::string Reason() const;\n};",
+      "outcome.cpp": "std::string Outcome::Reason() const { return Shown(link); }"}),
 ]
 for what, writes, alike in PAIRS:
     CASES.append((what, writes))
@@ -218,7 +262,7 @@ class CheckWriters(unittest.TestCase):
         expected = {}
         for number, (what, files) in enumerate(CASES):
             for name, text in case_files(files).items():
-                relative = f"configurator/case{number:02d}/{name}"
+                relative = f"configurator/case{number:03d}/{name}"
                 self.write(relative, text + "\n")
                 for line, content in enumerate(text.splitlines(), 1):
                     if content.endswith(MARK):
@@ -227,7 +271,7 @@ class CheckWriters(unittest.TestCase):
         self.assertEqual(code, 1, said)
         reported = {}
         for line in listed.splitlines():
-            found = re.match(r"(configurator/case(\d\d)/[^:]+:\d+): .*NOT ALLOWED$", line)
+            found = re.match(r"(configurator/case(\d+)/[^:]+:\d+): .*NOT ALLOWED$", line)
             self.assertTrue(found, line)
             reported.setdefault(CASES[int(found.group(2))][0], set()).add(found.group(1))
         for what, _ in CASES:
@@ -307,12 +351,25 @@ class CheckWriters(unittest.TestCase):
         self.write("configurator/hidden/hidden.cpp", textwrap.dedent("""\
             #include <sys/stat.h>
             #include "configurator/hidden/reader.h"
-            int (*const change)(const char*, mode_t) = ::chmod;
-            void Settle(const char* p) { change(p, 0600); }
+            #define JOINED(a, b) a##b
+            void Settle(const char* p) { JOINED(ch, mod)(p, 0600); }
             int Read(const char* p) { return ReadHeader(p) + open(p, O_RDONLY); }
             """))
         self.write("configurator/hidden/table.def", '#include <cstdio>\nvoid Dump() { std::fopen("/tmp/x", "w"); }\n')
-        for relative in ("configurator/hidden/hidden.cpp", "configurator/hidden/table.def"):
+        # A stream's open or the C library's open judged in one place covers no other that the source hides.
+        self.write("configurator/hidden/streams.cpp", textwrap.dedent("""\
+            #include <fcntl.h>
+            #include <fstream>
+            #define JOINED(a, b) a##b
+            void Reopen(std::fstream& kept) { auto& same = kept; same.open("/tmp/x", std::ios::out); }
+            int Load(const char* p) {
+              std::ifstream in;
+              in.open(p);
+              return JOINED(op, en)(p, O_WRONLY | O_CREAT, 0600);
+            }
+            """))
+        for relative in ("configurator/hidden/hidden.cpp", "configurator/hidden/table.def",
+                         "configurator/hidden/streams.cpp"):
             compile_into_build(relative)
         code, _, said = self.run_check("--objects", build)
         self.assertEqual(code, 1, said)
@@ -321,12 +378,20 @@ class CheckWriters(unittest.TestCase):
         self.assertIn("check-writers: configurator/hidden/table.def: compiled into "
                       "configurator/CMakeFiles/programs.dir/hidden/table.def.o, but the source check does not read it",
                       said)
-        self.assertNotIn("calls open", said)
-        self.assertEqual(said.count("check-writers: configurator/"), 2, said)
+        streams = "check-writers: configurator/hidden/streams.cpp: its object " \
+                  "configurator/CMakeFiles/programs.dir/hidden/streams.cpp.o calls "
+        self.assertIn(streams + "open, which may write", said)
+        self.assertIn(streams + "std::basic_fstream<char, std::char_traits<char> >::open(char const*, "
+                                "std::_Ios_Openmode), which may write", said)
+        self.assertNotIn("hidden.cpp.o calls open", said)
+        self.assertNotIn("basic_ifstream", said)
+        self.assertEqual(said.count("check-writers: configurator/"), 4, said)
 
         self.write("configurator/hidden/hidden.cpp", '#include "configurator/hidden/reader.h"\n'
                                                      "int Read(const char* p) { return ReadHeader(p); }\n")
-        os.remove(os.path.join(self.root, "configurator/hidden/table.def"))
+        for relative in ("configurator/hidden/table.def", "configurator/hidden/streams.cpp"):
+            os.remove(os.path.join(self.root, relative))
+        os.remove(os.path.join(build, "configurator/CMakeFiles/programs.dir/hidden/streams.cpp.o"))
         compile_into_build("configurator/hidden/hidden.cpp")
         code, out, said = self.run_check("--objects", build)
         self.assertEqual((code, said), (0, ""))
