@@ -96,6 +96,7 @@ bool CVepMainFrame::CreateFrame(CVepWxDocument* document) {
   CDataContainer* container = m_guiHelper->GetDataContainer();
   const wxIcon icon = CVepResourceModule::Program().LoadIcon(kIconId);
   if (icon.IsOk()) SetIcon(icon);
+  LoadUserSettings();
 
   if (!CreateMenuBar()) return false;
   m_paneManager.SetManagedWindow(this);
@@ -110,12 +111,6 @@ bool CVepMainFrame::CreateFrame(CVepWxDocument* document) {
   if (m_listBrowser) m_listBrowser->SetPageSize(container->GetListSelectionPageSize());
   m_paneManager.Update();
   LoadLayout();
-  if (CVepSettings* settings = m_guiHelper->GetSettings()) {
-    settings->ResolveDefaultLanguage();
-    m_guiHelper->SetLanguage(settings->GetLanguage());
-  }
-  // The article list was made with the client area, before the language was known: its labels follow.
-  if (m_articleView) m_articleView->RefreshLabels();
 
   Bind(wxEVT_AUI_PANE_BUTTON, &CVepMainFrame::OnPaneButton, this);
   Bind(wxEVT_AUI_PANE_CLOSE, &CVepMainFrame::OnPaneClose, this);

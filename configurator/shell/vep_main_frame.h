@@ -165,6 +165,10 @@ class CVepMainFrame : public wxDocParentFrame,
   wxWindow* GetPaneChild(int id) const;
   int GetPaneChildCreations(int id) const;
 
+  // The user settings and the language from the settings file (the default language when it names none),
+  // then the catalogue's prices: settled before the frame makes a window, so that every text a window reads
+  // while it is made is in the profile's language.
+  void LoadUserSettings();
   // Layout in the settings file.
   void LoadLayout();
   void SaveLayout();
