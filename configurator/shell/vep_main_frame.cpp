@@ -540,6 +540,8 @@ void CVepMainFrame::RefreshDocument(int level) {
   if (CVepViewer_Doc* document = GetActiveDocument()) document->SetDetailLevel(level, true);
 }
 
+bool CVepMainFrame::EndConfigEdit() { return !m_configRow.endEdit || m_configRow.endEdit(); }
+
 void CVepMainFrame::RefreshConfigView(int full) {
   CVepViewer_Doc* document = GetActiveDocument();
   if (!document || !m_configRow.window) return;
@@ -787,6 +789,8 @@ wxStatusBar* CVepMainFrame::OnCreateStatusBar(int, long style, wxWindowID id, co
 }
 
 void CVepMainFrame::OnCloseRequest(wxCloseEvent& event) {
+  // A value still being typed is taken or refused first: its message never stands beside the bill's question.
+  if (event.CanVeto()) EndConfigEdit();
   if (event.CanVeto() && !OfferToSaveBill()) {
     event.Veto();
     return;

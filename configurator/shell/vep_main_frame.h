@@ -78,6 +78,9 @@ class CVepMainFrame : public wxDocParentFrame,
   // for it, so its window stays hidden among the frame's children.
   CArticleInfoPaneDlg* GetArticleInfoPane() const { return m_articleInfo.get(); }
   void RefreshConfigView(int full) override;
+  // Ends an edit the configuration view still holds, before a command acts on the configuration; false when
+  // the value typed was refused (its message has been said).
+  bool EndConfigEdit();
   void ShowArticleList(bool show) override;
   void ToggleArticleList();
   bool IsArticleListShown() const { return m_articleListShown; }

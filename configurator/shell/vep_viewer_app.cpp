@@ -267,6 +267,11 @@ bool CVepViewer_App::InitInstance() {
   return true;
 }
 
+int CVepViewer_App::FilterEvent(wxEvent& event) {
+  if (event.GetEventType() == wxEVT_MENU && m_frame && !m_frame->EndConfigEdit()) return Event_Processed;
+  return wxApp::FilterEvent(event);
+}
+
 void CVepViewer_App::EndOnSignal() {
   if (m_signalEnd) m_signalEnd->run();
 }
