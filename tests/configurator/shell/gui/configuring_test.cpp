@@ -1,6 +1,7 @@
-// Configuring as a new user does: a fresh profile, no start file, an article picked through the products tree, a
-// number typed into the configuration view. Clicks and keys go through the X server as a user's do; every dialog
-// shows for a moment before it is answered, so that a second one opening meanwhile is seen.
+// Configuring as a new user does: a fresh profile, no start file, an article picked through the products tree or
+// found by the search, a number typed into the configuration view. Clicks and keys go through the X server as a
+// user's do; every dialog shows for a moment before it is answered, so that a second one opening meanwhile is
+// seen.
 #include <gtk/gtk.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
@@ -47,6 +48,11 @@ class ConfiguringTest : public ShellWindowsTest {
     return view != nullptr ? view->GetPropertyGrid() : nullptr;
   }
   std::wstring Answer(const std::wstring& caption) { return AnswerOf(Document(), caption); }
+  bool CanAddToBill() {
+    Frame()->GetStandardToolbar()->UpdateWindowUI();
+    return Frame()->GetStandardToolbar()->GetToolEnabled(ID_ADD_TO_BOM);
+  }
+
   // Every dialog shows and is answered a moment later (a box with OK, any other dialog with Cancel); the texts of
   // the boxes are kept, the kinds of the other dialogs, and whether a dialog opened while another was open.
   void WatchDialogs() {
@@ -116,6 +122,40 @@ class ConfiguringTest : public ShellWindowsTest {
     wxRect rect;
     ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
     Click(tree, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  }
+
+  // The cell (row and column) of the article in the article list, in any of its layouts; (-1, -1) when it lists
+  // none.
+  wxPoint CellOf(const std::wstring& number) {
+    CVepReportControl* report = List()->GetReport();
+    for (int row = 0; row < report->GetRowCount(); ++row) {
+      CVepReportRecord* record = report->GetRow(row)->GetRecord();
+      if (auto* text = dynamic_cast<CArticleListXTPRecord*>(record))
+        if (text->GetArticleNumber().ToStdWstring() == number) return wxPoint(row, 1);
+      if (auto* tiles = dynamic_cast<CArticleListThumbnailXTPRecord*>(record))
+        for (int column = 0; column < tiles->GetColumns(); ++column)
+          if (tiles->GetArticleNumberAt(column).ToStdWstring() == number) return wxPoint(row, column);
+    }
+    return wxPoint(-1, -1);
+  }
+  // Clicks the article in the article list.
+  void PickInList(const std::wstring& number) {
+    ASSERT_TRUE(qn_test::pump_until([&] { return CellOf(number).x >= 0; })) << ToNarrow(number);
+    const wxPoint cell = CellOf(number);
+    const wxRect rect = List()->GetReport()->GetCellRect(cell.x, cell.y);
+    Click(List()->GetReport(), wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  }
+
+  // Types the text into the search field and presses Enter.
+  void Search(const std::wstring& text) {
+    wxTextCtrl* edit = List()->GetSearchEdit();
+    Click(edit, wxPoint(edit->GetSize().x / 2, edit->GetSize().y / 2));
+    ASSERT_TRUE(qn_test::pump_until([&] { return edit->HasFocus(); }, 5));
+    wxUIActionSimulator keys;
+    keys.Char('a', wxMOD_CONTROL);
+    keys.Text(ToNarrow(text).c_str());
+    keys.Char(WXK_RETURN);
+    ASSERT_TRUE(qn_test::pump_until([&] { return List()->IsSearched() && CellOf(text).x >= 0; })) << ToNarrow(text);
   }
 
   // A point inside the caption (column 0) or the value (column 1) of the question's row.
@@ -222,6 +262,31 @@ TEST_F(ConfiguringTest, ACommandMeetsTheValueJustTyped) {
   Click(Frame()->GetStandardToolbar(), wxPoint(tool.x + tool.width / 2, tool.y + tool.height / 2));
   ASSERT_TRUE(qn_test::pump_until([&] { return !others_.empty() && open_ == 0; }));
   EXPECT_EQ(asked, L"750");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// Articles found by the search and picked from the hits, before any pick in the tree: each comes with the group
+// that places it, so its questions show and it can go into the bill.
+TEST_F(ConfiguringTest, ASearchHitIsConfiguredAsATreePick) {
+  ASSERT_TRUE(StartFresh());
+  const struct {
+    const wchar_t* number;
+    int group;
+  } hits[] = {{L"W-1025", 11}, {L"W-2030", 12}, {L"B-4040", 22}, {L"W-1020", 11}};
+  for (const auto& hit : hits) {
+    SCOPED_TRACE(ToNarrow(hit.number));
+    Search(hit.number);
+    PickInList(hit.number);
+    ASSERT_TRUE(qn_test::pump_until([&] { return Document()->GetCurrentArticleNumber() == hit.number; }));
+    ASSERT_NE(Document()->GetCurrentProductgroup(), nullptr);
+    EXPECT_EQ(Document()->GetCurrentProductgroup()->GetPgId(), hit.group);
+    EXPECT_TRUE(qn_test::pump_until([&] {
+      for (wxPropertyGridIterator it = Grid()->GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it)
+        if (!(*it)->IsCategory()) return true;
+      return false;
+    })) << "the article's questions";
+    EXPECT_TRUE(qn_test::pump_until([&] { return CanAddToBill(); }));
+  }
   EXPECT_TRUE(boxes_.empty());
 }
 
