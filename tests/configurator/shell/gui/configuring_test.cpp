@@ -1,8 +1,9 @@
 // Configuring as a new user does: a fresh profile, no start file, an article picked through the products tree or
-// found by the search, a number typed into the configuration view. Clicks and keys go through the X server as a
-// user's do; every dialog shows for a moment before it is answered, so that a second one opening meanwhile is
-// seen.
+// found by the search, a number typed into the configuration view, a saved configuration loaded. Clicks and keys
+// go through the X server as a user's do; every dialog shows for a moment before it is answered, so that a
+// second one opening meanwhile is seen.
 #include <gtk/gtk.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
@@ -137,6 +138,16 @@ class ConfiguringTest : public ShellWindowsTest {
           if (tiles->GetArticleNumberAt(column).ToStdWstring() == number) return wxPoint(row, column);
     }
     return wxPoint(-1, -1);
+  }
+  // The article whose row (or picture) the list highlights; empty when none.
+  std::wstring Highlighted() {
+    CVepReportControl* report = List()->GetReport();
+    CVepReportRow* row = report->GetFocusedRow();
+    CVepReportRecord* record = row != nullptr ? row->GetRecord() : nullptr;
+    if (auto* text = dynamic_cast<CArticleListXTPRecord*>(record)) return text->GetArticleNumber().ToStdWstring();
+    if (auto* tiles = dynamic_cast<CArticleListThumbnailXTPRecord*>(record))
+      return tiles->GetArticleNumberAt(report->GetFocusedColumn()).ToStdWstring();
+    return {};
   }
   // Clicks the article in the article list.
   void PickInList(const std::wstring& number) {
@@ -288,6 +299,37 @@ TEST_F(ConfiguringTest, ASearchHitIsConfiguredAsATreePick) {
     EXPECT_TRUE(qn_test::pump_until([&] { return CanAddToBill(); }));
   }
   EXPECT_TRUE(boxes_.empty());
+}
+
+// A configuration of the plain shaft saved, then a bracket picked from its list, then the configuration loaded
+// through the menu: the list no longer highlights the bracket, and a click on it takes it again.
+TEST_F(ConfiguringTest, TheListFollowsALoadedConfiguration) {
+  ASSERT_TRUE(StartFresh());
+  PickInTree({"Shafts", "Plain shafts"});
+  ASSERT_TRUE(qn_test::pump_until([&] { return Document()->GetCurrentArticleNumber() == L"W-1020"; }));
+  std::wstring saved = ToWide((tmp_.path() / "shaft.vco").string());
+  ASSERT_TRUE(Document()->SaveConfigurationTo(saved));
+  PickInTree({"Flanges and brackets", "Brackets"});
+  PickInList(L"B-4060");
+  ASSERT_TRUE(qn_test::pump_until([&] { return Document()->GetCurrentArticleNumber() == L"B-4060"; }));
+  ASSERT_EQ(Highlighted(), L"B-4060");
+
+  // "Load the configuration?" Yes, and the file chosen.
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog)) chooser->SetPath(saved);
+    return int(dynamic_cast<wxMessageDialog*>(dialog) != nullptr ? wxID_YES : wxID_OK);
+  };
+  wxCommandEvent load(wxEVT_MENU, ID_CONFIG_LOAD);
+  load.SetEventObject(Frame());
+  Frame()->ProcessWindowEvent(load);
+  ASSERT_TRUE(qn_test::pump_until([&] { return Document()->GetCurrentArticleNumber() == L"W-1020"; }));
+  qn_test::pump_a_little(200);
+  const std::wstring highlighted = Highlighted();
+  EXPECT_TRUE(highlighted.empty() || highlighted == L"W-1020") << ToNarrow(highlighted);
+
+  WatchDialogs();
+  PickInList(L"B-4060");
+  EXPECT_TRUE(qn_test::pump_until([&] { return Document()->GetCurrentArticleNumber() == L"B-4060"; }));
 }
 
 }  // namespace
