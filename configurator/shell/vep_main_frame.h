@@ -100,6 +100,8 @@ class CVepMainFrame : public wxDocParentFrame,
   // Says in a box and in one line on standard error which start-options file the GUI helper's last load
   // could not read, and why.
   void ReportUnreadableStartOptions();
+  // Says the parameter error of an article's start request in a box and in one line on standard error.
+  void ReportParamErrors(const CGUIExternalStart& request);
   const std::wstring& GetLastCommandLine() const { return m_lastCommandLine; }
   // The hand-over without a text: the frame's own start-options file again (only raised without one).
   bool ReapplyStartOptions();
