@@ -42,6 +42,8 @@ class CVepDocumentView {
   // Article view
   virtual void ShowProductGroup(CProductgroup* /*group*/) {}
   virtual void SetPageManagerValue(int /*value*/) {}
+  // The list highlights the document's current article, or none when it does not list it.
+  virtual void FollowDocumentArticle() {}
   virtual CSTLReferenceEntryList* GetReferenceEntries() { return nullptr; }
   // Configuration view
   virtual void ClearQuestions() {}

@@ -16,6 +16,7 @@
 #include "configurator/catalogue/records/productgroup.h"
 #include "configurator/catalogue/records/productgroup_artikel_entry.h"
 #include "configurator/catalogue/records/productgroup_language_list.h"
+#include "configurator/catalogue/records/productgroup_list.h"
 #include "configurator/document/document_host.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/kernel_client/qn_api.h"
@@ -300,6 +301,15 @@ void CVepViewer_Doc::SelectArticle(const std::wstring& articleNumber, bool reset
   ArticleModel(*article, model, selection);
   LoadModel(model, selection, true);
   if (CVepDocumentView* view = FindArticleView()) view->SetPageManagerValue(1);
+}
+
+void CVepViewer_Doc::SelectPlacedArticle(const std::wstring& articleNumber) {
+  SelectArticle(articleNumber, true);
+  if (GetCurrentArticleNumber().empty()) return;
+  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
+  CProductgroupList* groups = container != nullptr ? container->GetProductgroupList() : nullptr;
+  if (CProductgroup* group = groups != nullptr ? groups->FindFirstPlacing(articleNumber) : nullptr)
+    BomUtil->SetProductgroup(group);
 }
 
 bool CVepViewer_Doc::ArticleModel(CArticle& article, std::wstring& model, std::wstring& selection) const {

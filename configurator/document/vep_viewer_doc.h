@@ -79,6 +79,11 @@ class CVepViewer_Doc {
   void SelectProductgroup(CProductgroup* group, bool notify);
   void SelectProductgroupFromList(CProductgroup* group, const std::wstring& articleNumber, bool notify);
   void SelectArticle(const std::wstring& articleNumber, bool resetReconfigure);
+  // Makes the article current with the group that stands for it, as a pick from that group does: the
+  // configuration view shows questions and the bill takes entries only under a current group. The current
+  // group stays when no group places the article. For an article found without its group (a search, a
+  // start request).
+  void SelectPlacedArticle(const std::wstring& articleNumber);
   bool LoadModel(const std::wstring& model, const std::wstring& selection, bool notify);
   CProductgroup* GetCurrentProductgroup() const;
   std::wstring GetCurrentArticleNumber() const;

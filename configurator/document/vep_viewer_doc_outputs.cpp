@@ -137,6 +137,8 @@ void CVepViewer_Doc::OnOpenConfiguration() {
                              : nullptr;
   SelectProductgroup(group, false);
   ApplyAnswersText(answers, true);
+  // The list may still show the article shown before: it highlights the loaded one, or none.
+  if (CVepDocumentView* view = FindArticleView()) view->FollowDocumentArticle();
   if (CVepDocumentFrame* frame = GetApp().GetMainWindow()) {
     if (group != nullptr) frame->SelectProductgroup(group->GetPgId(), 0);
     frame->RefreshConfigView(0);

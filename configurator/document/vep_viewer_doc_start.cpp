@@ -97,15 +97,8 @@ void CVepViewer_Doc::ReleaseStartAssembly() {
 }
 
 void CVepViewer_Doc::ApplyArticleStart(CGUIExternalStart& request) {
-  SelectArticle(request.GetArticleNumber(), true);
+  SelectPlacedArticle(request.GetArticleNumber());
   if (GetCurrentArticleNumber().empty()) return;
-  // The article's group becomes current as when the user picks the article from its group: the
-  // configuration view shows questions and the bill takes entries only under a current group. A group
-  // of an earlier start stays when no group places the article.
-  CDataContainer* container = GUIHelper != nullptr ? GUIHelper->GetDataContainer() : nullptr;
-  CProductgroupList* groups = container != nullptr ? container->GetProductgroupList() : nullptr;
-  if (CProductgroup* group = groups != nullptr ? groups->FindFirstPlacing(request.GetArticleNumber()) : nullptr)
-    BomUtil->SetProductgroup(group);
   const CVepAssembler* assembler = request.GetAssembler();
   if (assembler == nullptr || assembler->GetModelEntries().empty()) return;
   const CVepAssemblerModelEntry entry = assembler->GetModelEntries().front();

@@ -27,5 +27,6 @@ CConfigViewRow CreateConfigViewRow(wxWindow* parent, CVepViewer_Doc* document, C
   row.detach = [weak = wxWeakRef<CQuantrelViewer_ORUView>(view)] {
     if (weak) weak->DetachDocument();
   };
+  row.endEdit = [weak = wxWeakRef<CQuantrelViewer_ORUView>(view)] { return !weak || weak->EndEdit(); };
   return row;
 }

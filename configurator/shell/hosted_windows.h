@@ -32,6 +32,8 @@ struct CConfigViewRow {
   std::function<void(bool full)> refresh;
   // Called when the document closes, before its windows go.
   std::function<void()> detach;
+  // Ends an edit the view still holds; false when the value typed was refused.
+  std::function<bool()> endEdit;
 };
 // The edition's configuration view over the document (none for a frame without one), reaching the
 // application and the frame through the host.

@@ -104,6 +104,10 @@ CSTLReferenceEntryList* CVepWxView::GetReferenceEntries() {
   return m_observer ? m_observer->GetReferenceEntries() : nullptr;
 }
 
+void CVepWxView::FollowDocumentArticle() {
+  if (m_observer) m_observer->FollowDocumentArticle();
+}
+
 void CVepWxView::ClearQuestions() {
   if (m_observer) m_observer->ClearQuestions();
 }

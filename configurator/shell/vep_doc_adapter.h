@@ -46,6 +46,7 @@ class CVepWxView : public wxView, public CVepDocumentView {
   void OnDocumentUpdate(int hint, const CNotifyClassHelper* record) override;
   void ShowProductGroup(CProductgroup* group) override;
   void SetPageManagerValue(int value) override;
+  void FollowDocumentArticle() override;
   CSTLReferenceEntryList* GetReferenceEntries() override;
   void ClearQuestions() override;
 

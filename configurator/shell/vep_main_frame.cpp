@@ -96,6 +96,7 @@ bool CVepMainFrame::CreateFrame(CVepWxDocument* document) {
   CDataContainer* container = m_guiHelper->GetDataContainer();
   const wxIcon icon = CVepResourceModule::Program().LoadIcon(kIconId);
   if (icon.IsOk()) SetIcon(icon);
+  LoadUserSettings();
 
   if (!CreateMenuBar()) return false;
   m_paneManager.SetManagedWindow(this);
@@ -110,12 +111,6 @@ bool CVepMainFrame::CreateFrame(CVepWxDocument* document) {
   if (m_listBrowser) m_listBrowser->SetPageSize(container->GetListSelectionPageSize());
   m_paneManager.Update();
   LoadLayout();
-  if (CVepSettings* settings = m_guiHelper->GetSettings()) {
-    settings->ResolveDefaultLanguage();
-    m_guiHelper->SetLanguage(settings->GetLanguage());
-  }
-  // The article list was made with the client area, before the language was known: its labels follow.
-  if (m_articleView) m_articleView->RefreshLabels();
 
   Bind(wxEVT_AUI_PANE_BUTTON, &CVepMainFrame::OnPaneButton, this);
   Bind(wxEVT_AUI_PANE_CLOSE, &CVepMainFrame::OnPaneClose, this);
@@ -545,6 +540,8 @@ void CVepMainFrame::RefreshDocument(int level) {
   if (CVepViewer_Doc* document = GetActiveDocument()) document->SetDetailLevel(level, true);
 }
 
+bool CVepMainFrame::EndConfigEdit() { return !m_configRow.endEdit || m_configRow.endEdit(); }
+
 void CVepMainFrame::RefreshConfigView(int full) {
   CVepViewer_Doc* document = GetActiveDocument();
   if (!document || !m_configRow.window) return;
@@ -792,6 +789,8 @@ wxStatusBar* CVepMainFrame::OnCreateStatusBar(int, long style, wxWindowID id, co
 }
 
 void CVepMainFrame::OnCloseRequest(wxCloseEvent& event) {
+  // A value still being typed is taken or refused first: its message never stands beside the bill's question.
+  if (event.CanVeto()) EndConfigEdit();
   if (event.CanVeto() && !OfferToSaveBill()) {
     event.Veto();
     return;

@@ -78,6 +78,9 @@ class CVepMainFrame : public wxDocParentFrame,
   // for it, so its window stays hidden among the frame's children.
   CArticleInfoPaneDlg* GetArticleInfoPane() const { return m_articleInfo.get(); }
   void RefreshConfigView(int full) override;
+  // Ends an edit the configuration view still holds, before a command acts on the configuration; false when
+  // the value typed was refused (its message has been said).
+  bool EndConfigEdit();
   void ShowArticleList(bool show) override;
   void ToggleArticleList();
   bool IsArticleListShown() const { return m_articleListShown; }
@@ -97,6 +100,8 @@ class CVepMainFrame : public wxDocParentFrame,
   // Says in a box and in one line on standard error which start-options file the GUI helper's last load
   // could not read, and why.
   void ReportUnreadableStartOptions();
+  // Says the parameter error of an article's start request in a box and in one line on standard error.
+  void ReportParamErrors(const CGUIExternalStart& request);
   const std::wstring& GetLastCommandLine() const { return m_lastCommandLine; }
   // The hand-over without a text: the frame's own start-options file again (only raised without one).
   bool ReapplyStartOptions();
@@ -165,6 +170,10 @@ class CVepMainFrame : public wxDocParentFrame,
   wxWindow* GetPaneChild(int id) const;
   int GetPaneChildCreations(int id) const;
 
+  // The user settings and the language from the settings file (the default language when it names none),
+  // then the catalogue's prices: settled before the frame makes a window, so that every text a window reads
+  // while it is made is in the profile's language.
+  void LoadUserSettings();
   // Layout in the settings file.
   void LoadLayout();
   void SaveLayout();

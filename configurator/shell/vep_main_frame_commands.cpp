@@ -604,6 +604,11 @@ void CVepMainFrame::ReportUnreadableStartOptions() {
       L"The start-options file cannot be read: " + platform::utf8_to_wide(m_guiHelper->GetStartOptionsError()));
 }
 
+void CVepMainFrame::ReportParamErrors(const CGUIExternalStart& request) {
+  if (request.GetStartType() != 3 || !request.HasParamErrors() || !m_guiHelper) return;
+  m_guiHelper->ShowMessage(request.GetParamErrorText());
+}
+
 void CVepMainFrame::ApplyStartRequest(CGUIExternalStart& request) {
   CVepViewer_Doc* document = GetActiveDocument();
   if (!document) return;
@@ -613,10 +618,8 @@ void CVepMainFrame::ApplyStartRequest(CGUIExternalStart& request) {
   }
   document->ApplyExternalStart(&request);
   if (m_articleView) m_articleView->ShowStartArticle();
-  if (request.GetStartType() == 3) {
-    if (!request.GetArticleNumber().empty()) SelectArticle(request.GetArticleNumber(), 0);
-    if (request.HasParamErrors()) ShowPlainMessage(request.GetParamErrorText());
-  }
+  if (request.GetStartType() == 3 && !request.GetArticleNumber().empty()) SelectArticle(request.GetArticleNumber(), 0);
+  ReportParamErrors(request);
   if (request.GetStartType() == 4) ShowArticleList(false);
   RefreshConfigView(1);
   RefreshPreviews();

@@ -43,25 +43,36 @@ std::wstring CVepMainFrame::ToolbarLayoutKey() const {
   return kModeLayoutPrefix + std::to_wstring(mode);
 }
 
+void CVepMainFrame::LoadUserSettings() {
+  if (!m_guiHelper) return;
+  CVepSettings* user = m_guiHelper->GetSettings();
+  CDataContainer* container = m_guiHelper->GetDataContainer();
+  if (!m_settingsFile.empty()) {
+    CSettingsDocument settings;
+    if (settings.LoadFromFile(ToNarrow(m_settingsFile))) {
+      if (auto* xtp = dynamic_cast<CVepSettingsXTP*>(user)) xtp->LoadFromNode(&settings);
+      m_guiHelper->ApplyLanguage(-1, true);
+      if (container) container->SetMasterLanguage(m_guiHelper->GetLanguage());
+    }
+    // Without a settings file the catalogue's prices count from the first start on.
+    if (container) m_guiHelper->LoadPricesXml();
+  }
+  // A profile that names no language takes the user's, else the catalogue's.
+  if (user) {
+    user->ResolveDefaultLanguage();
+    m_guiHelper->SetLanguage(user->GetLanguage());
+  }
+}
+
 void CVepMainFrame::LoadLayout() {
   if (!m_guiHelper || m_settingsFile.empty()) return;
   CVepSettings* user = m_guiHelper->GetSettings();
   CDataContainer* container = m_guiHelper->GetDataContainer();
   CSettingsDocument settings;
-  if (!settings.LoadFromFile(ToNarrow(m_settingsFile))) {
-    // Without a settings file the first layout saved still belongs to this catalogue version, and the
-    // catalogue's prices count from the first start on.
-    if (user && container) user->SetVersion(container->GetVersion());
-    if (container) m_guiHelper->LoadPricesXml();
-    return;
-  }
-  if (auto* xtp = dynamic_cast<CVepSettingsXTP*>(user)) xtp->LoadFromNode(&settings);
-  m_guiHelper->ApplyLanguage(-1, true);
-  if (container) {
-    container->SetMasterLanguage(m_guiHelper->GetLanguage());
-    m_guiHelper->LoadPricesXml();
-  }
-  if (user && container && user->GetVersion() == container->GetVersion()) ApplyLayoutSections(settings);
+  // Without a settings file the first layout saved still belongs to this catalogue version.
+  if (settings.LoadFromFile(ToNarrow(m_settingsFile)) && user && container &&
+      user->GetVersion() == container->GetVersion())
+    ApplyLayoutSections(settings);
   if (user && container) user->SetVersion(container->GetVersion());
 }
 

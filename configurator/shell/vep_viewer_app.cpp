@@ -228,8 +228,7 @@ bool CVepViewer_App::InitInstance() {
   if (container->GetDisplaySplash()) splash.Close(m_frame);
   if (!m_startOptionsFile.empty() && !m_guiHelper.HasStartOptions()) m_frame->ReportUnreadableStartOptions();
   if (request) {
-    if (request->GetStartType() == 3 && request->HasParamErrors())
-      ShowMessage(m_guiHelper.GetApplicationTitle(), request->GetParamErrorText(), CVepDocumentUi::Ok);
+    m_frame->ReportParamErrors(*request);
     if (request->GetStartType() == 4) m_frame->ShowArticleList(false);
   }
 
@@ -265,6 +264,11 @@ bool CVepViewer_App::InitInstance() {
   m_starting = false;
   m_startResult = START_OK;
   return true;
+}
+
+int CVepViewer_App::FilterEvent(wxEvent& event) {
+  if (event.GetEventType() == wxEVT_MENU && m_frame && !m_frame->EndConfigEdit()) return Event_Processed;
+  return wxApp::FilterEvent(event);
 }
 
 void CVepViewer_App::EndOnSignal() {

@@ -48,6 +48,10 @@ class CVepViewer_App : public wxApp, public CVepDocumentApp, public CVepDocument
 
   bool OnInit() override;
   int OnExit() override;
+  // Every command (a menu, a toolbar of the frame or of a pane) finds the configuration as the user left it:
+  // an edit the configuration view still holds ends first, and a value it refused stops the command, whose
+  // dialogs would otherwise stand beside the refusal's message.
+  int FilterEvent(wxEvent& event) override;
 
   // The start-up steps; false ends the program.
   bool InitInstance();

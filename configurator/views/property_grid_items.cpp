@@ -4,6 +4,7 @@
 #include <wx/dc.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/renderer.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <charconv>
@@ -38,10 +39,14 @@ std::wstring qnPropertyGridItemMinMax::RangeMessage() const {
   return CVepSafeFormat::Format(ErrorMessage, {GetLabel().ToStdWstring(), Minimum, Maximum, current});
 }
 
-bool qnPropertyGridItemMinMax::StringToValue(wxVariant& variant, const wxString& text, int) const {
+double qnPropertyGridItemMinMax::ReadNumber(const wxString& text) {
   std::wstring number = text.ToStdWstring();
   std::replace(number.begin(), number.end(), L',', L'.');
-  const double value = CVepStringUtil::WStringToDouble(number);
+  return CVepStringUtil::WStringToDouble(number);
+}
+
+bool qnPropertyGridItemMinMax::StringToValue(wxVariant& variant, const wxString& text, int) const {
+  const double value = ReadNumber(text);
   if (!m_value.IsNull() && m_value.GetType() == "double" && m_value.GetDouble() == value) return false;
   variant = value;
   return true;
@@ -49,26 +54,54 @@ bool qnPropertyGridItemMinMax::StringToValue(wxVariant& variant, const wxString&
 
 bool qnPropertyGridItemMinMax::ValidateValue(wxVariant& value, wxPGValidationInfo& validationInfo) const {
   if (IsInRange(value.GetDouble())) return true;
-  // Our own message replaces the grid's; it is said once the grid has taken the refusal (below).
+  // Our own message replaces the grid's.
   validationInfo.SetFailureBehavior(0);
   return false;
 }
 
-void qnPropertyGridItemMinMax::OnValidationFailure(wxVariant&) {
-  // Said here, not while validating: the grid validates again on its own (the focus leaving the editor for
-  // the box is a commit of the edit) and takes no edit while it handles a refusal, so one edit is one box.
+void qnPropertyGridItemMinMax::OnValidationFailure(wxVariant&) { RefuseEdit(); }
+
+void qnPropertyGridItemMinMax::RefuseEdit() {
+  ++Refusals;
+  wxPropertyGrid* grid = GetGrid();
+  if (grid != nullptr && grid->GetSelection() == this) {
+    if (wxWindow* editor = grid->GetEditorControl()) GetEditorClass()->UpdateControl(this, editor);
+    grid->EditorsValueWasNotModified();
+  }
   const std::wstring message = RangeMessage();
   if (GUIHelper != nullptr) {
     GUIHelper->ShowMessage(message);
   } else {
     platform::show_message(L"", message);
   }
-  // The editor shows the value the item keeps, as the message says, and holds no refused text that a later
-  // commit would refuse and say again.
-  wxPropertyGrid* grid = GetGrid();
-  if (grid == nullptr || grid->GetSelection() != this) return;
-  if (wxWindow* editor = grid->GetEditorControl()) GetEditorClass()->UpdateControl(this, editor);
-  grid->EditorsValueWasNotModified();
+}
+
+namespace {
+
+// The min/max item's text editor: a number beyond a limit never leaves it. The grid reads the editor's value
+// on every way an edit ends (Enter, the focus leaving, another row chosen), also on those where it validates
+// nothing and would drop a refused value without a word.
+class CMinMaxEditor : public wxPGTextCtrlEditor {
+ public:
+  wxString GetName() const override { return "qnMinMaxTextCtrl"; }
+  bool GetValueFromControl(wxVariant& variant, wxPGProperty* property, wxWindow* control) const override {
+    auto* item = dynamic_cast<qnPropertyGridItemMinMax*>(property);
+    auto* text = wxDynamicCast(control, wxTextCtrl);
+    if (item != nullptr && text != nullptr &&
+        !item->IsInRange(qnPropertyGridItemMinMax::ReadNumber(text->GetValue()))) {
+      item->RefuseEdit();
+      return false;
+    }
+    return wxPGTextCtrlEditor::GetValueFromControl(variant, property, control);
+  }
+};
+
+}  // namespace
+
+const wxPGEditor* qnPropertyGridItemMinMax::DoGetEditorClass() const {
+  // Looked up by its name each time: the toolkit frees its editors when it ends, and it may start again.
+  if (wxPGEditor* editor = wxPropertyGridInterface::GetEditorByName("qnMinMaxTextCtrl")) return editor;
+  return wxPropertyGrid::RegisterEditorClass(new CMinMaxEditor);
 }
 
 wxString qnPropertyGridItemMinMax::ValueToString(wxVariant& value, int) const {

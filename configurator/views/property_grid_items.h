@@ -20,7 +20,9 @@ class qnPropertyGridItemHint : public wxPropertyCategory {
 };
 
 // A number with an optional minimum and maximum. "," is read as the decimal point; a text that is not
-// a number reads as 0. An edit beyond a limit is refused with the range message and the value stays.
+// a number reads as 0. An edit beyond a limit is refused with the range message and the value stays,
+// however the edit ends: the item's editor refuses the text before the grid takes it, also where the grid
+// would drop it without validating (a click on another row's caption).
 class qnPropertyGridItemMinMax : public wxFloatProperty {
  public:
   qnPropertyGridItemMinMax(const wxString& caption, double value);
@@ -41,14 +43,22 @@ class qnPropertyGridItemMinMax : public wxFloatProperty {
   // The message a refused value shows.
   std::wstring RangeMessage() const;
   bool IsInRange(double value) const;
+  // The number a typed text stands for.
+  static double ReadNumber(const wxString& text);
+  // Refuses an edit: the editor shows the value the item keeps, as the message says, and holds no refused
+  // text that a later commit of the same edit would refuse and say again; then the message is said.
+  void RefuseEdit();
+  // How many edits were refused so far (the view learns from it whether the edit it ended was taken).
+  int GetRefusalCount() const { return Refusals; }
 
   bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
   bool ValidateValue(wxVariant& value, wxPGValidationInfo& validationInfo) const override;
-  // Shows the range message of a refused edit and puts the kept value back into the editor.
+  // A value set from elsewhere than the editor and refused.
   void OnValidationFailure(wxVariant& pendingValue) override;
   wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
   // No character filter: "2,5" must reach StringToValue, and any text reads as a number there.
   wxValidator* DoGetValidator() const override { return nullptr; }
+  const wxPGEditor* DoGetEditorClass() const override;
 
  private:
   bool HasMinimum = false;
@@ -57,6 +67,7 @@ class qnPropertyGridItemMinMax : public wxFloatProperty {
   double Maximum = 0;
   std::wstring ErrorMessage;
   CGUIHelper* GUIHelper = nullptr;
+  int Refusals = 0;
 };
 
 // A choice whose entries have pictures: the selected picture is painted scaled into the value cell

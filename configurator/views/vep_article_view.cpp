@@ -573,7 +573,15 @@ void CVepArticleView::TakeArticle(const std::wstring& number, bool selectInDocum
   }
   HasParts = !article->GetAttributeValue(kPartsGroup, CArticle::LanguageFirst).empty();
   CurrentNumber = number;
-  if (Document != nullptr && selectInDocument) Document->SelectArticle(number, true);
+  if (Document != nullptr && selectInDocument) {
+    // A search hit comes without its group: the group that stands for it becomes current with it, so that it
+    // is configured as a pick from that group is.
+    if (Searched) {
+      Document->SelectPlacedArticle(number);
+    } else {
+      Document->SelectArticle(number, true);
+    }
+  }
   CVepDocumentFrame* frame = DocumentFrame();
   if (frame != nullptr) {
     frame->RefreshPreviews();

@@ -83,8 +83,9 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
   int GetGridColumns() const { return GridColumns; }
   const std::wstring& GetCurrentArticleNumber() const { return CurrentNumber; }
   // Takes the document's current article as the list's (none after a group that names its own model was
-  // chosen), so that the list highlights what the document has and a click on that row takes it again.
-  void FollowDocumentArticle();
+  // chosen, or a configuration loaded from a file), so that the list highlights what the document has, or
+  // nothing, and a click on a row takes that article again.
+  void FollowDocumentArticle() override;
   bool IsSearched() const { return Searched; }
   CGUIHelper* GetGUIHelper() const { return GUIHelper; }
   // Replaces the page manager (tests count picture loads through their own).

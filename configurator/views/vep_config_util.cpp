@@ -85,7 +85,11 @@ void CVep_ConfigUtil::LoadTexts() {
 void CVep_ConfigUtil::Clear() {
   ClearReport();
   ForgetGridItems();
-  if (Grid != nullptr) Grid->Clear();
+  if (Grid == nullptr) return;
+  // An edit still open belongs to the rows that go (another article was chosen): it is dropped, never taken
+  // into the question that comes to stand at its row, nor refused with a message in the middle of the refill.
+  Grid->EditorsValueWasNotModified();
+  Grid->Clear();
 }
 
 void CVep_ConfigUtil::ReadColours() {

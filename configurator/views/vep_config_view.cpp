@@ -10,6 +10,7 @@
 #include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/request/gui_external_start.h"
+#include "configurator/views/property_grid_items.h"
 #include "configurator/views/question_records.h"
 #include "configurator/views/vep_view_bitmaps.h"
 #include "configurator/views/view_host.h"
@@ -108,6 +109,20 @@ void CVep_ConfigView::CreatePropertyGrid(int theme) {
   Grid->Bind(wxEVT_PG_SELECTED, &CVep_ConfigView::OnGridSelected, this);
   Grid->Bind(wxEVT_PG_ITEM_EXPANDED, &CVep_ConfigView::OnGridExpanded, this);
   Grid->Bind(wxEVT_PG_ITEM_COLLAPSED, &CVep_ConfigView::OnGridExpanded, this);
+  // The grid keeps an edit open on a click where no row is and on Tab (it has no control to move on to):
+  // both end it here as leaving the field does, so that a refused value is said and the field shows what
+  // is kept.
+  Grid->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    event.Skip();
+    if (Grid->HitTest(event.GetPosition()).GetProperty() == nullptr) Grid->UnfocusEditor();
+  });
+  Grid->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_TAB && !event.HasAnyModifiers() && Grid->IsEditorFocused()) {
+      Grid->UnfocusEditor();
+      return;
+    }
+    event.Skip();
+  });
   // The grid draws a heading band cut off at the edge of a repaint narrower than itself: where a closed
   // dialog or menu lay over a band, a seam stayed. A partial repaint is widened to whole rows.
   Grid->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
@@ -184,7 +199,27 @@ void CVep_ConfigView::OnGridChanged(wxPropertyGridEvent& event) {
   for (wxPropertyGridIterator it = Grid->GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it, ++gridIndex) {
     if (*it == item) break;
   }
-  CallAfter([this, value, questionIndex, gridIndex] { AnswerChanged(value, questionIndex, gridIndex); });
+  PendingAnswers.push_back({value, questionIndex, gridIndex});
+  CallAfter([this] { ApplyPendingAnswers(); });
+}
+
+void CVep_ConfigView::ApplyPendingAnswers() {
+  std::vector<PendingAnswer> answers;
+  answers.swap(PendingAnswers);
+  for (const PendingAnswer& answer : answers) AnswerChanged(answer.value, answer.questionIndex, answer.gridIndex);
+}
+
+bool CVep_ConfigView::EndEdit() {
+  bool refused = false;
+  if (Grid != nullptr && Grid->GetSelection() != nullptr && Grid->IsEditorsValueModified()) {
+    auto* number = dynamic_cast<qnPropertyGridItemMinMax*>(Grid->GetSelection());
+    const int refusals = number != nullptr ? number->GetRefusalCount() : 0;
+    Grid->CommitChangesFromEditor();
+    // A refusal leaves the item where it was; a value taken waits in the pending answers.
+    refused = number != nullptr && number->GetRefusalCount() != refusals;
+  }
+  ApplyPendingAnswers();
+  return !refused;
 }
 
 void CVep_ConfigView::AnswerChanged(const std::wstring& value, int questionIndex, int gridIndex) {

@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 
 #include <string>
+#include <vector>
 
 #include "configurator/document/document_host.h"
 #include "configurator/views/vep_config_util.h"
@@ -61,6 +62,10 @@ class CVep_ConfigView : public wxPanel, public CVepDocumentView {
   // refill deletes the item whose event is running): the value text, the question index and the item's
   // row were read from the item before.
   void AnswerChanged(const std::wstring& value, int questionIndex, int gridIndex);
+  // Ends an edit still open in the grid as leaving the field does, before a command acts on the
+  // configuration: a value taken becomes the document's answer at once, one beyond a limit is refused with
+  // its message. False when the edit was refused.
+  bool EndEdit();
 
   // CVepDocumentView
   int GetViewKind() const override { return ConfigView; }
@@ -72,6 +77,8 @@ class CVep_ConfigView : public wxPanel, public CVepDocumentView {
   void CreateReportControl();
   void ShowHelpPictureOf(int questionIndex);
   void OnGridChanged(wxPropertyGridEvent& event);
+  // The answer changes the grid reported, in their order; each runs once.
+  void ApplyPendingAnswers();
   void OnGridSelected(wxPropertyGridEvent& event);
   void OnGridExpanded(wxPropertyGridEvent& event);
   void OnReportNotify(CVepReportNotifyEvent& event);
@@ -87,6 +94,12 @@ class CVep_ConfigView : public wxPanel, public CVepDocumentView {
   CVepReportControl* Report = nullptr;
   CVepViewer_Doc* Document;
   CVepViewHost* Host;
+  struct PendingAnswer {
+    std::wstring value;
+    int questionIndex = -1;
+    int gridIndex = 0;
+  };
+  std::vector<PendingAnswer> PendingAnswers;
 };
 
 // The edition's configuration view; the document template creates it.

@@ -85,16 +85,18 @@ bool file_dialog::may_replace(const wxString& chosen, wxWindow* parent) {
   const std::filesystem::path file(written.utf8_string());
   std::error_code missing;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, missing))) return true;
+  // Titled as the chooser it belongs to (wx keeps a file dialog's title as its message); its buttons stand as
+  // GTK's own question has them, Cancel before Replace, which wx gives a Yes/No box: No is Cancel, Yes Replace.
   wxMessageDialog question(parent,
                            wxString::Format(gtk_text("A file named “%s” already exists.  Do you want to replace it?"),
                                             wxString::FromUTF8(file.filename().string())),
-                           GetTitle(), wxOK | wxCANCEL | wxICON_QUESTION);
+                           GetMessage(), wxYES_NO | wxICON_QUESTION);
   question.SetExtendedMessage(
       wxString::Format(gtk_text("The file already exists in “%s”.  Replacing it will overwrite its contents."),
                        wxString::FromUTF8(file.parent_path().filename().string())));
-  question.SetOKCancelLabels(button_label("_Replace"), button_label("_Cancel"));
+  question.SetYesNoLabels(button_label("_Replace"), button_label("_Cancel"));
   question.SetName("qnReplaceWrittenFile");
-  if (question.ShowModal() != wxID_OK) return false;
+  if (question.ShowModal() != wxID_YES) return false;
   agreed_ = written;
   return true;
 }

@@ -145,6 +145,29 @@ TEST_F(GridItems, MinMaxSaysARefusalOnceAndTheEditorShowsTheKeptValue) {
   platform::install_message_box(previous);
 }
 
+// Where the grid ends an edit without validating it (a click on another row's caption clears the selection that
+// way), a value beyond the range is refused and said all the same, and one in range is taken.
+TEST_F(GridItems, MinMaxRefusesAlsoWhereTheGridDoesNotValidate) {
+  qn_test::ScopedMessages messages;
+  auto* item = new qnPropertyGridItemMinMax("Length", 1200);
+  item->SetHasMax(true);
+  item->SetMax(3000);
+  item->SetErrorMessage(L"%s %g..%g, stays %g.");
+  grid->Append(item);
+  for (const char* typed : {"99999", "750"}) {
+    SCOPED_TRACE(typed);
+    grid->SelectProperty(item, true);
+    auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(typed);
+    grid->ClearSelection(false);
+    qn_test::Pump();
+  }
+  EXPECT_EQ(messages.texts(), std::vector<std::wstring>{L"Length 0..3000, stays 1200."});
+  EXPECT_DOUBLE_EQ(item->GetValue().GetDouble(), 750);
+  EXPECT_EQ(changes, std::vector<wxString>{"750"});
+}
+
 TEST_F(GridItems, PictureChoiceTakesThePopupsCaptionAsTheUsersChoice) {
   CVepPictureCache pictures;
   auto* item = new qnPropertyGridItemGraphicalSelection("Face", pictures);

@@ -50,13 +50,7 @@ class ArticleWindowsTest : public ShellWindowsTest {
     event.SetEventObject(Frame());
     Frame()->ProcessWindowEvent(event);
   }
-  std::wstring Answer(const std::wstring& caption) {
-    qnQuestAnswItem item;
-    for (int index = 0; Document()->GetQuestion(index, item); ++index)
-      if (platform::utf16_to_wide(item.get_question_text(true).c_str()) == caption)
-        return platform::utf16_to_wide(item.get_answer_text(true).c_str());
-    return L"?";
-  }
+  std::wstring Answer(const std::wstring& caption) { return AnswerOf(Document(), caption); }
   // Runs the dialog of that class: `act` works inside its modal loop; other dialogs are answered with OK.
   template <class Dialog>
   void WhenShown(std::function<void(Dialog*)> act) {

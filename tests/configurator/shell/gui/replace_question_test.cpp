@@ -6,6 +6,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "configurator/kernel_client/qn_api.h"
 #include "configurator/kernel_client/qn_helper.h"
 #include "configurator/services/vep_settings.h"
+#include "support/shown_message_box.h"
 #include "tests/configurator/shell/gui/shell_fixture.h"
 
 namespace {
@@ -57,7 +59,7 @@ class ReplaceQuestionTest : public ShellWindowsTest {
         save->SetPath(wxString::FromUTF8((folder_ / "keepme").string()));
         return int(wxID_OK);
       }
-      if (Question(shown)) return int(replace_ ? wxID_OK : wxID_CANCEL);
+      if (Question(shown)) return int(replace_ ? wxID_YES : wxID_NO);
       return int(wxID_OK);
     };
   }
@@ -175,7 +177,7 @@ TEST_F(ReplaceQuestionTest, TheChooserAsksAboutTheFileTheExportWrites) {
       // The chooser stays open behind the question; Cancel is pressed on it then.
       if (!replace_ && chooser != nullptr)
         chooser->CallAfter([chooser] { gtk_dialog_response(GTK_DIALOG(chooser->GetHandle()), GTK_RESPONSE_CANCEL); });
-      return int(replace_ ? wxID_OK : wxID_CANCEL);
+      return int(replace_ ? wxID_YES : wxID_NO);
     }
     return int(wxID_OK);
   };
@@ -196,6 +198,48 @@ TEST_F(ReplaceQuestionTest, TheChooserAsksAboutTheFileTheExportWrites) {
   EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0).utf8_string(), "Saved as " + (folder_ / "keepme.stp").string());
   g_source_remove(watch);
   EXPECT_EQ(gtkQuestions, 0) << "GTK asked about the name typed";
+}
+
+// The question as it shows: titled as the chooser it belongs to, Cancel before Replace as in GTK's own question,
+// and Cancel (the box closed too) keeps the file.
+TEST_F(ReplaceQuestionTest, TheQuestionIsTitledAsItsChooserWithCancelBeforeReplace) {
+  ASSERT_TRUE(StartOnArticle());
+  const fs::path written = folder_ / "keepme.vco";
+  std::ofstream(written) << "old";
+  wxString chooserTitle;
+  qn_test::shown_message_box box;
+  std::vector<std::string> buttons;  // from left to right
+  box.response = GTK_RESPONSE_DELETE_EVENT;
+  box.shown = [&](GtkWidget* window) {
+    std::vector<std::pair<int, std::string>> placed;
+    for (int response : {GTK_RESPONSE_YES, GTK_RESPONSE_NO, GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL}) {
+      GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(window), response);
+      if (button == nullptr) continue;
+      GtkAllocation place;
+      gtk_widget_get_allocation(button, &place);
+      placed.emplace_back(place.x, gtk_button_get_label(GTK_BUTTON(button)));
+    }
+    std::sort(placed.begin(), placed.end());
+    for (const auto& [x, label] : placed) buttons.push_back(label);
+  };
+  dialogs_.answer = [&](wxDialog* shown) {
+    if (auto* save = dynamic_cast<wxFileDialog*>(shown)) {
+      if (saveDialogs_++ > 0) return int(wxID_CANCEL);
+      chooserTitle = save->GetMessage();
+      save->SetPath(wxString::FromUTF8((folder_ / "keepme").string()));
+      return int(wxID_OK);
+    }
+    if (!Question(shown)) return int(wxID_OK);
+    g_timeout_add(50, qn_test::measure_and_answer_box, &box);
+    return int(wxID_NONE);
+  };
+  Run([this] { Document()->SaveConfiguration(); });
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_FALSE(chooserTitle.empty());
+  EXPECT_EQ(box.title, chooserTitle.utf8_string());
+  const auto gtk = [](const char* label) { return std::string(g_dgettext("gtk30", label)); };
+  EXPECT_EQ(buttons, (std::vector<std::string>{gtk("_Cancel"), gtk("_Replace")}));
+  EXPECT_EQ(ReadText(written), "old");
 }
 
 }  // namespace

@@ -20,11 +20,14 @@
 #include "configurator/catalogue/records/productgroup.h"
 #include "configurator/catalogue/records/productgroup_artikel_entry.h"
 #include "configurator/catalogue/records/productgroup_artikel_entry_list.h"
+#include "configurator/document/vep_viewer_doc.h"
 #include "configurator/gui_helper/gui_helper.h"
 #include "configurator/services/ui/eula_dlg.h"
 #include "configurator/shell/vep_main_frame.h"
 #include "configurator/shell/vep_viewer_app.h"
 #include "kernel/base/qn_folders.h"
+#include "kernel/scene/qn_quest_answ_item.h"
+#include "platform/text_codec.h"
 #include "platform/text_conversion.h"
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
@@ -158,6 +161,15 @@ class ShellWindowsTest : public testing::Test {
   DialogAnswers dialogs_;
   CVepViewer_App* app_ = nullptr;
 };
+
+// The answer of the document's question with that caption; "?" when it has none.
+inline std::wstring AnswerOf(CVepViewer_Doc* document, const std::wstring& caption) {
+  qnQuestAnswItem item;
+  for (int index = 0; document->GetQuestion(index, item); ++index)
+    if (platform::utf16_to_wide(item.get_question_text(true).c_str()) == caption)
+      return platform::utf16_to_wide(item.get_answer_text(true).c_str());
+  return L"?";
+}
 
 // True when the group places the article in its current language.
 inline bool PlacesArticle(CProductgroup* group, const std::wstring& article) {

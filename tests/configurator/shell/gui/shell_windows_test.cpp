@@ -554,6 +554,38 @@ TEST_F(ShellWindowsTest, AStartFileThatCannotBeReadIsNamedInABoxAndOnStandardErr
   EXPECT_EQ(Frame()->GetActiveDocument()->GetCurrentArticleNumber(), L"W-1020");
 }
 
+// A length given as a word in a start file of an article, opened in the window and handed over by a second copy:
+// each time the box names the value not taken, and its line stands on standard error as every other box's does.
+TEST_F(ShellWindowsTest, ARefusedStartValueIsSaidInABoxAndOnStandardError) {
+  const fs::path start = fs::path(QN_SOURCE_DIR) / "tests/data/start_options/window_refused_parameter.xml";
+  std::vector<std::string> boxes;
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) boxes.push_back(box->GetMessage().utf8_string());
+    return wxID_OK;
+  };
+  // One line under the program's title that names the value.
+  const auto saysTheValue = [this](const std::string& said) {
+    return said.rfind(ToNarrow(Helper()->GetApplicationTitle()) + ": ", 0) == 0 &&
+           std::count(said.begin(), said.end(), '\n') == 1 && said.back() == '\n' &&
+           said.find("(abc)") != std::string::npos;
+  };
+  testing::internal::CaptureStderr();
+  const bool started = Start({L"-f=" + ToWide(start.string())});
+  std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(started);
+  ASSERT_EQ(boxes.size(), 1u) << said;
+  EXPECT_NE(boxes[0].find("abc"), std::string::npos) << boxes[0];
+  EXPECT_TRUE(saysTheValue(said)) << said;
+
+  boxes.clear();
+  testing::internal::CaptureStderr();
+  Frame()->ApplyCommandLine(L"-f=\"" + ToWide(start.string()) + L"\"");
+  said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(boxes.size(), 1u) << said;
+  EXPECT_NE(boxes[0].find("abc"), std::string::npos) << boxes[0];
+  EXPECT_TRUE(saysTheValue(said)) << said;
+}
+
 // The window's title is the program's title in the profile's language on every path: a German profile started
 // without a start file keeps it whole after the bill's question on closing was answered Yes and the file
 // dialog cancelled.
