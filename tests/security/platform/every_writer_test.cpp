@@ -1371,7 +1371,9 @@ TEST_F(EveryWriter, AFolderAnotherUserCouldFillStaysWhateverItsMarker) {
       fs::create_directory(folder);
       std::ofstream(folder / "contract.pdf") << "signed " << layout.suffix << "\n";
       const fs::path marker = mark(folder, layout.suffix);
-      if (layout.coworkers_marker) ASSERT_EQ(chown(marker.c_str(), kCoWorker, kCoWorker), 0);
+      if (layout.coworkers_marker) {
+        ASSERT_EQ(chown(marker.c_str(), kCoWorker, kCoWorker), 0);
+      }
       if (layout.linked_marker) fs::create_hard_link(marker, cell.shared.parent_path() / "marker-link");
       if (layout.open_nested) {
         const fs::path nested = folder / ".inner.stp.writing.Inner000";
