@@ -374,9 +374,13 @@ TEST_F(ExportFormats, TheExtensionCompletesAFileNameButNoDeviceName) {
   EXPECT_FALSE(write_scene(*scene, stl, {{"TARGETFILE", "/dev/full"}}));
   EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
   // The reader is there before the write (a FIFO nobody reads fails at once) and reads until the writer is done.
+  // A read with no writer yet would be an end of file at once: the test holds a writing end of its own until the
+  // write is over, so the reader waits for the writer however the two are scheduled.
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+  const int held = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(held, 0);
   auto read = std::async(std::launch::async, [reader] {
     std::string bytes;
     char buffer[4096];
@@ -385,7 +389,7 @@ TEST_F(ExportFormats, TheExtensionCompletesAFileNameButNoDeviceName) {
   });
   const bool written = write_scene(*scene, stl, {{"TARGETFILE", fifo.string()}});
   EXPECT_TRUE(written) << std::strerror(errno);
-  if (!written) close(open(fifo.c_str(), O_WRONLY));  // the reader's end of file
+  close(held);  // the reader's end of file
   EXPECT_EQ(read.get().empty(), !written);
   close(reader);
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "pipe.stl"));
