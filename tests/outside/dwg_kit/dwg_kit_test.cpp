@@ -264,18 +264,18 @@ TEST_F(DwgKit, SpendsABoundedTimeOnDwgDrawingsItRefuses) {
 // of processor time and more here), so the job ends near its bound.
 TEST_F(DwgKit, CutsTheReadAtWhatTheJobHasLeft) {
   set_find_file(plugin_beside_program);
-  start_job(2);
+  start_job(1);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(open_drawing(write("looping.dwg", looping_drawing()).c_str(), 1, 0), nullptr);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_STREQ(error_text(), "The DWG drawing was not read within 2 s");
-  EXPECT_GT(seconds, 1.9);
+  EXPECT_STREQ(error_text(), "The DWG drawing was not read within 1 s");
+  EXPECT_GT(seconds, 0.9);
   // Starting and ending the reader child on a busy machine may add seconds; the message above already tells
   // a cut read from one that ran to the drawing's own limits, so this bound only catches a read left to run on.
   EXPECT_LT(seconds, 15) << "more than the job had left";
   EXPECT_EQ(open_drawing((std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg").c_str(), 1, 0), nullptr);
   EXPECT_STREQ(error_text(),
-               "The DWG drawing is not read: this job already spent 2 s on DWG drawings it could not read");
+               "The DWG drawing is not read: this job already spent 1 s on DWG drawings it could not read");
   start_job();
 }
 
