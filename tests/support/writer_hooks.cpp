@@ -64,7 +64,6 @@ write_hook_arming arming_from_environment() {
   arming.victim_file = variable("QN_WRITE_HOOK_VICTIM_FILE");
   arming.victim_folder = variable("QN_WRITE_HOOK_VICTIM_FOLDER");
   arming.moved_to = variable("QN_WRITE_HOOK_MOVED_TO");
-  arming.stop_name = variable("QN_WRITE_HOOK_STOP_NAME");
   const std::string notify = variable("QN_WRITE_HOOK_NOTIFY");
   arming.notify = notify.empty() ? -1 : atoi(notify.c_str());
   if (arming.folder.empty()) arming.what = action::none;
@@ -158,9 +157,9 @@ void swap_new_entries() {
   inside = false;
 }
 
-// Whether `path` lies in the folder (or below it) and its name holds the target's.
-bool at_target(const std::string& path) {
-  return below_folder(path) && path.substr(path.rfind('/') + 1).find(state().arming.stop_name) != std::string::npos;
+// Whether `path` lies in the folder itself. An unnamed file shows as "<folder>/#<inode> (deleted)".
+bool in_folder(const std::string& path) {
+  return below_folder(path) && path.rfind('/') == state().arming.folder.size();
 }
 
 // Says once which process stopped: its id and a line feed.
@@ -172,20 +171,25 @@ void tell_stopped() {
   (void)told;
 }
 
-// A writer about to flush, rename or close its file in the folder stops here for good.
+// A writer about to flush, link, rename or close its file in the folder stops here for good.
 void stop_at(const std::string& path) {
-  if (!armed(action::pause) || !at_target(path)) return;
+  if (!armed(action::pause) || !in_folder(path)) return;
   tell_stopped();
   for (;;) pause();
 }
 
-// A writer that made its private folder (`name` relative to `folder`) holds in that call for two seconds, the
-// first time only; a signal that comes meanwhile is handled and the hold goes on to its end. The hold is long
-// enough for a signal's handler to be waiting for the writer before the writer goes on.
-void hold_at(int folder, const char* name) {
+// A writer that made its temporary in the folder (`fd`, opened with `flags`) holds in that call for two seconds,
+// the first time only; a signal that comes meanwhile is handled and the hold goes on to its end. The hold is long
+// enough for a signal's handler to be waiting for the writer before the writer goes on. Its temporary is an
+// unnamed file, or a hidden name the writer made sure was new.
+void hold_at(int fd, int flags) {
   if (!armed(action::hold) || state().stopped.load()) return;
+  const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+  const bool made_new = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+  if (!unnamed && !made_new) return;
   const int saved = errno;
-  if (at_target(resolved(folder, name))) {
+  const std::string path = descriptor_path(fd);
+  if (in_folder(path) && (unnamed || path[path.rfind('/') + 1] == '.')) {
     tell_stopped();
     timespec left{2, 0};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -219,6 +223,7 @@ int opened(Real* real, int flags, va_list arguments, Before... before) {
   const bool making = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
   const mode_t mode = making ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
   const int fd = real(before..., flags, mode);
+  if (fd >= 0) hold_at(fd, flags);
   return made(fd, fd >= 0 && (flags & O_CREAT) != 0);
 }
 
@@ -247,7 +252,6 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
           "QN_WRITE_HOOK_VICTIM_FILE=" + arming.victim_file,
           "QN_WRITE_HOOK_VICTIM_FOLDER=" + arming.victim_folder,
           "QN_WRITE_HOOK_MOVED_TO=" + arming.moved_to,
-          "QN_WRITE_HOOK_STOP_NAME=" + arming.stop_name,
           "QN_WRITE_HOOK_NOTIFY=" + std::to_string(arming.notify)};
 }
 
@@ -255,7 +259,6 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
 
 using qn_test::below_folder;
 using qn_test::descriptor_path;
-using qn_test::hold_at;
 using qn_test::made;
 using qn_test::next_definition;
 using qn_test::opened;
@@ -328,14 +331,12 @@ FILE* fopen64(const char* path, const char* how) {
 int mkdir(const char* path, mode_t mode) {
   static auto* const real = next_definition<int(const char*, mode_t)>("mkdir");
   const int result = real(path, mode);
-  if (result == 0) hold_at(AT_FDCWD, path);
   return made(result, result == 0);
 }
 
 int mkdirat(int folder, const char* path, mode_t mode) {
   static auto* const real = next_definition<int(int, const char*, mode_t)>("mkdirat");
   const int result = real(folder, path, mode);
-  if (result == 0) hold_at(folder, path);
   return made(result, result == 0);
 }
 
@@ -383,12 +384,14 @@ char* mkdtemp(char* pattern) {
 
 int link(const char* from, const char* to) {
   static auto* const real = next_definition<int(const char*, const char*)>("link");
+  if (qn_test::armed(qn_test::action::pause)) stop_at(resolved(AT_FDCWD, to));
   const int result = real(from, to);
   return made(result, result == 0);
 }
 
 int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
   static auto* const real = next_definition<int(int, const char*, int, const char*, int)>("linkat");
+  if (qn_test::armed(qn_test::action::pause)) stop_at(resolved(to_folder, to));
   const int result = real(from_folder, from, to_folder, to, flags);
   return made(result, result == 0);
 }

@@ -3,13 +3,14 @@
 // - swap: after every call that may have made a name in the folder, each new entry there (other than the
 //   names kept) is renamed away into another folder and a link to a victim file (a victim folder for a
 //   folder) is put in its place, as a co-worker sharing the folder would, before the writer's next step;
-// - pause: at the first flush, rename or close of a file written in the folder (or below it) whose name holds
-//   the target's, the writer's process id (and a line feed) goes to a descriptor and the writer stops there
-//   for good, for a signal to end it;
-// - hold: when the writer makes a folder in the folder whose name holds the target's (its private folder), the
-//   writer's process id (and a line feed) goes to a descriptor and the writer holds inside that call for two
-//   seconds before it goes on: a signal sent meanwhile meets the folder made and the writer still in the step
-//   that made it;
+// - pause: at the first flush, link, rename or close of a file written in the folder itself (the writer's
+//   temporary there, named or unnamed, or the name it links or renames into place there), the writer's process
+//   id (and a line feed) goes to a descriptor and the writer stops there for good, for a signal to end it; the
+//   files a library writes in the user's private temporary folder are not in the folder;
+// - hold: when the writer makes its temporary in the folder (an unnamed file, or a hidden name made with O_EXCL),
+//   the writer's process id (and a line feed) goes to a descriptor and the writer holds inside that call for two
+//   seconds before it goes on: a signal sent meanwhile meets the write in progress and the writer still in the
+//   step that made its temporary;
 // - refuse_lock: flock on a file or folder in the folder (or below it) fails with ENOLCK, as on file systems that
 //   refuse locks (some NFS, FUSE and CIFS mounts).
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
@@ -30,9 +31,8 @@ struct write_hook_arming {
   std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it
   std::string victim_file;        // swap: what the links lead to
   std::string victim_folder;
-  std::string moved_to;   // swap: where the new entries go
-  std::string stop_name;  // pause, hold: only at files or folders whose name holds this
-  int notify = -1;        // pause, hold: the stopped process's id is written here
+  std::string moved_to;  // swap: where the new entries go
+  int notify = -1;       // pause, hold: the stopped process's id is written here
 };
 
 // Arms the calls in this process (what = none disarms).

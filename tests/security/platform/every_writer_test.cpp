@@ -1,6 +1,7 @@
 // Every writer of a file the user asks for, against each hostile layout of the target's folder: one table whose
 // rows are the writers (how each is reached, the name it writes, what its output looks like) and whose columns
-// are the layouts (each a test of its own, which runs every row):
+// are the layouts (each a test of its own, which runs every row). Where a shell's redirection (`echo x > target`)
+// writes too, the writer does what it does in the same place:
 // - a co-worker sharing the folder swaps a link to a file of theirs in at every name the writer makes there,
 //   the moment the name appears, or has planted one at the target: the victim keeps its content and mode, and
 //   the writer either says it failed or leaves a regular file holding its output at the target;
@@ -12,31 +13,40 @@
 //   process's is refused with the reason;
 // - the disk is full and an old file stands at the target: it stays as it was, the failure gives the system's
 //   reason and nothing else is left;
-// - an old file of mode 0600 is replaced: the new one is 0600 too (a read-only one that root replaces: 0444);
-//   another user's file keeps its owner, a co-worker's file in a shared folder becomes the user's own;
-// - an old file with an access ACL is replaced: the new one has the same ACL; a new file in a folder with a default
-//   ACL gets what a shell's new file gets there; an old file whose group the user cannot keep gives the user's
-//   group no more than it gave others; a read-only file is kept and the
-//   write refused, unless root writes; a new name below /dev is refused and nothing is made there (in /dev/shm it
-//   is written); /dev/stdout is written in a PID namespace that shares the outer /proc;
-// - SIGTERM, SIGINT or SIGQUIT arrives while the writer commits or just after it made its private folder:
-//   nothing but the old target is left in the folder; a write killed there (SIGKILL) leaves its private
-//   folder, which the next write of the target removes, while folders under such names that another user could
-//   have filled (a forged marker) stay;
-// - FAT and exFAT volumes of fixed owners and modes, for the user and for root: written as a shell writes there.
-// The library writers and the configurator's own run in this process (the calls of the kernel library, the
-// report engine and the document without windows), the programs as children. The moments are made exact by
-// hooks on the C library's calls (support/writer_hooks.h): in this process for the in-process writers, preloaded
-// into the programs.
+// - a replaced file keeps what a shell's redirection keeps: its mode (0600 stays 0600; a read-only one that root
+//   replaces stays 0444), its access ACL, its other hard links (which show the new content), its extended
+//   attributes and flags, its bits and absent ACL in a folder given a default ACL after it was made, and, where
+//   the user is not in its group, its group and mode, so that nobody reads it who could not before; another
+//   user's file keeps its owner, a co-worker's file in a shared folder becomes the user's own;
+// - a new file gets what a shell's new file gets in its folder: the default ACL, the folder's group where the
+//   folder is setgid, also of a group the user is not in; a read-only file is kept and the write refused, unless
+//   root writes; a new name below /dev is refused and nothing is made there (in /dev/shm it is written);
+//   /dev/stdout is written in a PID namespace that shares the outer /proc;
+// - SIGTERM, SIGINT or SIGQUIT arrives while the writer commits or just after it made its temporary in the
+//   folder: nothing but the old target is left in the folder; a write killed there (SIGKILL) leaves nothing where
+//   the file system has unnamed files (the test's own folder, also a setgid one, and ext4), at most its one
+//   hidden temporary on FAT, and the next write works; folders under the names that writers once gave their
+//   private folders, also ones another user could have filled, stay with all they hold;
+// - FAT and exFAT volumes of fixed owners and modes (for the user, for root, and at umask 000 for one user and
+//   written by another), a long non-ASCII name on exFAT, mounts that refuse chmod or chown, a folder with the
+//   append-only flag: the output is written, nothing of the user's is removed and nothing else is left.
+// The library writers and the configurator's own run in this process or in child processes of it (the calls of
+// the kernel library, the report engine and the document without windows), the programs as children. Most columns
+// run the writers side by side, each in a child process of its own, and a column that mounts volumes mounts them
+// once, with a folder per writer. The moments are made exact by hooks on the C library's calls
+// (support/writer_hooks.h): in this process for the in-process writers, preloaded into the programs.
 #include <acl/libacl.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <linux/securebits.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/acl.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -44,9 +54,11 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -58,6 +70,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <set>
@@ -239,17 +252,34 @@ class FifoReader {
   std::thread thread_;
 };
 
-// Runs `body` in a child process and returns the faults it found there (each a line); a child that does not
-// end within `seconds` or ends otherwise gives a fault of its own.
-std::vector<std::string> FaultsInChild(const std::function<std::vector<std::string>()>& body, unsigned seconds) {
+// A child process that runs a body and sends back the faults it found there (each a line).
+struct ChildWithFaults {
+  pid_t pid = -1;
+  int faults = -1;  // the end the faults come from
+  unsigned seconds = 0;
+};
+
+// Starts `body` in a child process that is ended after `seconds`.
+ChildWithFaults StartInChild(const std::function<std::vector<std::string>()>& body, unsigned seconds) {
+  ChildWithFaults started;
+  started.seconds = seconds;
   int channel[2];
-  if (pipe2(channel, O_CLOEXEC) != 0) return {"no pipe to the child"};
-  const pid_t child = fork();
-  if (child == 0) {
+  if (pipe2(channel, O_CLOEXEC) != 0) return started;
+  started.pid = fork();
+  if (started.pid == 0) {
     close(channel[0]);
     alarm(seconds);
+    std::vector<std::string> faults;
+    // Whatever the body throws ends here: the child must never go on into the test program's own steps.
+    try {
+      faults = body();
+    } catch (const std::exception& thrown) {
+      faults.push_back(std::string("thrown: ") + thrown.what());
+    } catch (...) {
+      faults.push_back("thrown: something that is no exception");
+    }
     std::string text;
-    for (const std::string& fault : body()) text += fault + '\0';
+    for (const std::string& fault : faults) text += fault + '\0';
     for (std::size_t sent = 0; sent < text.size();) {
       const ssize_t count = write(channel[1], text.data() + sent, text.size() - sent);
       if (count <= 0) break;
@@ -258,12 +288,24 @@ std::vector<std::string> FaultsInChild(const std::function<std::vector<std::stri
     _exit(0);
   }
   close(channel[1]);
+  if (started.pid < 0) {
+    close(channel[0]);
+    return started;
+  }
+  started.faults = channel[0];
+  return started;
+}
+
+// The faults of a child started so, once it ended; one that did not end within its time or ended otherwise gives a
+// fault of its own.
+std::vector<std::string> FaultsOf(const ChildWithFaults& child) {
+  if (child.pid < 0) return {std::string("no child process: ") + std::strerror(errno)};
   std::string text;
   char piece[4096];
-  for (ssize_t count; (count = read(channel[0], piece, sizeof piece)) > 0;) text.append(piece, count);
-  close(channel[0]);
+  for (ssize_t count; (count = read(child.faults, piece, sizeof piece)) > 0;) text.append(piece, count);
+  close(child.faults);
   int status = 0;
-  waitpid(child, &status, 0);
+  waitpid(child.pid, &status, 0);
   std::vector<std::string> faults;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find('\0', at);
@@ -271,9 +313,24 @@ std::vector<std::string> FaultsInChild(const std::function<std::vector<std::stri
     at = end + 1;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    faults.push_back("the write did not end within " + std::to_string(seconds) + " s (ended by signal " +
+    faults.push_back("the write did not end within " + std::to_string(child.seconds) + " s (ended by signal " +
                      std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0) + ")");
   return faults;
+}
+
+// Runs `body` in a child process and returns the faults it found there; a child that does not end within
+// `seconds` or ends otherwise gives a fault of its own.
+std::vector<std::string> FaultsInChild(const std::function<std::vector<std::string>()>& body, unsigned seconds) {
+  return FaultsOf(StartInChild(body, seconds));
+}
+
+// How many writers' cells run side by side: as many as the cores this process may use, at least two (a cell waits
+// much of its time for programs, mounts and the hooks' holds) and at most four (other tests share the machine).
+unsigned CellsAtOnce() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+  return static_cast<unsigned>(std::clamp(count, 2, 4));
 }
 
 // A small file system of its own on `folder`, in a mount namespace of this process's own (needs root).
@@ -352,6 +409,184 @@ bool LooksLikeBinaryStl(const std::string& bytes) {
   return facets > 0 && bytes.size() == 84 + 50 * static_cast<std::size_t>(facets);
 }
 
+// The access ACL of `path` as text, or why there is none.
+std::string AclText(const fs::path& path) {
+  acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+  if (acl == nullptr) return std::string("no ACL: ") + std::strerror(errno);
+  char* text = acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+  const std::string said = text != nullptr ? text : "";
+  acl_free(text);
+  acl_free(acl);
+  return said;
+}
+
+// Sets the ACL `text` (the access ACL, or a folder's default ACL) on `path`; empty when set, else why not. A text
+// without a mask gets the one its entries need.
+std::string SetAcl(const fs::path& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t acl = acl_from_text(text);
+  if (acl == nullptr) return std::string("no ACL from ") + text;
+  if (std::strstr(text, "m::") == nullptr && acl_calc_mask(&acl) != 0) {
+    acl_free(acl);
+    return std::string("no mask for ") + text;
+  }
+  const int result = acl_set_file(path.c_str(), type, acl);
+  const int cause = errno;
+  acl_free(acl);
+  return result == 0 ? std::string() : std::string("no ACL can be set here: ") + std::strerror(cause);
+}
+
+// Takes rights of root's (`capabilities`) from this process and every program it starts: CAP_DAC_OVERRIDE, so that
+// root meets a file's mode as its owner does; CAP_CHOWN, so that root cannot give a file a group it is not in.
+// Empty when taken, else why not.
+std::string GiveUp(std::initializer_list<int> capabilities) {
+  std::uint32_t bits = 0;
+  for (const int capability : capabilities) {
+    if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+      return std::string("a right of root's cannot be given up: ") + std::strerror(errno);
+    bits |= 1u << capability;
+  }
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return std::string("capget: ") + std::strerror(errno);
+  data[0].effective &= ~bits;
+  data[0].permitted &= ~bits;
+  data[0].inheritable &= ~bits;
+  if (syscall(SYS_capset, &header, data) != 0) return std::string("capset: ") + std::strerror(errno);
+  return {};
+}
+
+// Root as a plain user: uid 0 in no group but its own and without the rights that pass over a file's owner, mode
+// and group, so that files, folders, ACLs and volumes meet it as they meet any other user. Empty when done, else
+// why not.
+std::string AsAPlainUser() {
+  if (setgroups(0, nullptr) != 0) return std::string("setgroups: ") + std::strerror(errno);
+  return GiveUp({CAP_CHOWN, CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_FSETID});
+}
+
+// Another user of the machine: uid and gid 2000, in no other group, without root's rights over owners, modes and
+// groups but with its rights to read and search every folder and to write every file, so that the test's own
+// folders (below a temporary folder that may be root's alone) and the files of the programs and libraries there
+// stay in reach, also for a program that asks access() first. The programs it starts keep the same rights. Empty
+// when done, else why not.
+std::string AsAnotherUser() {
+  constexpr uid_t kAnother = 2000;
+  // The rights stay over the change of user (which would clear them) and for access(), which otherwise checks
+  // without them for any user but root.
+  if (prctl(PR_SET_SECUREBITS, SECBIT_NO_SETUID_FIXUP, 0, 0, 0) != 0 || setgroups(0, nullptr) != 0 ||
+      setresgid(kAnother, kAnother, kAnother) != 0 || setresuid(kAnother, kAnother, kAnother) != 0)
+    return std::string("another user cannot be played: ") + std::strerror(errno);
+  const std::uint32_t reach = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  data[0].effective = data[0].permitted = data[0].inheritable = reach;
+  if (syscall(SYS_capset, &header, data) != 0) return std::string("capset: ") + std::strerror(errno);
+  for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+    if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, capability, 0, 0) != 0)
+      return std::string("the programs cannot keep the rights: ") + std::strerror(errno);
+  return {};
+}
+
+// What a shell's redirection (`echo x > path`) does: it writes into the file that stands there, or makes a new one
+// in the folder by the kernel's rules (0666 less the umask, the folder's default ACL and setgid group). Empty when
+// written, else why not.
+std::string ShellRedirects(const fs::path& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::string("a shell's redirection fails here: ") + std::strerror(errno);
+  const bool written = write(fd, "x\n", 2) == 2;
+  const int cause = errno;
+  close(fd);
+  return written ? std::string() : std::string("a shell's redirection fails here: ") + std::strerror(cause);
+}
+
+// What a file carries besides its bytes: all a shell's redirection keeps of the file it writes into.
+struct Carried {
+  uid_t owner = 0;
+  gid_t group = 0;
+  mode_t mode = 0;
+  nlink_t links = 0;
+  std::string acl;     // the access ACL as text where it says more than the mode, else "none"
+  std::string tags;    // the extended attribute user.xdg.tags
+  unsigned flags = 0;  // the inode's flags (chattr)
+};
+
+Carried CarriedBy(const fs::path& path) {
+  Carried carried;
+  const struct stat status = Status(path);
+  carried.owner = status.st_uid;
+  carried.group = status.st_gid;
+  carried.mode = status.st_mode & 07777;
+  carried.links = status.st_nlink;
+  carried.acl = acl_extended_file_nofollow(path.c_str()) == 1 ? AclText(path) : "none";
+  char tags[256];
+  const ssize_t length = getxattr(path.c_str(), "user.xdg.tags", tags, sizeof tags);
+  if (length > 0) carried.tags.assign(tags, static_cast<std::size_t>(length));
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  int flags = 0;
+  if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) carried.flags = static_cast<unsigned>(flags);
+  if (fd >= 0) close(fd);
+  return carried;
+}
+
+// How what `name` carries differs from what a shell's file carries: each difference a line.
+std::vector<std::string> Unlike(const std::string& name, const Carried& file, const Carried& shells) {
+  std::vector<std::string> found;
+  const auto differs = [&](const char* what, const std::string& has, const std::string& shell) {
+    if (has != shell) found.push_back(name + " has " + what + " " + has + " where a shell's file has " + shell);
+  };
+  differs("owner", std::to_string(file.owner), std::to_string(shells.owner));
+  differs("group", std::to_string(file.group), std::to_string(shells.group));
+  differs("mode", Octal(file.mode), Octal(shells.mode));
+  differs("links", std::to_string(file.links), std::to_string(shells.links));
+  differs("ACL", file.acl, shells.acl);
+  differs("user.xdg.tags", "\"" + file.tags + "\"", "\"" + shells.tags + "\"");
+  const auto hex = [](unsigned flags) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%#x", flags);
+    return std::string(text);
+  };
+  differs("flags", hex(file.flags), hex(shells.flags));
+  return found;
+}
+
+// Whether the writer said it wrote and what stands at the target is its output, with the files that belong beside
+// it: the faults, each a line.
+std::vector<std::string> WrittenFaults(const Writer& writer, const Outcome& outcome, const fs::path& target) {
+  if (!outcome.written) return {"not written; said: " + outcome.said};
+  const struct stat status = Status(target);
+  if (S_ISLNK(status.st_mode)) return {"said written, but the target is a link"};
+  if (!S_ISREG(status.st_mode))
+    return {"said written, but no regular file stands at the target; said: " + outcome.said};
+  std::vector<std::string> found;
+  const std::string bytes = Read(target);
+  if (!writer.looks_written(bytes))
+    found.push_back("said written, but the target does not hold the output (" + std::to_string(bytes.size()) +
+                    " bytes): " + bytes.substr(0, 80));
+  for (const std::string& name : writer.beside)
+    if (!S_ISREG(Status(target.parent_path() / name).st_mode)) found.push_back(name + " is missing beside the target");
+  return found;
+}
+
+// What stands in the folder but the target, the outputs beside it and `also`.
+std::set<std::string> LeftBeside(const Writer& writer, const fs::path& folder, std::set<std::string> also = {}) {
+  std::set<std::string> left = Entries(folder);
+  left.erase(writer.file);
+  for (const std::string& name : writer.beside) left.erase(name);
+  for (const std::string& name : also) left.erase(name);
+  return left;
+}
+
+// The faults `more` added to `found`, each led by `what`.
+void Add(std::vector<std::string>& found, const std::vector<std::string>& more, const std::string& what = "") {
+  for (const std::string& fault : more) found.push_back(what.empty() ? fault : what + ": " + fault);
+}
+
+// Whether the file system of `folder` makes unnamed files (O_TMPFILE).
+bool MakesUnnamedFiles(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
+}
+
 class EveryWriter : public qn_test::demo_document {
  protected:
   void SetUp() override {
@@ -400,7 +635,7 @@ class EveryWriter : public qn_test::demo_document {
     qnlab::qnApi* api = app.qn.GetApi();
     api->qnApiExports_SetValue(format, L"TARGETFILE_ASK", L"false");
     for (const auto& [key, value] : options) api->qnApiExports_SetValue(format, key, value);
-    api->qnApiExports_SetValue(format, L"TARGETFILE", target.wstring().c_str());
+    api->qnApiExports_SetValue(format, L"TARGETFILE", platform::utf8_to_wide(target.string()).c_str());
     errno = 0;
     const bool written = api->qnApiExports_DoExport2(format, scene != 0 ? scene : doc->GetScene(), 0);
     return {written, written ? std::string() : platform::system_reason(errno)};
@@ -409,7 +644,7 @@ class EveryWriter : public qn_test::demo_document {
   // A command of the document, answering its save dialog with the target: what it said in boxes and on
   // standard error; a write that failed says so ("... could not be written: <reason>").
   Outcome Command(const fs::path& target, const std::function<void()>& command) {
-    app.ui.paths = {target.wstring()};
+    app.ui.paths = {platform::utf8_to_wide(target.string())};
     app.ui.messages.clear();
     testing::internal::CaptureStderr();
     command();
@@ -459,7 +694,7 @@ class EveryWriter : public qn_test::demo_document {
 
   Outcome DataSheet(const fs::path& target) {
     errno = 0;
-    const bool written = app.qn.WritePdf3D(doc->GetScene(), target.wstring());
+    const bool written = app.qn.WritePdf3D(doc->GetScene(), platform::utf8_to_wide(target.string()));
     return {written, written ? std::string() : platform::system_reason(errno)};
   }
 
@@ -585,8 +820,11 @@ class EveryWriter : public qn_test::demo_document {
     fs::path moved;  // where the co-worker puts what they swapped away
   };
 
-  Cell NewCell(const Writer& writer) {
-    const fs::path root = tmp.path() / ("cell-" + std::to_string(++cells_));
+  // A cell in the test's folder or in `base` (a volume); its name holds the process's, so that cells made side by
+  // side in child processes never meet.
+  Cell NewCell(const Writer& writer, const fs::path& base = {}) {
+    const fs::path root =
+        (base.empty() ? tmp.path() : base) / ("cell-" + std::to_string(getpid()) + "-" + std::to_string(++cells_));
     fs::create_directories(root / "shared");
     const fs::path shared = fs::canonical(root / "shared");
     Cell cell{shared, shared / writer.file, root / "victim" / "notes.txt", root / "victim" / "folder", root / "moved"};
@@ -659,10 +897,7 @@ class EveryWriter : public qn_test::demo_document {
 
   // Nothing in the folder but the target, the outputs beside it and `also`.
   static void ExpectNothingLeft(const Writer& writer, const fs::path& folder, std::set<std::string> also = {}) {
-    std::set<std::string> left = Entries(folder);
-    left.erase(writer.file);
-    for (const std::string& name : writer.beside) left.erase(name);
-    for (const std::string& name : also) left.erase(name);
+    const std::set<std::string> left = LeftBeside(writer, folder, std::move(also));
     EXPECT_TRUE(left.empty()) << "left in the folder: " << Listed(left);
   }
 
@@ -672,6 +907,57 @@ class EveryWriter : public qn_test::demo_document {
       SCOPED_TRACE(writer.name + " / " + column);
       cell(writer);
     }
+  }
+
+  using CellFaults = std::function<std::vector<std::string>(const Writer&)>;
+
+  // Runs `cell` for every writer, each in a child process of its own, a few side by side (a writer's cell is
+  // independent of the others': its own folders, and its own copy of the document and of the hooks); each fault a
+  // cell returns is given back led by the writer's name and the column's.
+  std::vector<std::string> AllSideBySide(const char* column, const CellFaults& cell) {
+    std::vector<std::string> found;
+    std::vector<std::pair<const Writer*, ChildWithFaults>> running;
+    for (std::size_t next = 0; next < writers_.size() || !running.empty();) {
+      while (next < writers_.size() && running.size() < CellsAtOnce()) {
+        const Writer& writer = writers_[next++];
+        const ChildWithFaults child = StartInChild([&] { return cell(writer); }, 600);
+        if (child.pid < 0) {
+          Add(found, FaultsOf(child), writer.name + " / " + column);
+        } else {
+          running.emplace_back(&writer, child);
+        }
+      }
+      std::vector<pollfd> ends;
+      for (const auto& [writer, child] : running) ends.push_back({child.faults, POLLIN, 0});
+      if (poll(ends.data(), ends.size(), -1) < 0 && errno != EINTR) break;
+      for (std::size_t at = ends.size(); at-- > 0;) {
+        if (ends[at].revents == 0) continue;
+        Add(found, FaultsOf(running[at].second), running[at].first->name + " / " + column);
+        running.erase(running.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+    }
+    return found;
+  }
+
+  // Runs `cell` for every writer side by side (AllSideBySide) in one child process that first runs `prepare`: the
+  // mounts the column's writers share, in a mount namespace of that process's own (an answer other than empty is
+  // why they cannot be made), then `finish`, which unmounts them.
+  void ForEachWriterSideBySide(const char* column, const CellFaults& cell, const std::function<std::string()>& prepare,
+                               const std::function<void()>& finish) {
+    const std::vector<std::string> faults = FaultsInChild(
+        [&]() -> std::vector<std::string> {
+          std::vector<std::string> found;
+          const std::string missing = prepare();
+          if (missing.empty()) found = AllSideBySide(column, cell);
+          if (!missing.empty()) found.push_back(std::string(column) + ": " + missing);
+          finish();
+          return found;
+        },
+        1100);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  }
+  void ForEachWriterSideBySide(const char* column, const CellFaults& cell) {
+    for (const std::string& fault : AllSideBySide(column, cell)) ADD_FAILURE() << fault;
   }
 
   // Runs `cell` for each writer in a child process with a /dev of its own (MountOwnDev), so the machine's stays as
@@ -707,8 +993,8 @@ class EveryWriter : public qn_test::demo_document {
     return faults.empty() ? std::string() : faults.front() + " (needs root)";
   }
 
-  // A write stopped by the hooks in a child process (`what`: pause at the commit, or hold once the private
-  // folder is made): the child, and the process that stopped (the child itself for an in-process writer, the
+  // A write stopped by the hooks in a child process (`what`: pause at the commit, or hold once its temporary
+  // is made in the folder): the child, and the process that stopped (the child itself for an in-process writer, the
   // program for a program); 0 when the write ended without a step to stop at. An in-process writer runs under
   // platform's handler of the signals that end the configurator (its windowless form, at once), a program under
   // its own.
@@ -723,7 +1009,6 @@ class EveryWriter : public qn_test::demo_document {
     write_hook_arming arming;
     arming.what = what;
     arming.folder = cell.shared.string();
-    arming.stop_name = writer.file;
     arming.notify = stops[1];
     started.child = fork();
     if (started.child == 0) {
@@ -769,11 +1054,30 @@ class EveryWriter : public qn_test::demo_document {
     }
   }
 
-  // The child's end removed the folders this process owns (the document's among them): a new document.
-  void Reopen() {
-    qn_forget_tmp_folder();
-    Open();
-    PrepareDocument();
+  // A write killed during its commit (SIGKILL: no handler runs), then the
+  // next write of the same target; the faults. Where the file system has unnamed files the killed write leaves
+  // nothing beside the target, since its file had no name yet; elsewhere at most its one hidden temporary
+  // (".qnwrite-" and a few letters), which stays. The next write puts its output at the target and leaves nothing
+  // more.
+  static std::vector<std::string> KilledThenWritten(const Writer& writer, const Cell& cell, bool unnamed_files) {
+    const fs::path& target = cell.target;
+    PlantOldFile(target, 0644);
+    const StoppedWrite killed = StartStoppedWrite(writer, cell, hook::pause);
+    if (killed.stopped != 0) kill(killed.stopped, SIGKILL);
+    AwaitEnd(killed.child);
+    if (killed.stopped == 0) return {"the write ended without a step to stop at"};
+    std::vector<std::string> found;
+    if (Read(target) != kOldText) found.push_back("the killed write did not leave the old file as it was");
+    const std::set<std::string> left = LeftBeside(writer, cell.shared);
+    const bool its_temporary = left.size() == 1 && StartsWith(*left.begin(), ".qnwrite-") &&
+                               S_ISREG(Status(cell.shared / *left.begin()).st_mode);
+    if (!left.empty() && (unnamed_files || !its_temporary)) found.push_back("the killed write left " + Listed(left));
+    const Outcome outcome = writer.write(target);
+    Add(found, WrittenFaults(writer, outcome, target), "the next write");
+    std::set<std::string> more = LeftBeside(writer, cell.shared);
+    for (const std::string& name : left) more.erase(name);
+    if (!more.empty()) found.push_back("the next write left " + Listed(more));
+    return found;
   }
 
   qn_test::scoped_env environment_{"QNLAB_REPORT_NO_DIALOGS", "QNLAB_REPORT_EXPORT_PATH", "XDG_DATA_HOME", "PATH"};
@@ -911,27 +1215,29 @@ TEST_F(EveryWriter, AReplacedFileKeepsItsMode) {
 }
 
 // The writer stops in the middle of its write and gets one of the signals that end a program: at its first
-// flush, rename or close of its file (a file in the folder, or below it, whose name holds the target's), or
-// just after it made its private folder beside the target. SIGTERM, SIGINT (Ctrl-C) and SIGQUIT (Ctrl-\) each
-// leave nothing but the old target. The writers of this process run inside the configurator, which ends by the
-// signal through platform's handler (its windowless form, at once): so does the child they run in here. A
-// program the test starts meets the signal with whatever handler it has of its own. Held at its folder, each
-// write takes two seconds: there SIGINT and SIGQUIT go to the programs only, since for the writers of this
-// process they differ from SIGTERM in nothing but the number the one handler gets.
+// flush, link, rename or close of a file in the folder (its temporary there, which may have no name yet), or just
+// after it made its temporary in the folder. SIGTERM, SIGINT (Ctrl-C) and SIGQUIT (Ctrl-\) each leave nothing but
+// the old target. The writers of this process run inside the configurator, which ends by the signal through
+// platform's handler (its windowless form, at once): so does the child they run in here. A program the test
+// starts meets the signal with whatever handler it has of its own. Held at its temporary, each write takes two
+// seconds: there SIGINT and SIGQUIT go to the programs only, since for the writers of this process they differ
+// from SIGTERM in nothing but the number the one handler gets. Each writer's cell runs in a child process of its
+// own, whose folders the handler of its stopped write may remove; the writers run side by side.
 TEST_F(EveryWriter, ASignalThatEndsTheWriterLeavesOnlyTheOldFile) {
   const struct {
     const char* name;
     hook what;
-  } moments[] = {{"during the commit", hook::pause}, {"once the private folder is made", hook::hold}};
+  } moments[] = {{"during the commit", hook::pause}, {"once its temporary is made", hook::hold}};
   const struct {
     const char* name;
     int number;
   } signals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
-  for (const auto& moment : moments) {
-    for (const auto& ending : signals) {
-      const std::string column = std::string(ending.name) + " " + moment.name;
-      ForEachWriter(column.c_str(), [&](const Writer& writer) {
-        if (moment.what == hook::hold && ending.number != SIGTERM && !writer.program) return;
+  ForEachWriterSideBySide("a signal that ends the writer", [&](const Writer& writer) {
+    std::vector<std::string> found;
+    for (const auto& moment : moments) {
+      for (const auto& ending : signals) {
+        if (moment.what == hook::hold && ending.number != SIGTERM && !writer.program) continue;
+        const std::string column = std::string(ending.name) + " " + moment.name;
         const Cell cell = NewCell(writer);
         const fs::path& target = cell.target;
         PlantOldFile(target, 0644);
@@ -939,60 +1245,41 @@ TEST_F(EveryWriter, ASignalThatEndsTheWriterLeavesOnlyTheOldFile) {
         if (paused.stopped != 0) {
           kill(paused.stopped, ending.number);
         } else {
-          ADD_FAILURE() << "the write ended without a step to stop at";
+          found.push_back(column + ": the write ended without a step to stop at");
         }
         AwaitEnd(paused.child);
-        std::set<std::string> left = Entries(cell.shared);
-        left.erase(writer.file);
         // A file that belongs to the output (the OBJ's materials) is committed on its own before the main file, so
-        // a signal between the two leaves it whole and in place; what must never stay is a temporary or private
-        // folder.
-        for (const std::string& beside : writer.beside) left.erase(beside);
-        EXPECT_TRUE(left.empty()) << "left in the folder: " << Listed(left);
-        // Stopped at the commit, the writer never goes on. Held once its folder is made, it goes on after the
+        // a signal between the two leaves it whole and in place; what must never stay is a temporary.
+        const std::set<std::string> left = LeftBeside(writer, cell.shared);
+        if (!left.empty()) found.push_back(column + ": left in the folder: " + Listed(left));
+        // Stopped at the commit, the writer never goes on. Held once its temporary is made, it goes on after the
         // hold and may put its whole output in place before the end the signal asked for has come.
         const std::string now = Read(target);
-        EXPECT_TRUE(now == kOldText || (moment.what == hook::hold && writer.looks_written(now)))
-            << "the target holds neither the old file nor the whole output: " << now.substr(0, 80);
-        if (!writer.program) Reopen();
-      });
+        if (now != kOldText && !(moment.what == hook::hold && writer.looks_written(now)))
+          found.push_back(column +
+                          ": the target holds neither the old file nor the whole output: " + now.substr(0, 80));
+      }
     }
-  }
+    return found;
+  });
 }
 
-// A write killed during its commit (SIGKILL: no handler runs) leaves its private folder beside the target; the
-// next write of the same target removes it, so that afterwards only the target, holding the new output, and
-// what belongs beside it are there. So too in a setgid group folder, whose bit the private folder inherits.
+// A write killed during its commit leaves nothing where the file system has unnamed files (the test's own
+// folder; where it has none, at most its one temporary), and the next write leaves its output alone. So too in a
+// setgid group folder.
 TEST_F(EveryWriter, AWriteAfterAKilledOneLeavesOnlyItsOutput) {
+  const bool unnamed_files = MakesUnnamedFiles(tmp.path());
   const struct {
     const char* name;
     mode_t folder_mode;  // 0: as made
   } layouts[] = {{"a write after one killed during its commit", 0},
                  {"a write after one killed in a setgid group folder", 02775}};
   for (const auto& layout : layouts) {
-    ForEachWriter(layout.name, [&](const Writer& writer) {
+    ForEachWriterSideBySide(layout.name, [&](const Writer& writer) -> std::vector<std::string> {
       const Cell cell = NewCell(writer);
-      const fs::path& target = cell.target;
-      if (layout.folder_mode != 0) {
-        ASSERT_EQ(chmod(cell.shared.c_str(), layout.folder_mode), 0);
-      }
-      PlantOldFile(target, 0644);
-      const StoppedWrite killed = StartStoppedWrite(writer, cell, hook::pause);
-      if (killed.stopped != 0) kill(killed.stopped, SIGKILL);
-      AwaitEnd(killed.child);
-      ASSERT_NE(killed.stopped, 0) << "the write ended without a step to stop at";
-      std::set<std::string> left = Entries(cell.shared);
-      left.erase(writer.file);
-      for (const std::string& beside : writer.beside) left.erase(beside);
-      ASSERT_FALSE(left.empty()) << "the killed write left nothing beside the target to remove";
-      for (const std::string& name : left) {
-        EXPECT_EQ(Status(cell.shared / name).st_mode & S_ISGID, layout.folder_mode & S_ISGID)
-            << name << " did not inherit the folder's setgid bit";
-      }
-      const Outcome outcome = writer.write(target);
-      EXPECT_TRUE(outcome.written) << outcome.said;
-      ExpectOutputWhereSaid(writer, outcome, target);
-      ExpectNothingLeft(writer, cell.shared);
+      if (layout.folder_mode != 0 && chmod(cell.shared.c_str(), layout.folder_mode) != 0)
+        return {std::string("the folder cannot be made setgid: ") + std::strerror(errno)};
+      return KilledThenWritten(writer, cell, unnamed_files);
     });
   }
 }
@@ -1210,109 +1497,427 @@ TEST_F(EveryWriter, AReplacedFileOfAnotherUserKeepsItsOwnerUnlessPlanted) {
 // - volumes of fixed owners and modes (USB sticks and cards, FAT or exFAT, mounted for their user: every entry
 //   shows the mount's owner and its umask's mode, and no mode or owner can be set), mounted through FUSE in a mount
 //   namespace of its own, with umask 022 and 077, for the process's user and for another user (root writes onto
-//   it): a new file and an old one replaced are written as a shell's redirection writes them, and nothing else is
-//   left;
-// - folders of the user's that someone renamed to private folders' names (one holding files only, one with a
-//   subfolder), and ones that another user could fill with a marker of the writer's form: the next write of the
-//   target leaves them with all they hold;
+//   it), and with umask 000 for another user, which a third user writes as a shell does there: a new file and an
+//   old one replaced are written as a shell's redirection writes them, and nothing else is left; on exFAT, which
+//   stores names as Unicode, so is a long name of characters beyond ASCII;
+// - a write killed during its commit on ext4 leaves nothing, on FAT at most its one temporary;
+// - mounts that refuse every chmod or every chown while they keep owners (bindfs): the output is written, an old
+//   file keeps its owner and mode, and nothing of the user's goes;
+// - a folder with the append-only flag: new files are written there and old ones rewritten in place, and nothing
+//   is left, since nothing could ever be removed there;
+// - folders of the user's that someone renamed to the names writers once gave their private folders (one holding
+//   files only, one with a subfolder), and ones that another user could fill with a marker of that form: the next
+//   write of the target leaves them with all they hold;
 // - a file system that refuses locks (flock fails with ENOLCK, as on some NFS, FUSE and CIFS mounts): the write
-//   goes on without the lock and leaves nothing.
+//   goes on and leaves nothing.
+
+// Why volumes that need `tools` (Debian's `packages`) cannot be mounted here; empty when they can.
+std::string VolumeToolsMissing(const std::vector<std::string>& tools, const char* packages) {
+  if (geteuid() != 0) return "mounting a volume needs root";
+  if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
+  std::string probe = "true";
+  for (const std::string& tool : tools) probe += " && command -v " + tool + " >/dev/null";
+  if (std::system(probe.c_str()) != 0) {
+    std::string names;
+    for (const std::string& tool : tools) names += (names.empty() ? "" : ", ") + tool;
+    return names + ": one is missing (Debian packages " + packages + ")";
+  }
+  return {};
+}
+const std::vector<std::string> kFatTools = {"mkfs.vfat", "fusefat"};
+constexpr const char* kFatPackages = "dosfstools, fusefat";
+const std::vector<std::string> kExFatTools = {"mkfs.exfat", "mount.exfat-fuse", "losetup"};
+constexpr const char* kExFatPackages = "exfatprogs, exfat-fuse, mount";
+
+// Volumes mounted in a mount namespace of this process's own, which nobody else sees and which goes with the
+// process's end; each is made in an image of its own beside its mount point and all are let go together.
+class Volumes {
+ public:
+  // Enters the mount namespace of this process's own (needs root).
+  static std::string OwnNamespace() {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("no mount namespace of its own: ") + std::strerror(errno);
+    return {};
+  }
+
+  // A FAT volume through FUSE (fusefat) with the mount's `options` (uid, gid, umask).
+  std::string Fat(const fs::path& folder, const std::string& options) {
+    fs::create_directories(folder);
+    const std::string image = folder.string() + ".img";
+    const std::string command = "truncate -s 64M '" + image + "' && mkfs.vfat '" + image +
+                                "' >/dev/null && fusefat -o rw+," + options + ",allow_other '" + image + "' '" +
+                                folder.string() + "' >/dev/null 2>&1";
+    return Mounted(std::system(command.c_str()) == 0, folder, "no FAT volume could be made and mounted");
+  }
+
+  // An exFAT volume through FUSE (exfat-fuse), which needs a block device: a loop device on the image.
+  std::string ExFat(const fs::path& folder, const std::string& options) {
+    fs::create_directories(folder);
+    const std::string image = folder.string() + ".img";
+    const std::string made = "truncate -s 64M '" + image + "' && mkfs.exfat '" + image +
+                             "' >/dev/null 2>&1 && losetup -f --show '" + image + "'";
+    FILE* attach = popen(made.c_str(), "r");
+    char device[64] = {};
+    const bool attached = attach != nullptr && fgets(device, sizeof device, attach) != nullptr;
+    if (attach != nullptr) pclose(attach);
+    if (!attached) return "no loop device for the exFAT volume";
+    std::string loop = device;
+    loop.erase(loop.find_last_not_of('\n') + 1);
+    loops_.push_back(loop);
+    const std::string command =
+        "mount.exfat-fuse -o " + options + ",allow_other '" + loop + "' '" + folder.string() + "' >/dev/null 2>&1";
+    return Mounted(std::system(command.c_str()) == 0, folder, "no exFAT volume could be mounted");
+  }
+
+  // An ext4 volume on a loop device, which goes with the volume.
+  std::string Ext4(const fs::path& folder) {
+    fs::create_directories(folder);
+    const std::string image = folder.string() + ".img";
+    const std::string command = "truncate -s 64M '" + image + "' && mkfs.ext4 -q -F '" + image +
+                                "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + folder.string() + "'";
+    return Mounted(std::system(command.c_str()) == 0, folder, "no ext4 volume could be made and mounted");
+  }
+
+  // The folder `from` served on `folder` through bindfs with `how` (--chmod-deny, --chown-deny).
+  std::string Served(const fs::path& from, const fs::path& folder, const std::string& how) {
+    fs::create_directories(from);
+    fs::create_directories(folder);
+    const std::string command = "bindfs " + how + " '" + from.string() + "' '" + folder.string() + "' >/dev/null 2>&1";
+    return Mounted(std::system(command.c_str()) == 0, folder, "bindfs " + how + " could not mount");
+  }
+
+  // Unmounts every volume and lets its loop device go.
+  void Unmount() {
+    for (auto folder = mounted_.rbegin(); folder != mounted_.rend(); ++folder)
+      if (umount2(folder->c_str(), 0) != 0) umount2(folder->c_str(), MNT_DETACH);
+    for (const std::string& loop : loops_) std::system(("losetup -d '" + loop + "' 2>/dev/null").c_str());
+    mounted_.clear();
+    loops_.clear();
+  }
+
+ private:
+  std::string Mounted(bool done, const fs::path& folder, const std::string& otherwise) {
+    if (!done) return otherwise;
+    mounted_.push_back(folder);
+    return {};
+  }
+
+  std::vector<fs::path> mounted_;
+  std::vector<std::string> loops_;
+};
 
 // A volume of fixed owners and modes as a desktop mounts a stick: its kind, whether it is mounted for the process's
-// user or for another (uid 1000, onto which root writes), and the mount's umask.
+// user or for another (uid 1000, onto which root writes), the mount's umask, and whether a third user writes
+// (AsAnotherUser) where root would.
 struct FixedVolume {
   const char* name;
   bool exfat;
   bool own;
   const char* umask;
+  bool another_user;
 };
-
-// What the volume needs here; empty when all is there.
-std::string FixedVolumeMissing(const FixedVolume& volume) {
-  if (geteuid() != 0) return "mounting a volume needs root";
-  if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
-  if (!volume.exfat && std::system("command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null") != 0)
-    return "mkfs.vfat or fusefat missing (Debian packages dosfstools, fusefat)";
-  if (volume.exfat && std::system("command -v mkfs.exfat >/dev/null && command -v mount.exfat-fuse >/dev/null && "
-                                  "command -v losetup >/dev/null") != 0)
-    return "mkfs.exfat, mount.exfat-fuse or losetup missing (Debian packages exfatprogs, exfat-fuse, mount)";
-  return {};
-}
-
-// The volume, 32 MiB made in `image`, mounted on `folder` in a mount namespace of this process's own. exFAT through
-// FUSE needs a block device: `loop` gets the loop device to let go once the volume is unmounted.
-std::string MountFixedVolume(const FixedVolume& volume, const fs::path& image, const fs::path& folder,
-                             std::string& loop) {
-  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return std::string("no mount namespace of its own: ") + std::strerror(errno);
-  const std::string owner = volume.own ? std::to_string(geteuid()) : "1000";
-  const std::string group = volume.own ? std::to_string(getegid()) : "1000";
-  const std::string options = "uid=" + owner + ",gid=" + group + ",umask=" + volume.umask + ",allow_other";
-  if (!volume.exfat) {
-    const std::string command = "truncate -s 32M '" + image.string() + "' && mkfs.vfat '" + image.string() +
-                                "' >/dev/null && fusefat -o rw+," + options + " '" + image.string() + "' '" +
-                                folder.string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 ? std::string() : "no FAT volume could be made and mounted";
-  }
-  const std::string made = "truncate -s 32M '" + image.string() + "' && mkfs.exfat '" + image.string() +
-                           "' >/dev/null 2>&1 && losetup -f --show '" + image.string() + "'";
-  FILE* attach = popen(made.c_str(), "r");
-  char device[64] = {};
-  if (attach == nullptr || fgets(device, sizeof device, attach) == nullptr) {
-    if (attach != nullptr) pclose(attach);
-    return "no loop device for the exFAT volume";
-  }
-  pclose(attach);
-  loop = device;
-  loop.erase(loop.find_last_not_of('\n') + 1);
-  const std::string command =
-      "mount.exfat-fuse -o " + options + " '" + loop + "' '" + folder.string() + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0 ? std::string() : "no exFAT volume could be mounted";
-}
 
 TEST_F(EveryWriter, OnAVolumeOfFixedOwnersAndModesTheOutputIsWritten) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a volume needs root";
-  const FixedVolume volumes[] = {{"a FAT volume of the user's, umask 022", false, true, "022"},
-                                 {"a FAT volume of the user's, umask 077", false, true, "077"},
-                                 {"a FAT volume of another user's, umask 077, as root", false, false, "077"},
-                                 {"an exFAT volume of another user's, umask 077, as root", true, false, "077"}};
+  const FixedVolume volumes[] = {
+      {"a FAT volume of the user's, umask 022", false, true, "022", false},
+      {"a FAT volume of the user's, umask 077", false, true, "077", false},
+      {"a FAT volume of another user's, umask 077, as root", false, false, "077", false},
+      {"an exFAT volume of another user's, umask 077, as root", true, false, "077", false},
+      {"a FAT volume of another user's, umask 000, as a third user", false, false, "000", true},
+      {"an exFAT volume of another user's, umask 000, as a third user", true, false, "000", true}};
   for (const FixedVolume& volume : volumes) {
-    const std::string missing = FixedVolumeMissing(volume);
+    const std::string missing =
+        volume.exfat ? VolumeToolsMissing(kExFatTools, kExFatPackages) : VolumeToolsMissing(kFatTools, kFatPackages);
     if (!missing.empty()) {
       std::cout << volume.name << " not tried: " << missing << "\n";
       continue;
     }
-    ForEachWriter(volume.name, [&](const Writer& writer) {
-      const Cell cell = NewCell(writer);
-      std::string loop;
-      const std::vector<std::string> faults = FaultsInChild(
-          [&]() -> std::vector<std::string> {
-            const std::string mounted =
-                MountFixedVolume(volume, cell.shared.parent_path() / "volume.img", cell.shared, loop);
-            if (!mounted.empty()) return {mounted};
-            // fusefat refuses a write that follows one back into the file, as the zip library writes each member's
-            // header of the workbook: that write fails with the volume's reason and must still leave nothing.
-            const bool volume_refuses = !volume.exfat && writer.file == "Bill_of_materials.xlsx";
-            std::vector<std::string> found;
-            for (const std::string round : {"a new file", "an old file replaced"}) {
-              const Outcome outcome = writer.write(cell.target);
-              if (!outcome.written && !(volume_refuses && Holds(outcome.said, "Operation not permitted")))
-                found.push_back(round + " was not written; said: " + outcome.said);
-              if (outcome.written && !writer.looks_written(Read(cell.target)))
-                found.push_back(round + " was said written, but the target does not hold the output");
-              std::set<std::string> left = Entries(cell.shared);
-              left.erase(writer.file);
-              for (const std::string& beside : writer.beside) left.erase(beside);
-              if (!left.empty()) found.push_back(round + " left in the folder: " + Listed(left));
-            }
-            if (umount2(cell.shared.c_str(), 0) != 0) umount2(cell.shared.c_str(), MNT_DETACH);
-            if (!loop.empty()) std::system(("losetup -d '" + loop + "' 2>/dev/null").c_str());
-            return found;
-          },
-          300);
-      for (const std::string& fault : faults) ADD_FAILURE() << fault;
-    });
+    const fs::path folder = tmp.path() / ("volume-" + std::to_string(&volume - volumes));
+    const std::string owner = volume.own ? std::to_string(geteuid()) : "1000";
+    const std::string group = volume.own ? std::to_string(getegid()) : "1000";
+    const std::string options = "uid=" + owner + ",gid=" + group + ",umask=" + volume.umask;
+    Volumes mounted;
+    ForEachWriterSideBySide(
+        volume.name,
+        [&](const Writer& writer) -> std::vector<std::string> {
+          const Cell cell = NewCell(writer, folder);
+          if (volume.another_user) {
+            const std::string missing = AsAnotherUser();
+            if (!missing.empty()) return {missing};
+          }
+          const std::string shell = ShellRedirects(cell.shared / "shell.txt");
+          if (!shell.empty()) return {shell};
+          // fusefat refuses a write that follows one back into the file, as the zip library writes each member's
+          // header of the workbook: that write fails with the volume's reason and must still leave nothing.
+          const bool volume_refuses = !volume.exfat && writer.file == "Bill_of_materials.xlsx";
+          std::vector<std::string> found;
+          for (const std::string round : {"a new file", "an old file replaced"}) {
+            const Outcome outcome = writer.write(cell.target);
+            if (!(volume_refuses && !outcome.written && Holds(outcome.said, "Operation not permitted")))
+              Add(found, WrittenFaults(writer, outcome, cell.target), round);
+            const std::set<std::string> left = LeftBeside(writer, cell.shared, {"shell.txt"});
+            if (!left.empty()) found.push_back(round + " left in the folder: " + Listed(left));
+          }
+          return found;
+        },
+        [&] {
+          const std::string missing = Volumes::OwnNamespace();
+          if (!missing.empty()) return missing;
+          return volume.exfat ? mounted.ExFat(folder, options) : mounted.Fat(folder, options);
+        },
+        [&] { mounted.Unmount(); });
   }
+}
+
+// A long name of characters beyond ASCII: the writer's with its stem 'x' and 100 times 'ä' (201 bytes, so that
+// byte 200 falls inside a character), its extension kept, and so for the files beside it; its output, which names
+// the files beside it, is taken as if it named them as before.
+Writer LongNamed(Writer writer) {
+  const std::string stem = fs::path(writer.file).stem().string();
+  std::string longer = "x";
+  for (int count = 0; count < 100; ++count) longer += "\xC3\xA4";
+  const auto renamed = [&](const std::string& name) {
+    return fs::path(name).stem() == stem ? longer + fs::path(name).extension().string() : name;
+  };
+  writer.file = renamed(writer.file);
+  for (std::string& name : writer.beside) name = renamed(name);
+  writer.looks_written = [looks = writer.looks_written, stem, longer](const std::string& bytes) {
+    std::string named = bytes;
+    for (std::size_t at; (at = named.find(longer)) != std::string::npos;) named.replace(at, longer.size(), stem);
+    return looks(named);
+  };
+  return writer;
+}
+
+// exFAT stores names as Unicode and refuses one cut inside a character: a long name of characters beyond ASCII
+// (205 bytes and more) that a shell writes there is written, and nothing else is left. The writers that name their
+// file themselves take no such name.
+TEST_F(EveryWriter, ALongNonAsciiNameIsWrittenOnExFat) {
+  const std::string missing = VolumeToolsMissing(kExFatTools, kExFatPackages);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const fs::path folder = tmp.path() / "exfat";
+  Volumes mounted;
+  ForEachWriterSideBySide(
+      "a long non-ASCII name on exFAT",
+      [&](const Writer& writer) -> std::vector<std::string> {
+        if (writer.names_itself) return {};
+        const Writer named = LongNamed(writer);
+        const Cell cell = NewCell(named, folder);
+        const std::string shells = "y" + named.file.substr(1);
+        const std::string shell = ShellRedirects(cell.shared / shells);
+        if (!shell.empty()) return {shell};
+        std::vector<std::string> found = WrittenFaults(named, named.write(cell.target), cell.target);
+        const std::set<std::string> left = LeftBeside(named, cell.shared, {shells});
+        if (!left.empty()) found.push_back("left in the folder: " + Listed(left));
+        return found;
+      },
+      [&] {
+        const std::string missing = Volumes::OwnNamespace();
+        return missing.empty() ? mounted.ExFat(folder, "uid=" + std::to_string(geteuid()) +
+                                                           ",gid=" + std::to_string(getegid()) + ",umask=022")
+                               : missing;
+      },
+      [&] { mounted.Unmount(); });
+}
+
+// A write killed during its commit (SIGKILL) on the file systems of volumes a user meets: on ext4, which makes
+// unnamed files, nothing is left; on FAT, which makes none, at most the write's one hidden temporary. The next
+// write works.
+TEST_F(EveryWriter, AKilledWriteLeavesNothingOnExt4AndAtMostItsTemporaryOnFat) {
+  std::string missing = VolumeToolsMissing(kFatTools, kFatPackages);
+  if (missing.empty()) missing = VolumeToolsMissing({"mkfs.ext4", "losetup"}, "e2fsprogs, mount");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const struct {
+    const char* name;
+    fs::path folder;
+    bool unnamed_files;
+  } volumes[] = {{"ext4", tmp.path() / "ext4", true}, {"FAT", tmp.path() / "fat", false}};
+  Volumes mounted;
+  ForEachWriterSideBySide(
+      "a write killed on ext4 and on FAT",
+      [&](const Writer& writer) {
+        std::vector<std::string> found;
+        for (const auto& volume : volumes)
+          Add(found, KilledThenWritten(writer, NewCell(writer, volume.folder), volume.unnamed_files), volume.name);
+        return found;
+      },
+      [&] {
+        std::string missing = Volumes::OwnNamespace();
+        if (missing.empty()) missing = mounted.Ext4(volumes[0].folder);
+        if (missing.empty())
+          missing = mounted.Fat(volumes[1].folder, "uid=" + std::to_string(geteuid()) +
+                                                       ",gid=" + std::to_string(getegid()) + ",umask=022");
+        return missing;
+      },
+      [&] { mounted.Unmount(); });
+}
+
+// Folders under the names writers once gave their private folders (".<target>.writing.<suffix>"), each with a
+// marker of that form (the folder's device and inode, which anyone who sees the folder can read; here as the
+// writer sees it below `shown`) but that another user could have filled: a drop box of the user's in a co-worker's
+// group folder (the group may add files, the sticky bit keeps the user's from being deleted by them), renamed there
+// by the co-worker; a private folder whose marker is the co-worker's (as root only); one whose marker has a second
+// link; one holding a nested write's folder that anyone may write. Made below `made` (where modes and owners are
+// set) beside the target `file`.
+struct PlantedFolders {
+  std::set<std::string> names;
+  std::map<fs::path, std::string> files;  // what each holds, below `made`
+};
+PlantedFolders PlantFoldersAnotherUserCouldFill(const fs::path& made, const fs::path& shown, const std::string& file) {
+  const struct {
+    const char* suffix;
+    mode_t mode;
+    bool coworkers_marker;
+    bool linked_marker;
+    bool open_nested;
+  } layouts[] = {{"DropBox1", 03775, false, false, false},
+                 {"Theirs02", 0700, true, false, false},
+                 {"Linked03", 0700, false, true, false},
+                 {"Nested04", 0700, false, false, true}};
+  // A marker in that form, the user's and private unless said otherwise.
+  const auto mark = [](const fs::path& folder, const fs::path& seen, const std::string& suffix) {
+    const struct stat status = Status(seen);
+    const fs::path marker = folder / ("." + suffix);
+    std::ofstream(marker) << status.st_dev << " " << status.st_ino << "\n";
+    chmod(marker.c_str(), 0600);
+    return marker;
+  };
+  PlantedFolders planted;
+  for (const auto& layout : layouts) {
+    if (layout.coworkers_marker && geteuid() != 0) continue;
+    const std::string name = "." + file + ".writing." + layout.suffix;
+    const fs::path folder = made / name;
+    fs::create_directory(folder);
+    std::ofstream(folder / "contract.pdf") << "signed " << layout.suffix << "\n";
+    const fs::path marker = mark(folder, shown / name, layout.suffix);
+    if (layout.coworkers_marker) chown(marker.c_str(), kCoWorker, kCoWorker);
+    if (layout.linked_marker) fs::create_hard_link(marker, made.parent_path() / "marker-link");
+    if (layout.open_nested) {
+      const fs::path nested = folder / ".inner.stp.writing.Inner000";
+      fs::create_directory(nested);
+      std::ofstream(nested / "dropped.txt") << "dropped by anyone\n";
+      mark(nested, shown / name / nested.filename(), "Inner000");
+      chmod(nested.c_str(), 0777);
+    }
+    chmod(folder.c_str(), layout.mode);
+    planted.names.insert(name);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) planted.files[entry.path()] = Read(entry.path());
+  }
+  return planted;
+}
+
+// The faults of the planted folders: each file that is gone or changed.
+std::vector<std::string> GoneOrChanged(const PlantedFolders& planted) {
+  std::vector<std::string> found;
+  for (const auto& [file, bytes] : planted.files)
+    if (Read(file) != bytes) found.push_back(file.string() + " is gone or changed");
+  return found;
+}
+
+// Mounts that refuse every chmod or every chown but keep owners (bindfs --chmod-deny and --chown-deny, as some FUSE
+// and network mounts behave), each serving a folder of the local disk: a new file is written; an old file of 0600
+// is replaced and stays as a shell's redirection leaves it (root replacing the user's file where chown is refused:
+// still the user's, still 0600); folders that another user could have filled under the names writers once gave
+// their private folders stay with all they hold.
+TEST_F(EveryWriter, OnAMountThatRefusesChmodOrChownNothingOfTheUsersGoes) {
+  std::string missing = VolumeToolsMissing({"bindfs"}, "bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const struct {
+    const char* name;
+    const char* how;
+    uid_t owner;  // of the old file
+  } mounts[] = {{"a mount that refuses chmod", "--chmod-deny", geteuid()},
+                {"a mount that refuses chown, root replacing the user's file", "--chown-deny", 1000}};
+  const auto served = [&](std::size_t mount) { return tmp.path() / ("served-" + std::to_string(mount)); };
+  const auto shown = [&](std::size_t mount) { return tmp.path() / ("shown-" + std::to_string(mount)); };
+  Volumes mounted;
+  ForEachWriterSideBySide(
+      "mounts that refuse chmod or chown",
+      [&](const Writer& writer) {
+        std::vector<std::string> found;
+        for (std::size_t at = 0; at < std::size(mounts); ++at) {
+          const std::string name = mounts[at].name;
+          const Cell made = NewCell(writer, served(at));
+          const fs::path folder = shown(at) / made.shared.lexically_relative(served(at));
+          const fs::path target = folder / writer.file;
+          const PlantedFolders planted = PlantFoldersAnotherUserCouldFill(made.shared, folder, writer.file);
+          Add(found, WrittenFaults(writer, writer.write(target), target), name + ", a new file");
+          const fs::path twin = made.shared / "shell.txt";
+          PlantOldFile(twin, 0600);
+          chmod(made.target.c_str(), 0600);
+          for (const fs::path& file : {made.target, twin}) chown(file.c_str(), mounts[at].owner, mounts[at].owner);
+          const std::string shell = ShellRedirects(folder / "shell.txt");
+          if (!shell.empty()) found.push_back(name + ": " + shell);
+          Add(found, WrittenFaults(writer, writer.write(target), target), name + ", an old file replaced");
+          Add(found, Unlike(writer.file, CarriedBy(target), CarriedBy(folder / "shell.txt")), name);
+          Add(found, GoneOrChanged(planted), name);
+          std::set<std::string> also = planted.names;
+          also.insert("shell.txt");
+          const std::set<std::string> left = LeftBeside(writer, folder, also);
+          if (!left.empty()) found.push_back(name + ": left in the folder: " + Listed(left));
+        }
+        return found;
+      },
+      [&] {
+        std::string missing = Volumes::OwnNamespace();
+        for (std::size_t at = 0; at < std::size(mounts) && missing.empty(); ++at)
+          missing = mounted.Served(served(at), shown(at), mounts[at].how);
+        return missing;
+      },
+      [&] { mounted.Unmount(); });
+}
+
+// Sets or clears one of the inode's flags that chattr sets (FS_APPEND_FL, FS_NODUMP_FL) on `path`: empty when
+// done, else why not.
+std::string SetFlag(const fs::path& path, int flag, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::string("no flags here: ") + std::strerror(errno);
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | flag : flags & ~flag;
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  const int cause = errno;
+  close(fd);
+  return done ? std::string() : std::string("the flag cannot be set here: ") + std::strerror(cause);
+}
+
+// A folder with the append-only flag (chattr +a: names may be added, none removed or renamed over), as log and
+// archive folders are kept: a new file is written there, an old one rewritten as a shell's redirection rewrites it
+// (its owner, mode and links as they were), and nothing else is left, since nothing could ever be removed there.
+TEST_F(EveryWriter, InAnAppendOnlyFolderNewFilesAreWrittenAndOldOnesRewritten) {
+  const fs::path probe = tmp.path() / "append-only-probe";
+  fs::create_directory(probe);
+  const std::string missing = SetFlag(probe, FS_APPEND_FL, true);
+  SetFlag(probe, FS_APPEND_FL, false);
+  if (!missing.empty()) GTEST_SKIP() << missing << " (the append-only flag needs root and ext4, xfs, btrfs or tmpfs)";
+  ForEachWriterSideBySide("an append-only folder", [&](const Writer& writer) {
+    const Cell fresh = NewCell(writer);
+    const Cell old = NewCell(writer);
+    PlantOldFile(old.target, 0644);
+    PlantOldFile(old.shared / "shell.txt", 0644);
+    std::vector<std::string> found;
+    for (const Cell* cell : {&fresh, &old}) {
+      const std::string refused = SetFlag(cell->shared, FS_APPEND_FL, true);
+      if (!refused.empty()) return std::vector<std::string>{refused};
+    }
+    Add(found, WrittenFaults(writer, writer.write(fresh.target), fresh.target), "a new file");
+    const std::set<std::string> left = LeftBeside(writer, fresh.shared);
+    if (!left.empty()) found.push_back("a new file left in the folder: " + Listed(left));
+    const std::string shell = ShellRedirects(old.shared / "shell.txt");
+    if (!shell.empty()) found.push_back(shell);
+    Add(found, WrittenFaults(writer, writer.write(old.target), old.target), "an old file rewritten");
+    Add(found, Unlike(writer.file, CarriedBy(old.target), CarriedBy(old.shared / "shell.txt")),
+        "an old file rewritten");
+    const std::set<std::string> still = LeftBeside(writer, old.shared, {"shell.txt"});
+    if (!still.empty()) found.push_back("an old file rewritten left in the folder: " + Listed(still));
+    for (const Cell* cell : {&fresh, &old}) SetFlag(cell->shared, FS_APPEND_FL, false);
+    return found;
+  });
+  // A cell that ended early leaves no folder behind that the test's own end could not remove.
+  for (const auto& entry : fs::directory_iterator(tmp.path()))
+    if (StartsWith(entry.path().filename().string(), "cell-")) SetFlag(entry.path() / "shared", FS_APPEND_FL, false);
 }
 
 TEST_F(EveryWriter, TheUsersFolderUnderAPrivateFoldersNameStays) {
@@ -1338,58 +1943,16 @@ TEST_F(EveryWriter, TheUsersFolderUnderAPrivateFoldersNameStays) {
   });
 }
 
-// Folders under private folders' names that hold a marker of the writer's own form (the folder's device and inode,
-// which anyone who sees the folder can read) but that another user could have filled: a drop box of the user's in a
-// co-worker's group folder (the group may add files, the sticky bit keeps the user's from being deleted by them),
-// renamed there by the co-worker; a private folder whose marker is the co-worker's; one whose marker has a second
-// link; one holding a nested write's folder that anyone may write. The next write leaves each with all it holds.
+// Folders under the names writers once gave their private folders, with markers of that form, that another user
+// could have filled (PlantFoldersAnotherUserCouldFill): the next write leaves each with all it holds.
 TEST_F(EveryWriter, AFolderAnotherUserCouldFillStaysWhateverItsMarker) {
-  const struct {
-    const char* suffix;
-    mode_t mode;
-    bool coworkers_marker;
-    bool linked_marker;
-    bool open_nested;
-  } layouts[] = {{"DropBox1", 03775, false, false, false},
-                 {"Theirs02", 0700, true, false, false},
-                 {"Linked03", 0700, false, true, false},
-                 {"Nested04", 0700, false, false, true}};
-  // A marker in the writer's form, the user's and private unless said otherwise.
-  const auto mark = [](const fs::path& folder, const std::string& suffix) {
-    const struct stat shown = Status(folder);
-    const fs::path marker = folder / ("." + suffix);
-    std::ofstream(marker) << shown.st_dev << " " << shown.st_ino << "\n";
-    chmod(marker.c_str(), 0600);
-    return marker;
-  };
   ForEachWriter("folders another user could fill, with markers", [&](const Writer& writer) {
     const Cell cell = NewCell(writer);
-    std::map<fs::path, std::string> kept;
-    for (const auto& layout : layouts) {
-      if (layout.coworkers_marker && geteuid() != 0) continue;
-      const fs::path folder = cell.shared / ("." + writer.file + ".writing." + layout.suffix);
-      fs::create_directory(folder);
-      std::ofstream(folder / "contract.pdf") << "signed " << layout.suffix << "\n";
-      const fs::path marker = mark(folder, layout.suffix);
-      if (layout.coworkers_marker) {
-        ASSERT_EQ(chown(marker.c_str(), kCoWorker, kCoWorker), 0);
-      }
-      if (layout.linked_marker) fs::create_hard_link(marker, cell.shared.parent_path() / "marker-link");
-      if (layout.open_nested) {
-        const fs::path nested = folder / ".inner.stp.writing.Inner000";
-        fs::create_directory(nested);
-        std::ofstream(nested / "dropped.txt") << "dropped by anyone\n";
-        mark(nested, "Inner000");
-        ASSERT_EQ(chmod(nested.c_str(), 0777), 0);
-      }
-      ASSERT_EQ(chmod(folder.c_str(), layout.mode), 0);
-      for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) kept[entry.path()] = Read(entry.path());
-    }
+    const PlantedFolders planted = PlantFoldersAnotherUserCouldFill(cell.shared, cell.shared, writer.file);
     const Outcome outcome = writer.write(cell.target);
     EXPECT_TRUE(outcome.written) << outcome.said;
     ExpectOutputWhereSaid(writer, outcome, cell.target);
-    for (const auto& [file, bytes] : kept) EXPECT_EQ(Read(file), bytes) << file << " is gone or changed";
+    for (const std::string& fault : GoneOrChanged(planted)) ADD_FAILURE() << fault;
   });
 }
 
@@ -1409,49 +1972,6 @@ TEST_F(EveryWriter, WhereLocksAreRefusedTheWriteGoesOnAndLeavesNothing) {
 
 // The target's own rights and the system's names: what the writer keeps of a replaced file's rights, the files it
 // must not replace or make, and the names of its own descriptors wherever its process runs.
-
-// The access ACL of `path` as text, or why there is none.
-std::string AclText(const fs::path& path) {
-  acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-  if (acl == nullptr) return std::string("no ACL: ") + std::strerror(errno);
-  char* text = acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
-  const std::string said = text != nullptr ? text : "";
-  acl_free(text);
-  acl_free(acl);
-  return said;
-}
-
-// Sets the ACL `text` (the access ACL, or a folder's default ACL) on `path`; empty when set, else why not. A text
-// without a mask gets the one its entries need.
-std::string SetAcl(const fs::path& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
-  acl_t acl = acl_from_text(text);
-  if (acl == nullptr) return std::string("no ACL from ") + text;
-  if (std::strstr(text, "m::") == nullptr && acl_calc_mask(&acl) != 0) {
-    acl_free(acl);
-    return std::string("no mask for ") + text;
-  }
-  const int result = acl_set_file(path.c_str(), type, acl);
-  const int cause = errno;
-  acl_free(acl);
-  return result == 0 ? std::string() : std::string("no ACL can be set here: ") + std::strerror(cause);
-}
-
-// Takes a right of root's (`capability`) from this process and every program it starts: CAP_DAC_OVERRIDE, so that
-// root meets a file's mode as its owner does; CAP_CHOWN, so that root cannot give a file a group it is not in.
-// Empty when taken, else why not.
-std::string GiveUp(int capability) {
-  if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
-    return std::string("a right of root's cannot be given up: ") + std::strerror(errno);
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-  if (syscall(SYS_capget, &header, data) != 0) return std::string("capget: ") + std::strerror(errno);
-  const std::uint32_t bit = 1u << capability;
-  data[0].effective &= ~bit;
-  data[0].permitted &= ~bit;
-  data[0].inheritable &= ~bit;
-  if (syscall(SYS_capset, &header, data) != 0) return std::string("capset: ") + std::strerror(errno);
-  return {};
-}
 
 // An old file with an access ACL that gives its group nothing and a named user more than the mode shows (the
 // mode's group bits are the ACL's mask): the new file gets the same ACL, so the group gets no right and the named
@@ -1488,6 +2008,85 @@ TEST_F(EveryWriter, AReplacedFileKeepsItsAccessAcl) {
   }
 }
 
+// What a replaced file carries besides its bytes stays as a shell's redirection, which writes into the file,
+// leaves it: a second hard link in another folder (which shows the new content), an extended attribute of the
+// user's (user.xdg.tags, where file managers keep tags), the flag "no dump" (chattr +d), and the bits and absent ACL
+// of a file whose folder was given a default ACL naming a co-worker after the file was made (the co-worker reads
+// nothing). Run as root, another user writes, since root may set on a new file what a user cannot. A layout the
+// file system here cannot make is not tried.
+TEST_F(EveryWriter, AReplacedFileKeepsWhatAShellsRedirectionKeeps) {
+  struct Layout {
+    const char* name;
+    mode_t mode;
+    std::function<std::string(const fs::path& file, const fs::path& elsewhere)> give;
+  };
+  const Layout layouts[] = {
+      {"a second hard link in another folder", 0644,
+       [](const fs::path& file, const fs::path& elsewhere) {
+         fs::create_directories(elsewhere);
+         return link(file.c_str(), (elsewhere / file.filename()).c_str()) == 0
+                    ? std::string()
+                    : std::string("no second link: ") + std::strerror(errno);
+       }},
+      {"the extended attribute user.xdg.tags", 0644,
+       [](const fs::path& file, const fs::path&) {
+         return setxattr(file.c_str(), "user.xdg.tags", "project-x", 9, 0) == 0
+                    ? std::string()
+                    : std::string("no extended attributes of the user's: ") + std::strerror(errno);
+       }},
+      {"the flag no dump", 0644,
+       [](const fs::path& file, const fs::path&) { return SetFlag(file, FS_NODUMP_FL, true); }},
+      {"a default ACL given to the folder after the file was made", 0640,
+       [](const fs::path& file, const fs::path&) {
+         return SetAcl(file.parent_path(), "u::rwx,g::r-x,o::---,u:65534:rwx", ACL_TYPE_DEFAULT);
+       }},
+  };
+  std::vector<const Layout*> tried;
+  for (const auto& layout : layouts) {
+    const fs::path probe = tmp.path() / "probe" / "file";
+    fs::create_directories(probe.parent_path());
+    PlantOldFile(probe, layout.mode);
+    const std::string missing = layout.give(probe, tmp.path() / "probe-elsewhere");
+    fs::remove_all(tmp.path() / "probe");
+    fs::remove_all(tmp.path() / "probe-elsewhere");
+    if (missing.empty()) {
+      tried.push_back(&layout);
+    } else {
+      std::cout << layout.name << " not tried: " << missing << "\n";
+    }
+  }
+  ForEachWriterSideBySide("what a replaced file carries", [&](const Writer& writer) {
+    if (geteuid() == 0) {
+      const std::string missing = AsAnotherUser();
+      if (!missing.empty()) return std::vector<std::string>{missing};
+    }
+    std::vector<std::string> found;
+    for (const auto* layout : tried) {
+      const Cell cell = NewCell(writer);
+      const fs::path elsewhere = cell.shared.parent_path() / "elsewhere";
+      const fs::path twin = cell.shared / "shell.txt";
+      for (const fs::path& file : {cell.target, twin}) PlantOldFile(file, layout->mode);
+      std::string missing;
+      for (const fs::path& file : {cell.target, twin})
+        if (missing.empty()) missing = layout->give(file, elsewhere);
+      if (!missing.empty()) {
+        found.push_back(std::string(layout->name) + ": " + missing);
+        continue;
+      }
+      const std::string shell = ShellRedirects(twin);
+      if (!shell.empty()) found.push_back(std::string(layout->name) + ": " + shell);
+      Add(found, WrittenFaults(writer, writer.write(cell.target), cell.target), layout->name);
+      Add(found, Unlike(writer.file, CarriedBy(cell.target), CarriedBy(twin)), layout->name);
+      const fs::path other = elsewhere / writer.file;
+      if (fs::exists(other) && Read(other) != Read(cell.target))
+        found.push_back(std::string(layout->name) + ": the other name does not show the new content");
+      const std::set<std::string> left = LeftBeside(writer, cell.shared, {"shell.txt"});
+      if (!left.empty()) found.push_back(std::string(layout->name) + ": left in the folder: " + Listed(left));
+    }
+    return found;
+  });
+}
+
 // A new file in a team folder whose default ACL says who may reach new files (the owner, one named co-worker with
 // read and write, nobody else) gets what a shell's new file gets there: the default ACL, the umask left out, so
 // that no other user reads it and the named co-worker may write it; so do the files beside it.
@@ -1517,41 +2116,94 @@ TEST_F(EveryWriter, ANewFileInAFolderWithADefaultAclGetsWhatAShellsNewFileGets) 
   umask(mask);
 }
 
-// The user's file of a group the user is not in (one root handed over, a tar unpacked with its groups, a setgid
-// folder of another group): the new file is of the user's own group, which may hold anyone, so it gets no more than
-// the old file gave others. Root plays the user without the right to give a file a group it is not in.
-TEST_F(EveryWriter, AReplacedFileWhoseGroupCannotBeKeptGivesItsNewGroupNoMoreThanOthersHad) {
+// The user's file of a group the user is not in (one root handed over, a tar unpacked with its groups): the user
+// cannot give a new file that group, so the file is written into as a shell's redirection writes it and keeps its
+// group, mode and ACL: nobody reads it who could not before, neither the members of its group that it kept out
+// while others read it (0604) nor the user's group that its ACL kept out. Root plays the user without the right to
+// give a file a group it is not in.
+TEST_F(EveryWriter, AReplacedFileOfAGroupTheUserIsNotInIsReadByNobodyWhoCouldNotBefore) {
   if (geteuid() != 0) GTEST_SKIP() << "a file of a group the user is not in needs root";
+  const fs::path probe = tmp.path() / "acl-probe";
+  std::ofstream(probe) << "probe";
+  const bool acls = SetAcl(probe, "u::rw-,g::r--,o::r--,g:0:---").empty();
+  fs::remove(probe);
   const mode_t mask = umask(022);
   const struct {
-    mode_t old_mode;
-    mode_t expected;
-  } cases[] = {{0640, 0600}, {0664, 0644}};
-  ForEachWriter("a file of a group the user is not in", [&](const Writer& writer) {
+    mode_t mode;
+    const char* acl;  // of the old file, besides its mode
+  } cases[] = {{0640, nullptr}, {0664, nullptr}, {0604, nullptr}, {0644, "u::rw-,g::r--,g:0:---,m::r--,o::r--"}};
+  ForEachWriterSideBySide("a file of a group the user is not in", [&](const Writer& writer) {
+    std::vector<std::pair<std::string, Cell>> cells;
     for (const auto& c : cases) {
-      SCOPED_TRACE("old mode " + Octal(c.old_mode));
+      if (c.acl != nullptr && !acls) continue;
       const Cell cell = NewCell(writer);
-      const fs::path& target = cell.target;
-      PlantOldFile(target, c.old_mode);
-      ASSERT_EQ(chown(target.c_str(), geteuid(), kCoWorker), 0);
-      const std::vector<std::string> faults = FaultsInChild(
-          [&]() -> std::vector<std::string> {
-            if (setgroups(0, nullptr) != 0) return {std::string("setgroups: ") + std::strerror(errno)};
-            const std::string missing = GiveUp(CAP_CHOWN);
-            if (!missing.empty()) return {missing};
-            const Outcome outcome = writer.write(target);
-            if (!outcome.written) return {"not written; said: " + outcome.said};
-            const struct stat status = Status(target);
-            std::vector<std::string> found;
-            if (status.st_gid == kCoWorker) found.push_back("the group was kept, where it cannot be");
-            if ((status.st_mode & 07777) != c.expected)
-              found.push_back("mode " + Octal(status.st_mode & 07777) + ", not " + Octal(c.expected));
-            return found;
-          },
-          300);
-      for (const std::string& fault : faults) ADD_FAILURE() << fault;
-      ExpectNothingLeft(writer, cell.shared);
+      for (const fs::path& file : {cell.target, cell.shared / "shell.txt"}) {
+        PlantOldFile(file, c.mode);
+        chown(file.c_str(), geteuid(), kCoWorker);
+        if (c.acl != nullptr) SetAcl(file, c.acl);
+      }
+      cells.emplace_back("old mode " + Octal(c.mode) + (c.acl != nullptr ? std::string(" and ACL ") + c.acl : ""),
+                         cell);
     }
+    if (setgroups(0, nullptr) != 0) return std::vector<std::string>{std::string("setgroups: ") + std::strerror(errno)};
+    const std::string missing = GiveUp({CAP_CHOWN});
+    if (!missing.empty()) return std::vector<std::string>{missing};
+    std::vector<std::string> found;
+    for (const auto& [name, cell] : cells) {
+      const std::string shell = ShellRedirects(cell.shared / "shell.txt");
+      if (!shell.empty()) found.push_back(name + ": " + shell);
+      Add(found, WrittenFaults(writer, writer.write(cell.target), cell.target), name);
+      Add(found, Unlike(writer.file, CarriedBy(cell.target), CarriedBy(cell.shared / "shell.txt")), name);
+      const std::set<std::string> left = LeftBeside(writer, cell.shared, {"shell.txt"});
+      if (!left.empty()) found.push_back(name + ": left in the folder: " + Listed(left));
+    }
+    return found;
+  });
+  umask(mask);
+}
+
+// A setgid folder of a group the user is not in (a team's, which the user may write through an ACL entry): a new
+// file gets the folder's group and the mode a shell's new file gets there, and an old file of that group is
+// replaced keeping its group and mode, as a shell's redirection keeps them. Root plays the user: in no group but
+// its own and without root's rights over files.
+TEST_F(EveryWriter, InASetgidFolderOfAGroupTheUserIsNotInTheOutputGetsWhatAShellsGets) {
+  if (geteuid() != 0) GTEST_SKIP() << "a folder of another user and group needs root";
+  constexpr gid_t kTeam = 50;
+  constexpr const char* kUserMayWrite = "u::rwx,u:0:rwx,g::rwx,o::r-x";
+  const fs::path probe = tmp.path() / "acl-probe";
+  fs::create_directory(probe);
+  const std::string missing = SetAcl(probe, kUserMayWrite);
+  fs::remove(probe);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const mode_t mask = umask(027);
+  ForEachWriterSideBySide("a setgid folder of a group the user is not in", [&](const Writer& writer) {
+    const Cell fresh = NewCell(writer);
+    const Cell old = NewCell(writer);
+    for (const Cell* cell : {&fresh, &old}) {
+      if (chown(cell->shared.c_str(), kCoWorker, kTeam) != 0 || chmod(cell->shared.c_str(), 02775) != 0)
+        return std::vector<std::string>{std::string("the team's folder cannot be made: ") + std::strerror(errno)};
+      SetAcl(cell->shared, kUserMayWrite);
+    }
+    for (const fs::path& file : {old.target, old.shared / "shell.txt"}) {
+      PlantOldFile(file, 0640);
+      chown(file.c_str(), geteuid(), kTeam);
+    }
+    const std::string plain = AsAPlainUser();
+    if (!plain.empty()) return std::vector<std::string>{plain};
+    std::vector<std::string> found;
+    for (const Cell* cell : {&fresh, &old}) {
+      const std::string round = cell == &fresh ? "a new file" : "an old file replaced";
+      const std::string shell = ShellRedirects(cell->shared / "shell.txt");
+      if (!shell.empty()) found.push_back(round + ": " + shell);
+      Add(found, WrittenFaults(writer, writer.write(cell->target), cell->target), round);
+      std::vector<std::string> written = {writer.file};
+      if (cell == &fresh) written.insert(written.end(), writer.beside.begin(), writer.beside.end());
+      for (const std::string& name : written)
+        Add(found, Unlike(name, CarriedBy(cell->shared / name), CarriedBy(cell->shared / "shell.txt")), round);
+      const std::set<std::string> left = LeftBeside(writer, cell->shared, {"shell.txt"});
+      if (!left.empty()) found.push_back(round + ": left in the folder: " + Listed(left));
+    }
+    return found;
   });
   umask(mask);
 }
@@ -1567,7 +2219,7 @@ TEST_F(EveryWriter, AReadOnlyFileOfTheUsersIsKept) {
     const std::vector<std::string> faults = FaultsInChild(
         [&]() -> std::vector<std::string> {
           if (geteuid() == 0) {
-            const std::string missing = GiveUp(CAP_DAC_OVERRIDE);
+            const std::string missing = GiveUp({CAP_DAC_OVERRIDE});
             if (!missing.empty()) return {missing};
           }
           const Outcome outcome = writer.write(target);
