@@ -160,7 +160,10 @@ bool copy_content(int from, int to) {
     in += count;
     out += count;
   }
-  return ftruncate(to, out) == 0;
+  // Cut only where there is more: some FUSE servers (fusefat) refuse to truncate at all.
+  struct stat written {};
+  if (fstat(to, &written) != 0) return false;
+  return written.st_size == out || ftruncate(to, out) == 0;
 }
 
 temporary_content::~temporary_content() {
