@@ -28,9 +28,8 @@ namespace {
 // The inode flags a user sets (chattr) that go over to the new file; the file system's own (extents, inline data,
 // encryption, verity) are not the user's. A file that is immutable or append-only cannot be replaced or written
 // unless it keeps being so: those are compared, never set.
-constexpr unsigned kCarriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL |
-                                   FS_NOATIME_FL | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL |
-                                   FS_PROJINHERIT_FL;
+constexpr unsigned kCarriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL |
+                                   FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL | FS_PROJINHERIT_FL;
 constexpr unsigned kComparedFlags = kCarriedFlags | FS_IMMUTABLE_FL | FS_APPEND_FL;
 
 struct acl_free_deleter {

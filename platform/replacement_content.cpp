@@ -139,8 +139,7 @@ bool copy_content(int from, int to) {
     if (ranged) {
       loff_t from_at = in;
       loff_t to_at = out;
-      const ssize_t count =
-          copy_file_range(from, &from_at, to, &to_at, static_cast<std::size_t>(size - in), 0);
+      const ssize_t count = copy_file_range(from, &from_at, to, &to_at, static_cast<std::size_t>(size - in), 0);
       if (count > 0) {
         in = from_at;
         out = to_at;
@@ -152,7 +151,8 @@ bool copy_content(int from, int to) {
       ranged = false;
     }
     char piece[kPiece];
-    const ssize_t count = pread(from, piece, std::min<std::size_t>(sizeof piece, static_cast<std::size_t>(size - in)), in);
+    const ssize_t count =
+        pread(from, piece, std::min<std::size_t>(sizeof piece, static_cast<std::size_t>(size - in)), in);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return false;
     if (count == 0) break;
@@ -255,6 +255,11 @@ int temporary_content::place_new(const std::string& target) {
     // The unnamed file cannot be linked here: a named copy of it goes in its place.
     if (const int error = remake_named(); error != 0) return error;
   }
+  // A name that another user replaced meanwhile (a link in a shared folder) is theirs now: it is not moved.
+  if (!still_there(folder_, name_, made_.st_dev, made_.st_ino)) {
+    forget_name();
+    return EAGAIN;
+  }
   if (renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) == 0) {
     forget_name();
     return 0;
@@ -291,6 +296,10 @@ int temporary_content::give_name() {
 }
 
 int temporary_content::rename_over(const std::string& target) {
+  if (!still_there(folder_, name_, made_.st_dev, made_.st_ino)) {
+    forget_name();
+    return EAGAIN;
+  }
   if (renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) return errno;
   forget_name();
   return 0;

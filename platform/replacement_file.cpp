@@ -254,6 +254,14 @@ bool replacement_file::state::place_new_file(bool& again) {
   }
   timespec both[2];
   if (const timespec* set = stamps(both); set != nullptr && futimens(content.fd(), set) != 0) return fail();
+  // Where other users may add names, the file arrives by a rename from a hidden name, as it does over an old file:
+  // a name that is linked in is announced to whoever watches the folder for new files (inotify's IN_CREATE) before
+  // the writer has looked at what then stands there.
+  struct stat folder {};
+  if (fstat(parent, &folder) != 0) return fail();
+  if (others_can_write(folder)) {
+    if (const int refusal = content.give_name(); refusal != 0) return fail_with(refusal);
+  }
   const int refusal = content.place_new(name);
   again = refusal == EEXIST && rule == existing::replace;
   if (refusal != 0) return again ? false : fail_with(refusal);

@@ -62,8 +62,6 @@ __attribute__((constructor)) void note_handed_descriptors() {
   }
 }
 
-bool others_can_write(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
-
 // The process whose descriptors the folder lists ("/proc/<pid>/fd", "/proc/<pid>/task/<tid>/fd", as the links
 // /dev/fd and /proc/self read); -1 for any other folder.
 long descriptor_folder_process(const std::string& folder) {
@@ -110,6 +108,8 @@ bool was_handed_over(int number, const struct stat& now) {
     if (handed.number == number) return handed.device == now.st_dev && handed.inode == now.st_ino;
   return false;
 }
+
+bool others_can_write(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 

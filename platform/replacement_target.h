@@ -14,6 +14,9 @@ bool same_file(const struct stat& a, const struct stat& b);
 
 bool is_node(const struct stat& status);
 
+// Whether users other than the folder's owner may add names to the folder shown as `folder`.
+bool others_can_write(const struct stat& folder);
+
 // A file that another user put in a folder others can write: neither the user's nor the folder owner's. The
 // kernel's protected_fifos and protected_regular rules draw the same line for a shell's redirection.
 bool planted_by_another(const struct stat& file, const struct stat& folder);
