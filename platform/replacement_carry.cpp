@@ -114,6 +114,16 @@ bool permissions_carried(int old, const struct stat& shown, int fresh, const str
   return (now.st_mode & 07777) == (shown.st_mode & 07777) && same_access_acl(old, fresh);
 }
 
+// Removes `name` in `folder` while it still is the file open as `file`: in a folder others can write, the name may
+// be another user's by now.
+void remove_if_still(int folder, const std::string& name, int file) {
+  struct stat made {};
+  struct stat named {};
+  if (fstat(file, &made) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+    unlinkat(folder, name.c_str(), 0);
+}
+
 }  // namespace
 
 bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mode) {
@@ -177,7 +187,7 @@ int write_in_place(int old, bool readable, int content, int keep_in, const times
     if (kept < 0) return EEXIST;
     if (!copy_content(old, kept) || fsync(kept) != 0) {
       const int cause = errno;
-      unlinkat(keep_in, kept_name.c_str(), 0);
+      remove_if_still(keep_in, kept_name, kept);
       close(kept);
       return cause;
     }
@@ -187,7 +197,7 @@ int write_in_place(int old, bool readable, int content, int keep_in, const times
     cause = errno != 0 ? errno : EIO;
   // A failed write puts the old content back; only where that fails too does its copy stay.
   if (kept >= 0 && (cause == 0 || (copy_content(kept, old) && fsync(old) == 0)))
-    unlinkat(keep_in, kept_name.c_str(), 0);
+    remove_if_still(keep_in, kept_name, kept);
   if (kept >= 0) close(kept);
   return cause;
 }
