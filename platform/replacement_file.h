@@ -1,9 +1,18 @@
 // The one way the programs write a file a user asks for. Readers see the target either as it was or whole with
 // the new content, and no step after the first acts on a name that another user could change:
-// - the new content goes into a private folder (mode 0700) made beside the target and reached only through its
-//   descriptor, so a co-worker who can write the target's folder cannot swap a link in for the file being written;
-// - the file gets its owner, group and mode and is flushed through its descriptor, then renamed into place with
-//   renameat, and the write counts only when what then stands at the target is the file written;
+// - a new file is made in the target's own folder by the kernel's rules, as a shell's redirection makes one: the
+//   mode asked for less the umask (0666 by default), the folder's default ACL, the folder's setgid group; nothing
+//   is set afterwards. It has no name until it is whole (an unnamed file, linked to the target's name, which
+//   refuses a name that appeared meanwhile); where the file system has no unnamed files (FAT, exFAT, many FUSE and
+//   network file systems) it is a hidden temporary ".qnwrite-XXXXXXXX" made beside the target, renamed into place;
+// - an existing regular file is replaced by a rename only when the new file carries all the old one has, checked on
+//   the new file before the rename: one link, its owner, group, permission bits and access ACL, extended attributes
+//   and flags. Where anything would differ (a second hard link, a co-worker's file, a group the user is not in, a
+//   mount that refuses chmod or chown), or the folder refuses the rename (append-only), the content is written into
+//   the file that is there once it is complete, as a shell's redirection writes it, and the old content is kept
+//   meanwhile as ".qnold-XXXXXXXX" beside it (for an append-only folder in the user's private temporary folder):
+//   a failed write puts it back, and only a write cut short by a kill or a power cut leaves it;
+// - a private mode a program asks for (no group or other bits: its own settings) holds over the old file's bits;
 // - a target that is a device, a FIFO or a socket is written into, never replaced, as a shell's redirection does
 //   (a FIFO that nobody reads is an error at once, not an endless wait); one that another user owns in a folder
 //   others can write is refused, as the kernel's protected_fifos rule refuses a shell;
@@ -13,21 +22,13 @@
 //   descriptor, at its offset and with its O_APPEND, as `cat` does, and only when the caller handed it over;
 //   any other link at the target is replaced, never followed;
 // - a regular file the user may not write (a read-only one) is kept and the write refused with EACCES, as a
-//   shell's redirection refuses it; root may replace it;
-// - a replaced file keeps its owner and group where the process may set them (root) and, when its owner is kept,
-//   its permission bits and access ACL (unless the writer asks for a private mode); where the ACL cannot go over,
-//   no class gets more than it gave, and where the group cannot be kept, the user's group gets no more than the
-//   old file gave others; a new file gets what a shell's new file gets in its folder: the folder's default ACL
-//   where it has one (the umask left out), else the mode asked for (0666 less the umask by default); a file
-//   another user owns in a folder others can write, and that the user may write, is replaced by the user's own;
-// - on a volume of fixed owners and modes (FAT, exFAT, Windows shares, known by their name or by a mode or owner
-//   that cannot be set) the file gets what the volume shows, as a shell's redirection does;
-// - nothing is removed before the new content is complete and in place;
+//   shell's redirection refuses it; root may replace it. A file another user planted in a folder others can write
+//   is not written into: a new file of the user's own takes its place;
+// - nothing is removed before the new content is complete and in place, and nothing is removed that this write
+//   did not make; the write counts only when what stands at the target afterwards is the file written;
 // - a failure keeps the errno of the step that failed;
-// - the private folder of a write in progress goes when the program ends by a signal it handles, and one that a
-//   killed write left (no process holds its lock) goes with the next write of the same target, on proof that no
-//   other user can give (the user's marker in a folder only the user writes); a folder made and not used goes
-//   at once.
+// - a write killed without a chance to clean up leaves nothing where the file system has unnamed files, elsewhere
+//   at most its one hidden temporary; an end by a signal the program handles removes that too.
 #pragma once
 
 #include <sys/types.h>
@@ -49,12 +50,12 @@ class replacement_file {
   // What the commit does with a file already standing at the target.
   enum class existing { replace, keep };
 
-  // Prepares the write of `target`. `mode` is the mode of a new file; an existing regular file that is replaced
-  // keeps its permission bits when its owner is kept, unless `mode` is private (no group or other bits), which
-  // then holds. With existing::keep the commit fails with EEXIST when the target exists. See ok().
+  // Prepares the write of `target`. `mode` is the mode of a new file; an existing regular file keeps its permission
+  // bits, unless `mode` is private (no group or other bits), which then holds. With existing::keep the commit fails
+  // with EEXIST when the target exists. See ok().
   explicit replacement_file(const std::filesystem::path& target, mode_t mode = new_file_mode(),
                             existing rule = existing::replace);
-  // Without a successful commit the private folder goes with everything in it and the target stays as it was.
+  // Without a successful commit what the write made goes and the target stays as it was.
   ~replacement_file();
   replacement_file(const replacement_file&) = delete;
   replacement_file& operator=(const replacement_file&) = delete;
@@ -69,10 +70,9 @@ class replacement_file {
 
   bool write(std::string_view bytes);
 
-  // For a library that writes files only by name: the name of the file inside the private folder, in the form
-  // "/proc/self/fd/<folder descriptor>/<target's file name>", so that the library reaches the folder through its
-  // descriptor whatever happens to names in the target's folder. Whatever the library leaves under that name is
-  // what the commit puts in place; other files it makes beside it (as library_path(name)) go with the folder.
+  // For a library that writes files only by name: a name in a folder of the user's private temporary folder, where
+  // no other user can reach. Whatever the library leaves under the target's file name is what the commit puts in
+  // place, by the rules above; other files it makes beside it (as library_path(name)) go with the folder.
   // Empty once a step failed. Use either write() or this, not both.
   std::string library_path();
   std::string library_path(const std::string& name);
@@ -94,7 +94,7 @@ class replacement_file {
   std::unique_ptr<state> state_;
 };
 
-// Removes the private folders of the writes in progress in this process, for a process that ends by a signal
+// Removes the hidden temporaries of the writes in progress in this process, for a process that ends by a signal
 // without its own end. The objects stay. With `for_good`, no write starts any more in this process (one that
 // tries waits for the end): for the process's last steps.
 void remove_writes_in_progress(bool for_good = false);

@@ -61,7 +61,7 @@ int next_signal(int wait_ms) {
 }
 
 [[noreturn]] void end_by(int signal) {
-  // What the process keeps in the temporary folders goes with it: its own folders and the private folders of
+  // What the process keeps in the temporary folders goes with it: its own folders and the hidden temporaries of
   // writes still in progress (their targets stay as they were).
   remove_owned_folders();
   remove_writes_in_progress(true);

@@ -238,6 +238,8 @@ class CheckWriters(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory()
         self.root = self.folder.name
         self.write("platform/replacement_file.cpp", 'void f() { renameat(a, b, c, d); fopen(p, "w"); }\n')
+        # The one writer is several files; each is the door.
+        self.write("platform/replacement_content.cpp", 'void g() { linkat(a, b, c, d, 0); openat(d, ".", O_TMPFILE); }\n')
         self.write("tests/writer_test.cpp", "void f() { std::ofstream out(path); }\n")
         self.write("scripts/check-writers.allow", "")
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,11 @@ namespace fs = std::filesystem;
 class ReplaceFile : public testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(folder_.empty()); }
+  static std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  }
   static std::string Read(const fs::path& path) {
     std::stringstream text;
     text << std::ifstream(path).rdbuf();
@@ -176,22 +182,24 @@ TEST_F(ReplaceFile, ANodeAtTheTargetIsWrittenIntoNotReplaced) {
   EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
 }
 
-// A library that writes only by name gets a name inside the write's private folder; what it leaves there is
-// committed, the rest goes with the folder.
-TEST_F(ReplaceFile, ALibraryWritesByNameInsideThePrivateFolder) {
+// A library that writes only by name gets a name in a folder of the user's private temporary folder, where no
+// other user reaches; what it leaves under the target's name is committed, the rest goes with the folder.
+TEST_F(ReplaceFile, ALibraryWritesByNameInTheUsersPrivateFolder) {
   const fs::path target = folder_ / "part.stp";
+  const fs::path own = folder_ / ("qnlab-" + std::to_string(geteuid()));
   std::ofstream(target) << "old";
   {
     platform::replacement_file file(target, 0644);
     const std::string path = file.library_path();
-    ASSERT_EQ(path.rfind("/proc/self/fd/", 0), 0u) << path;
+    ASSERT_EQ(path.rfind(own.string() + "/", 0), 0u) << path;
     std::ofstream(path) << "ISO-10303-21;";
     std::ofstream(file.library_path("scratch.log")) << "the library's own notes";
     EXPECT_EQ(Read(target), "old");
     ASSERT_TRUE(file.commit());
   }
   EXPECT_EQ(Read(target), "ISO-10303-21;");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no leftovers
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"part.stp", own.filename().string()}));  // no leftovers
+  EXPECT_EQ(Names(own), std::set<std::string>{});
   {
     platform::replacement_file file(target, 0644);
     (void)file.library_path();
@@ -214,17 +222,20 @@ TEST_F(ReplaceFile, AWriteThatKeepsAnExistingTargetRefusesToReplaceIt) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
-// What a signal's end removes: the private folders of writes still in progress, not their targets.
+// Writes in progress give nothing a name beside their targets where the file system has unnamed files, and what a
+// signal's end removes leaves the targets as they were.
 TEST_F(ReplaceFile, WritesInProgressLeaveNothingWhenRemovedForASignal) {
   const fs::path target = folder_ / "drawing.pdf";
   std::ofstream(target) << "old";
+  const fs::path shared = folder_ / "shared";
+  fs::create_directory(shared);
   platform::replacement_file writing(target, 0644);
-  platform::replacement_file by_name(folder_ / "part.stl", 0644);
+  platform::replacement_file by_name(shared / "part.stl", 0644);
   ASSERT_TRUE(writing.write(std::string(300000, 'x')));
   std::ofstream(by_name.library_path()) << "solid";
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
+  EXPECT_EQ(Names(shared), std::set<std::string>{});
   platform::remove_writes_in_progress();
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  EXPECT_EQ(Names(shared), std::set<std::string>{});
   EXPECT_EQ(Read(target), "old");
 }
 

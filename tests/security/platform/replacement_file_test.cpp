@@ -1,7 +1,8 @@
 // The one writer's special targets: names of the process's descriptors (/dev/stdout appended to, a descriptor
 // the program opened for itself, a closed one, another process's), a co-worker's FIFO in a shared folder, links
-// below /dev, a file of another owner replaced as root, one with an access ACL whose owner cannot be kept, the
-// private folders a killed write left, and a log put in place to be written on. Cases that set up a process's
+// below /dev, a file of another owner replaced as root, one whose owner cannot be kept, what a replaced file keeps,
+// an append-only folder, a failed write into the old file, what a killed write leaves, and a log put in place to be
+// written on. Cases that set up a process's
 // descriptors run in a child process; the ones that need root (another owner, a mount namespace) are skipped
 // without it.
 #include "platform/replacement_file.h"
@@ -10,13 +11,16 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
 #include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -282,10 +286,9 @@ TEST_F(ReplacementFileTargets, AReplacedFileKeepsItsOwnerAndGroup) {
   }
 }
 
-// A user who cannot keep the owner of a file with an access ACL (one that gives the owning group nothing and the
-// user, by name, the right to write) replaces it by a file of their own without the ACL: the owning group and the
-// others get no more than the ACL gave them, not the ACL's mask that the old mode's group bits showed.
-TEST_F(ReplacementFileTargets, WithoutItsAccessAclNoClassGainsARight) {
+// A user who cannot take over a file (root's, with an access ACL that lets the user write it) writes into it, as a
+// shell's redirection does: it keeps its owner and its ACL, so no class gains or loses a right.
+TEST_F(ReplacementFileTargets, AFileTheUserCannotTakeOverIsWrittenInPlace) {
   if (!Root()) GTEST_SKIP() << "a file of another user needs root";
   ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
   const fs::path users = folder_ / "users";
@@ -298,6 +301,8 @@ TEST_F(ReplacementFileTargets, WithoutItsAccessAclNoClassGainsARight) {
   const int set = acl_set_file(target.c_str(), ACL_TYPE_ACCESS, acl);
   acl_free(acl);
   if (set != 0) GTEST_SKIP() << "no ACL can be set here: " << std::strerror(errno);
+  struct stat before {};
+  ASSERT_EQ(lstat(target.c_str(), &before), 0);
   const int result = InChild([&] {
     if (setgroups(0, nullptr) != 0 || setresgid(kCoWorker, kCoWorker, kCoWorker) != 0 ||
         setresuid(kCoWorker, kCoWorker, kCoWorker) != 0)
@@ -310,114 +315,212 @@ TEST_F(ReplacementFileTargets, WithoutItsAccessAclNoClassGainsARight) {
   struct stat status {};
   ASSERT_EQ(lstat(target.c_str(), &status), 0);
   EXPECT_EQ(Read(target), "new");
-  EXPECT_EQ(status.st_uid, kCoWorker);
-  EXPECT_EQ(status.st_mode & 07777, 0604u) << std::oct << (status.st_mode & 07777);
+  EXPECT_EQ(status.st_ino, before.st_ino) << "the file was replaced, not written";
+  EXPECT_EQ(status.st_uid, 0u);
+  acl_t kept = acl_get_file(target.c_str(), ACL_TYPE_ACCESS);
+  ASSERT_NE(kept, nullptr);
+  char* text = acl_to_any_text(kept, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+  EXPECT_STREQ(text, "u::rw-,u:65534:rw-,g::---,m::rw-,o::r--");
+  acl_free(text);
+  acl_free(kept);
+  EXPECT_EQ(Entries(users), std::set<std::string>{"part.stp"});
 }
 
-// A write whose process was killed leaves its private folder; the next write of the same target removes it. A
-// folder another write of this target still holds stays, and so does what only looks alike.
-TEST_F(ReplacementFileTargets, TheNextWriteRemovesWhatAKilledWriteLeft) {
+// What a replaced file of the user's had stays, whether the writer renames a new file over it or writes into it:
+// its other hard link (which then shows the new content), an extended attribute, a flag, bits that a default ACL
+// added to the folder later does not widen, an access ACL; a private mode the program asks for holds over the old
+// bits. Nothing else is left in the folder.
+TEST_F(ReplacementFileTargets, AReplacedFileKeepsWhatItHad) {
+  const fs::path probe = folder_ / "probe";
+  std::ofstream(probe) << "probe";
+  const bool attributes = setxattr(probe.c_str(), "user.xdg.tags", "red", 3, 0) == 0;
+  int probe_fd = open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  const bool chattr = ioctl(probe_fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags |= FS_NODUMP_FL, ioctl(probe_fd, FS_IOC_SETFLAGS, &flags) == 0);
+  close(probe_fd);
+  fs::remove(probe);
+  const struct {
+    const char* name;
+    std::function<std::string(const fs::path& folder, const fs::path& target)> prepare;
+    std::function<std::string(const fs::path& folder, const fs::path& target)> check;  // empty: as it should be
+    mode_t mode = 0644;                                                                // asked for
+  } cases[] = {
+      {"a second hard link",
+       [](const fs::path& folder, const fs::path& target) {
+         fs::create_hard_link(target, folder / "other-name.stp");
+         return std::string();
+       },
+       [](const fs::path& folder, const fs::path&) {
+         return Read(folder / "other-name.stp") == "new" ? "" : "the other name keeps the old content";
+       }},
+      {"an extended attribute",
+       [&](const fs::path&, const fs::path& target) {
+         if (!attributes) return std::string("skip: no user attributes here");
+         setxattr(target.c_str(), "user.xdg.tags", "red", 3, 0);
+         return std::string();
+       },
+       [](const fs::path&, const fs::path& target) {
+         char value[8] = {};
+         return getxattr(target.c_str(), "user.xdg.tags", value, sizeof value) == 3 && std::string(value) == "red"
+                    ? ""
+                    : "the attribute is gone";
+       }},
+      {"the no-dump flag",
+       [&](const fs::path&, const fs::path& target) {
+         if (!chattr) return std::string("skip: no flags here");
+         const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+         int set = FS_NODUMP_FL;
+         ioctl(fd, FS_IOC_GETFLAGS, &set);
+         set |= FS_NODUMP_FL;
+         ioctl(fd, FS_IOC_SETFLAGS, &set);
+         close(fd);
+         return std::string();
+       },
+       [](const fs::path&, const fs::path& target) {
+         const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+         int now = 0;
+         ioctl(fd, FS_IOC_GETFLAGS, &now);
+         close(fd);
+         return (now & FS_NODUMP_FL) != 0 ? "" : "the flag is gone";
+       }},
+      {"a default ACL added to the folder after the file",
+       [](const fs::path& folder, const fs::path& target) {
+         chmod(target.c_str(), 0640);
+         acl_t team = acl_from_text("u::rwx,u:65534:rw-,g::r-x,m::rwx,o::---");
+         const int set = team != nullptr ? acl_set_file(folder.c_str(), ACL_TYPE_DEFAULT, team) : -1;
+         acl_free(team);
+         return set == 0 ? std::string() : std::string("skip: no ACL can be set here");
+       },
+       [](const fs::path&, const fs::path& target) {
+         struct stat status {};
+         stat(target.c_str(), &status);
+         if ((status.st_mode & 07777) != 0640) return "the bits changed";
+         acl_t acl = acl_get_file(target.c_str(), ACL_TYPE_ACCESS);
+         const bool plain = acl != nullptr && acl_equiv_mode(acl, nullptr) == 0;
+         acl_free(acl);
+         return plain ? "" : "the file took the folder's default ACL";
+       }},
+      {"a private mode asked for over 0644", [](const fs::path&, const fs::path&) { return std::string(); },
+       [](const fs::path&, const fs::path& target) {
+         struct stat status {};
+         stat(target.c_str(), &status);
+         return (status.st_mode & 07777) == 0600 ? "" : "the private mode did not hold";
+       },
+       0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    fs::create_directory(folder);
+    const fs::path target = folder / "part.stp";
+    std::ofstream(target) << "old";
+    chmod(target.c_str(), 0644);
+    const std::string prepared = c.prepare(folder, target);
+    if (prepared.rfind("skip", 0) == 0) continue;
+    ASSERT_EQ(prepared, "");
+    const std::set<std::string> before = Entries(folder);
+    int error = 0;
+    ASSERT_TRUE(platform::replace_file(target, "new", c.mode, &error)) << std::strerror(error);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(c.check(folder, target), "");
+    EXPECT_EQ(Entries(folder), before);
+  }
+}
+
+// A folder with the append-only flag takes new names but lets none be removed or renamed over: a new file is
+// written, an existing one is rewritten in place as a shell rewrites it, and nothing is left there or in the
+// user's private temporary folder, where the old content waits meanwhile.
+TEST_F(ReplacementFileTargets, AnAppendOnlyFolderIsWrittenAsAShellWritesIt) {
+  const fs::path logs = folder_ / "logs";
+  fs::create_directory(logs);
+  std::ofstream(logs / "old.stp") << "old";
+  const int folder = open(logs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int flags = 0;
+  const bool set = ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 &&
+                   (flags |= FS_APPEND_FL, ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0);
+  if (!set) {
+    close(folder);
+    GTEST_SKIP() << "the append-only flag cannot be set here (needs root on ext4, xfs or btrfs)";
+  }
+  int error = 0;
+  EXPECT_TRUE(platform::replace_file(logs / "new.stp", "new", 0644, &error)) << std::strerror(error);
+  EXPECT_TRUE(platform::replace_file(logs / "old.stp", "rewritten", 0644, &error)) << std::strerror(error);
+  EXPECT_TRUE(platform::replace_file(logs / "new.stp", "newer", 0644, &error)) << std::strerror(error);
+  flags &= ~FS_APPEND_FL;
+  ioctl(folder, FS_IOC_SETFLAGS, &flags);
+  close(folder);
+  EXPECT_EQ(Read(logs / "new.stp"), "newer");
+  EXPECT_EQ(Read(logs / "old.stp"), "rewritten");
+  EXPECT_EQ(Entries(logs), (std::set<std::string>{"new.stp", "old.stp"}));
+  const fs::path own = folder_ / ("qnlab-" + std::to_string(geteuid()));
+  if (fs::exists(own)) {
+    EXPECT_EQ(Entries(own), std::set<std::string>{});
+  }
+}
+
+// A write into the old file that fails (the disk fills up as the new content grows past the old) puts the old
+// content back at every name of the file, gives the system's reason and leaves nothing beside it.
+TEST_F(ReplacementFileTargets, AFailedWriteInPlacePutsTheOldContentBack) {
+  if (!Root()) GTEST_SKIP() << "a small file system of its own needs root";
+  const fs::path small = folder_ / "small";
+  fs::create_directory(small);
+  const std::string old_content(100 * 1024, 'o');
+  const int result = InChild([&]() -> int {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 90;
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0) return 90;
+    const fs::path target = small / "part.stp";
+    std::ofstream(target) << old_content;
+    // A second name makes the writer write into the file rather than rename a new one over it.
+    fs::create_hard_link(target, small / "other.stp");
+    platform::replacement_file file(target, 0644);
+    if (!file.write(std::string(300 * 1024, 'n'))) return 91;
+    // What is left fits the copy of the old content, not the new content's growth.
+    std::ofstream filler(small / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+    filler.close();
+    fs::resize_file(small / "filler", fs::file_size(small / "filler") - 150 * 1024);
+    const bool committed = file.commit();
+    const int cause = file.error();
+    if (committed) return 92;
+    if (cause != ENOSPC) return 93;
+    if (Read(target) != old_content || Read(small / "other.stp") != old_content) return 94;
+    if (Entries(small) != std::set<std::string>{"part.stp", "other.stp", "filler"}) return 95;
+    return 0;
+  });
+  if (result == 90) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(result, 0) << "91: not written into the temporary, 92: said written on a full disk, 93: not ENOSPC, "
+                          "94: the old content is not back at both names, 95: something was left beside it";
+}
+
+// A write killed without a chance to clean up (as SIGKILL: no destructor runs) leaves nothing beside the target
+// where the file system has unnamed files; the next write removes nothing it did not make, whatever it is named:
+// folders and files of the user's named as earlier writers named their temporaries, or as this one does.
+TEST_F(ReplacementFileTargets, AKilledWriteLeavesNothingAndNoWriteRemovesWhatItDidNotMake) {
   const fs::path target = folder_ / "part.stp";
   std::ofstream(target) << "old";
-  // A killed write: its folder, with the whole new file in it, and no process holding it.
   const int killed = InChild([&] {
     platform::replacement_file file(target, 0644);
     file.write("the new content");
-    const std::string inside = file.library_path("scratch");
-    std::ofstream(inside) << "a library's scratch file";
-    _exit(0);  // as SIGKILL would: no destructor runs
-    return 0;
-  });
-  ASSERT_EQ(killed, 0);
-  std::set<std::string> dead = Entries(folder_);
-  dead.erase("part.stp");
-  ASSERT_EQ(dead.size(), 1u) << "the killed write left no folder to find";
-  // Look-alikes that are no dead write's folder: another name's, a folder of the user's named alike, one others may
-  // enter, a file.
-  fs::create_directory(folder_ / ".other.stp.writing.abcdEFG1");
-  fs::create_directory(folder_ / ".part.stp.backup01");
-  chmod((folder_ / ".part.stp.backup01").c_str(), 0700);
-  fs::create_directory(folder_ / ".part.stp.writing.Open0000");
-  chmod((folder_ / ".part.stp.writing.Open0000").c_str(), 0755);
-  std::ofstream(folder_ / ".part.stp.writing.File0000") << "a file";
-
-  platform::replacement_file live(target, 0644);
-  ASSERT_TRUE(live.library_path().size() > 0) << "the live write has its folder";
-  std::set<std::string> expected = Entries(folder_);
-  expected.erase(*dead.begin());
-  ASSERT_TRUE(platform::replace_file(target, "newer", 0644));
-  EXPECT_EQ(Read(target), "newer");
-  EXPECT_EQ(Entries(folder_), expected);
-  std::ofstream(live.library_path()) << "a write in progress";
-  EXPECT_TRUE(live.commit());
-  EXPECT_EQ(Read(target), "a write in progress");
-}
-
-// What a write leaves when its process is killed (as SIGKILL would: no destructor runs): its private folder, with
-// the new file and a library's scratch file in it. The folder's name, relative to the target's folder.
-std::string KilledWrite(const fs::path& target, mode_t mask = 022) {
-  const std::set<std::string> before = Entries(target.parent_path());
-  InChild([&] {
-    umask(mask);
-    platform::replacement_file file(target, 0644);
-    file.write("the new content");
-    std::ofstream(file.library_path("scratch")) << "a library's scratch file";
     _exit(0);
     return 0;
   });
-  for (const std::string& name : Entries(target.parent_path()))
-    if (before.count(name) == 0) return name;
-  return {};
-}
+  ASSERT_EQ(killed, 0);
+  EXPECT_EQ(Entries(folder_), std::set<std::string>{"part.stp"});
+  EXPECT_EQ(Read(target), "old");
 
-// A killed write's folder goes with the next write whatever bits it inherited: in a setgid group folder, or made
-// under a umask that leaves its owner no right to write. A folder that only bears a private folder's name stays
-// with all it holds: the user's own renamed to it (files only, or with a subfolder), a copy of a killed write's
-// folder, and a killed write's folder that holds more than a write leaves (a subfolder).
-TEST_F(ReplacementFileTargets, OnlyWhatAKilledWriteLeftIsSwept) {
-  const struct {
-    const char* name;
-    mode_t folder_mode;
-    mode_t mask;
-  } layouts[] = {{"a setgid group folder", 02775, 022}, {"umask 0277", 0755, 0277}};
-  for (const auto& layout : layouts) {
-    SCOPED_TRACE(layout.name);
-    const fs::path shared = folder_ / layout.name;
-    fs::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), layout.folder_mode), 0);
-    const fs::path target = shared / "part.stp";
-    ASSERT_FALSE(KilledWrite(target, layout.mask).empty()) << "the killed write left no folder to find";
-    ASSERT_TRUE(platform::replace_file(target, "newer", 0644));
-    EXPECT_EQ(Entries(shared), std::set<std::string>{"part.stp"});
-  }
-
-  const fs::path work = folder_ / "work";
-  fs::create_directory(work);
-  const fs::path target = work / "part.stp";
-  const std::vector<fs::path> users = {work / ".part.stp.writing.Files000" / "thesis.tex",
-                                       work / ".part.stp.writing.Subdir00" / "sub" / "data.csv"};
+  const std::vector<fs::path> users = {folder_ / ".part.stp.writing.Files000" / "thesis.tex",
+                                       folder_ / ".qnwrite-abcdEFG1", folder_ / ".qnold-abcdEFG1"};
   for (const fs::path& file : users) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "the user's work";
   }
-  chmod((work / ".part.stp.writing.Files000").c_str(), 0700);
-  chmod((work / ".part.stp.writing.Subdir00").c_str(), 0700);
-  const std::string grown = KilledWrite(target);
-  ASSERT_FALSE(grown.empty());
-  fs::create_directory(work / grown / "sub");
-  const std::string copied = KilledWrite(target);
-  ASSERT_FALSE(copied.empty());
-  const fs::path copy = work / ".part.stp.writing.Copy0000";
-  fs::copy(work / copied, copy, fs::copy_options::recursive);
-  const std::set<std::string> copy_holds = Entries(copy);
-  const std::set<std::string> kept = {"part.stp", ".part.stp.writing.Files000", ".part.stp.writing.Subdir00", grown,
-                                      ".part.stp.writing.Copy0000"};
-  ASSERT_TRUE(platform::replace_file(target, "newest", 0644));
-  EXPECT_EQ(Entries(work), kept);
-  for (const fs::path& file : users) {
-    EXPECT_EQ(Read(file), "the user's work");
-  }
-  EXPECT_EQ(Entries(copy), copy_holds) << "the copy was emptied";
+  chmod((folder_ / ".part.stp.writing.Files000").c_str(), 0700);
+  ASSERT_TRUE(platform::replace_file(target, "newer", 0644));
+  EXPECT_EQ(Read(target), "newer");
+  for (const fs::path& file : users) EXPECT_EQ(Read(file), "the user's work") << file;
 }
 
 // A log is put in place at once and written on through the descriptor handed over; a link at its name is

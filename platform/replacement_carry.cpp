@@ -1,0 +1,205 @@
+// The old file's properties go over with the libraries made for it (libacl's perm_copy_fd, libattr's attr_copy_fd,
+// which honours /etc/xattr.conf) and are then compared on the new file: what the kernel, the file system or the
+// process's rights did not let over shows there, whatever the reason.
+#include "platform/replacement_carry.h"
+
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/acl.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/replacement_content.h"
+
+namespace platform::replacement {
+
+namespace {
+
+// The inode flags a user sets (chattr) that go over to the new file; the file system's own (extents, inline data,
+// encryption, verity) are not the user's. A file that is immutable or append-only cannot be replaced or written
+// unless it keeps being so: those are compared, never set.
+constexpr unsigned kCarriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL |
+                                   FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL | FS_PROJINHERIT_FL;
+constexpr unsigned kComparedFlags = kCarriedFlags | FS_IMMUTABLE_FL | FS_APPEND_FL;
+
+struct acl_free_deleter {
+  void operator()(void* acl) const { acl_free(acl); }
+};
+using acl_holder = std::unique_ptr<std::remove_pointer_t<acl_t>, acl_free_deleter>;
+
+// The file's flags; none where the file system keeps none.
+unsigned flags_of(int fd, bool& known) {
+  int flags = 0;
+  known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  return known ? static_cast<unsigned>(flags) : 0;
+}
+
+bool has_extended_acl(int fd) { return acl_extended_fd(fd) == 1; }
+
+bool same_access_acl(int a, int b) {
+  const acl_holder first(acl_get_fd(a));
+  const acl_holder second(acl_get_fd(b));
+  // A file system without ACLs has none to lose.
+  if (first == nullptr || second == nullptr) return first == second;
+  return acl_cmp(first.get(), second.get()) == 0;
+}
+
+// The extended attributes that go over with the file (those /etc/xattr.conf neither skips nor leaves to the
+// permissions' copy), by name; `known` false when they cannot be listed.
+std::map<std::string, std::string> carried_attributes(int fd, bool& known) {
+  std::map<std::string, std::string> attributes;
+  known = true;
+  std::vector<char> names;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      known = errno == ENOTSUP;
+      return attributes;
+    }
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t listed = flistxattr(fd, names.data(), names.size());
+    if (listed >= 0) {
+      names.resize(static_cast<std::size_t>(listed));
+      break;
+    }
+    if (errno != ERANGE || attempt == 7) {
+      known = false;
+      return attributes;
+    }
+  }
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name(names.data() + at);
+    at += name.size() + 1;
+    if (name.empty() || attr_copy_check_permissions(name.c_str(), nullptr) == 0) continue;
+    std::string value;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+      if (size < 0) break;
+      value.resize(static_cast<std::size_t>(size));
+      const ssize_t read = fgetxattr(fd, name.c_str(), value.data(), value.size());
+      if (read >= 0) {
+        value.resize(static_cast<std::size_t>(read));
+        attributes[name] = value;
+        break;
+      }
+      if (errno != ERANGE) break;
+    }
+    if (attributes.count(name) == 0) known = false;
+  }
+  return attributes;
+}
+
+// Gives `fresh` the private mode and no ACL beyond it.
+void set_private_mode(int fresh, mode_t private_mode) {
+  if (has_extended_acl(fresh)) {
+    const acl_holder plain(acl_from_mode(private_mode));
+    if (plain != nullptr) acl_set_fd(fresh, plain.get());
+  }
+  struct stat now {};
+  if (fstat(fresh, &now) == 0 && (now.st_mode & 07777) != private_mode) fchmod(fresh, private_mode);
+}
+
+bool permissions_carried(int old, const struct stat& shown, int fresh, const struct stat& now, mode_t private_mode) {
+  if (private_mode != 0) return (now.st_mode & 07777) == private_mode && !has_extended_acl(fresh);
+  return (now.st_mode & 07777) == (shown.st_mode & 07777) && same_access_acl(old, fresh);
+}
+
+// Removes `name` in `folder` while it still is the file open as `file`: in a folder others can write, the name may
+// be another user's by now.
+void remove_if_still(int folder, const std::string& name, int file) {
+  struct stat made {};
+  struct stat named {};
+  if (fstat(file, &made) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+    unlinkat(folder, name.c_str(), 0);
+}
+
+}  // namespace
+
+bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mode) {
+  struct stat now {};
+  if (shown.st_nlink != 1 || fstat(fresh, &now) != 0) return false;
+  // Each step may be refused (a user cannot give a file away, nor a group they are not in); what could not be
+  // set shows in the comparison.
+  if ((now.st_uid != shown.st_uid || now.st_gid != shown.st_gid) && fchown(fresh, shown.st_uid, shown.st_gid) != 0 &&
+      now.st_gid != shown.st_gid)
+    fchown(fresh, static_cast<uid_t>(-1), shown.st_gid);
+  if (fstat(fresh, &now) != 0 || now.st_uid != shown.st_uid || now.st_gid != shown.st_gid) return false;
+
+  // After the owner: a change of owner takes the set-id bits.
+  if (private_mode != 0) {
+    set_private_mode(fresh, private_mode);
+  } else if ((now.st_mode & 07777) != (shown.st_mode & 07777) || has_extended_acl(old) || has_extended_acl(fresh)) {
+    // Asked only where something differs: a volume of fixed owners and modes (FAT) refuses any change.
+    perm_copy_fd("", old, "", fresh, nullptr);
+  }
+  if (fstat(fresh, &now) != 0 || !permissions_carried(old, shown, fresh, now, private_mode)) return false;
+
+  bool old_known = false;
+  bool fresh_known = false;
+  const std::map<std::string, std::string> wanted = carried_attributes(old, old_known);
+  if (!old_known) return false;
+  if (!wanted.empty()) attr_copy_fd("", old, "", fresh, nullptr, nullptr);
+  if (carried_attributes(fresh, fresh_known) != wanted || !fresh_known) return false;
+
+  const unsigned old_flags = flags_of(old, old_known);
+  unsigned fresh_flags = flags_of(fresh, fresh_known);
+  if (!old_known) return true;
+  if (!fresh_known) return (old_flags & kComparedFlags) == 0;
+  const unsigned wanted_flags = (fresh_flags & ~kCarriedFlags) | (old_flags & kCarriedFlags);
+  if (wanted_flags != fresh_flags) {
+    int flags = static_cast<int>(wanted_flags);
+    ioctl(fresh, FS_IOC_SETFLAGS, &flags);
+    fresh_flags = flags_of(fresh, fresh_known);
+  }
+  return (fresh_flags & kComparedFlags) == (old_flags & kComparedFlags);
+}
+
+bool folder_keeps_names(int folder) {
+  // The folder may be open only as a path, which takes no ioctl.
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return false;
+  bool known = false;
+  const unsigned flags = flags_of(listing, known);
+  close(listing);
+  return known && (flags & FS_APPEND_FL) != 0;
+}
+
+int write_in_place(int old, bool readable, int content, int keep_in, const timespec* times) {
+  int kept = -1;
+  std::string kept_name;
+  if (readable) {
+    for (int attempt = 0; attempt < 100 && kept < 0; ++attempt) {
+      kept_name = kOldContentPrefix + random_letters();
+      kept = openat(keep_in, kept_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (kept < 0 && errno != EEXIST) return errno;
+    }
+    if (kept < 0) return EEXIST;
+    if (!copy_content(old, kept) || fsync(kept) != 0) {
+      const int cause = errno;
+      remove_if_still(keep_in, kept_name, kept);
+      close(kept);
+      return cause;
+    }
+  }
+  int cause = 0;
+  if (!copy_content(content, old) || (times != nullptr && futimens(old, times) != 0) || fsync(old) != 0)
+    cause = errno != 0 ? errno : EIO;
+  // A failed write puts the old content back; only where that fails too does its copy stay.
+  if (kept >= 0 && (cause == 0 || (copy_content(kept, old) && fsync(old) == 0)))
+    remove_if_still(keep_in, kept_name, kept);
+  if (kept >= 0) close(kept);
+  return cause;
+}
+
+}  // namespace platform::replacement

@@ -1,0 +1,32 @@
+// What a file that replaces an existing regular file must carry so that nothing of the old one is lost, and the
+// write in place where it cannot: as a shell's redirection writes into the file that is there, keeping its other
+// names, owner, group, permission bits, ACL, extended attributes and flags.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+
+namespace platform::replacement {
+
+// Gives the new file open as `fresh` what the old regular file open as `old` (shown as `shown`) has, where the
+// process may set it, then checks on the new file that it has all of it: one link; owner; group; permission bits and
+// access ACL (with `private_mode`, a mode without group or other bits that a program asks for: that mode and no more,
+// in place of the old file's); extended attributes; flags. True when a rename over the old file would lose nothing.
+bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mode);
+
+// Whether the folder open as `folder` keeps every name made in it (the append-only flag): nothing can be renamed
+// over or removed there.
+bool folder_keeps_names(int folder);
+
+// The start of the name of the copy of the old content that a write in place keeps until it is over, followed by
+// eight letters or digits: a write cut short by a kill or a power cut leaves it.
+inline constexpr char kOldContentPrefix[] = ".qnold-";
+
+// Writes what the file open as `content` holds into the old file open as `old`, from its start, and cuts it to that
+// length; `times` (when given) become its access and modification times. Where `old` is open for reading too
+// (`readable`), its content is first copied into a new file in the folder open as `keep_in` and kept there until the
+// write is over; a write that fails puts it back. 0, or the errno of the step that failed.
+int write_in_place(int old, bool readable, int content, int keep_in, const timespec* times);
+
+}  // namespace platform::replacement

@@ -1,0 +1,346 @@
+// Every step acts on the target's folder through its descriptor and on the file through its own, never through a
+// name that another user could change on the way; the only names made are the hidden temporaries, made with
+// O_EXCL or by a link that refuses an existing name.
+#include "platform/replacement_content.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <mutex>
+
+namespace platform::replacement {
+
+namespace {
+
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kLetterCount = 8;
+constexpr std::size_t kPiece = 1 << 16;
+
+// The named temporaries of the writes in progress, for the removal at an end by a signal. Never destroyed, so
+// writes in static objects can leave it during the program's exit in any order.
+struct registry {
+  std::mutex mutex;
+  struct named {
+    const temporary_content* write;
+    int folder;
+    std::string name;
+    dev_t device;
+    ino_t inode;
+  };
+  std::list<named> names;
+};
+
+registry& in_progress() {
+  static registry* const writes = new registry;
+  return *writes;
+}
+
+void close_quietly(int& fd) {
+  if (fd >= 0) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+  }
+  fd = -1;
+}
+
+// Whether `name` in `folder` still is the file made as (`device`, `inode`): only that is removed.
+bool still_there(int folder, const std::string& name, dev_t device, ino_t inode) {
+  struct stat status {};
+  return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device &&
+         status.st_ino == inode;
+}
+
+// What open answers where the file system (or the kernel) has no unnamed files.
+bool without_unnamed_files(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+bool pwrite_fully(int fd, const char* data, std::size_t size, off_t at) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t count = pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      if (count == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string random_letters() {
+  unsigned char bytes[kLetterCount] = {};
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t seed = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+    std::memcpy(bytes, &seed, sizeof bytes);
+  }
+  std::string letters;
+  for (const unsigned char byte : bytes) letters += kLetters[byte % (sizeof kLetters - 1)];
+  return letters;
+}
+
+bool write_fully(int fd, const char* data, std::size_t size) {
+  sigset_t pipe_signal;
+  sigset_t previous;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+  bool written_all = true;
+  for (std::size_t written = 0; written < size;) {
+    const ssize_t count = ::write(fd, data + written, size - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    if (count <= 0) {
+      if (count == 0) errno = EIO;
+      written_all = false;
+      break;
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  const int saved = errno;
+  if (!written_all && saved == EPIPE && !sigismember(&previous, SIGPIPE)) {
+    // The signal this write raised is taken here, so it does not arrive once the mask is put back.
+    const timespec none{0, 0};
+    sigtimedwait(&pipe_signal, nullptr, &none);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved;
+  return written_all;
+}
+
+bool copy_content(int from, int to) {
+  struct stat shown {};
+  if (fstat(from, &shown) != 0) return false;
+  const off_t size = shown.st_size;
+  off_t in = 0;
+  off_t out = 0;
+  // The kernel copies within one file system without the bytes passing through here (and shares the blocks where
+  // the file system can); between two, or where it cannot, they are read and written.
+  bool ranged = true;
+  while (in < size) {
+    if (ranged) {
+      loff_t from_at = in;
+      loff_t to_at = out;
+      const ssize_t count = copy_file_range(from, &from_at, to, &to_at, static_cast<std::size_t>(size - in), 0);
+      if (count > 0) {
+        in = from_at;
+        out = to_at;
+        continue;
+      }
+      if (count == 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF) return false;
+      ranged = false;
+    }
+    char piece[kPiece];
+    const ssize_t count =
+        pread(from, piece, std::min<std::size_t>(sizeof piece, static_cast<std::size_t>(size - in)), in);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    if (!pwrite_fully(to, piece, static_cast<std::size_t>(count), out)) return false;
+    in += count;
+    out += count;
+  }
+  // Cut only where there is more: some FUSE servers (fusefat) refuse to truncate at all.
+  struct stat written {};
+  if (fstat(to, &written) != 0) return false;
+  return written.st_size == out || ftruncate(to, out) == 0;
+}
+
+temporary_content::~temporary_content() {
+  discard();
+  close_quietly(folder_);
+}
+
+int temporary_content::make(int folder, mode_t mode) {
+  folder_ = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (folder_ < 0) return errno;
+  mode_ = mode;
+  fd_ = openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd_ >= 0) return fstat(fd_, &made_) == 0 ? 0 : errno;
+  if (!without_unnamed_files(errno)) return errno;
+  return make_named(mode);
+}
+
+int temporary_content::make_named(mode_t mode) {
+  registry& writes = in_progress();
+  // Held from before the name exists until it is registered, so that an end by a signal meanwhile waits for the
+  // file and removes it.
+  std::lock_guard<std::mutex> guard(writes.mutex);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = kTemporaryPrefix + random_letters();
+    const int made = openat(folder_, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (made < 0 && errno == EEXIST) continue;
+    if (made < 0) return errno;
+    struct stat status {};
+    if (fstat(made, &status) != 0) {
+      const int cause = errno;
+      unlinkat(folder_, candidate.c_str(), 0);
+      close(made);
+      return cause;
+    }
+    fd_ = made;
+    made_ = status;
+    name_ = candidate;
+    writes.names.push_back({this, folder_, name_, status.st_dev, status.st_ino});
+    return 0;
+  }
+  return EEXIST;
+}
+
+int temporary_content::remake(mode_t mode) {
+  temporary_content fresh;
+  if (const int error = fresh.make(folder_, mode); error != 0) return error;
+  return take_over(fresh);
+}
+
+int temporary_content::remake_named() {
+  temporary_content fresh;
+  fresh.folder_ = fcntl(folder_, F_DUPFD_CLOEXEC, 0);
+  if (fresh.folder_ < 0) return errno;
+  fresh.mode_ = mode_;
+  if (const int error = fresh.make_named(mode_); error != 0) return error;
+  return take_over(fresh);
+}
+
+// Copies what this file holds into `fresh` and becomes it; `fresh` ends empty.
+int temporary_content::take_over(temporary_content& fresh) {
+  if (!copy_content(fd_, fresh.fd_)) return errno;
+  discard();
+  std::lock_guard<std::mutex> guard(in_progress().mutex);
+  for (registry::named& named : in_progress().names)
+    if (named.write == &fresh) named.write = this;
+  std::swap(folder_, fresh.folder_);
+  std::swap(fd_, fresh.fd_);
+  std::swap(name_, fresh.name_);
+  mode_ = fresh.mode_;
+  made_ = fresh.made_;
+  return 0;
+}
+
+// Links the unnamed file as `name`: through its name in /proc, else (root, or a kernel that lets a file's maker
+// link it) through its descriptor.
+int temporary_content::link_unnamed(const std::string& name) {
+  const std::string own = "/proc/self/fd/" + std::to_string(fd_);
+  if (linkat(AT_FDCWD, own.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  const int first = errno;
+  if (first == EEXIST) return EEXIST;
+  if (linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  return errno == EEXIST ? EEXIST : first;
+}
+
+int temporary_content::place_new(const std::string& target) {
+  if (!named()) {
+    const int linked = link_unnamed(target);
+    if (linked == 0 || linked == EEXIST) return linked;
+    // The unnamed file cannot be linked here: a named copy of it goes in its place.
+    if (const int error = remake_named(); error != 0) return error;
+  }
+  // A name that another user replaced meanwhile (a link in a shared folder) is theirs now: it is not moved.
+  if (!still_there(folder_, name_, made_.st_dev, made_.st_ino)) {
+    forget_name();
+    return EAGAIN;
+  }
+  if (renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) == 0) {
+    forget_name();
+    return 0;
+  }
+  if (errno == EEXIST || (errno != EINVAL && errno != ENOSYS)) return errno;
+  // File systems without the no-replace rename: a hard link refuses an existing name as well.
+  if (linkat(folder_, name_.c_str(), folder_, target.c_str(), 0) == 0) {
+    discard_name();
+    return 0;
+  }
+  if (errno == EEXIST || (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)) return errno;
+  // Neither (FAT through some FUSE servers): the name is looked at just before the rename.
+  struct stat status {};
+  if (fstatat(folder_, target.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) return errno;
+  forget_name();
+  return 0;
+}
+
+int temporary_content::give_name() {
+  if (named()) return 0;
+  registry& writes = in_progress();
+  std::lock_guard<std::mutex> guard(writes.mutex);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = kTemporaryPrefix + random_letters();
+    const int linked = link_unnamed(candidate);
+    if (linked == EEXIST) continue;
+    if (linked != 0) return linked;
+    name_ = candidate;
+    writes.names.push_back({this, folder_, name_, made_.st_dev, made_.st_ino});
+    return 0;
+  }
+  return EEXIST;
+}
+
+int temporary_content::rename_over(const std::string& target) {
+  if (!still_there(folder_, name_, made_.st_dev, made_.st_ino)) {
+    forget_name();
+    return EAGAIN;
+  }
+  if (renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) return errno;
+  forget_name();
+  return 0;
+}
+
+void temporary_content::forget_name() {
+  std::lock_guard<std::mutex> guard(in_progress().mutex);
+  in_progress().names.remove_if([this](const registry::named& named) { return named.write == this; });
+  name_.clear();
+}
+
+void temporary_content::discard_name() {
+  if (!named()) return;
+  std::lock_guard<std::mutex> guard(in_progress().mutex);
+  if (still_there(folder_, name_, made_.st_dev, made_.st_ino)) unlinkat(folder_, name_.c_str(), 0);
+  in_progress().names.remove_if([this](const registry::named& named) { return named.write == this; });
+  name_.clear();
+}
+
+int temporary_content::release() {
+  if (named()) forget_name();
+  const int handed = fd_;
+  fd_ = -1;
+  return handed;
+}
+
+void temporary_content::discard() {
+  const int saved = errno;
+  discard_name();
+  close_quietly(fd_);
+  errno = saved;
+}
+
+void remove_named_temporaries(bool for_good) {
+  registry& writes = in_progress();
+  writes.mutex.lock();
+  for (const registry::named& named : writes.names)
+    if (still_there(named.folder, named.name, named.device, named.inode)) unlinkat(named.folder, named.name.c_str(), 0);
+  // For good: the lock stays taken, so a write that would name a file now waits for the process's end instead of
+  // leaving it behind.
+  if (!for_good) writes.mutex.unlock();
+}
+
+}  // namespace platform::replacement

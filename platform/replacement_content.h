@@ -1,0 +1,84 @@
+// The new content of a file the one writer (replacement_file) writes, while it is written: a file made in the
+// target's own folder by the kernel's rules for a new file there (the mode asked for less the umask, the folder's
+// default ACL, its setgid group), as a shell's redirection makes one, and without a name until it is whole.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace platform::replacement {
+
+// The start of the name a temporary gets in the target's folder, followed by eight letters or digits. Such a name
+// stands there only for a moment, or where the file system has no unnamed files (FAT, exFAT, many FUSE and
+// network file systems) for the length of the write, and a write killed without a chance to clean up leaves it.
+inline constexpr char kTemporaryPrefix[] = ".qnwrite-";
+
+// Writes all of `size` bytes; a reader of a pipe that went away is EPIPE, not the end of the process. A
+// descriptor the caller handed over may be non-blocking: a full pipe is waited on.
+bool write_fully(int fd, const char* data, std::size_t size);
+
+// Copies what the file open as `from` holds into the file open as `to` from its start, and cuts `to` to that
+// length; false with errno when a step fails.
+bool copy_content(int from, int to);
+
+// Eight random letters and digits, for names nobody can guess.
+std::string random_letters();
+
+class temporary_content {
+ public:
+  temporary_content() = default;
+  // A named temporary still standing goes; an unnamed one goes with its descriptor.
+  ~temporary_content();
+  temporary_content(const temporary_content&) = delete;
+  temporary_content& operator=(const temporary_content&) = delete;
+
+  // Makes the file in the folder open as `folder` with `mode`: unnamed where the file system has unnamed files,
+  // else under a hidden name of its own. 0, or the errno of the step that failed.
+  int make(int folder, mode_t mode);
+  // Makes a new file with `mode` in the same folder holding what this one holds, and takes its place: for content
+  // made with a mode other than the one the file must be made with.
+  int remake(mode_t mode);
+
+  int fd() const { return fd_; }
+  mode_t made_with() const { return mode_; }
+  bool named() const { return !name_.empty(); }
+  const std::string& name() const { return name_; }
+
+  // Puts the file at `target` in its folder where no file stands there: 0, EEXIST when one appeared meanwhile,
+  // else the errno of the step that failed. An unnamed file that cannot be linked (no /proc, the file system
+  // refuses it) is put in place through a named copy.
+  int place_new(const std::string& target);
+  // Gives an unnamed file its hidden name, for a rename over an existing file: 0 or the errno.
+  int give_name();
+  // Renames the named file over `target`: 0 or the errno; it is nameless again afterwards.
+  int rename_over(const std::string& target);
+
+  // Hands over the descriptor of the file, which is in place now: the object forgets it.
+  int release();
+  // Removes the hidden name, if the file has one; the file stays open.
+  void discard_name();
+  // Closes the descriptor and removes a name the file still has here.
+  void discard();
+
+ private:
+  int make_named(mode_t mode);
+  int remake_named();
+  int take_over(temporary_content& fresh);
+  int link_unnamed(const std::string& name);
+  void forget_name();
+
+  int folder_ = -1;  // the target's folder
+  int fd_ = -1;
+  mode_t mode_ = 0;
+  std::string name_;  // the hidden name, while it has one
+  struct stat made_ {};
+};
+
+// Removes the named temporaries of the writes in progress in this process, for a process that ends by a signal
+// without its own end (see platform/replacement_file.h).
+void remove_named_temporaries(bool for_good);
+
+}  // namespace platform::replacement
