@@ -1054,11 +1054,10 @@ class EveryWriter : public qn_test::demo_document {
     }
   }
 
-  // A write killed during its commit (SIGKILL: no handler runs), then the
-  // next write of the same target; the faults. Where the file system has unnamed files the killed write leaves
-  // nothing beside the target, since its file had no name yet; elsewhere at most its one hidden temporary
-  // (".qnwrite-" and a few letters), which stays. The next write puts its output at the target and leaves nothing
-  // more.
+  // A write killed during its commit (SIGKILL: no handler runs), then the next write of the same target; the
+  // faults. Where the file system has unnamed files the killed write leaves nothing beside the target, since its
+  // file had no name yet; elsewhere at most its one hidden temporary (".qnwrite-" and a few letters) for each file
+  // it writes, which stays. The next write puts its output at the target and leaves nothing more.
   static std::vector<std::string> KilledThenWritten(const Writer& writer, const Cell& cell, bool unnamed_files) {
     const fs::path& target = cell.target;
     PlantOldFile(target, 0644);
@@ -1069,9 +1068,11 @@ class EveryWriter : public qn_test::demo_document {
     std::vector<std::string> found;
     if (Read(target) != kOldText) found.push_back("the killed write did not leave the old file as it was");
     const std::set<std::string> left = LeftBeside(writer, cell.shared);
-    const bool its_temporary = left.size() == 1 && StartsWith(*left.begin(), ".qnwrite-") &&
-                               S_ISREG(Status(cell.shared / *left.begin()).st_mode);
-    if (!left.empty() && (unnamed_files || !its_temporary)) found.push_back("the killed write left " + Listed(left));
+    const bool its_temporaries =
+        left.size() <= 1 + writer.beside.size() && std::all_of(left.begin(), left.end(), [&](const std::string& name) {
+          return StartsWith(name, ".qnwrite-") && S_ISREG(Status(cell.shared / name).st_mode);
+        });
+    if (!left.empty() && (unnamed_files || !its_temporaries)) found.push_back("the killed write left " + Listed(left));
     const Outcome outcome = writer.write(target);
     Add(found, WrittenFaults(writer, outcome, target), "the next write");
     std::set<std::string> more = LeftBeside(writer, cell.shared);
@@ -1722,8 +1723,8 @@ TEST_F(EveryWriter, ALongNonAsciiNameIsWrittenOnExFat) {
 }
 
 // A write killed during its commit (SIGKILL) on the file systems of volumes a user meets: on ext4, which makes
-// unnamed files, nothing is left; on FAT, which makes none, at most the write's one hidden temporary. The next
-// write works.
+// unnamed files, nothing is left; on FAT, which makes none, at most the write's one hidden temporary for each file
+// it writes. The next write works.
 TEST_F(EveryWriter, AKilledWriteLeavesNothingOnExt4AndAtMostItsTemporaryOnFat) {
   std::string missing = VolumeToolsMissing(kFatTools, kFatPackages);
   if (missing.empty()) missing = VolumeToolsMissing({"mkfs.ext4", "losetup"}, "e2fsprogs, mount");
@@ -1902,15 +1903,23 @@ TEST_F(EveryWriter, InAnAppendOnlyFolderNewFilesAreWrittenAndOldOnesRewritten) {
       const std::string refused = SetFlag(cell->shared, FS_APPEND_FL, true);
       if (!refused.empty()) return std::vector<std::string>{refused};
     }
+    // A writer that works beside its output (the dimension drawing's layout file) makes files of its own there on
+    // purpose and removes them after its run, which this folder refuses: those stay. What must not stay is anything
+    // made to put the output in place.
+    const auto left_in = [&](const fs::path& folder, std::set<std::string> also) {
+      std::set<std::string> left = LeftBeside(writer, folder, std::move(also));
+      if (writer.works_beside) std::erase_if(left, [](const std::string& name) { return name[0] != '.'; });
+      return left;
+    };
     Add(found, WrittenFaults(writer, writer.write(fresh.target), fresh.target), "a new file");
-    const std::set<std::string> left = LeftBeside(writer, fresh.shared);
+    const std::set<std::string> left = left_in(fresh.shared, {});
     if (!left.empty()) found.push_back("a new file left in the folder: " + Listed(left));
     const std::string shell = ShellRedirects(old.shared / "shell.txt");
     if (!shell.empty()) found.push_back(shell);
     Add(found, WrittenFaults(writer, writer.write(old.target), old.target), "an old file rewritten");
     Add(found, Unlike(writer.file, CarriedBy(old.target), CarriedBy(old.shared / "shell.txt")),
         "an old file rewritten");
-    const std::set<std::string> still = LeftBeside(writer, old.shared, {"shell.txt"});
+    const std::set<std::string> still = left_in(old.shared, {"shell.txt"});
     if (!still.empty()) found.push_back("an old file rewritten left in the folder: " + Listed(still));
     for (const Cell* cell : {&fresh, &old}) SetFlag(cell->shared, FS_APPEND_FL, false);
     return found;
