@@ -312,9 +312,13 @@ std::vector<std::string> FaultsOf(const ChildWithFaults& child) {
     faults.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    faults.push_back("the write did not end within " + std::to_string(child.seconds) + " s (ended by signal " +
-                     std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0) + ")");
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+    faults.push_back("the write did not end within " + std::to_string(child.seconds) + " s");
+  } else if (WIFSIGNALED(status)) {
+    faults.push_back("the child ended by signal " + std::to_string(WTERMSIG(status)));
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    faults.push_back("the child ended with " + std::to_string(WEXITSTATUS(status)));
+  }
   return faults;
 }
 
