@@ -462,12 +462,16 @@ std::string replacement_file::library_path(const std::string& name) {
   state& s = *state_;
   if (s.failed || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
   if (s.library_folder == nullptr) {
-    s.library_folder = std::make_unique<owned_folder>("write-");
-    if (s.library_folder->path().empty()) {
-      s.library_folder.reset();
+    auto folder = std::make_unique<owned_folder>("write-");
+    if (folder->path().empty()) {
+      // Without the user's private temporary folder (another user made it first), a library that opens its file
+      // once writes the new content itself, through the name of its descriptor.
+      if (name == s.name && s.stream < 0 && s.content.fd() >= 0)
+        return "/proc/self/fd/" + std::to_string(s.content.fd());
       s.fail_with(EACCES);
       return {};
     }
+    s.library_folder = std::move(folder);
   }
   if (name == s.name) s.library = true;
   return (s.library_folder->path() / name).string();

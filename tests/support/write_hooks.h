@@ -39,15 +39,16 @@ struct hooked_run {
 };
 
 // The moments a co-worker swaps a link in, and whether the program's own write can still be done after it: a
-// file made in the shared folder swapped (the programs make none there), the private folder made there moved
-// aside for a link (its write then fails), the file put in place swapped at once (the write then fails).
+// file made in the shared folder swapped (the hidden name the new file gets in a folder others can write: the write
+// then fails, never moving the co-worker's link to the target), a folder made there moved aside for a link (the
+// programs make none there), the file put in place swapped at once (the write then fails).
 struct swap_moment {
   const char* act;
   bool written;
 };
 inline constexpr swap_moment swap_moments[] = {
-    {"swap-file-at-create", true},
-    {"swap-folder-at-create", false},
+    {"swap-file-at-create", false},
+    {"swap-folder-at-create", true},
     {"swap-at-rename", false},
 };
 

@@ -2,14 +2,15 @@
 // library's calls and, at the very moment the program acts on a file in one watched folder, does what a
 // co-worker sharing that folder, a signal or a full disk would do. QN_WRITE_HOOK_FOLDER names the folder,
 // QN_WRITE_HOOK_ACT what happens:
-// - "swap-file-at-create": a file made in the folder is swapped for a link to QN_WRITE_HOOK_VICTIM (an atomic
+// - "swap-file-at-create": a file made in the folder (opened with O_CREAT or linked there) is swapped for a link to
+// QN_WRITE_HOOK_VICTIM (an atomic
 //   rename of a link over it, as a co-worker can do to any entry of a folder open to all; a folder cannot be
 //   swapped so);
 // - "swap-folder-at-create": a folder made in the folder is moved aside and a link to the victim's folder is
 //   put in its place;
 // - "swap-at-rename": a file renamed into the folder is swapped for a link to the victim right after;
 // - "term-at-fsync": the first flush to disk of a file below the folder sends the process SIGTERM;
-// - "full-disk": writes into files below the folder fail with ENOSPC.
+// - "full-disk": writes into files below the folder (write, writev, pwrite, copy_file_range) fail with ENOSPC.
 // Each swap adds a line to QN_WRITE_HOOK_LOG.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -202,6 +203,12 @@ int mkdirat(int folder, const char* path, mode_t mode) {
   return after_making(real<int(int, const char*, mode_t)>("mkdirat")(folder, path, mode), true, folder, path);
 }
 
+// A link makes an entry as an open that creates one does: the writers give their files names so.
+int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+  using linkat_call = int(int, const char*, int, const char*, int);
+  return after_making(real<linkat_call>("linkat")(from_folder, from, to_folder, to, flags), true, to_folder, to);
+}
+
 int rename(const char* from, const char* to) {
   return after_renaming(real<int(const char*, const char*)>("rename")(from, to), AT_FDCWD, to);
 }
@@ -228,6 +235,26 @@ int fdatasync(int fd) {
 
 ssize_t write(int fd, const void* data, size_t size) {
   if (!disk_full(fd)) return real<ssize_t(int, const void*, size_t)>("write")(fd, data, size);
+  errno = ENOSPC;
+  return -1;
+}
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
+  if (!disk_full(fd)) return real<ssize_t(int, const void*, size_t, off_t)>("pwrite")(fd, data, size, at);
+  errno = ENOSPC;
+  return -1;
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at) {
+  if (!disk_full(fd)) return real<ssize_t(int, const void*, size_t, off64_t)>("pwrite64")(fd, data, size, at);
+  errno = ENOSPC;
+  return -1;
+}
+
+// The kernel's copy between two files fills a full disk as a write does.
+ssize_t copy_file_range(int from, off64_t* from_at, int to, off64_t* to_at, size_t size, unsigned int flags) {
+  using copy_call = ssize_t(int, off64_t*, int, off64_t*, size_t, unsigned int);
+  if (!disk_full(to)) return real<copy_call>("copy_file_range")(from, from_at, to, to_at, size, flags);
   errno = ENOSPC;
   return -1;
 }
