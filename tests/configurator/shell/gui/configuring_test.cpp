@@ -1,7 +1,7 @@
 // Configuring as a new user does: a fresh profile, no start file, an article picked through the products tree or
 // found by the search, a number typed into the configuration view, a saved configuration loaded, the search's hits
-// paged. Clicks and keys go through the X server as a user's do; every dialog shows for a moment before it is
-// answered, so that a second one opening meanwhile is seen.
+// paged, the program's name in the texts that compose it. Clicks and keys go through the X server as a user's do;
+// every dialog shows for a moment before it is answered, so that a second one opening meanwhile is seen.
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -11,6 +11,8 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <regex>
+#include <tuple>
 #include <typeinfo>
 
 #include "configurator/catalogue/records/productgroup.h"
@@ -386,6 +388,34 @@ TEST_F(ConfiguringTest, EveryFillShowsTheListFromItsFirstLine) {
   }
   qn_test::save_shot(List(), "shell", "search_hits_from_the_first_line.png");
   EXPECT_TRUE(boxes_.empty());
+}
+
+// Texts that compose the program's name name it as the window's title does: the creator in the header of a bill
+// saved after a fresh start, and the Help menu's About item in both languages.
+TEST_F(ConfiguringTest, ComposedTextsNameTheProgram) {
+  ASSERT_TRUE(StartFresh());
+  const fs::path saved = tmp_.path() / "bill.xml";
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog)) chooser->SetPath(saved.string());
+    return int(wxID_OK);
+  };
+  wxCommandEvent save(wxEVT_MENU, ID_FILE_SAVE_AS);
+  save.SetEventObject(Frame());
+  Frame()->ProcessWindowEvent(save);
+  const std::string bill = ReadText(saved);
+  std::smatch creator;
+  ASSERT_TRUE(std::regex_search(bill, creator, std::regex(R"re(<Creator name="([^"]*)")re"))) << bill;
+  EXPECT_EQ(creator[1], "Demo Mechanics Configurator 2026.1");
+
+  for (const auto& [language, title, about] :
+       {std::tuple{100, "Demo Mechanics Configurator 2026.1", "About Demo Mechanics Configurator 2026.1"},
+        std::tuple{106, "Demo-Mechanik-Konfigurator 2026.1", "Info \u00fcber Demo-Mechanik-Konfigurator 2026.1"}}) {
+    SCOPED_TRACE(language);
+    Helper()->SetLanguage(language);
+    Frame()->UpdateCommandBarTexts();
+    EXPECT_EQ(Frame()->GetTitle().utf8_string(), title);
+    EXPECT_EQ(Frame()->GetMenuBar()->FindItem(ID_APP_ABOUT)->GetItemLabelText().utf8_string(), about);
+  }
 }
 
 }  // namespace
