@@ -224,9 +224,8 @@ void CVepMainFrame::UpdateCommandBarTexts() {
     SetMenuText(ID_VIEW_LIST_BROWSER, Text(L"Text_MenueAnsicht_GrafischeAuswahl"));
     if (container && container->GetPreview2DMode() == 1)
       SetMenuText(ID_VIEW_PREVIEW2D, Text(L"Text_Ansicht2DVorschau"));
-    // The item names the program as the window's title does: the application title, its version included.
     if (!Text(L"Text_InfoUeber").empty())
-      SetMenuText(ID_APP_ABOUT, Text(L"Text_InfoUeber") + L" " + m_guiHelper->GetApplicationTitle());
+      SetMenuText(ID_APP_ABOUT, Text(L"Text_InfoUeber") + L" " + (container ? container->GetVersion() : L""));
 
     if (!bomIcons || bomMode == 4) HideFilePopup(0);
     if (container && !container->GetDisplayConfigSavable()) HideFilePopup(2);

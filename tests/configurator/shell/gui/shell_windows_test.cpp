@@ -123,7 +123,7 @@ TEST_F(ShellWindowsTest, StartsOnTheDemoCatalogueInBothLanguages) {
   EXPECT_TRUE(frame->IsMenuItemHidden(ID_VIEW_LIST_BROWSER));
   EXPECT_TRUE(frame->IsMenuItemHidden(ID_HELP));  // the demo shows no help
   EXPECT_EQ(menu->FindItem(ID_APP_ABOUT)->GetItemLabelText(),
-            Text(L"Text_InfoUeber") + L" " + Helper()->GetApplicationTitle());
+            Text(L"Text_InfoUeber") + L" " + Helper()->GetDataContainer()->GetVersion());
 
   // Showing a pane again makes no second window.
   frame->ShowPane(PANE_PREVIEW3D, false);
