@@ -179,7 +179,11 @@ void CVepViewer_Doc::RefreshBomDisplay() {
   Bom->SetCustomerNumber(settings.GetCustomerNumber());
   Bom->SetResponsiblePhone(settings.GetCustomerPhone());
   Bom->SetResponsibleTitle(settings.GetCustomerTitle());
-  if (Bom->GetCreatorName().empty()) Bom->SetCreatorName(GUIHelper->GetApplicationTitle());
+  // The creator is the application title, which names the program only once a language is chosen. The windowed
+  // program makes its document before the main frame chooses one: a header filled before then leaves the creator
+  // empty for the next fill (every output fills the header first) rather than keep the title without its name.
+  if (Bom->GetCreatorName().empty() && GUIHelper->GetLanguage() >= 0)
+    Bom->SetCreatorName(GUIHelper->GetApplicationTitle());
   if (const CDataContainer* container = GUIHelper->GetDataContainer()) {
     Bom->SetCreatorId(container->GetInternalCustomerId());
   }

@@ -399,9 +399,11 @@ void CVepArticleView::FollowDocumentArticle() {
 
 void CVepArticleView::ShowCurrentRow() {
   // The current article's row (its picture in the grid) is the report's focused one, so that it is drawn
-  // selected; focusing it tells the view nothing new, since the article is current already.
+  // selected; focusing it tells the view nothing new, since the article is current already. Without a current
+  // article no cell is focused: the empty cells that fill a grid's last line have no number either, and
+  // focusing one would scroll the list past its first line.
   if (Pages->GetDisplayMode() == CArticlePageManager::SubGroups) return;
-  for (int index = 0; index < Report->GetRowCount(); ++index) {
+  for (int index = 0; !CurrentNumber.empty() && index < Report->GetRowCount(); ++index) {
     CVepReportRecord* record = Report->GetRow(index)->GetRecord();
     if (auto* text = dynamic_cast<CArticleListXTPRecord*>(record)) {
       if (!SameIgnoringCase(text->GetArticleNumber().ToStdWstring(), CurrentNumber)) continue;

@@ -368,8 +368,21 @@ void CVepReportControl::SetFocusedCell(int row, int column) {
   if (row < -1 || row >= GetRowCount()) return;
   Focused = row;
   FocusedColumn = column;
-  if (row >= 0) ScrollToRow(static_cast<size_t>(row));
+  if (row >= 0) BringRowIntoView(static_cast<size_t>(row));
   Refresh();
+}
+
+void CVepReportControl::BringRowIntoView(size_t row) {
+  const size_t first = GetVisibleRowsBegin();
+  if (row < first) {
+    ScrollToRow(row);
+    return;
+  }
+  const int height = GetClientSize().y;
+  int top = 0;
+  for (size_t index = first; index < row && top < height; ++index) top += OnGetRowHeight(index);
+  if (top < height) return;
+  ScrollToRow(FindFirstVisibleFromLast(row, true));
 }
 
 CVepReportItemMetrics CVepReportControl::GetCellMetrics(int row, int column) {

@@ -285,6 +285,8 @@ class CVepReportControl : public wxVScrolledWindow {
   // Moves the focus; the parent hears of a new focused row.
   void SetFocusedRow(int index);
   // Moves the focus to a cell without telling the parent: the caller has made its record current already.
+  // The rows scroll only when the row is not shown at all, and then only until it is: a list just filled
+  // keeps its first row at the top while the focused row is in sight.
   void SetFocusedCell(int row, int column);
   // The colours and format a cell is drawn with: the row's, the record's, then the item's say.
   CVepReportItemMetrics GetCellMetrics(int row, int column);
@@ -313,6 +315,8 @@ class CVepReportControl : public wxVScrolledWindow {
 
  private:
   void AddRows(CVepReportRecord* record, int depth);
+  // A row above the view comes to the top, one below it to the bottom; a row shown, even in part, stays.
+  void BringRowIntoView(size_t row);
   void Notify(int code, CVepReportRecord* record, CVepReportRecordItem* item, int column);
   std::vector<int> ColumnPositions() const;
   CVepReportItemMetrics MetricsOf(CVepReportDrawArgs& args, const CVepReportColumn* column);

@@ -99,10 +99,13 @@ def flange():
 def bracket():
     doc = new_drawing()
     msp = doc.modelspace()
-    # L-bracket with a slot and rounded corner (bulge)
-    msp.add_lwpolyline([(0, 0, 0), (120, 0, 0), (120, 10, 0), (20, 10, 0.4142), (10, 20, 0), (10, 90, 0), (0, 90, 0)],
+    # L-bracket with a rounded inner corner: a quarter circle of radius 10 about (20, 20), turning clockwise
+    # (negative bulge) from the foot's top edge into the upright's inner edge
+    msp.add_lwpolyline([(0, 0, 0), (120, 0, 0), (120, 10, 0), (20, 10, -0.4142), (10, 20, 0), (10, 90, 0), (0, 90, 0)],
                        format="xyb", close=True, dxfattribs={"layer": "VISIBLE"})
-    msp.add_lwpolyline([(40, 3, 1), (80, 3, 0), (80, 7, 1), (40, 7, 0)], format="xyb", close=True,
+    # slot 40 long and 4 wide in the foot: two straight long sides joined by semicircular ends (bulge 1 on the
+    # short sides, counter-clockwise, so each end bows outwards)
+    msp.add_lwpolyline([(42, 3, 0), (78, 3, 1), (78, 7, 0), (42, 7, 1)], format="xyb", close=True,
                        dxfattribs={"layer": "HIDDEN"})
     for y in (40, 70):
         msp.add_circle((5, y), 3, dxfattribs={"layer": "VISIBLE"})

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Checks the demo drawings as a CAD program that verifies structure meets them: every drawing of the
 folder and of its list opens in ezdxf without recovery; the views are in millimetres and each dimension
-reads its measured length at a readable height; one drawing shows a hatched section and an MTEXT note.
+reads its measured length at a readable height; every hidden edge lies inside the outline of its part;
+one drawing shows a hatched section and an MTEXT note.
    check_drawings.py <demo/drawings folder>"""
 import pathlib
 import sys
 
 import ezdxf
+from ezdxf import path
 
 MIN_TEXT_HEIGHT = 2.5  # mm on a 1:1 sheet
 failures = []
@@ -29,6 +31,43 @@ def dimension_texts(doc, dimension):
     return found
 
 
+def drawn_path(entity):
+    """The entity's path, arcs and bulges included; None for an entity that is no curve."""
+    try:
+        return path.make_path(entity)
+    except TypeError:
+        return None
+
+
+def corners(drawn):
+    return [(point.x, point.y) for point in drawn.flattening(0.05)]
+
+
+def inside(point, outline):
+    x, y = point
+    crossed = False
+    for (x1, y1), (x2, y2) in zip(outline, outline[1:] + outline[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            crossed = not crossed
+    return crossed
+
+
+def check_hidden_edges(name, doc):
+    # An edge is hidden behind the part's own faces, so it never reaches past the outline of its view: a bulge
+    # on the wrong side of a polyline draws a hidden arc across the part and its dimensions.
+    outlines = [corners(drawn) for drawn in map(drawn_path, doc.modelspace().query('LWPOLYLINE[layer=="VISIBLE"]'))
+                if drawn.is_closed]
+    for entity in doc.modelspace().query('*[layer=="HIDDEN"]'):
+        drawn = drawn_path(entity)
+        if drawn is None:
+            continue
+        points = corners(drawn)
+        if not any(all(inside(point, outline) for point in points) for outline in outlines):
+            xs, ys = [x for x, _ in points], [y for _, y in points]
+            fail(f"{name}: a hidden {entity.dxftype()} spanning x {min(xs):g} to {max(xs):g}, y {min(ys):g} to "
+                 f"{max(ys):g} reaches outside its part's outline")
+
+
 def check_views(name, doc):
     if doc.header.get("$INSUNITS") != 4:
         fail(f"{name}: drawing units are not millimetres ($INSUNITS {doc.header.get('$INSUNITS')})")
@@ -43,6 +82,7 @@ def check_views(name, doc):
                 fail(f"{name}: a dimension of {measured:g} reads {text!r}")
             if height < MIN_TEXT_HEIGHT:
                 fail(f"{name}: a dimension text of {measured:g} is {height:g} high")
+    check_hidden_edges(name, doc)
 
 
 def main(folder):

@@ -1,8 +1,9 @@
 // Configuring as a new user does: a fresh profile, no start file, an article picked through the products tree or
-// found by the search, a number typed into the configuration view, a saved configuration loaded. Clicks and keys
-// go through the X server as a user's do; every dialog shows for a moment before it is answered, so that a
-// second one opening meanwhile is seen.
+// found by the search, a number typed into the configuration view, a saved configuration loaded, the search's hits
+// paged, the program's name in the texts that compose it. Clicks and keys go through the X server as a user's do;
+// every dialog shows for a moment before it is answered, so that a second one opening meanwhile is seen.
 #include <gtk/gtk.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
@@ -10,6 +11,8 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <regex>
+#include <tuple>
 #include <typeinfo>
 
 #include "configurator/catalogue/records/productgroup.h"
@@ -157,8 +160,10 @@ class ConfiguringTest : public ShellWindowsTest {
     Click(List()->GetReport(), wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
   }
 
-  // Types the text into the search field and presses Enter.
-  void Search(const std::wstring& text) {
+  // Types the text into the search field and presses Enter; waits until the hit (the text itself unless named)
+  // is listed.
+  void Search(const std::wstring& text, std::wstring hit = {}) {
+    if (hit.empty()) hit = text;
     wxTextCtrl* edit = List()->GetSearchEdit();
     Click(edit, wxPoint(edit->GetSize().x / 2, edit->GetSize().y / 2));
     ASSERT_TRUE(qn_test::pump_until([&] { return edit->HasFocus(); }, 5));
@@ -166,7 +171,7 @@ class ConfiguringTest : public ShellWindowsTest {
     keys.Char('a', wxMOD_CONTROL);
     keys.Text(ToNarrow(text).c_str());
     keys.Char(WXK_RETURN);
-    ASSERT_TRUE(qn_test::pump_until([&] { return List()->IsSearched() && CellOf(text).x >= 0; })) << ToNarrow(text);
+    ASSERT_TRUE(qn_test::pump_until([&] { return List()->IsSearched() && CellOf(hit).x >= 0; })) << ToNarrow(text);
   }
 
   // A point inside the caption (column 0) or the value (column 1) of the question's row.
@@ -330,6 +335,87 @@ TEST_F(ConfiguringTest, TheListFollowsALoadedConfiguration) {
   WatchDialogs();
   PickInList(L"B-4060");
   EXPECT_TRUE(qn_test::pump_until([&] { return Document()->GetCurrentArticleNumber() == L"B-4060"; }));
+}
+
+// A page of search hits takes more lines of the picture grid than the list shows at once. Each fill shows it
+// from its first line: the search, a page turned forward and back, and the search again after a hit of the
+// second line was picked, which the list still highlights.
+TEST_F(ConfiguringTest, EveryFillShowsTheListFromItsFirstLine) {
+  // Four hits a page: a line of pictures and part of one more.
+  EditCatalogue(R"(<pagesizeoffline id="20"/>)", R"(<pagesizeoffline id="4"/>)");
+  ASSERT_TRUE(StartFresh());
+  CVepReportControl* report = List()->GetReport();
+  const auto pageButton = [this](int id) {
+    return [this, id] {
+      wxButton* button = List()->GetPageButton(id);
+      Click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+    };
+  };
+  const auto linesHeight = [report] {
+    int height = 0;
+    for (int row = 0; row < report->GetRowCount(); ++row) height += report->GetCellRect(row, 0).height;
+    return height;
+  };
+
+  Search(L"shaft", L"W-1020");
+  ASSERT_EQ(List()->GetListMode(), CArticlePageManager::PictureGrid);
+  ASSERT_GE(report->GetRowCount(), 2);
+  ASSERT_GT(linesHeight(), report->GetClientSize().y) << "the hits fit the list: nothing to scroll past";
+  const std::wstring secondLine = static_cast<CArticleListThumbnailXTPRecord*>(report->GetRow(1)->GetRecord())
+                                      ->GetArticleNumberAt(0)
+                                      .ToStdWstring();
+  const struct {
+    const char* fill;
+    std::function<void()> run;
+  } fills[] = {
+      {"the search", [] {}},
+      {"the next page", pageButton(CVepArticleView::NextPageId)},
+      {"the previous page", pageButton(CVepArticleView::PreviousPageId)},
+      {"the search after a hit of the second line was picked",
+       [&] {
+         PickInList(secondLine);
+         ASSERT_TRUE(qn_test::pump_until([&] { return Document()->GetCurrentArticleNumber() == secondLine; }));
+         Search(L"W-1020");
+         Search(L"shaft", secondLine);
+         EXPECT_EQ(Highlighted(), secondLine);
+       }},
+  };
+  for (const auto& fill : fills) {
+    SCOPED_TRACE(fill.fill);
+    fill.run();
+    qn_test::pump_a_little(200);
+    EXPECT_EQ(report->GetVisibleRowsBegin(), 0u);
+  }
+  qn_test::save_shot(List(), "shell", "search_hits_from_the_first_line.png");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// Texts that compose the program's name name it as the window's title does: the creator in the header of a bill
+// saved after a fresh start, and the Help menu's About item in both languages.
+TEST_F(ConfiguringTest, ComposedTextsNameTheProgram) {
+  ASSERT_TRUE(StartFresh());
+  const fs::path saved = tmp_.path() / "bill.xml";
+  dialogs_.answer = [&](wxDialog* dialog) {
+    if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog)) chooser->SetPath(saved.string());
+    return int(wxID_OK);
+  };
+  wxCommandEvent save(wxEVT_MENU, ID_FILE_SAVE_AS);
+  save.SetEventObject(Frame());
+  Frame()->ProcessWindowEvent(save);
+  const std::string bill = ReadText(saved);
+  std::smatch creator;
+  ASSERT_TRUE(std::regex_search(bill, creator, std::regex(R"re(<Creator name="([^"]*)")re"))) << bill;
+  EXPECT_EQ(creator[1], "Demo Mechanics Configurator 2026.1");
+
+  for (const auto& [language, title, about] :
+       {std::tuple{100, "Demo Mechanics Configurator 2026.1", "About Demo Mechanics Configurator 2026.1"},
+        std::tuple{106, "Demo-Mechanik-Konfigurator 2026.1", "Info \u00fcber Demo-Mechanik-Konfigurator 2026.1"}}) {
+    SCOPED_TRACE(language);
+    Helper()->SetLanguage(language);
+    Frame()->UpdateCommandBarTexts();
+    EXPECT_EQ(Frame()->GetTitle().utf8_string(), title);
+    EXPECT_EQ(Frame()->GetMenuBar()->FindItem(ID_APP_ABOUT)->GetItemLabelText().utf8_string(), about);
+  }
 }
 
 }  // namespace
