@@ -92,6 +92,10 @@
 
 // The geometry library keeps some caches of its translators unreachable at exit; they are not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libTK\n"; }
+// The leak check at the end stops every thread and reads the dynamic TLS blocks it saw handed out; in this program
+// one entry it keeps of them is garbage by then, and its tracer crashes on it after every test has passed (a fault of
+// the sanitizer's own, "Tracer caught signal 11"). Without that bookkeeping the leak check runs whole.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 namespace {
 
