@@ -114,14 +114,10 @@ bool permissions_carried(int old, const struct stat& shown, int fresh, const str
   return (now.st_mode & 07777) == (shown.st_mode & 07777) && same_access_acl(old, fresh);
 }
 
-// Removes `name` in `folder` while it still is the file open as `file`: in a folder others can write, the name may
-// be another user's by now.
+// Removes `name` in `folder` while it still is the file open as `file`.
 void remove_if_still(int folder, const std::string& name, int file) {
   struct stat made {};
-  struct stat named {};
-  if (fstat(file, &made) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      made.st_dev == named.st_dev && made.st_ino == named.st_ino)
-    unlinkat(folder, name.c_str(), 0);
+  if (fstat(file, &made) == 0 && still_there(folder, name, made.st_dev, made.st_ino)) unlinkat(folder, name.c_str(), 0);
 }
 
 }  // namespace

@@ -44,22 +44,6 @@ registry& in_progress() {
   return *writes;
 }
 
-void close_quietly(int& fd) {
-  if (fd >= 0) {
-    const int saved = errno;
-    close(fd);
-    errno = saved;
-  }
-  fd = -1;
-}
-
-// Whether `name` in `folder` still is the file made as (`device`, `inode`): only that is removed.
-bool still_there(int folder, const std::string& name, dev_t device, ino_t inode) {
-  struct stat status {};
-  return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device &&
-         status.st_ino == inode;
-}
-
 // What open answers where the file system (or the kernel) has no unnamed files.
 bool without_unnamed_files(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
@@ -79,6 +63,21 @@ bool pwrite_fully(int fd, const char* data, std::size_t size, off_t at) {
 }
 
 }  // namespace
+
+void close_quietly(int& fd) {
+  if (fd >= 0) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+  }
+  fd = -1;
+}
+
+bool still_there(int folder, const std::string& name, dev_t device, ino_t inode) {
+  struct stat status {};
+  return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device &&
+         status.st_ino == inode;
+}
 
 std::string random_letters() {
   unsigned char bytes[kLetterCount] = {};

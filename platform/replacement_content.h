@@ -27,6 +27,13 @@ bool copy_content(int from, int to);
 // Eight random letters and digits, for names nobody can guess.
 std::string random_letters();
 
+// Closes `fd` when it is open, keeping errno, and marks it closed.
+void close_quietly(int& fd);
+
+// Whether `name` in `folder` still is the file made as (`device`, `inode`): only such a name is removed or moved,
+// since in a folder others can write it may be another user's by now.
+bool still_there(int folder, const std::string& name, dev_t device, ino_t inode);
+
 class temporary_content {
  public:
   temporary_content() = default;

@@ -29,15 +29,6 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // How often the commit looks again at a target that changed between its look and its step.
 constexpr int kLooks = 4;
 
-void close_quietly(int& fd) {
-  if (fd >= 0) {
-    const int saved = errno;
-    close(fd);
-    errno = saved;
-  }
-  fd = -1;
-}
-
 // A mode without group or other bits: a program's own private file, which stays private whatever the old file
 // allowed.
 bool is_private(mode_t mode) { return (mode & 077) == 0; }

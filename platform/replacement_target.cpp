@@ -117,14 +117,10 @@ bool is_node(const struct stat& status) {
   return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
 }
 
-// A file that another user put in a folder others can write: neither the user's nor the folder owner's. The
-// kernel's protected_fifos and protected_regular rules draw the same line for a shell's redirection.
 bool planted_by_another(const struct stat& file, const struct stat& folder) {
   return file.st_uid != geteuid() && file.st_uid != folder.st_uid && others_can_write(folder);
 }
 
-// A device, FIFO or socket may take the user's bytes unless another user planted it; root's nodes are the
-// system's own.
 int node_refusal(const struct stat& node, const struct stat& folder) {
   return planted_by_another(node, folder) && node.st_uid != 0 ? EACCES : 0;
 }
