@@ -37,6 +37,10 @@ std::vector<char> bytes_of(const fs::path& path) {
 
 class InsertedFileCache : public ::testing::Test {
  protected:
+  // The leaf is compressed, and other whole numbers make a file of the same size as this one does (as
+  // changing the leaf in place needs); 1 has none.
+  static constexpr double leaf_value = 10;
+
   void SetUp() override {
     qn_inserted_file_cache::instance().clear();
     folder = fs::path(std::getenv("TMPDIR")) /
@@ -49,7 +53,7 @@ class InsertedFileCache : public ::testing::Test {
   // A top document in dir that inserts the leaf beside it as a part traced by one entity.
   static void make_top_and_leaf(const fs::path& dir) {
     fs::create_directories(dir);
-    save_leaf(dir / "leaf.qns", 1);
+    save_leaf(dir / "leaf.qns", leaf_value);
     settle(dir / "leaf.qns", 0);
     qndocument top;
     qnexternaldoc* insert = qn_test::add_insert(top, u"leaf");
@@ -97,6 +101,7 @@ class InsertedFileCache : public ::testing::Test {
   fs::path same_sized_leaf(const fs::path& dir) {
     const auto size = fs::file_size(dir / "leaf.qns");
     for (int value = 2; value < 100; ++value) {
+      if (value == leaf_value) continue;
       const fs::path candidate = dir / "candidate.qns";
       save_leaf(candidate, value);
       if (fs::file_size(candidate) == size) {
@@ -143,10 +148,10 @@ class InsertedFileCache : public ::testing::Test {
 TEST_F(InsertedFileCache, AnUnchangedFileIsNotDecodedAgain) {
   wait_until_settled(folder);
   const evaluation first = evaluate(folder);
-  EXPECT_EQ(first.value, 1);
+  EXPECT_EQ(first.value, leaf_value);
   EXPECT_EQ(first.reads, 1);
   const evaluation second = evaluate(folder);
-  EXPECT_EQ(second.value, 1);
+  EXPECT_EQ(second.value, leaf_value);
   EXPECT_EQ(second.reads, 0) << "decoded from what the first read kept";
   EXPECT_EQ(second.reads_again, 1);
 }
@@ -160,7 +165,7 @@ TEST_F(InsertedFileCache, AFileJustWrittenIsReadAgain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     qn_inserted_file_cache::instance().clear();
-    save_leaf(folder / "leaf.qns", 1);
+    save_leaf(folder / "leaf.qns", leaf_value);
     if (c.old_time_put_back) settle(folder / "leaf.qns", 0);
     EXPECT_EQ(evaluate(folder).reads, 1);
     EXPECT_EQ(evaluate(folder).reads, 1);
@@ -186,7 +191,7 @@ TEST_F(InsertedFileCache, AFileChangedInPlaceOrReplacedIsReadAgain) {
     const fs::path dir = folder / std::to_string(i);
     const fs::path leaf = dir / "leaf.qns";
     qn_inserted_file_cache::instance().clear();
-    ASSERT_EQ(evaluate(dir).value, 1);
+    ASSERT_EQ(evaluate(dir).value, leaf_value);
     ASSERT_GT(qn_inserted_file_cache::instance().kept_bytes(), 0u) << "the first read was kept";
     const fs::path other = same_sized_leaf(dir);
     if (other.empty()) GTEST_SKIP() << "no value gives a file of the same size";
