@@ -318,7 +318,7 @@ bool CVepArticleView::ShowPageOf(const std::wstring& number) {
   return false;
 }
 
-void CVepArticleView::FillList(const std::wstring& current) {
+void CVepArticleView::FillList(const std::wstring& current, bool fromTop) {
   AttachProgress();
   Report->ResetContent();
   const int display = Pages->GetDisplayMode();
@@ -389,7 +389,7 @@ void CVepArticleView::FillList(const std::wstring& current) {
       TakeArticle(current, !documentHasIt);
     }
   }
-  ShowCurrentRow();
+  ShowCurrentRow(!fromTop);
 }
 
 void CVepArticleView::FollowDocumentArticle() {
@@ -397,7 +397,7 @@ void CVepArticleView::FollowDocumentArticle() {
   ShowCurrentRow();
 }
 
-void CVepArticleView::ShowCurrentRow() {
+void CVepArticleView::ShowCurrentRow(bool bringIntoView) {
   // The current article's row (its picture in the grid) is the report's focused one, so that it is drawn
   // selected; focusing it tells the view nothing new, since the article is current already. Without a current
   // article no cell is focused: the empty cells that fill a grid's last line have no number either, and
@@ -407,13 +407,13 @@ void CVepArticleView::ShowCurrentRow() {
     CVepReportRecord* record = Report->GetRow(index)->GetRecord();
     if (auto* text = dynamic_cast<CArticleListXTPRecord*>(record)) {
       if (!SameIgnoringCase(text->GetArticleNumber().ToStdWstring(), CurrentNumber)) continue;
-      Report->SetFocusedCell(index, Report->GetFocusedColumn());
+      Report->SetFocusedCell(index, Report->GetFocusedColumn(), bringIntoView);
       return;
     }
     if (auto* line = dynamic_cast<CArticleListThumbnailXTPRecord*>(record)) {
       for (int column = 0; column < line->GetColumns(); ++column) {
         if (!SameIgnoringCase(line->GetArticleNumberAt(column).ToStdWstring(), CurrentNumber)) continue;
-        Report->SetFocusedCell(index, column);
+        Report->SetFocusedCell(index, column, bringIntoView);
         return;
       }
     }
@@ -445,7 +445,7 @@ void CVepArticleView::UpdatePaging() {
 
 void CVepArticleView::ShowPage(bool (CArticlePageManager::*move)()) {
   ((*Pages).*move)();
-  FillList();
+  FillList(CurrentNumber, true);
 }
 
 void CVepArticleView::SetListMode(int mode) {
@@ -471,7 +471,7 @@ void CVepArticleView::Search() {
   Searched = true;
   Pages->Search(SearchEdit->GetValue().ToStdWstring());
   Pages->FirstPage();
-  FillList();
+  FillList(CurrentNumber, true);
 }
 
 void CVepArticleView::ShowProductGroup(CProductgroup* group) {

@@ -97,10 +97,12 @@ class CVepArticleView : public wxPanel, public CVepDocumentView {
   // The widest a tile grows for its caption.
   static constexpr int kWidestTile = 240;
   // Fills the list; the first row's article of a group's page becomes current unless `current` is listed on it.
-  void FillList(const std::wstring& current);
+  // A search and a page turned show the page from its first line (`fromTop`): the current article's row is
+  // drawn selected where it is, not scrolled to. Other fills bring that row into sight.
+  void FillList(const std::wstring& current, bool fromTop = false);
   // Moves to the page that lists the article; false, at the first page, when none does.
   bool ShowPageOf(const std::wstring& number);
-  void ShowCurrentRow();
+  void ShowCurrentRow(bool bringIntoView = true);
   // Makes the article the list's current one (out-of-order hint, parts flag, previews); the document
   // selects it only when asked.
   void TakeArticle(const std::wstring& number, bool selectInDocument);

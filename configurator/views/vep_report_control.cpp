@@ -364,11 +364,11 @@ void CVepReportControl::SetFocusedRow(int index) {
   Notify(CVepReportNotifyEvent::FocusChanged, row != nullptr ? row->GetRecord() : nullptr, nullptr, FocusedColumn);
 }
 
-void CVepReportControl::SetFocusedCell(int row, int column) {
+void CVepReportControl::SetFocusedCell(int row, int column, bool bringIntoView) {
   if (row < -1 || row >= GetRowCount()) return;
   Focused = row;
   FocusedColumn = column;
-  if (row >= 0) BringRowIntoView(static_cast<size_t>(row));
+  if (row >= 0 && bringIntoView) BringRowIntoView(static_cast<size_t>(row));
   Refresh();
 }
 

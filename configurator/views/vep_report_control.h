@@ -286,8 +286,9 @@ class CVepReportControl : public wxVScrolledWindow {
   void SetFocusedRow(int index);
   // Moves the focus to a cell without telling the parent: the caller has made its record current already.
   // The rows scroll only when the row is not shown at all, and then only until it is: a list just filled
-  // keeps its first row at the top while the focused row is in sight.
-  void SetFocusedCell(int row, int column);
+  // keeps its first row at the top while the focused row is in sight. Without `bringIntoView` they do not
+  // scroll at all.
+  void SetFocusedCell(int row, int column, bool bringIntoView = true);
   // The colours and format a cell is drawn with: the row's, the record's, then the item's say.
   CVepReportItemMetrics GetCellMetrics(int row, int column);
   CVepReportRow* GetRowAtCursor();

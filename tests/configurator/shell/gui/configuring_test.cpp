@@ -390,6 +390,29 @@ TEST_F(ConfiguringTest, EveryFillShowsTheListFromItsFirstLine) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// A search whose hits list the current article on a line out of sight still shows them from the first: the
+// article stays highlighted where it is.
+TEST_F(ConfiguringTest, ASearchShowsItsHitsFromTheFirstLineWhereverThePickedArticleIs) {
+  ASSERT_TRUE(StartFresh());
+  CVepReportControl* report = List()->GetReport();
+  Search(L"a", L"W-2035");
+  ASSERT_EQ(List()->GetListMode(), CArticlePageManager::PictureGrid);
+  const int last = report->GetRowCount() - 1;
+  ASSERT_GE(last, 2);
+  report->ScrollToRow(static_cast<size_t>(last));
+  ASSERT_TRUE(qn_test::pump_until([&] { return report->GetVisibleRowsBegin() > 0; }));
+  PickInList(L"W-2035");
+  ASSERT_TRUE(qn_test::pump_until([&] { return Document()->GetCurrentArticleNumber() == L"W-2035"; }));
+  Search(L"W-1020");
+  Search(L"a", L"W-2035");
+  qn_test::pump_a_little(200);
+  EXPECT_EQ(report->GetVisibleRowsBegin(), 0u);
+  EXPECT_EQ(Highlighted(), L"W-2035");
+  const wxRect picked = report->GetCellRect(report->GetFocusedRowIndex(), report->GetFocusedColumn());
+  EXPECT_GE(picked.y, report->GetClientSize().y) << "the picked article's line is out of sight: nothing to show";
+  EXPECT_TRUE(boxes_.empty());
+}
+
 // Texts that compose the program's name name it as the window's title does: the creator in the header of a bill
 // saved after a fresh start, and the Help menu's About item in both languages.
 TEST_F(ConfiguringTest, ComposedTextsNameTheProgram) {
