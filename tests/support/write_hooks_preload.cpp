@@ -3,9 +3,8 @@
 // co-worker sharing that folder, a signal or a full disk would do. QN_WRITE_HOOK_FOLDER names the folder,
 // QN_WRITE_HOOK_ACT what happens:
 // - "swap-file-at-create": a file made in the folder (opened with O_CREAT or linked there) is swapped for a link to
-// QN_WRITE_HOOK_VICTIM (an atomic
-//   rename of a link over it, as a co-worker can do to any entry of a folder open to all; a folder cannot be
-//   swapped so);
+//   QN_WRITE_HOOK_VICTIM (an atomic rename of a link over it, as a co-worker can do to any entry of a folder open
+//   to all; a folder cannot be swapped so);
 // - "swap-folder-at-create": a folder made in the folder is moved aside and a link to the victim's folder is
 //   put in its place;
 // - "swap-at-rename": a file renamed into the folder is swapped for a link to the victim right after;
