@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,24 @@ unsigned flags_of(int fd, bool& known) {
   int flags = 0;
   known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
   return known ? static_cast<unsigned>(flags) : 0;
+}
+
+// The file's project ID (the key of directory-tree quotas on xfs and ext4); none where the file system keeps none.
+unsigned project_of(int fd, bool& known) {
+  fsxattr attributes{};
+  known = ioctl(fd, FS_IOC_FSGETXATTR, &attributes) == 0;
+  return known ? attributes.fsx_projid : 0;
+}
+
+// Gives `fresh` the project ID `project` where it has another: true when it has it afterwards.
+bool carries_project(int fresh, unsigned project) {
+  bool known = false;
+  if (project_of(fresh, known) == project && known) return true;
+  fsxattr attributes{};
+  if (ioctl(fresh, FS_IOC_FSGETXATTR, &attributes) != 0) return false;
+  attributes.fsx_projid = project;
+  ioctl(fresh, FS_IOC_FSSETXATTR, &attributes);
+  return project_of(fresh, known) == project && known;
 }
 
 bool has_extended_acl(int fd) { return acl_extended_fd(fd) == 1; }
@@ -148,6 +167,9 @@ bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mo
   if (!wanted.empty()) attr_copy_fd("", old, "", fresh, nullptr, nullptr);
   if (carried_attributes(fresh, fresh_known) != wanted || !fresh_known) return false;
 
+  const unsigned old_project = project_of(old, old_known);
+  if (old_known && !carries_project(fresh, old_project)) return false;
+
   const unsigned old_flags = flags_of(old, old_known);
   unsigned fresh_flags = flags_of(fresh, fresh_known);
   if (!old_known) return true;
@@ -171,30 +193,38 @@ bool folder_keeps_names(int folder) {
   return known && (flags & FS_APPEND_FL) != 0;
 }
 
-int write_in_place(int old, bool readable, int content, int keep_in, const timespec* times) {
-  int kept = -1;
+int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
+                   const timespec* times) {
+  temporary_content beside;
+  temporary_content own;
+  temporary_content* kept = nullptr;
+  int kept_folder = keep_in;
   std::string kept_name;
   if (readable) {
-    for (int attempt = 0; attempt < 100 && kept < 0; ++attempt) {
-      kept_name = kOldContentPrefix + random_letters();
-      kept = openat(keep_in, kept_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (kept < 0 && errno != EEXIST) return errno;
+    if (const int error = beside.make(keep_in, 0600); error != 0) return error;
+    kept = &beside;
+    if (beside.exposed()) {
+      // The file system gave the copy more than 0600 (a FUSE mount that sets new files' permissions): another user
+      // may have opened it already, so none of the old content goes into it.
+      beside.discard();
+      kept_folder = private_folder();
+      if (kept_folder < 0) return EACCES;
+      if (const int error = own.make(kept_folder, 0600); error != 0) return error;
+      kept = &own;
     }
-    if (kept < 0) return EEXIST;
-    if (!copy_content(old, kept) || fsync(kept) != 0) {
-      const int cause = errno;
-      remove_if_still(keep_in, kept_name, kept);
-      close(kept);
-      return cause;
-    }
+    // Unnamed (or under its hidden temporary name) until it holds all of the old content.
+    if (!copy_content(old, kept->fd()) || fsync(kept->fd()) != 0) return errno != 0 ? errno : EIO;
+  }
+  const in_place_write writing;
+  if (kept != nullptr) {
+    if (const int error = kept->name_for_good(kOldContentPrefix, kept_name); error != 0) return error;
   }
   int cause = 0;
   if (!copy_content(content, old) || (times != nullptr && futimens(old, times) != 0) || fsync(old) != 0)
     cause = errno != 0 ? errno : EIO;
   // A failed write puts the old content back; only where that fails too does its copy stay.
-  if (kept >= 0 && (cause == 0 || (copy_content(kept, old) && fsync(old) == 0)))
-    remove_if_still(keep_in, kept_name, kept);
-  if (kept >= 0) close(kept);
+  if (kept != nullptr && (cause == 0 || (copy_content(kept->fd(), old) && fsync(old) == 0)))
+    remove_if_still(kept_folder, kept_name, kept->fd());
   return cause;
 }
 

@@ -7,12 +7,15 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <functional>
+
 namespace platform::replacement {
 
 // Gives the new file open as `fresh` what the old regular file open as `old` (shown as `shown`) has, where the
 // process may set it, then checks on the new file that it has all of it: one link; owner; group; permission bits and
 // access ACL (with `private_mode`, a mode without group or other bits that a program asks for: that mode and no more,
-// in place of the old file's); extended attributes; flags. True when a rename over the old file would lose nothing.
+// in place of the old file's); extended attributes; flags; project ID. True when a rename over the old file would lose
+// nothing.
 bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mode);
 
 // Whether the folder open as `folder` keeps every name made in it (the append-only flag): nothing can be renamed
@@ -25,8 +28,11 @@ inline constexpr char kOldContentPrefix[] = ".qnold-";
 
 // Writes what the file open as `content` holds into the old file open as `old`, from its start, and cuts it to that
 // length; `times` (when given) become its access and modification times. Where `old` is open for reading too
-// (`readable`), its content is first copied into a new file in the folder open as `keep_in` and kept there until the
-// write is over; a write that fails puts it back. 0, or the errno of the step that failed.
-int write_in_place(int old, bool readable, int content, int keep_in, const timespec* times);
+// (`readable`), its content is first copied into a new file in the folder open as `keep_in` (or, where the file
+// system there gives a new file more than 0600, in the folder `private_folder` opens, -1 when there is none), which
+// gets its name only once it holds all of the old content and keeps it until the write is over; a write that fails
+// puts it back. An end by a signal waits while the file is written. 0, or the errno of the step that failed.
+int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
+                   const timespec* times);
 
 }  // namespace platform::replacement

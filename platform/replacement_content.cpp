@@ -17,6 +17,8 @@
 #include <list>
 #include <mutex>
 
+#include "platform/replacement_target.h"
+
 namespace platform::replacement {
 
 namespace {
@@ -42,6 +44,12 @@ struct registry {
 registry& in_progress() {
   static registry* const writes = new registry;
   return *writes;
+}
+
+// Taken before the registry's lock wherever both are held.
+std::mutex& writes_in_place() {
+  static std::mutex* const writing = new std::mutex;
+  return *writing;
 }
 
 // What open answers where the file system (or the kernel) has no unnamed files.
@@ -206,10 +214,22 @@ int temporary_content::make_named(mode_t mode) {
   return EEXIST;
 }
 
-int temporary_content::remake(mode_t mode) {
+int temporary_content::remake(mode_t mode, int folder) {
   temporary_content fresh;
-  if (const int error = fresh.make(folder_, mode); error != 0) return error;
+  if (const int error = fresh.make(folder >= 0 ? folder : folder_, mode); error != 0) return error;
   return take_over(fresh);
+}
+
+bool temporary_content::exposed() const {
+  struct stat now {};
+  if (!named()) return false;
+  return fstat(fd_, &now) != 0 || (now.st_mode & 07777 & ~mode_) != 0;
+}
+
+bool temporary_content::made_in(int folder) const {
+  struct stat mine {};
+  struct stat other {};
+  return folder_ >= 0 && fstat(folder_, &mine) == 0 && fstat(folder, &other) == 0 && same_file(mine, other);
 }
 
 int temporary_content::remake_named() {
@@ -318,6 +338,17 @@ void temporary_content::discard_name() {
   name_.clear();
 }
 
+int temporary_content::name_for_good(const char* prefix, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = prefix + random_letters();
+    const int placed = place_new(candidate);
+    if (placed == EEXIST) continue;
+    if (placed == 0) name = candidate;
+    return placed;
+  }
+  return EEXIST;
+}
+
 int temporary_content::release() {
   if (named()) forget_name();
   const int handed = fd_;
@@ -332,14 +363,23 @@ void temporary_content::discard() {
   errno = saved;
 }
 
+in_place_write::in_place_write() { writes_in_place().lock(); }
+
+in_place_write::~in_place_write() { writes_in_place().unlock(); }
+
 void remove_named_temporaries(bool for_good) {
+  // A file being written in place is finished first: the end never leaves it half old, half new.
+  writes_in_place().lock();
   registry& writes = in_progress();
   writes.mutex.lock();
   for (const registry::named& named : writes.names)
     if (still_there(named.folder, named.name, named.device, named.inode)) unlinkat(named.folder, named.name.c_str(), 0);
-  // For good: the lock stays taken, so a write that would name a file now waits for the process's end instead of
-  // leaving it behind.
-  if (!for_good) writes.mutex.unlock();
+  // For good: the locks stay taken, so a write that would name a file or start writing one in place now waits for
+  // the process's end instead of leaving it behind.
+  if (!for_good) {
+    writes.mutex.unlock();
+    writes_in_place().unlock();
+  }
 }
 
 }  // namespace platform::replacement

@@ -45,9 +45,15 @@ class temporary_content {
   // Makes the file in the folder open as `folder` with `mode`: unnamed where the file system has unnamed files,
   // else under a hidden name of its own. 0, or the errno of the step that failed.
   int make(int folder, mode_t mode);
-  // Makes a new file with `mode` in the same folder holding what this one holds, and takes its place: for content
-  // made with a mode other than the one the file must be made with.
-  int remake(mode_t mode);
+  // Makes a new file with `mode` holding what this one holds, in the same folder or in the folder open as `folder`,
+  // and takes its place: for content made with a mode other than the one the file must be made with, or made where
+  // it cannot be put in place.
+  int remake(mode_t mode, int folder = -1);
+  // Whether the file system gave the named file more than the mode it was made with (a FUSE mount that sets new
+  // files' permissions): another user may have opened it the moment it appeared.
+  bool exposed() const;
+  // Whether the file was made in the folder open as `folder`.
+  bool made_in(int folder) const;
 
   int fd() const { return fd_; }
   mode_t made_with() const { return mode_; }
@@ -63,6 +69,10 @@ class temporary_content {
   // Renames the named file over `target`: 0 or the errno; it is nameless again afterwards.
   int rename_over(const std::string& target);
 
+  // Gives the file, once it is whole, a lasting name in its folder: `prefix` and eight letters or digits, linked for
+  // an unnamed file, renamed from its hidden name for a named one. Afterwards the name is the caller's to remove (no
+  // end by a signal removes it); the file stays open. 0 or the errno.
+  int name_for_good(const char* prefix, std::string& name);
   // Hands over the descriptor of the file, which is in place now: the object forgets it.
   int release();
   // Removes the hidden name, if the file has one; the file stays open.
@@ -84,8 +94,19 @@ class temporary_content {
   struct stat made_ {};
 };
 
+// Held while an existing file is written in place, from the moment the copy of its old content has its name until
+// the file holds the whole new content (or the old content again) and the copy is gone: an end by a signal waits
+// for it, so that the file is never left half written by a signal the program handles.
+class in_place_write {
+ public:
+  in_place_write();
+  ~in_place_write();
+  in_place_write(const in_place_write&) = delete;
+  in_place_write& operator=(const in_place_write&) = delete;
+};
+
 // Removes the named temporaries of the writes in progress in this process, for a process that ends by a signal
-// without its own end (see platform/replacement_file.h).
+// without its own end (see platform/replacement_file.h); waits first for a write in place in progress.
 void remove_named_temporaries(bool for_good);
 
 }  // namespace platform::replacement

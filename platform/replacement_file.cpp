@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "platform/owned_folder.h"
 #include "platform/replacement_carry.h"
@@ -33,14 +37,74 @@ constexpr int kLooks = 4;
 // allowed.
 bool is_private(mode_t mode) { return (mode & 077) == 0; }
 
+// How long the open of a file another process holds a lease on may wait for the lease to be broken: the kernel's
+// own limit (fs.lease-break-time), after which it breaks the lease itself, and a second more.
+std::chrono::milliseconds lease_break_time() {
+  long seconds = 45;
+  if (FILE* setting = std::fopen("/proc/sys/fs/lease-break-time", "re")) {
+    if (std::fscanf(setting, "%ld", &seconds) != 1) seconds = 45;
+    std::fclose(setting);
+  }
+  return std::chrono::seconds(std::clamp(seconds, 0L, 3600L) + 1);
+}
+
+// Opens the existing file `name` in `folder` as a shell's redirection opens it. O_NONBLOCK only where another user
+// could have put a FIFO there meanwhile, so that no reader is waited for; a file
+// another process holds a lease on then answers EWOULDBLOCK while the lease is being broken, and the open is tried
+// again until the holder lets go or the kernel breaks it.
+int open_existing(int folder, const char* name, int access, bool others_may_swap) {
+  const int flags = access | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (others_may_swap ? O_NONBLOCK : 0);
+  const auto until = std::chrono::steady_clock::now() + lease_break_time();
+  for (;;) {
+    const int fd = openat(folder, name, flags);
+    if (fd >= 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// The user's private temporary folder, for content no other user may reach: opened when first asked for. Where
+// another user took its name first, a folder of this write's own beside it ("qnlab-<uid>-XXXXXX", mode 0700), which
+// goes with the write when nothing is left in it.
+class private_place {
+ public:
+  private_place() = default;
+  ~private_place() {
+    close_quietly(fd_);
+    if (!made_.empty()) rmdir(made_.c_str());
+  }
+  private_place(const private_place&) = delete;
+  private_place& operator=(const private_place&) = delete;
+
+  // The folder, open as a path; -1 when none can be had.
+  int folder() {
+    if (tried_) return fd_;
+    tried_ = true;
+    const fs::path own = user_temp_folder();
+    if (!own.empty()) fd_ = open(own.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ >= 0) return fd_;
+    std::string pattern = (system_temp_folder() / ("qnlab-" + std::to_string(geteuid()) + "-XXXXXX")).string();
+    // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
+    if (mkdtemp(pattern.data()) == nullptr) return -1;
+    made_ = pattern;
+    fd_ = open(made_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd_;
+  }
+
+ private:
+  int fd_ = -1;
+  fs::path made_;
+  bool tried_ = false;
+};
+
 }  // namespace
 
 struct replacement_file::state {
   fs::path target;
   std::string name;  // the target's file name
   existing rule = existing::replace;
-  mode_t mode = 0;  // the mode asked for
-  int parent = -1;  // the target's folder
+  mode_t mode = 0;      // the mode asked for
+  int parent = -1;      // the target's folder
+  private_place place;  // where content goes that cannot be made beside the target
   temporary_content content;
   std::unique_ptr<owned_folder> library_folder;  // where a library writes by name
   int fd = -1;                                   // what write() writes to: the content, or the stream
@@ -74,8 +138,10 @@ struct replacement_file::state {
   bool commit_stream(bool keep_open);
   bool commit_file(bool keep_open);
   bool place_new_file(bool& again);
-  bool replace_by_new_file(const struct stat& shown);
-  bool replace_existing(const struct stat& shown);
+  bool new_file_content();
+  bool replace_by_new_file();
+  bool replace_existing(const struct stat& shown, const struct stat& folder);
+  bool still_judged_alike(const struct stat& opened, const struct stat& shown, const struct stat& folder) const;
   bool placed(int file, bool keep_open);
   bool finish(bool keep_open);
   mode_t create_mode() const;
@@ -135,12 +201,25 @@ mode_t replacement_file::state::create_mode() const {
   return !is_private(mode) && mode == new_file_mode() ? 0666 : mode;
 }
 
-// Makes the file the content is written into, in the target's folder. For an old file of the user's that may be
-// replaced (`existing_file`) it is made private: it gets the old file's rights before it has a name; otherwise it is
-// made as the new file it will be.
+// Makes the file the content is written into, in the target's folder. For an old file that is written (a rename over
+// it or a write in place, `existing_file`) it is made private: it gets the old file's rights before it has a name;
+// otherwise it is made as the new file it will be. Where the folder takes no new name from the user, or its file
+// system gives a new file more than 0600, the content of an old file is made in the user's private temporary folder
+// and written in place.
 bool replacement_file::state::make_content(const struct stat* existing_file) {
   const mode_t made = existing_file != nullptr ? 0600 : create_mode();
-  if (const int refusal = content.make(parent, made); refusal != 0) return fail_with(refusal);
+  int into = parent;
+  if (existing_file != nullptr && !folder_takes_names(parent)) {
+    into = place.folder();
+    if (into < 0) return fail_with(EACCES);
+  }
+  if (const int refusal = content.make(into, made); refusal != 0) return fail_with(refusal);
+  if (existing_file != nullptr && content.exposed()) {
+    // Another user may have opened it the moment it appeared: nothing is written into it.
+    const int own = place.folder();
+    if (own < 0) return fail_with(EACCES);
+    if (const int refusal = content.remake(made, own); refusal != 0) return fail_with(refusal);
+  }
   fd = content.fd();
   return true;
 }
@@ -238,11 +317,17 @@ bool replacement_file::state::placed(int file, bool keep_open) {
   return close(file) == 0 || errno == EINTR || fail();
 }
 
+// The content as a new file at the target is made: with the mode of a new file, in the target's folder (content
+// made for an old file that has gone meanwhile is made again).
+bool replacement_file::state::new_file_content() {
+  if (content.made_with() == create_mode() && content.made_in(parent)) return true;
+  const int refusal = content.remake(create_mode(), parent);
+  return refusal == 0 || fail_with(refusal);
+}
+
 // No file stands at the target: the new file goes there. `again` when one appeared meanwhile.
 bool replacement_file::state::place_new_file(bool& again) {
-  if (content.made_with() != create_mode()) {
-    if (const int refusal = content.remake(create_mode()); refusal != 0) return fail_with(refusal);
-  }
+  if (!new_file_content()) return false;
   timespec both[2];
   if (const timespec* set = stamps(both); set != nullptr && futimens(content.fd(), set) != 0) return fail();
   // Where other users may add names, the file arrives by a rename from a hidden name, as it does over an old file:
@@ -259,13 +344,10 @@ bool replacement_file::state::place_new_file(bool& again) {
   return true;
 }
 
-// A link, a node or another user's file planted in a folder others can write stands at the target: a new file of
-// the user's takes its place, never written through it.
-bool replacement_file::state::replace_by_new_file(const struct stat& shown) {
-  if (S_ISREG(shown.st_mode) && !refuse_unwritable()) return false;
-  if (content.made_with() != create_mode()) {
-    if (const int refusal = content.remake(create_mode()); refusal != 0) return fail_with(refusal);
-  }
+// A link or a node stands at the target (a node that appeared after the first look): a new file of the user's takes
+// its place, never written through it.
+bool replacement_file::state::replace_by_new_file() {
+  if (!new_file_content()) return false;
   timespec both[2];
   if (const timespec* set = stamps(both); set != nullptr && futimens(content.fd(), set) != 0) return fail();
   if (const int refusal = content.give_name(); refusal != 0) return fail_with(refusal);
@@ -273,30 +355,35 @@ bool replacement_file::state::replace_by_new_file(const struct stat& shown) {
   return true;
 }
 
-// The user's regular file (or one root may write) stands at the target: the new file is renamed over it when it
-// carries all the old one has, else the content is written into the old file, as a shell's redirection writes it.
-bool replacement_file::state::replace_existing(const struct stat& shown) {
+// A regular file stands at the target: the new file is renamed over it when it carries all the old one has, else the
+// content is written into the old file, as a shell's redirection writes it.
+bool replacement_file::state::replace_existing(const struct stat& shown, const struct stat& folder) {
   if (!refuse_unwritable()) return false;
+  if (protected_regular_refuses(shown, folder)) return fail_with(EACCES);
+  // The folder's owner may change its names too (root, who may anyway, aside).
+  const bool others_may_swap = others_can_write(folder) || (folder.st_uid != geteuid() && folder.st_uid != 0);
   bool readable = true;
-  int old = openat(parent, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int old = open_existing(parent, name.c_str(), O_RDWR, others_may_swap);
   if (old < 0 && errno == EACCES) {
     // A file the user may write but not read: written in place without a copy of what it held.
     readable = false;
-    old = openat(parent, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    old = open_existing(parent, name.c_str(), O_WRONLY, others_may_swap);
   }
   struct stat judged {};
   if (old < 0 || fstat(old, &judged) != 0) {
     close_quietly(old);
     return fail();
   }
-  if (!same_file(judged, shown) || !S_ISREG(judged.st_mode)) {
+  if (!same_file(judged, shown) && !still_judged_alike(judged, shown, folder)) {
     close(old);
     return fail_with(EAGAIN);
   }
   timespec both[2];
   const timespec* set = stamps(both);
   const bool keeps_names = folder_keeps_names(parent);
-  if (!keeps_names && carries_all(old, judged, content.fd(), is_private(mode) ? mode : 0)) {
+  // Content made elsewhere (the folder takes no new name from the user, or exposes new files) is written in place.
+  const bool beside = content.made_in(parent);
+  if (beside && !keeps_names && carries_all(old, judged, content.fd(), is_private(mode) ? mode : 0)) {
     if ((set != nullptr && futimens(content.fd(), set) != 0) || fsync(content.fd()) != 0) {
       close(old);
       return fail();
@@ -310,20 +397,20 @@ bool replacement_file::state::replace_existing(const struct stat& shown) {
     }
     content.discard_name();
   }
+  // What is kept of the old content meanwhile could never be removed from a folder that keeps every name, and cannot
+  // be made in one that takes none: it is kept in the user's private temporary folder.
   int keep_in = parent;
-  if (keeps_names) {
-    // What is kept of the old content meanwhile could never be removed from such a folder.
-    const fs::path own = user_temp_folder();
-    keep_in = own.empty() ? -1 : open(own.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (keeps_names || !folder_takes_names(parent)) {
+    keep_in = place.folder();
     if (keep_in < 0) {
       close(old);
-      return fail_with(own.empty() ? EACCES : errno);
+      return fail_with(EACCES);
     }
   }
   const int flags = fcntl(old, F_GETFL);
   if (flags >= 0) fcntl(old, F_SETFL, flags & ~O_NONBLOCK);
-  const int refusal = write_in_place(old, readable, content.fd(), keep_in, set);
-  if (keep_in != parent) close(keep_in);
+  const int refusal = write_in_place(
+      old, readable, content.fd(), keep_in, [this] { return place.folder(); }, set);
   if (refusal != 0) {
     close(old);
     return fail_with(refusal);
@@ -332,6 +419,17 @@ bool replacement_file::state::replace_existing(const struct stat& shown) {
   content.discard();
   fd = old;
   return true;
+}
+
+// The file the open gave is not the one the first look saw under the name (an overlay mount copies a file of its
+// lower layer up to a new inode when it is opened for writing): it is written only when every rule of the first look
+// holds for it too: a regular file of the same owner, which the kernel's protected_regular rule at its strictest
+// would let a shell open, and which the name stands for now. A name swapped for another user's file is not.
+bool replacement_file::state::still_judged_alike(const struct stat& opened, const struct stat& shown,
+                                                 const struct stat& folder) const {
+  struct stat standing {};
+  return S_ISREG(opened.st_mode) && opened.st_uid == shown.st_uid && !protected_regular_refuses(opened, folder) &&
+         fstatat(parent, name.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0 && same_file(standing, opened);
 }
 
 bool replacement_file::state::commit_file(bool keep_open) {
@@ -350,11 +448,8 @@ bool replacement_file::state::commit_file(bool keep_open) {
     if (S_ISDIR(shown.st_mode)) return fail_with(EISDIR);
     struct stat folder {};
     if (fstat(parent, &folder) != 0) return fail();
-    if (S_ISREG(shown.st_mode) && !planted_by_another(shown, folder)) {
-      if (!replace_existing(shown)) return false;
-      return placed(fd, keep_open);
-    }
-    return replace_by_new_file(shown) && placed(content.fd(), keep_open);
+    if (S_ISREG(shown.st_mode)) return replace_existing(shown, folder) && placed(fd, keep_open);
+    return replace_by_new_file() && placed(content.fd(), keep_open);
   }
   return fail_with(EAGAIN);
 }
@@ -410,7 +505,13 @@ replacement_file::replacement_file(const fs::path& target, mode_t mode, existing
       return;
     }
     if (!s.refuse_unwritable()) return;
-    const bool replaced = S_ISREG(status.st_mode) && !planted_by_another(status, folder) && rule == existing::replace;
+    // Another user's file in a sticky folder others can write is refused, as the kernel's protected_regular rule at
+    // its strictest refuses a shell's redirection; elsewhere it is written as the shell writes it.
+    if (S_ISREG(status.st_mode) && protected_regular_refuses(status, folder)) {
+      s.fail_with(EACCES);
+      return;
+    }
+    const bool replaced = S_ISREG(status.st_mode) && rule == existing::replace;
     s.make_content(replaced ? &status : nullptr);
     return;
   }
@@ -487,14 +588,14 @@ int replacement_file::place() {
 
 int open_log_file(const std::filesystem::path& target, bool append, int* error) {
   if (append) {
-    // Continued in place: no link followed, no FIFO waited on, and only a regular file that is no other user's
-    // plant in a shared folder.
+    // Continued in place: no link followed, no FIFO waited on, and only a regular file that the kernel's
+    // protected_regular rule at its strictest would let a shell's `>>` open.
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open_existing(AT_FDCWD, target.c_str(), O_WRONLY | O_APPEND, true);
     struct stat file {};
     struct stat where {};
     if (fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && stat(folder.c_str(), &where) == 0 &&
-        !planted_by_another(file, where) && fcntl(fd, F_SETFL, O_APPEND) == 0) {
+        !protected_regular_refuses(file, where) && fcntl(fd, F_SETFL, O_APPEND) == 0) {
       if (error != nullptr) *error = 0;
       return fd;
     }

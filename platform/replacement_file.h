@@ -1,18 +1,26 @@
 // The one way the programs write a file a user asks for. Readers see the target either as it was or whole with
-// the new content, and no step after the first acts on a name that another user could change:
+// the new content (but for a write in place, below), and no step after the first acts on a name that another user
+// could change:
 // - a new file is made in the target's own folder by the kernel's rules, as a shell's redirection makes one: the
 //   mode asked for less the umask (0666 by default), the folder's default ACL, the folder's setgid group; nothing
 //   is set afterwards. It has no name until it is whole (an unnamed file, linked to the target's name, which
 //   refuses a name that appeared meanwhile); where the file system has no unnamed files (FAT, exFAT, many FUSE and
 //   network file systems) it is a hidden temporary ".qnwrite-XXXXXXXX" made beside the target, renamed into place;
 // - an existing regular file is replaced by a rename only when the new file carries all the old one has, checked on
-//   the new file before the rename: one link, its owner, group, permission bits and access ACL, extended attributes
-//   and flags. Where anything would differ (a second hard link, a co-worker's file, a group the user is not in, a
-//   mount that refuses chmod or chown), or the folder refuses the rename (append-only), the content is written into
-//   the file that is there once it is complete, as a shell's redirection writes it, and the old content is kept
-//   meanwhile as ".qnold-XXXXXXXX" beside it (for an append-only folder in the user's private temporary folder):
-//   a failed write puts it back, and only a write cut short by a kill or a power cut leaves it;
-// - a private mode a program asks for (no group or other bits: its own settings) holds over the old file's bits;
+//   the new file before the rename: one link, its owner, group, permission bits and access ACL, extended attributes,
+//   flags and project ID. Where anything would differ (a second hard link, a co-worker's file, a group the user is
+//   not in, a mount that refuses chmod or chown), or the folder refuses the rename (append-only), the content is
+//   written into the file that is there once it is complete, as a shell's redirection writes it (opened as the
+//   shell opens it, so a lease another process holds is waited for). Meanwhile the old content is kept as
+//   ".qnold-XXXXXXXX" beside it, a name it gets only once the copy is whole; a failed write puts it back, an end by
+//   a signal the program handles waits for the write, and only a kill or a power cut leaves the copy;
+// - where the target's folder takes no new name from the user (no write right, the immutable flag, a folder that
+//   keeps every name) or its file system gives a new file more than the mode asked for (a FUSE mount that sets new
+//   files' permissions), the new content and the copy of the old one are made in the user's private temporary
+//   folder, where no other user reaches, and the file is written in place; where another user took that folder's
+//   name, in a folder of the write's own beside it;
+// - a private mode a program asks for (no group or other bits: its own settings) holds over the old file's bits
+//   where the file is replaced; a file written in place keeps its bits;
 // - a target that is a device, a FIFO or a socket is written into, never replaced, as a shell's redirection does
 //   (a FIFO that nobody reads is an error at once, not an endless wait); one that another user owns in a folder
 //   others can write is refused, as the kernel's protected_fifos rule refuses a shell;
@@ -22,13 +30,19 @@
 //   descriptor, at its offset and with its O_APPEND, as `cat` does, and only when the caller handed it over;
 //   any other link at the target is replaced, never followed;
 // - a regular file the user may not write (a read-only one) is kept and the write refused with EACCES, as a
-//   shell's redirection refuses it; root may replace it. A file another user planted in a folder others can write
-//   is not written into: a new file of the user's own takes its place;
+//   shell's redirection refuses it; root may replace it. Another user's file (not the folder owner's) in a sticky
+//   folder others can write is refused with EACCES, as the kernel's protected_regular rule at its strictest
+//   refuses a shell's redirection; another user's file elsewhere (a team folder) is written in place, as the shell
+//   writes it, so it keeps its owner and nobody reads it who could not before;
+// - the file the open gives is judged by the rules of the first look (an overlay's copy-up of a lower file is
+//   written; a name swapped for another user's file is refused);
 // - nothing is removed before the new content is complete and in place, and nothing is removed that this write
 //   did not make; the write counts only when what stands at the target afterwards is the file written;
 // - a failure keeps the errno of the step that failed;
-// - a write killed without a chance to clean up leaves nothing where the file system has unnamed files, elsewhere
-//   at most its one hidden temporary; an end by a signal the program handles removes that too.
+// - a write killed without a chance to clean up leaves nothing where the file system has unnamed files but, during a
+//   write in place, the whole copy ".qnold-XXXXXXXX"; elsewhere also its hidden temporaries ".qnwrite-XXXXXXXX"
+//   (the new content, or a copy of the old content not yet whole); an end by a signal the program handles removes
+//   the temporaries and leaves no copy.
 #pragma once
 
 #include <sys/types.h>
@@ -97,16 +111,15 @@ class replacement_file {
 };
 
 // Removes the hidden temporaries of the writes in progress in this process, for a process that ends by a signal
-// without its own end. The objects stay. With `for_good`, no write starts any more in this process (one that
-// tries waits for the end): for the process's last steps.
+// without its own end, once a write in place in progress is over. The objects stay. With `for_good`, no write starts
+// any more in this process (one that tries waits for the end): for the process's last steps.
 void remove_writes_in_progress(bool for_good = false);
 
-// Opens the log file `target` for writing on: with `append`, an existing regular file of the user's (or of a
-// folder that only its owner writes) is continued; otherwise, and when there is none, a new empty file is put in
-// place through replacement_file (a device, FIFO or /dev/stderr is written into; a read-only file is refused). A
-// file another user planted in a folder others can write is not continued but replaced by the user's own. The
-// descriptor is close-on-exec;
-// -1 with errno (and *error) when it cannot be opened.
+// Opens the log file `target` for writing on: with `append`, an existing regular file is continued; otherwise, and
+// when there is none, a new empty file is put in place through replacement_file (a device, FIFO or /dev/stderr is
+// written into; a read-only file is refused). Another user's file in a sticky folder others can write is refused,
+// as replacement_file refuses it. The descriptor is close-on-exec; -1 with errno (and *error) when it cannot be
+// opened.
 int open_log_file(const std::filesystem::path& target, bool append, int* error = nullptr);
 
 }  // namespace platform

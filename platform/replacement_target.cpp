@@ -121,6 +121,16 @@ bool planted_by_another(const struct stat& file, const struct stat& folder) {
   return file.st_uid != geteuid() && file.st_uid != folder.st_uid && others_can_write(folder);
 }
 
+bool protected_regular_refuses(const struct stat& file, const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && file.st_uid != geteuid() && file.st_uid != folder.st_uid &&
+         others_can_write(folder);
+}
+
+bool folder_takes_names(int folder) {
+  // Write permission as the kernel judges it for this process; an immutable folder answers EPERM.
+  return faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM);
+}
+
 int node_refusal(const struct stat& node, const struct stat& folder) {
   return planted_by_another(node, folder) && node.st_uid != 0 ? EACCES : 0;
 }

@@ -21,6 +21,16 @@ bool others_can_write(const struct stat& folder);
 // kernel's protected_fifos and protected_regular rules draw the same line for a shell's redirection.
 bool planted_by_another(const struct stat& file, const struct stat& folder);
 
+// Whether the kernel's protected_regular rule at its strictest (fs.protected_regular = 2), whatever the machine's
+// setting, refuses a shell's redirection the existing regular file shown as `file` in the folder shown as `folder`:
+// another user's file, not the folder owner's, in a sticky folder that its group or everybody may write. Such a
+// file is kept from the other users' writes (a shared /tmp), and it may be a plant that a write would fill for
+// its owner to read.
+bool protected_regular_refuses(const struct stat& file, const struct stat& folder);
+
+// Whether the user may add names to the folder open as `folder`: write permission, and no immutable flag.
+bool folder_takes_names(int folder);
+
 // 0 when a device, FIFO or socket may take the user's bytes, else the refusal (another user planted it; root's
 // nodes are the system's own).
 int node_refusal(const struct stat& node, const struct stat& folder);

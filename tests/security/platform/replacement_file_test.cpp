@@ -1,9 +1,9 @@
 // The one writer's special targets: names of the process's descriptors (/dev/stdout appended to, a descriptor
 // the program opened for itself, a closed one, another process's), a co-worker's FIFO in a shared folder, links
 // below /dev, a file of another owner replaced as root, one whose owner cannot be kept, what a replaced file keeps,
-// an append-only folder, a failed write into the old file, what a killed write leaves, and a log put in place to be
-// written on. Cases that set up a process's
-// descriptors run in a child process; the ones that need root (another owner, a mount namespace) are skipped
+// an append-only folder, a folder that takes no new name, a file under a lease, a failed write into the old file,
+// what a killed write leaves, and a log put in place to be written on. Cases that set up a process's descriptors
+// run in a child process; the ones that need root (another owner, a mount namespace) are skipped
 // without it.
 #include "platform/replacement_file.h"
 
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,6 +48,12 @@ std::string Read(const fs::path& path) {
   std::stringstream text;
   text << std::ifstream(path, std::ios::binary).rdbuf();
   return text.str();
+}
+
+struct stat Status(const fs::path& path) {
+  struct stat status {};
+  lstat(path.c_str(), &status);
+  return status;
 }
 
 std::set<std::string> Entries(const fs::path& folder) {
@@ -248,27 +256,26 @@ TEST_F(ReplacementFileTargets, ALinkBelowDevLeadsToItsDeviceAndStaysALink) {
                           "/dev, 32 a co-worker's link was followed, 64 /dev/null changed";
 }
 
-// As root, a replaced file keeps its owner and group, and its permission bits with them; a file another user
-// put in a folder others can write is replaced by the user's own, with the mode asked for.
+// As root, a replaced file keeps its owner and group, and its permission bits with them.
 TEST_F(ReplacementFileTargets, AReplacedFileKeepsItsOwnerAndGroup) {
   if (!Root()) GTEST_SKIP() << "files of other users need root";
   ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
   const fs::path shared = folder_ / "shared";
   fs::create_directory(shared);
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  // Files of other users are written into, keeping all they have, except a co-worker's file in a sticky folder
+  // everybody writes, which is refused and stays as it was, as the kernel's protected_regular rule refuses a shell.
   const struct {
     fs::path target;
     uid_t owner;
     gid_t group;
     mode_t mode;
-    uid_t owner_after;
-    gid_t group_after;
-    mode_t mode_after;
+    bool refused;
   } cases[] = {
-      {folder_ / "nobodys.stp", kCoWorker, kCoWorker, 0644, kCoWorker, kCoWorker, 0644},
-      {folder_ / "group.stp", 0, kCoWorker, 0664, 0, kCoWorker, 0664},
-      {folder_ / "private.stp", kCoWorker, kCoWorker, 0600, kCoWorker, kCoWorker, 0600},
-      {shared / "cowork.stp", kCoWorker, kCoWorker, 0666, 0, 0, 0640},
+      {folder_ / "nobodys.stp", kCoWorker, kCoWorker, 0644, false},
+      {folder_ / "group.stp", 0, kCoWorker, 0664, false},
+      {folder_ / "private.stp", kCoWorker, kCoWorker, 0600, false},
+      {shared / "cowork.stp", kCoWorker, kCoWorker, 0666, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target.string());
@@ -276,13 +283,120 @@ TEST_F(ReplacementFileTargets, AReplacedFileKeepsItsOwnerAndGroup) {
     ASSERT_EQ(chown(c.target.c_str(), c.owner, c.group), 0);
     ASSERT_EQ(chmod(c.target.c_str(), c.mode), 0);
     int error = 0;
-    ASSERT_TRUE(platform::replace_file(c.target, "new", 0640, &error)) << std::strerror(error);
+    const bool written = platform::replace_file(c.target, "new", 0640, &error);
+    EXPECT_EQ(written, !c.refused) << std::strerror(error);
+    if (c.refused) {
+      EXPECT_EQ(error, EACCES);
+    }
     struct stat status {};
     ASSERT_EQ(lstat(c.target.c_str(), &status), 0);
-    EXPECT_EQ(Read(c.target), "new");
-    EXPECT_EQ(status.st_uid, c.owner_after);
-    EXPECT_EQ(status.st_gid, c.group_after);
-    EXPECT_EQ(status.st_mode & 07777, c.mode_after);
+    EXPECT_EQ(Read(c.target), c.refused ? "old" : "new");
+    EXPECT_EQ(status.st_uid, c.owner);
+    EXPECT_EQ(status.st_gid, c.group);
+    EXPECT_EQ(status.st_mode & 07777, c.mode);
+  }
+  EXPECT_EQ(Entries(shared), std::set<std::string>{"cowork.stp"});
+}
+
+// A file the user may write in a folder that takes no new name from the user (no write right for the user, the
+// immutable flag) is written in place, as a shell's redirection writes it: its new content and the copy of the old
+// one are made in the user's private temporary folder, and nothing is left there or beside the file.
+TEST_F(ReplacementFileTargets, AFileInAFolderThatTakesNoNewNameIsWrittenInPlace) {
+  if (!Root()) GTEST_SKIP() << "a folder the writer may not write needs another user, the immutable flag root";
+  // The test's own folder may lie in one the co-worker cannot enter: the folders are made where everybody can.
+  std::string made = "/tmp/qntest-folders-XXXXXX";
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const fs::path reachable = made;
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removed(&reachable, [](const fs::path* folder) {
+    std::error_code ignored;
+    fs::remove_all(*folder, ignored);
+  });
+  ASSERT_EQ(chmod(reachable.c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool immutable;
+  } cases[] = {{"read-only", 0555, false}, {"immutable", 0755, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = reachable / c.name;
+    const fs::path own = reachable / (std::string(c.name) + "-tmp");
+    const fs::path target = folder / "part.stp";
+    fs::create_directory(folder);
+    fs::create_directory(own);
+    std::ofstream(target) << "the old content";
+    for (const fs::path& made : {folder, own, target}) ASSERT_EQ(chown(made.c_str(), kCoWorker, kCoWorker), 0);
+    ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (c.immutable && !(ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= FS_IMMUTABLE_FL, ioctl(handle, FS_IOC_SETFLAGS, &flags) == 0))) {
+      close(handle);
+      GTEST_SKIP() << "the immutable flag cannot be set here: " << std::strerror(errno);
+    }
+    const ino_t inode = Status(target).st_ino;
+    const int result = InChild([&] {
+      if (setgroups(0, nullptr) != 0 || setresgid(kCoWorker, kCoWorker, kCoWorker) != 0 ||
+          setresuid(kCoWorker, kCoWorker, kCoWorker) != 0)
+        return 90;
+      setenv("TMPDIR", own.c_str(), 1);
+      return WriteResult(target, "new");
+    });
+    flags &= ~FS_IMMUTABLE_FL;
+    if (c.immutable) ioctl(handle, FS_IOC_SETFLAGS, &flags);
+    close(handle);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(result, 0) << (result > 0 && result < 90 ? std::strerror(result) : std::to_string(result));
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Status(target).st_ino, inode) << "the file was replaced, not written";
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"part.stp"});
+    const fs::path temporary = own / ("qnlab-" + std::to_string(kCoWorker));
+    if (fs::exists(temporary)) {
+      EXPECT_EQ(Entries(temporary), std::set<std::string>{});
+    }
+  }
+}
+
+// A file another process holds a read lease on (as a file server takes for its clients) is written once the
+// holder lets go, as a shell's open waits for the lease to be broken, whether the writer renames a new file over
+// it or writes into it (a second link).
+TEST_F(ReplacementFileTargets, AFileUnderALeaseIsWrittenOnceTheHolderLetsGo) {
+  for (const bool second_link : {false, true}) {
+    SCOPED_TRACE(second_link ? "written in place" : "renamed over");
+    const fs::path target = folder_ / (second_link ? "linked.stp" : "part.stp");
+    std::ofstream(target) << "old";
+    if (second_link) fs::create_hard_link(target, folder_ / "other.stp");
+    int ready[2] = {-1, -1};
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      static int leased = -1;
+      leased = open(target.c_str(), O_RDONLY);
+      signal(SIGIO, [](int) {
+        fcntl(leased, F_SETLEASE, F_UNLCK);
+        _exit(0);
+      });
+      const char said = fcntl(leased, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
+      if (write(ready[1], &said, 1) != 1 || said == 'n') _exit(1);
+      sleep(30);
+      _exit(2);
+    }
+    close(ready[1]);
+    char said = 'n';
+    const bool told = read(ready[0], &said, 1) == 1;
+    close(ready[0]);
+    if (!told || said != 'y') {
+      kill(holder, SIGKILL);
+      waitpid(holder, nullptr, 0);
+      GTEST_SKIP() << "no lease can be taken here";
+    }
+    int error = 0;
+    EXPECT_TRUE(platform::replace_file(target, "new", 0644, &error)) << std::strerror(error);
+    EXPECT_EQ(Read(target), "new");
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder was not asked to let go";
   }
 }
 
