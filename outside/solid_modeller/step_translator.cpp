@@ -35,12 +35,17 @@
 #include <memory>
 #include <unordered_map>
 
+#include "formats/step/step_strings.h"
 #include "outside/solid_modeller/entity_shapes.h"
 #include "outside/solid_modeller/modeller_state.h"
 
 namespace {
 
-Handle(TCollection_HAsciiString) text(const std::string& value) { return new TCollection_HAsciiString(value.c_str()); }
+// A text written into the file: file names and a SAT file's texts may hold line breaks and tabs.
+Handle(TCollection_HAsciiString) text(std::string value) {
+  step_strings::to_one_line(value);
+  return new TCollection_HAsciiString(value.c_str());
+}
 
 std::string text_of(const Handle(TCollection_HAsciiString) & value) {
   return value.IsNull() ? std::string() : std::string(value->ToCString());
@@ -225,7 +230,8 @@ outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) 
     // The translator names every product after itself ("Open CASCADE STEP translator 7.6 1"), which a CAD
     // program shows as the part's name: the products are named after the input instead, the parts that a
     // body holds numbered below it ("name 2.1").
-    const std::string name = m.step_product_name.empty() ? "body" : m.step_product_name;
+    std::string name = m.step_product_name.empty() ? "body" : m.step_product_name;
+    step_strings::to_one_line(name);
     const static_restore product_name("write.step.product.name"), assembly_setting("write.step.assembly");
     Interface_Static::SetCVal("write.step.product.name", name.c_str());
     const int assembly_mode = Interface_Static::IVal("write.step.assembly");
@@ -260,8 +266,11 @@ outcome api_xstep_write(const ENTITY_LIST& list, const std::string& path, bool) 
     Handle(Interface_HArray1OfHAsciiString) schema = new Interface_HArray1OfHAsciiString(1, 1);
     schema->SetValue(1, text(ap214 ? "AUTOMOTIVE_DESIGN" : "CONFIG_CONTROL_DESIGN"));
     header.SetSchemaIdentifiers(schema);
-    return write_by_name("STEP", path, step_write_failed,
-                         [&writer](const std::string& name) { return writer.Write(name.c_str()) == IFSelect_RetDone; });
+    // The products' names and the header's texts come from file names and the SAT file: their characters
+    // beyond ASCII are put into the file format's forms before the file takes the target's place.
+    return write_by_name("STEP", path, step_write_failed, [&writer](const std::string& name) {
+      return writer.Write(name.c_str()) == IFSelect_RetDone && step_strings::encode_file(name);
+    });
   } catch (const Standard_Failure& f) {
     return outcome(step_write_failed, std::string("STEP writing failed: ") + f.GetMessageString());
   }

@@ -39,7 +39,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
 #include <iterator>
@@ -51,13 +50,13 @@
 #include <utility>
 #include <vector>
 
+#include "formats/step/step_strings.h"
 #include "kernel/base/qn_utf.h"
 #include "kernel/scene/qn_geom_assembly.h"
 #include "kernel/scene/qn_geom_curves.h"
 #include "kernel/scene/qn_geom_feature.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
-#include "platform/replace_file.h"
 
 namespace qnlab {
 namespace {
@@ -153,67 +152,6 @@ std::string utf8(std::u16string_view text) {
   return narrow ? std::string(narrow.get()) : std::string();
 }
 
-// The character beyond ASCII that starts at text[i] (UTF-8), with i moved past it; a byte that starts no
-// well-formed character is U+FFFD and moves i by one. Line breaks of the writer between its bytes are passed.
-char32_t next_character(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-  std::size_t at = i + 1;
-  bool continued = true;
-  for (int k = 1; k < length && continued; ++k, ++at) {
-    while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;
-    const auto next = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
-    continued = (next & 0xC0) == 0x80;
-    code = (code << 6) | (next & 0x3F);
-  }
-  const bool well_formed = length != 0 && continued &&
-                           !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) &&
-                           !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
-  i = well_formed ? at : i + 1;
-  return well_formed ? code : 0xFFFD;
-}
-
-// OpenCASCADE's STEP reader takes a string of at most 16,380 bytes between its quotes, the line breaks its
-// writer puts at 72 columns included, and refuses the whole file for a longer one ("input buffer overflow").
-// A text the writer puts into one string fills at most 15,000 characters of the file.
-constexpr std::size_t kMostStringCharacters = 15000;
-
-struct shortened {
-  std::size_t kept = 0, had = 0;  // characters of the text
-};
-
-// Cuts the text, between characters, to what fills at most kMostStringCharacters of the file: an apostrophe
-// and a backslash are written doubled, a character of a \X2\ run as four hex digits, one of a \X4\ run as
-// eight, and each run adds the eight characters of its start and end. had is 0 when the text fits.
-shortened shorten_to_step_string(std::string& text) {
-  shortened result;
-  std::size_t filled = 0, cut = text.size(), i = 0;
-  int run = 0;  // the hex digits per character of the run being written, 0 outside one
-  while (i < text.size()) {
-    const std::size_t start = i;
-    std::size_t size;
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      size = text[i] == '\'' || text[i] == '\\' ? 2 : 1;
-      run = 0;
-      ++i;
-    } else {
-      const int digits = next_character(text, i) > 0xFFFF ? 8 : 4;
-      size = digits + (run == digits ? 0 : 8);
-      run = digits;
-    }
-    if (cut == text.size() && filled + size > kMostStringCharacters) {
-      cut = start;
-      result.kept = result.had;
-    }
-    filled += size;
-    ++result.had;
-  }
-  if (cut == text.size()) return {};
-  text.resize(cut);
-  return result;
-}
-
 // Switches of the model that the configuration record carries beside the questions; they say nothing of
 // the part's size.
 constexpr std::u16string_view internal_questions[] = {u"DrawingMode", u"DimSketch", u"SaveConfig", u"Details",
@@ -273,71 +211,8 @@ product_texts article_texts(const qnGeomScene& scene, const char* description) {
   if (texts.id.empty()) texts.id = texts.name;
   texts.description = description != nullptr && *description != 0 ? std::string(description)
                                                                   : recorded_answers(source.get_configuration());
-  // A line break or tab in a text would reach the file as it is; the texts are one line each.
-  for (std::string* text : {&texts.id, &texts.name, &texts.description})
-    std::replace_if(
-        text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+  for (std::string* text : {&texts.id, &texts.name, &texts.description}) step_strings::to_one_line(*text);
   return texts;
-}
-
-// The writer puts a text's bytes into the file as they are, where a STEP string holds only the characters
-// 0x20 to 0x7E: every other character is written as its code in a \X2\ (four hex digits, characters of the
-// basic plane) or \X4\ (eight hex digits) run, ended by \X0\. The writer breaks long strings over lines
-// (readers ignore line breaks inside strings), at any byte: breaks inside a run of other characters are
-// dropped with it. Quotes inside strings are doubled, so each quote enters or leaves a string.
-std::string encode_strings(std::string_view file) {
-  std::string out;
-  out.reserve(file.size() + file.size() / 8);
-  static constexpr char hex[] = "0123456789ABCDEF";
-  const auto append_hex = [&](char32_t code, int digits) {
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
-  };
-  bool in_string = false;
-  std::size_t i = 0;
-  while (i < file.size()) {
-    const auto byte = static_cast<unsigned char>(file[i]);
-    if (byte == '\'') in_string = !in_string;
-    if (!in_string || byte < 0x80) {
-      out += file[i++];
-      continue;
-    }
-    // A run of characters beyond ASCII, decoded; a byte that starts no well-formed character is U+FFFD.
-    std::vector<char32_t> codes;
-    while (i < file.size()) {
-      const auto lead = static_cast<unsigned char>(file[i]);
-      if (lead == '\n' || lead == '\r') {
-        std::size_t next = i;
-        while (next < file.size() && (file[next] == '\n' || file[next] == '\r')) ++next;
-        if (next < file.size() && static_cast<unsigned char>(file[next]) >= 0x80) {
-          i = next;
-          continue;
-        }
-        break;
-      }
-      if (lead < 0x80) break;
-      codes.push_back(next_character(file, i));
-    }
-    for (std::size_t k = 0; k < codes.size();) {
-      const bool wide = codes[k] > 0xFFFF;
-      out += wide ? "\\X4\\" : "\\X2\\";
-      for (; k < codes.size() && (codes[k] > 0xFFFF) == wide; ++k) append_hex(codes[k], wide ? 8 : 4);
-      out += "\\X0\\";
-    }
-  }
-  return out;
-}
-
-// Rewrites the written file with its strings in the file format's character set, when any needs it.
-bool encode_file_strings(const std::string& file) {
-  std::string bytes;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return false;
-  }
-  if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    return true;
-  return platform::replace_file(file, encode_strings(bytes), platform::new_file_mode());
 }
 
 // The writer names its product after itself ("Open CASCADE STEP translator 7.6 1"), and a CAD program
@@ -398,7 +273,7 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
   product_texts texts = article_texts(scene, description);
   for (auto [what, text] :
        {std::pair{"number", &texts.id}, {"name", &texts.name}, {"description", &texts.description}}) {
-    if (const shortened cut = shorten_to_step_string(*text); cut.had != 0)
+    if (const step_strings::shortened cut = step_strings::shorten(*text); cut.had != 0)
       // The target is the write path's temporary name, which means nothing to the user; the caller names
       // the file when it reports it written.
       std::fprintf(stderr,
@@ -413,7 +288,7 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
 
   // The target is the name the library's write path hands its writers (inside a private folder of the write),
   // so OpenCASCADE writes it by name and the path renames it into place once whole.
-  return writer.Write(target.c_str()) == IFSelect_RetDone && encode_file_strings(target);
+  return writer.Write(target.c_str()) == IFSelect_RetDone && step_strings::encode_file(target);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // qnlab_SatConverterExe run as a program: demo solids convert both ways, argument vectors give their exit
 // codes, malformed inputs end in exit code 0 with no file written or left beside the target, outputs go into
-// devices and FIFOs and keep a private mode, and without its private folder the caller's files stay.
+// devices and FIFOs and keep a private mode, without its private folder the caller's files stay, and STEP texts
+// beyond ASCII are written in the file format's character forms.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRep_Builder.hxx>
@@ -16,6 +18,9 @@
 #include <Interface_Static.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepBasic_Product.hxx>
+#include <StepData_StepModel.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <TopoDS_Shell.hxx>
 #include <algorithm>
 #include <cmath>
@@ -286,6 +291,73 @@ TEST_F(ConverterProgram, StepHeaderNamesSchemaFileAndAuthor) {
     EXPECT_EQ(text.find("STEPtranslator"), std::string::npos) << "the translator names no product";
   }
   EXPECT_FALSE(fs::exists(translator_folder() / "a.stp")) << "a relative output lands beside the caller";
+}
+
+// A STEP string holds the characters 0x20 to 0x7E: the products' names (the input's name), the header's file
+// name (the output's) and author (the SAT file's) in any other script are written in the \X2\ (basic plane)
+// and \X4\ forms, line breaks and tabs as blanks, apostrophes and backslashes doubled, and OpenCASCADE's reader
+// gives the texts back.
+TEST_F(ConverterProgram, StepTextsBeyondAsciiAreWrittenAsCharacterCodes) {
+  // Longer than the writer's lines: it breaks the string inside a character.
+  std::string long_name, long_codes;
+  for (int i = 0; i < 40; ++i) {
+    long_name += "\u00E4\u20AC";
+    long_codes += "00E420AC";
+  }
+  fs::create_directories(work / "out");
+  const struct {
+    const char* label;
+    std::string name;                  // of the SAT input and of the STEP output, without the extension
+    std::string read;                  // the name as OpenCASCADE reads it back
+    std::string author;                // the SAT file's product id
+    std::vector<std::string> written;  // in the STEP file, its line breaks left out
+  } cases[] = {
+      {"umlaut and blank",
+       "w\u00E4lle 1",
+       "w\u00E4lle 1",
+       "Maker CAD 3",
+       {"PRODUCT('w\\X2\\00E4\\X0\\lle 1','w\\X2\\00E4\\X0\\lle 1',", "FILE_NAME('w\\X2\\00E4\\X0\\lle 1.stp'"}},
+      {"beyond the basic plane, apostrophes and a backslash",
+       "O'Neil \U0001D538 \u00DF",
+       "O'Neil \U0001D538 \u00DF",
+       "M\u00FCller's \u00DF\\CAD",
+       {"PRODUCT('O''Neil \\X4\\0001D538\\X0\\ \\X2\\00DF\\X0\\',",
+        "'M\\X2\\00FC\\X0\\ller''s \\X2\\00DF\\X0\\\\\\CAD'"}},
+      {"tab and line break",
+       "tab\there\nnext",
+       "tab here next",
+       "Maker CAD 3",
+       {"PRODUCT('tab here next','tab here next',", "FILE_NAME('tab here next.stp'"}},
+      {"long", long_name, long_name, "Maker CAD 3", {"PRODUCT('\\X2\\" + long_codes + "\\X0\\',"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    write_demo_sat(c.name, BRepPrimAPI_MakeBox(10, 20, 30).Shape(), c.author);
+    const fs::path output = work / "out" / (c.name + ".stp");
+    const run_result run =
+        run_converter({"/COMMAND:SAT2STEP", "/INFILE:" + c.name + ".sat", "/OUTFILE:out/" + c.name + ".stp"}, work);
+    ASSERT_EQ(run.exit_code, 1) << run.err;
+    std::string text = read_text(output);
+    const auto outside =
+        std::find_if(text.begin(), text.end(), [](char ch) { return ch != '\n' && (ch < 0x20 || ch > 0x7E); });
+    EXPECT_EQ(outside, text.end()) << "a byte beyond 0x20 to 0x7E: "
+                                   << text.substr(std::max<std::ptrdiff_t>(outside - text.begin() - 40, 0), 80);
+    std::erase(text, '\n');
+    for (const std::string& expected : c.written)
+      EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text.substr(0, 1500);
+
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(output.c_str()), IFSelect_RetDone);
+    const Handle(StepData_StepModel) model = reader.StepModel();
+    std::vector<std::string> products;
+    for (Standard_Integer i = 1; i <= model->NbEntities(); ++i)
+      if (const auto product = Handle(StepBasic_Product)::DownCast(model->Value(i)); !product.IsNull())
+        products.emplace_back(product->Name()->ToCString());
+    EXPECT_EQ(products, std::vector<std::string>{c.read});
+    APIHeaderSection_MakeHeader header(model);
+    EXPECT_EQ(std::string(header.Name()->ToCString()), c.read + ".stp");
+    EXPECT_EQ(std::string(header.AuthorValue(1)->ToCString()), c.author);
+  }
 }
 
 TEST_F(ConverterProgram, StepToSatSavesVersion7WithTheStepAuthor) {
