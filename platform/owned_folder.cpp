@@ -71,6 +71,9 @@ int make_lock(const std::filesystem::path& folder) {
 owned_folder::owned_folder(const std::string& prefix) {
   const std::filesystem::path parent = user_temp_folder();
   if (parent.empty() || prefix.find('/') != std::string::npos) return;
+  // Held from before the folder exists until it is listed, so that an end by a signal meanwhile waits for it.
+  registry& folders = owned();
+  std::lock_guard<std::mutex> guard(folders.mutex);
   std::string pattern = (parent / (prefix + "XXXXXX")).string();
   // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
   if (mkdtemp(pattern.data()) == nullptr) return;
@@ -80,8 +83,6 @@ owned_folder::owned_folder(const std::string& prefix) {
     return;
   }
   path_ = pattern;
-  registry& folders = owned();
-  std::lock_guard<std::mutex> guard(folders.mutex);
   folders.folders[this] = owned_entry{path_, false};
 }
 
@@ -123,11 +124,13 @@ int sweep_abandoned_folders() {
   return removed;
 }
 
-void remove_owned_folders() {
+void remove_owned_folders(bool for_good) {
   registry& folders = owned();
-  std::lock_guard<std::mutex> guard(folders.mutex);
+  folders.mutex.lock();
   for (const auto& [folder, entry] : folders.folders)
     if (!entry.lent) remove_tree(entry.path);
+  // For good: the lock stays taken, so a folder that would be made now waits for the process's end.
+  if (!for_good) folders.mutex.unlock();
 }
 
 }  // namespace platform

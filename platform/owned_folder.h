@@ -37,7 +37,8 @@ class owned_folder {
 int sweep_abandoned_folders();
 
 // Removes every folder this process owns now, for a process that ends by a signal without its own end; a
-// folder that started programs hold is left to the sweep. The objects stay; the process is expected to end.
-void remove_owned_folders();
+// folder that started programs hold is left to the sweep. The objects stay; the process is expected to end. With
+// `for_good`, no folder is made any more in this process (one that would be waits for the end).
+void remove_owned_folders(bool for_good = false);
 
 }  // namespace platform

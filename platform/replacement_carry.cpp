@@ -9,10 +9,12 @@
 #include <linux/fs.h>
 #include <sys/acl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +75,12 @@ bool same_access_acl(int a, int b) {
   return acl_cmp(first.get(), second.get()) == 0;
 }
 
+// The attributes that go over with a file: those /etc/xattr.conf lets over, but for a file capability, which every
+// write takes from a file (the kernel removes it when the file is written, also by root).
+int carried(const char* name, struct error_context* context) {
+  return std::strcmp(name, "security.capability") != 0 && attr_copy_check_permissions(name, context);
+}
+
 // The extended attributes that go over with the file (those /etc/xattr.conf neither skips nor leaves to the
 // permissions' copy), by name; `known` false when they cannot be listed.
 std::map<std::string, std::string> carried_attributes(int fd, bool& known) {
@@ -99,7 +107,7 @@ std::map<std::string, std::string> carried_attributes(int fd, bool& known) {
   for (std::size_t at = 0; at < names.size();) {
     const std::string name(names.data() + at);
     at += name.size() + 1;
-    if (name.empty() || attr_copy_check_permissions(name.c_str(), nullptr) == 0) continue;
+    if (name.empty() || carried(name.c_str(), nullptr) == 0) continue;
     std::string value;
     for (int attempt = 0; attempt < 8; ++attempt) {
       const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
@@ -133,6 +141,12 @@ bool permissions_carried(int old, const struct stat& shown, int fresh, const str
   return (now.st_mode & 07777) == (shown.st_mode & 07777) && same_access_acl(old, fresh);
 }
 
+// A descriptor of its own on the file open as `fd`, with `access`; -1 without /proc.
+int reopened(int fd, int access) {
+  const std::string own = "/proc/self/fd/" + std::to_string(fd);
+  return open(own.c_str(), access | O_NOCTTY | O_CLOEXEC);
+}
+
 // Removes `name` in `folder` while it still is the file open as `file`.
 void remove_if_still(int folder, const std::string& name, int file) {
   struct stat made {};
@@ -164,7 +178,7 @@ bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mo
   bool fresh_known = false;
   const std::map<std::string, std::string> wanted = carried_attributes(old, old_known);
   if (!old_known) return false;
-  if (!wanted.empty()) attr_copy_fd("", old, "", fresh, nullptr, nullptr);
+  if (!wanted.empty()) attr_copy_fd("", old, "", fresh, carried, nullptr);
   if (carried_attributes(fresh, fresh_known) != wanted || !fresh_known) return false;
 
   const unsigned old_project = project_of(old, old_known);
@@ -184,6 +198,10 @@ bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mo
 }
 
 bool folder_keeps_names(int folder) {
+  // The file system says it without a right to list the folder (0733); else the flags are asked.
+  struct statx shown {};
+  if (statx(folder, "", AT_EMPTY_PATH, 0, &shown) == 0 && (shown.stx_attributes_mask & STATX_ATTR_APPEND) != 0)
+    return (shown.stx_attributes & STATX_ATTR_APPEND) != 0;
   // The folder may be open only as a path, which takes no ioctl.
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return false;
@@ -195,6 +213,8 @@ bool folder_keeps_names(int folder) {
 
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
                    const timespec* times) {
+  struct stat shown {};
+  if (fstat(old, &shown) != 0) return errno;
   temporary_content beside;
   temporary_content own;
   temporary_content* kept = nullptr;
@@ -203,17 +223,22 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
   if (readable) {
     if (const int error = beside.make(keep_in, 0600); error != 0) return error;
     kept = &beside;
-    if (beside.exposed()) {
-      // The file system gave the copy more than 0600 (a FUSE mount that sets new files' permissions): another user
-      // may have opened it already, so none of the old content goes into it.
+    if (beside.exposed(shown)) {
+      // The file system lets someone read the copy who may not read the old file (a FUSE mount that sets new files'
+      // permissions or owner): he may have opened it already, so none of the old content goes into it.
       beside.discard();
       kept_folder = private_folder();
       if (kept_folder < 0) return EACCES;
       if (const int error = own.make(kept_folder, 0600); error != 0) return error;
       kept = &own;
     }
-    // Unnamed (or under its hidden temporary name) until it holds all of the old content.
-    if (!copy_content(old, kept->fd()) || fsync(kept->fd()) != 0) return errno != 0 ? errno : EIO;
+    // Unnamed (or under its hidden temporary name) until it holds all of the old content. Read through a
+    // descriptor of its own: some FUSE servers (fusefat) write where the descriptor's last read left off.
+    int reading = reopened(old, O_RDONLY);
+    const bool copied = copy_content(reading >= 0 ? reading : old, kept->fd()) && fsync(kept->fd()) == 0;
+    const int cause = errno != 0 ? errno : EIO;
+    close_quietly(reading);
+    if (!copied) return cause;
   }
   const in_place_write writing;
   if (kept != nullptr) {
@@ -222,9 +247,16 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
   int cause = 0;
   if (!copy_content(content, old) || (times != nullptr && futimens(old, times) != 0) || fsync(old) != 0)
     cause = errno != 0 ? errno : EIO;
-  // A failed write puts the old content back; only where that fails too does its copy stay.
-  if (kept != nullptr && (cause == 0 || (copy_content(kept->fd(), old) && fsync(old) == 0)))
-    remove_if_still(kept_folder, kept_name, kept->fd());
+  // A failed write puts the old content back, from the file's start, through a descriptor that wrote nothing yet;
+  // only where that fails too does its copy stay.
+  bool back = cause == 0;
+  if (kept != nullptr && !back) {
+    int writing_back = reopened(old, O_WRONLY);
+    const int into = writing_back >= 0 ? writing_back : old;
+    back = copy_content(kept->fd(), into) && fsync(into) == 0;
+    close_quietly(writing_back);
+  }
+  if (kept != nullptr && back) remove_if_still(kept_folder, kept_name, kept->fd());
   return cause;
 }
 

@@ -220,10 +220,14 @@ int temporary_content::remake(mode_t mode, int folder) {
   return take_over(fresh);
 }
 
-bool temporary_content::exposed() const {
+bool temporary_content::exposed(const struct stat& old) const {
   struct stat now {};
   if (!named()) return false;
-  return fstat(fd_, &now) != 0 || (now.st_mode & 07777 & ~mode_) != 0;
+  if (fstat(fd_, &now) != 0 || (now.st_uid != geteuid() && now.st_uid != old.st_uid)) return true;
+  // Where everybody reads the old file, nobody new reads the new content.
+  if ((old.st_mode & S_IROTH) != 0) return false;
+  if ((now.st_mode & S_IROTH) != 0) return true;
+  return (now.st_mode & S_IRGRP) != 0 && (now.st_gid != old.st_gid || (old.st_mode & S_IRGRP) == 0);
 }
 
 bool temporary_content::made_in(int folder) const {

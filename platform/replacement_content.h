@@ -49,9 +49,9 @@ class temporary_content {
   // and takes its place: for content made with a mode other than the one the file must be made with, or made where
   // it cannot be put in place.
   int remake(mode_t mode, int folder = -1);
-  // Whether the file system gave the named file more than the mode it was made with (a FUSE mount that sets new
-  // files' permissions): another user may have opened it the moment it appeared.
-  bool exposed() const;
+  // Whether the named file lets someone read it whom the old file shown as `old` does not let (a FUSE mount that
+  // sets new files' permissions or owner): another user may have opened it the moment it appeared.
+  bool exposed(const struct stat& old) const;
   // Whether the file was made in the folder open as `folder`.
   bool made_in(int folder) const;
 

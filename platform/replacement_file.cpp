@@ -204,8 +204,8 @@ mode_t replacement_file::state::create_mode() const {
 // Makes the file the content is written into, in the target's folder. For an old file that is written (a rename over
 // it or a write in place, `existing_file`) it is made private: it gets the old file's rights before it has a name;
 // otherwise it is made as the new file it will be. Where the folder takes no new name from the user, or its file
-// system gives a new file more than 0600, the content of an old file is made in the user's private temporary folder
-// and written in place.
+// system lets someone read the new file who may not read the old one, the content of an old file is made in the
+// user's private temporary folder and written in place.
 bool replacement_file::state::make_content(const struct stat* existing_file) {
   const mode_t made = existing_file != nullptr ? 0600 : create_mode();
   int into = parent;
@@ -214,7 +214,7 @@ bool replacement_file::state::make_content(const struct stat* existing_file) {
     if (into < 0) return fail_with(EACCES);
   }
   if (const int refusal = content.make(into, made); refusal != 0) return fail_with(refusal);
-  if (existing_file != nullptr && content.exposed()) {
+  if (existing_file != nullptr && content.exposed(*existing_file)) {
     // Another user may have opened it the moment it appeared: nothing is written into it.
     const int own = place.folder();
     if (own < 0) return fail_with(EACCES);
@@ -370,7 +370,7 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
     old = open_existing(parent, name.c_str(), O_WRONLY, others_may_swap);
   }
   struct stat judged {};
-  if (old < 0 || fstat(old, &judged) != 0) {
+  if (old < 0 || synced_status(old, judged) != 0) {
     close_quietly(old);
     return fail();
   }

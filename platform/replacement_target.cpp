@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +113,29 @@ bool was_handed_over(int number, const struct stat& now) {
 bool others_can_write(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+int synced_status(int fd, struct stat& status) {
+  constexpr unsigned kNeeded = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO;
+  struct statx now {};
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &now) != 0 ||
+      (now.stx_mask & kNeeded) != kNeeded)
+    return fstat(fd, &status);
+  status = {};
+  status.st_dev = makedev(now.stx_dev_major, now.stx_dev_minor);
+  status.st_ino = now.stx_ino;
+  status.st_mode = now.stx_mode;
+  status.st_nlink = now.stx_nlink;
+  status.st_uid = now.stx_uid;
+  status.st_gid = now.stx_gid;
+  status.st_rdev = makedev(now.stx_rdev_major, now.stx_rdev_minor);
+  status.st_size = static_cast<off_t>(now.stx_size);
+  status.st_blksize = static_cast<blksize_t>(now.stx_blksize);
+  status.st_blocks = static_cast<blkcnt_t>(now.stx_blocks);
+  status.st_atim = {now.stx_atime.tv_sec, now.stx_atime.tv_nsec};
+  status.st_mtim = {now.stx_mtime.tv_sec, now.stx_mtime.tv_nsec};
+  status.st_ctim = {now.stx_ctime.tv_sec, now.stx_ctime.tv_nsec};
+  return 0;
+}
 
 bool is_node(const struct stat& status) {
   return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);

@@ -14,6 +14,10 @@ bool same_file(const struct stat& a, const struct stat& b);
 
 bool is_node(const struct stat& status);
 
+// fstat, with what the file system itself says now where it keeps attributes in a cache (FUSE, network file systems:
+// a link made a moment ago may not show in a cached link count).
+int synced_status(int fd, struct stat& status);
+
 // Whether users other than the folder's owner may add names to the folder shown as `folder`.
 bool others_can_write(const struct stat& folder);
 

@@ -61,10 +61,11 @@ int next_signal(int wait_ms) {
 }
 
 [[noreturn]] void end_by(int signal) {
-  // What the process keeps in the temporary folders goes with it: its own folders and the hidden temporaries of
-  // writes still in progress (their targets stay as they were).
-  remove_owned_folders();
+  // What the process keeps in the temporary folders goes with it: the hidden temporaries of writes still in progress
+  // (their targets stay as they were, but for a write in place under way, which is waited for) and its own folders.
+  // Both for good: nothing made by a thread that goes on meanwhile is left.
   remove_writes_in_progress(true);
+  remove_owned_folders(true);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

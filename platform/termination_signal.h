@@ -13,9 +13,9 @@ namespace platform {
 using end_request = std::function<void(int signal)>;
 
 // Installs the handlers once per process. The first signal calls `request_end`. When the process still runs
-// `grace` later, at a second signal, or at once when `request_end` is empty, the folders the process owns are
-// removed (remove_owned_folders), with the private folders of writes in progress (remove_writes_in_progress),
-// and the process ends by the signal.
+// `grace` later, at a second signal, or at once when `request_end` is empty, the hidden temporaries of writes in
+// progress are removed once a write in place under way is over (remove_writes_in_progress), with the folders the
+// process owns (remove_owned_folders), and the process ends by the signal.
 void handle_termination_signals(end_request request_end, std::chrono::milliseconds grace);
 
 // The signal that asked the program to end; 0 while none did.

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
@@ -29,7 +30,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -75,6 +75,44 @@ int InChild(const std::function<int()>& body) {
 int WriteResult(const fs::path& target, std::string_view bytes) {
   int error = 0;
   return platform::replace_file(target, bytes, 0644, &error) ? 0 : error;
+}
+
+// A folder in /tmp that every user may enter, for cases that write as the co-worker: the test's own folder may lie
+// in one the co-worker cannot enter.
+struct FolderForAll {
+  FolderForAll() {
+    std::string made = "/tmp/qntest-folders-XXXXXX";
+    if (mkdtemp(made.data()) != nullptr && chmod(made.c_str(), 0755) == 0) path = made;
+  }
+  ~FolderForAll() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+  FolderForAll(const FolderForAll&) = delete;
+  FolderForAll& operator=(const FolderForAll&) = delete;
+  fs::path path;
+};
+
+// Writes `target` as the co-worker, with `temporary` as TMPDIR: 0 when written, else the errno (90: the co-worker
+// could not be become).
+int WriteAsCoWorker(const fs::path& target, const fs::path& temporary, std::string_view bytes) {
+  return InChild([&] {
+    if (setgroups(0, nullptr) != 0 || setresgid(kCoWorker, kCoWorker, kCoWorker) != 0 ||
+        setresuid(kCoWorker, kCoWorker, kCoWorker) != 0)
+      return 90;
+    setenv("TMPDIR", temporary.c_str(), 1);
+    return WriteResult(target, bytes);
+  });
+}
+
+// Sets or clears `flag` (FS_APPEND_FL, FS_IMMUTABLE_FL) on the folder or file: false where it cannot be set.
+bool SetFlag(const fs::path& path, int flag, bool on) {
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  const bool set = handle >= 0 && ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0 &&
+                   (flags = on ? flags | flag : flags & ~flag, ioctl(handle, FS_IOC_SETFLAGS, &flags) == 0);
+  if (handle >= 0) close(handle);
+  return set;
 }
 
 class ReplacementFileTargets : public testing::Test {
@@ -303,15 +341,9 @@ TEST_F(ReplacementFileTargets, AReplacedFileKeepsItsOwnerAndGroup) {
 // one are made in the user's private temporary folder, and nothing is left there or beside the file.
 TEST_F(ReplacementFileTargets, AFileInAFolderThatTakesNoNewNameIsWrittenInPlace) {
   if (!Root()) GTEST_SKIP() << "a folder the writer may not write needs another user, the immutable flag root";
-  // The test's own folder may lie in one the co-worker cannot enter: the folders are made where everybody can.
-  std::string made = "/tmp/qntest-folders-XXXXXX";
-  ASSERT_NE(mkdtemp(made.data()), nullptr);
-  const fs::path reachable = made;
-  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removed(&reachable, [](const fs::path* folder) {
-    std::error_code ignored;
-    fs::remove_all(*folder, ignored);
-  });
-  ASSERT_EQ(chmod(reachable.c_str(), 0755), 0);
+  const FolderForAll shared;
+  const fs::path& reachable = shared.path;
+  ASSERT_FALSE(reachable.empty());
   const struct {
     const char* name;
     mode_t mode;
@@ -328,24 +360,11 @@ TEST_F(ReplacementFileTargets, AFileInAFolderThatTakesNoNewNameIsWrittenInPlace)
     for (const fs::path& made : {folder, own, target}) ASSERT_EQ(chown(made.c_str(), kCoWorker, kCoWorker), 0);
     ASSERT_EQ(chmod(own.c_str(), 0700), 0);
     ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
-    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int flags = 0;
-    if (c.immutable && !(ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0 &&
-                         (flags |= FS_IMMUTABLE_FL, ioctl(handle, FS_IOC_SETFLAGS, &flags) == 0))) {
-      close(handle);
+    if (c.immutable && !SetFlag(folder, FS_IMMUTABLE_FL, true))
       GTEST_SKIP() << "the immutable flag cannot be set here: " << std::strerror(errno);
-    }
     const ino_t inode = Status(target).st_ino;
-    const int result = InChild([&] {
-      if (setgroups(0, nullptr) != 0 || setresgid(kCoWorker, kCoWorker, kCoWorker) != 0 ||
-          setresuid(kCoWorker, kCoWorker, kCoWorker) != 0)
-        return 90;
-      setenv("TMPDIR", own.c_str(), 1);
-      return WriteResult(target, "new");
-    });
-    flags &= ~FS_IMMUTABLE_FL;
-    if (c.immutable) ioctl(handle, FS_IOC_SETFLAGS, &flags);
-    close(handle);
+    const int result = WriteAsCoWorker(target, own, "new");
+    if (c.immutable) SetFlag(folder, FS_IMMUTABLE_FL, false);
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(result, 0) << (result > 0 && result < 90 ? std::strerror(result) : std::to_string(result));
     EXPECT_EQ(Read(target), "new");
@@ -404,8 +423,9 @@ TEST_F(ReplacementFileTargets, AFileUnderALeaseIsWrittenOnceTheHolderLetsGo) {
 // shell's redirection does: it keeps its owner and its ACL, so no class gains or loses a right.
 TEST_F(ReplacementFileTargets, AFileTheUserCannotTakeOverIsWrittenInPlace) {
   if (!Root()) GTEST_SKIP() << "a file of another user needs root";
-  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
-  const fs::path users = folder_ / "users";
+  const FolderForAll shared;
+  ASSERT_FALSE(shared.path.empty());
+  const fs::path users = shared.path / "users";
   fs::create_directory(users);
   ASSERT_EQ(chown(users.c_str(), kCoWorker, kCoWorker), 0);
   const fs::path target = users / "part.stp";
@@ -570,6 +590,49 @@ TEST_F(ReplacementFileTargets, AnAppendOnlyFolderIsWrittenAsAShellWritesIt) {
   const fs::path own = folder_ / ("qnlab-" + std::to_string(geteuid()));
   if (fs::exists(own)) {
     EXPECT_EQ(Entries(own), std::set<std::string>{});
+  }
+}
+
+// An append-only folder the user may add names to but not list (0733: a drop folder) is seen for what it is, and
+// an old file there rewritten in place, as a shell rewrites it, with nothing left beside it for good.
+TEST_F(ReplacementFileTargets, AnAppendOnlyFolderTheUserMayNotListIsWrittenAsAShellWritesIt) {
+  if (!Root()) GTEST_SKIP() << "a folder the writer may not list needs another user, the append-only flag root";
+  const FolderForAll shared;
+  ASSERT_FALSE(shared.path.empty());
+  const fs::path drop = shared.path / "drop";
+  const fs::path own = shared.path / "own";
+  fs::create_directory(drop);
+  fs::create_directory(own);
+  std::ofstream(drop / "old.stp") << "old";
+  for (const fs::path& made : {own, drop / "old.stp"}) ASSERT_EQ(chown(made.c_str(), kCoWorker, kCoWorker), 0);
+  ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(drop.c_str(), 0733), 0);
+  if (!SetFlag(drop, FS_APPEND_FL, true)) GTEST_SKIP() << "the append-only flag cannot be set here";
+  const int result = WriteAsCoWorker(drop / "old.stp", own, "rewritten");
+  SetFlag(drop, FS_APPEND_FL, false);
+  EXPECT_EQ(result, 0) << (result > 0 && result < 90 ? std::strerror(result) : std::to_string(result));
+  EXPECT_EQ(Read(drop / "old.stp"), "rewritten");
+  EXPECT_EQ(Entries(drop), std::set<std::string>{"old.stp"});
+}
+
+// A write takes a file capability from the file, as every write into a file does (the kernel removes it, also
+// when root writes): whether the writer renames a new file over it or writes into it (a second link).
+TEST_F(ReplacementFileTargets, AWriteTakesAFileCapabilityAsEveryWriteDoes) {
+  if (!Root()) GTEST_SKIP() << "a file capability needs root";
+  for (const bool second_link : {false, true}) {
+    SCOPED_TRACE(second_link ? "written in place" : "renamed over");
+    const fs::path target = folder_ / (second_link ? "linked" : "tool");
+    std::ofstream(target) << "old";
+    if (second_link) fs::create_hard_link(target, folder_ / "other");
+    vfs_cap_data capability{};
+    capability.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+    capability.data[0].permitted = 1u << CAP_NET_RAW;
+    if (setxattr(target.c_str(), "security.capability", &capability, sizeof capability, 0) != 0)
+      GTEST_SKIP() << "no file capability can be set here: " << std::strerror(errno);
+    int error = 0;
+    ASSERT_TRUE(platform::replace_file(target, "new", 0755, &error)) << std::strerror(error);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_LT(getxattr(target.c_str(), "security.capability", nullptr, 0), 0) << "the capability stayed";
   }
 }
 
