@@ -96,7 +96,8 @@ TEST_F(LogFilePlanted, RegularFilesAreStillEmptiedOrAppendedTo) {
 }
 
 // A co-worker makes the log's name first in a shared sticky folder, as a file of theirs everybody may write: the
-// user's log does not go into it (they could read and change it), whether it is started anew or continued.
+// user's log does not go into it (they could read and change it), whether it is started anew or continued. It is
+// refused, as the kernel's protected_regular rule refuses a shell's redirection there, and the file stays theirs.
 TEST_F(LogFilePlanted, ACoWorkersFileInASharedFolderIsNotWrittenInto) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
   const fs::path shared = tmp_.path() / "shared";
@@ -113,16 +114,14 @@ TEST_F(LogFilePlanted, ACoWorkersFileInASharedFolderIsNotWrittenInto) {
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
     {
       CVepLogUtilFile log(L"shared");
-      ASSERT_TRUE(log.Open(path.wstring(), append));
+      EXPECT_FALSE(log.Open(path.wstring(), append)) << "the log was opened in the co-worker's file";
       log.Error(L"the user's secret");
     }
     struct stat status {};
     ASSERT_EQ(lstat(path.c_str(), &status), 0);
-    const std::string text = ReadFile(path);
-    EXPECT_EQ(status.st_uid, geteuid()) << "the log went into the co-worker's file";
-    EXPECT_EQ(status.st_mode & 022, 0u) << "the user's log is open to others";
-    EXPECT_NE(text.find("the user's secret"), std::string::npos) << text;
-    EXPECT_EQ(text.find("the co-worker's own line"), std::string::npos) << text;
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_mode & 07777, 0666u);
+    EXPECT_EQ(ReadFile(path), "the co-worker's own line\n");
   }
   umask(mask);
 }
