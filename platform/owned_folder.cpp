@@ -69,14 +69,13 @@ int make_lock(const std::filesystem::path& folder) {
 }  // namespace
 
 owned_folder::owned_folder(const std::string& prefix) {
-  const std::filesystem::path parent = user_temp_folder();
-  if (parent.empty() || prefix.find('/') != std::string::npos) return;
   // Held from before the folder exists until it is listed, so that an end by a signal meanwhile waits for it.
   registry& folders = owned();
   std::lock_guard<std::mutex> guard(folders.mutex);
-  std::string pattern = (parent / (prefix + "XXXXXX")).string();
-  // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
-  if (mkdtemp(pattern.data()) == nullptr) return;
+  // Where another user took the private folder's name first, the folder is made beside it (no later sweep finds it
+  // there; the process's end removes it).
+  const std::string pattern = make_private_folder(prefix).string();
+  if (pattern.empty()) return;
   lock_ = make_lock(pattern);
   if (lock_ < 0) {
     remove_tree(pattern);

@@ -11,7 +11,8 @@ namespace platform {
 
 class owned_folder {
  public:
-  // Makes "<user temporary folder>/<prefix><random>" with mode 0700; path() is empty when it cannot be made.
+  // Makes a folder as make_private_folder(prefix) does ("<user temporary folder>/<prefix><random>", mode 0700);
+  // path() is empty when it cannot be made.
   explicit owned_folder(const std::string& prefix);
   // Removes the folder with everything in it, unless a program started through start_holding() still runs:
   // the folder is then left to the sweep of a later start.

@@ -82,11 +82,8 @@ class private_place {
     const fs::path own = user_temp_folder();
     if (!own.empty()) fd_ = open(own.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ >= 0) return fd_;
-    std::string pattern = (system_temp_folder() / ("qnlab-" + std::to_string(geteuid()) + "-XXXXXX")).string();
-    // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
-    if (mkdtemp(pattern.data()) == nullptr) return -1;
-    made_ = pattern;
-    fd_ = open(made_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    made_ = make_private_folder("");
+    if (!made_.empty()) fd_ = open(made_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     return fd_;
   }
 

@@ -79,6 +79,20 @@ std::filesystem::path user_temp_folder() {
   return folder;
 }
 
+std::filesystem::path make_private_folder(const std::string& prefix) {
+  if (prefix.find('/') != std::string::npos) return {};
+  std::filesystem::path parent = user_temp_folder();
+  std::string leaf = prefix;
+  if (parent.empty()) {
+    parent = system_temp_folder();
+    leaf = "qnlab-" + std::to_string(geteuid()) + "-" + prefix;
+  }
+  std::string pattern = (parent / (leaf + "XXXXXX")).string();
+  // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
 std::filesystem::path private_subfolder(const std::filesystem::path& parent, const std::string& name) {
   if (parent.empty() || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
   const std::filesystem::path folder = parent / name;

@@ -17,6 +17,11 @@ std::filesystem::path system_temp_folder();
 // they can write) may have been planted; empty when it cannot be emptied.
 std::filesystem::path user_temp_folder();
 
+// Makes a new folder "<user temporary folder>/<prefix><six random letters>" with mode 0700 (mkdtemp). Where another
+// user took the user temporary folder's name first, "<system temp>/qnlab-<uid>-<prefix><six random letters>", as
+// private, so that no write stops for it. Empty when neither can be made.
+std::filesystem::path make_private_folder(const std::string& prefix);
+
 // "<parent>/<name>", created with mode 0700 when missing. Empty when it is a symbolic link, not a
 // folder, owned by another user or cannot be created; a folder of ours with group or other bits is
 // narrowed to 0700. The parent should be private itself (user_temp_folder()).

@@ -47,11 +47,7 @@ std::wstring FromKernel(const qn_wstring& text) {
 // so the folder stays.
 std::filesystem::path OutputFolder(const std::wstring& configured) {
   if (!configured.empty()) return ToNarrow(Slashes(configured));
-  const std::filesystem::path parent = platform::user_temp_folder();
-  if (parent.empty()) return {};
-  std::string pattern = (parent / "lumo-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
+  return platform::make_private_folder("lumo-");
 }
 
 }  // namespace

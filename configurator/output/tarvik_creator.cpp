@@ -191,9 +191,8 @@ bool qnTarvikCreator::ProcessTvLite() {
   // The generator writes into a private folder; only what it made in this run is moved into place, so a
   // file left by an earlier run never counts and a failed run removes nothing of the user's. The layout
   // file it reads is the one the caller names (the caller asks before a file of that name is replaced).
-  const fs::path parent = platform::user_temp_folder();
-  std::string runFolder = (parent / "tarvik-XXXXXX").string();
-  if (parent.empty() || mkdtemp(runFolder.data()) == nullptr) return false;
+  const std::string runFolder = platform::make_private_folder("tarvik-").string();
+  if (runFolder.empty()) return false;
   const std::string& controlFile = Layout;
 
   std::vector<std::pair<fs::path, std::string>> moves;

@@ -52,6 +52,8 @@ write_hook_arming arming_from_environment() {
   arming.what = what == "swap"          ? action::swap
                 : what == "pause"       ? action::pause
                 : what == "hold"        ? action::hold
+                : what == "hold_copy"   ? action::hold_copy
+                : what == "hold_cut"    ? action::hold_cut
                 : what == "refuse_lock" ? action::refuse_lock
                                         : action::none;
   arming.folder = variable("QN_WRITE_HOOK_FOLDER");
@@ -178,24 +180,56 @@ void stop_at(const std::string& path) {
   for (;;) pause();
 }
 
-// A writer that made its temporary in the folder (`fd`, opened with `flags`) holds in that call for two seconds,
-// the first time only; a signal that comes meanwhile is handled and the hold goes on to its end. The hold is long
-// enough for a signal's handler to be waiting for the writer before the writer goes on. Its temporary is an
-// unnamed file, or a hidden name the writer made sure was new.
+// The writer holds where it stands for `milliseconds`, the first time only; a signal that comes meanwhile is handled
+// and the hold goes on to its end. The hold is long enough for a signal's handler to be waiting for the writer
+// before the writer goes on.
+bool held(action what) { return armed(what) && !state().stopped.load(); }
+void hold(long milliseconds) {
+  const int saved = errno;
+  tell_stopped();
+  timespec left{milliseconds / 1000, milliseconds % 1000 * 1'000'000};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+  errno = saved;
+}
+
+// A writer that made its temporary in the folder (`fd`, opened with `flags`) holds in that call. Its temporary is
+// an unnamed file, or a hidden name the writer made sure was new.
 void hold_at(int fd, int flags) {
-  if (!armed(action::hold) || state().stopped.load()) return;
+  if (!held(action::hold)) return;
   const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
   const bool made_new = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
   if (!unnamed && !made_new) return;
   const int saved = errno;
   const std::string path = descriptor_path(fd);
-  if (in_folder(path) && (unnamed || path[path.rfind('/') + 1] == '.')) {
-    tell_stopped();
-    timespec left{2, 0};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-  }
   errno = saved;
+  if (in_folder(path) && (unnamed || path[path.rfind('/') + 1] == '.')) hold(2000);
+}
+
+// Whether the file open as `fd` stands in the folder under a name that is not hidden: the target, not a temporary.
+bool named_in_folder(int fd) {
+  struct stat status {};
+  const std::string path =
+      fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 0 ? descriptor_path(fd) : std::string();
+  return in_folder(path) && path[path.rfind('/') + 1] != '.';
+}
+
+// A writer that copies the target into another file in the folder holds before the copy.
+void hold_at_copy(int from, int to) {
+  if (!held(action::hold_copy)) return;
+  const int saved = errno;
+  const bool copying_the_target = named_in_folder(from) && in_folder(descriptor_path(to));
+  errno = saved;
+  if (copying_the_target) hold(500);
+}
+
+// A writer that cuts or flushes the target holds first.
+void hold_at_cut(int fd) {
+  if (!held(action::hold_cut)) return;
+  const int saved = errno;
+  const bool the_target = named_in_folder(fd);
+  errno = saved;
+  if (the_target) hold(500);
 }
 
 // A regular file open for writing, as a close or flush sees it.
@@ -244,6 +278,8 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
   for (const std::string& name : arming.kept) kept += (kept.empty() ? "" : "/") + name;
   const char* what = arming.what == action::swap          ? "swap"
                      : arming.what == action::pause       ? "pause"
+                     : arming.what == action::hold_copy   ? "hold_copy"
+                     : arming.what == action::hold_cut    ? "hold_cut"
                      : arming.what == action::refuse_lock ? "refuse_lock"
                                                           : "hold";
   return {std::string("QN_WRITE_HOOK=") + what,
@@ -259,6 +295,8 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
 
 using qn_test::below_folder;
 using qn_test::descriptor_path;
+using qn_test::hold_at_copy;
+using qn_test::hold_at_cut;
 using qn_test::made;
 using qn_test::next_definition;
 using qn_test::opened;
@@ -441,13 +479,34 @@ int renameat2(int from_folder, const char* from, int to_folder, const char* to, 
 int fsync(int fd) {
   static auto* const real = next_definition<int(int)>("fsync");
   if (qn_test::armed(qn_test::action::pause)) stop_at(written_file(fd, false));
+  hold_at_cut(fd);
   return real(fd);
 }
 
 int fdatasync(int fd) {
   static auto* const real = next_definition<int(int)>("fdatasync");
   if (qn_test::armed(qn_test::action::pause)) stop_at(written_file(fd, false));
+  hold_at_cut(fd);
   return real(fd);
+}
+
+int ftruncate(int fd, off_t length) {
+  static auto* const real = next_definition<int(int, off_t)>("ftruncate");
+  hold_at_cut(fd);
+  return real(fd, length);
+}
+
+int ftruncate64(int fd, off64_t length) {
+  static auto* const real = next_definition<int(int, off64_t)>("ftruncate64");
+  hold_at_cut(fd);
+  return real(fd, length);
+}
+
+ssize_t copy_file_range(int from, off64_t* from_at, int to, off64_t* to_at, size_t size, unsigned int flags) {
+  static auto* const real =
+      next_definition<ssize_t(int, off64_t*, int, off64_t*, size_t, unsigned int)>("copy_file_range");
+  hold_at_copy(from, to);
+  return real(from, from_at, to, to_at, size, flags);
 }
 
 int close(int fd) {

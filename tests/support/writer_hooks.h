@@ -1,5 +1,5 @@
-// Calls of the C library that make, flush, rename or close files, stood in front of the library's own so that
-// a test can act at the very moment a writer takes a step in one folder:
+// Calls of the C library that make, copy, cut, flush, rename or close files, stood in front of the library's own so
+// that a test can act at the very moment a writer takes a step in one folder:
 // - swap: after every call that may have made a name in the folder, each new entry there (other than the
 //   names kept) is renamed away into another folder and a link to a victim file (a victim folder for a
 //   folder) is put in its place, as a co-worker sharing the folder would, before the writer's next step;
@@ -11,6 +11,12 @@
 //   the writer's process id (and a line feed) goes to a descriptor and the writer holds inside that call for two
 //   seconds before it goes on: a signal sent meanwhile meets the write in progress and the writer still in the
 //   step that made its temporary;
+// - hold_copy: when the writer copies a file that stands in the folder under a name that is not hidden (the
+//   target) into another file in the folder (copy_file_range), as a write in place keeps the old content before it
+//   writes the new, the writer holds in that call before the copy, as hold does but for half a second;
+// - hold_cut: when the writer cuts (ftruncate) or flushes (fsync, fdatasync) a file that stands in the folder under
+//   a name that is not hidden, as a write in place does once the new content went into the target, the writer holds
+//   there first, for half a second;
 // - refuse_lock: flock on a file or folder in the folder (or below it) fails with ENOLCK, as on file systems that
 //   refuse locks (some NFS, FUSE and CIFS mounts).
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
@@ -25,14 +31,14 @@
 namespace qn_test {
 
 struct write_hook_arming {
-  enum class action { none, swap, pause, hold, refuse_lock };
+  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock };
   action what = action::none;
   std::string folder;             // absolute, without links on the way
   std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it
   std::string victim_file;        // swap: what the links lead to
   std::string victim_folder;
   std::string moved_to;  // swap: where the new entries go
-  int notify = -1;       // pause, hold: the stopped process's id is written here
+  int notify = -1;       // pause and the holds: the stopped process's id is written here
 };
 
 // Arms the calls in this process (what = none disarms).

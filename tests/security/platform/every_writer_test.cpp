@@ -1,7 +1,8 @@
 // Every writer of a file the user asks for, against each hostile layout of the target's folder: one table whose
 // rows are the writers (how each is reached, the name it writes, what its output looks like) and whose columns
-// are the layouts (each a test of its own, which runs every row). Where a shell's redirection (`echo x > target`)
-// writes too, the writer does what it does in the same place:
+// are the layouts (each a test of its own, which runs every row, or where what it checks lies in the one writer
+// whichever writer hands it the content, the rows that represent the others). Where a shell's redirection
+// (`echo x > target`) writes too, the writer does what it does in the same place:
 // - a co-worker sharing the folder swaps a link to a file of theirs in at every name the writer makes there,
 //   the moment the name appears, or has planted one at the target: the victim keeps its content and mode, and
 //   the writer either says it failed or leaves a regular file holding its output at the target;
@@ -17,7 +18,15 @@
 //   replaces stays 0444), its access ACL, its other hard links (which show the new content), its extended
 //   attributes and flags, its bits and absent ACL in a folder given a default ACL after it was made, and, where
 //   the user is not in its group, its group and mode, so that nobody reads it who could not before; another
-//   user's file keeps its owner, a co-worker's file in a shared folder becomes the user's own;
+//   user's file, also a co-worker's in a team folder, is written into and keeps its owner, group and mode, but one
+//   that is not the folder owner's in a sticky folder others write is refused and stays as it was; a file on xfs
+//   keeps its project ID; a file that an overlay copies up when it is opened is written;
+// - the target's folder takes no new name from the user (read-only, a co-worker's, immutable): the file there is
+//   written into, a new name is refused with the shell's reason, and nothing is left; a mount that widens new
+//   files keeps every bit of a private file's content from another user who watches the folder; a file another
+//   program holds a read lease on is written once the holder lets go; where another user took the name of the
+//   user's private temporary folder, a file in an append-only folder is still rewritten and the other user's
+//   entry stays as it was;
 // - a new file gets what a shell's new file gets in its folder: the default ACL, the folder's group where the
 //   folder is setgid, also of a group the user is not in; a read-only file is kept and the write refused, unless
 //   root writes; a new name below /dev is refused and nothing is made there (in /dev/shm it is written);
@@ -26,7 +35,9 @@
 //   folder: nothing but the old target is left in the folder; a write killed there (SIGKILL) leaves nothing where
 //   the file system has unnamed files (the test's own folder, also a setgid one, and ext4), at most its one
 //   hidden temporary on FAT, and the next write works; folders under the names that writers once gave their
-//   private folders, also ones another user could have filled, stay with all they hold;
+//   private folders, also ones another user could have filled, stay with all they hold; a signal that ends the
+//   writer while it writes a file with a second hard link in place leaves the file whole, old or new, and nothing
+//   beside it, and a kill leaves all of the old content in the file or in the one copy beside it;
 // - FAT and exFAT volumes of fixed owners and modes (for the user, for root, and at umask 000 for one user and
 //   written by another), a long non-ASCII name on exFAT, mounts that refuse chmod or chown, a folder with the
 //   append-only flag: the output is written, nothing of the user's is removed and nothing else is left.
@@ -36,6 +47,7 @@
 // once, with a folder per writer. The moments are made exact by hooks on the C library's calls
 // (support/writer_hooks.h): in this process for the in-process writers, preloaded into the programs.
 #include <acl/libacl.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -76,6 +88,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "configurator/bom/bom.h"
@@ -157,6 +170,7 @@ struct Writer {
   bool program = false;                                         // a program the test starts: the hooks come preloaded
   bool names_itself = false;  // given a folder, it names the file there itself (the report engine)
   bool works_beside = false;  // it makes files of its own beside the target while it writes (a layout file)
+  bool represents = false;    // one of the few that stand for all where a column's check is the one writer's alone
 };
 
 // The variables the next programs started get besides the test's own (the hooks' arming).
@@ -443,6 +457,14 @@ std::string SetAcl(const fs::path& path, const char* text, acl_type_t type = ACL
   return result == 0 ? std::string() : std::string("no ACL can be set here: ") + std::strerror(cause);
 }
 
+// Gives `file` a second hard link in the folder `elsewhere`, made where missing: empty when done, else why not.
+std::string LinkElsewhere(const fs::path& file, const fs::path& elsewhere) {
+  fs::create_directories(elsewhere);
+  return link(file.c_str(), (elsewhere / file.filename()).c_str()) == 0
+             ? std::string()
+             : std::string("no second link: ") + std::strerror(errno);
+}
+
 // Takes rights of root's (`capabilities`) from this process and every program it starts: CAP_DAC_OVERRIDE, so that
 // root meets a file's mode as its owner does; CAP_CHOWN, so that root cannot give a file a group it is not in.
 // Empty when taken, else why not.
@@ -495,15 +517,21 @@ std::string AsAnotherUser() {
 }
 
 // What a shell's redirection (`echo x > path`) does: it writes into the file that stands there, or makes a new one
-// in the folder by the kernel's rules (0666 less the umask, the folder's default ACL and setgid group). Empty when
-// written, else why not.
-std::string ShellRedirects(const fs::path& path) {
+// in the folder by the kernel's rules (0666 less the umask, the folder's default ACL and setgid group). 0 when
+// written, else the errno it fails with.
+int ShellRefusal(const fs::path& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::string("a shell's redirection fails here: ") + std::strerror(errno);
+  if (fd < 0) return errno;
   const bool written = write(fd, "x\n", 2) == 2;
   const int cause = errno;
   close(fd);
-  return written ? std::string() : std::string("a shell's redirection fails here: ") + std::strerror(cause);
+  return written ? 0 : cause;
+}
+
+// The same, empty when written, else why not.
+std::string ShellRedirects(const fs::path& path) {
+  const int refusal = ShellRefusal(path);
+  return refusal == 0 ? std::string() : std::string("a shell's redirection fails here: ") + std::strerror(refusal);
 }
 
 // What a file carries besides its bytes: all a shell's redirection keeps of the file it writes into.
@@ -586,6 +614,37 @@ std::set<std::string> LeftBeside(const Writer& writer, const fs::path& folder, s
 // The faults `more` added to `found`, each led by `what`.
 void Add(std::vector<std::string>& found, const std::vector<std::string>& more, const std::string& what = "") {
   for (const std::string& fault : more) found.push_back(what.empty() ? fault : what + ": " + fault);
+}
+
+// A write of `target` measured against a shell's redirection into `twin`, a file beside it set up alike (for a new
+// name, none): with `refusal` 0 the shell writes the twin first and the writer says it wrote and its output stands
+// in the file; otherwise the writer says it failed, with the reason of that errno, and the file keeps its content.
+// Either way the file carries what the twin carries, and nothing is left in the folder but the target, the outputs
+// beside it and the twin (in a folder that keeps every name, `keeps_names`, also the files a writer that works
+// beside its output makes there on purpose and cannot remove). The faults.
+std::vector<std::string> LikeTheShell(const Writer& writer, const fs::path& target, const fs::path& twin, int refusal,
+                                      bool keeps_names = false) {
+  std::vector<std::string> found;
+  if (refusal == 0) {
+    const std::string shell = ShellRedirects(twin);
+    if (!shell.empty()) found.push_back(shell);
+  }
+  const std::string before = Read(target);
+  const Outcome outcome = writer.write(target);
+  if (refusal == 0) {
+    Add(found, WrittenFaults(writer, outcome, target));
+  } else {
+    const std::string reason = std::strerror(refusal);
+    if (outcome.written) found.push_back("said written where a shell's redirection is refused");
+    if (!Holds(outcome.said, reason))
+      found.push_back("the reason \"" + reason + "\" is not said; said: " + outcome.said);
+    if (Read(target) != before) found.push_back("the file was written");
+  }
+  Add(found, Unlike(writer.file, CarriedBy(target), CarriedBy(twin)));
+  std::set<std::string> left = LeftBeside(writer, target.parent_path(), {twin.filename().string()});
+  if (keeps_names && writer.works_beside) std::erase_if(left, [](const std::string& name) { return name[0] != '.'; });
+  if (!left.empty()) found.push_back("left in the folder: " + Listed(left));
+  return found;
 }
 
 // Whether the file system of `folder` makes unnamed files (O_TMPFILE).
@@ -730,6 +789,10 @@ class EveryWriter : public qn_test::demo_document {
     writer.works_beside = true;
     return writer;
   }
+  static Writer Representing(Writer writer) {
+    writer.represents = true;
+    return writer;
+  }
 
   std::vector<Writer> Writers() {
     using Options = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
@@ -751,7 +814,7 @@ class EveryWriter : public qn_test::demo_document {
       return [this, write](const fs::path& target) { return (this->*write)(target); };
     };
     return {
-        library("STEP", L"Step", "shaft.stp", LooksLikeStep),
+        Representing(library("STEP", L"Step", "shaft.stp", LooksLikeStep)),
         library("STL as text", L"Stereolithography (STL)", "shaft_text.stl", text("solid", "endsolid"),
                 {{L"ASCII_OUTPUT", L"true"}}),
         library("binary STL", L"Stereolithography (STL)", "shaft_binary.stl", LooksLikeBinaryStl,
@@ -764,9 +827,10 @@ class EveryWriter : public qn_test::demo_document {
         library("PDF", L"Pdf", "shaft.pdf", LooksLikePdf),
         library("PDF 3D data sheet", L"PDF 3D", "shaft_sheet.pdf", LooksLikePdf),
         library("XML", L"XML", "shaft.xml", text("<?xml", "</geom>")),
-        Program(
+        Representing(Program(
             "converter, SAT to STEP", "box.stp",
-            [this](const fs::path& target) { return Convert("SAT2STEP", inputs_ / "box.sat", target); }, LooksLikeStep),
+            [this](const fs::path& target) { return Convert("SAT2STEP", inputs_ / "box.sat", target); },
+            LooksLikeStep)),
         Program(
             "converter, SAT to IGES", "box.igs",
             [this](const fs::path& target) { return Convert("SAT2IGES", inputs_ / "box.sat", target); }, iges),
@@ -774,7 +838,7 @@ class EveryWriter : public qn_test::demo_document {
             "converter, STEP to SAT", "shaft.sat",
             [this](const fs::path& target) { return Convert("STEP2SAT", inputs_ / "shaft.stp", target); },
             text("700 ", "End-of-ACIS-data")),
-        Program("print program, PDF port", "drawings.pdf", member(&EveryWriter::Print), LooksLikePdf),
+        Representing(Program("print program, PDF port", "drawings.pdf", member(&EveryWriter::Print), LooksLikePdf)),
         Program("drawing generator, PDF", "generated.pdf", member(&EveryWriter::Generate), LooksLikePdf),
         NamingItsFile(InProcess(
             "bill, PDF through the report engine", "Bill_of_materials.pdf",
@@ -918,16 +982,21 @@ class EveryWriter : public qn_test::demo_document {
   }
 
   using CellFaults = std::function<std::vector<std::string>(const Writer&)>;
+  // The rows a column runs: every writer, or only the few that represent the others where what the column checks
+  // lies in the one writer's steps once it has the content, or in the kernel, whichever writer hands it over: one
+  // writer of this process, the converter and the print program.
+  enum class Rows { every, representing };
 
-  // Runs `cell` for every writer, each in a child process of its own, a few side by side (a writer's cell is
+  // Runs `cell` for the rows, each in a child process of its own, a few side by side (a writer's cell is
   // independent of the others': its own folders, and its own copy of the document and of the hooks); each fault a
   // cell returns is given back led by the writer's name and the column's.
-  std::vector<std::string> AllSideBySide(const char* column, const CellFaults& cell) {
+  std::vector<std::string> AllSideBySide(const char* column, const CellFaults& cell, Rows rows) {
     std::vector<std::string> found;
     std::vector<std::pair<const Writer*, ChildWithFaults>> running;
     for (std::size_t next = 0; next < writers_.size() || !running.empty();) {
       while (next < writers_.size() && running.size() < CellsAtOnce()) {
         const Writer& writer = writers_[next++];
+        if (rows == Rows::representing && !writer.represents) continue;
         const ChildWithFaults child = StartInChild([&] { return cell(writer); }, 600);
         if (child.pid < 0) {
           Add(found, FaultsOf(child), writer.name + " / " + column);
@@ -947,16 +1016,16 @@ class EveryWriter : public qn_test::demo_document {
     return found;
   }
 
-  // Runs `cell` for every writer side by side (AllSideBySide) in one child process that first runs `prepare`: the
+  // Runs `cell` for the rows side by side (AllSideBySide) in one child process that first runs `prepare`: the
   // mounts the column's writers share, in a mount namespace of that process's own (an answer other than empty is
   // why they cannot be made), then `finish`, which unmounts them.
   void ForEachWriterSideBySide(const char* column, const CellFaults& cell, const std::function<std::string()>& prepare,
-                               const std::function<void()>& finish) {
+                               const std::function<void()>& finish, Rows rows = Rows::every) {
     const std::vector<std::string> faults = FaultsInChild(
         [&]() -> std::vector<std::string> {
           std::vector<std::string> found;
           const std::string missing = prepare();
-          if (missing.empty()) found = AllSideBySide(column, cell);
+          if (missing.empty()) found = AllSideBySide(column, cell, rows);
           if (!missing.empty()) found.push_back(std::string(column) + ": " + missing);
           finish();
           return found;
@@ -964,8 +1033,8 @@ class EveryWriter : public qn_test::demo_document {
         1100);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
   }
-  void ForEachWriterSideBySide(const char* column, const CellFaults& cell) {
-    for (const std::string& fault : AllSideBySide(column, cell)) ADD_FAILURE() << fault;
+  void ForEachWriterSideBySide(const char* column, const CellFaults& cell, Rows rows = Rows::every) {
+    for (const std::string& fault : AllSideBySide(column, cell, rows)) ADD_FAILURE() << fault;
   }
 
   // Runs `cell` for each writer in a child process with a /dev of its own (MountOwnDev), so the machine's stays as
@@ -1023,7 +1092,7 @@ class EveryWriter : public qn_test::demo_document {
       close(stops[0]);
       // The signals that end a program act as on one started from a terminal, whatever this test's own starter
       // left ignored or blocked; SIGQUIT makes no core file.
-      for (const int ending : {SIGTERM, SIGINT, SIGQUIT}) signal(ending, SIG_DFL);
+      for (const int ending : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) signal(ending, SIG_DFL);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -1053,12 +1122,21 @@ class EveryWriter : public qn_test::demo_document {
     return started;
   }
 
+  // A write stopped by the hooks (`what`) in a child process and sent `signal` there, once the child ended: false
+  // when the write ended without a step to stop at.
+  static bool SignalledWhereStopped(const Writer& writer, const Cell& cell, hook what, int signal) {
+    const StoppedWrite stopped = StartStoppedWrite(writer, cell, what);
+    if (stopped.stopped != 0) kill(stopped.stopped, signal);
+    AwaitEnd(stopped.child);
+    return stopped.stopped != 0;
+  }
+
   // Waits for the child's end; one still there after two minutes is killed.
   static void AwaitEnd(pid_t child) {
     int status = 0;
     for (int waited = 0; child > 0 && waitpid(child, &status, WNOHANG) == 0; ++waited) {
-      if (waited == 1200) kill(child, SIGKILL);
-      std::this_thread::sleep_for(100ms);
+      if (waited == 12000) kill(child, SIGKILL);
+      std::this_thread::sleep_for(10ms);
     }
   }
 
@@ -1069,10 +1147,8 @@ class EveryWriter : public qn_test::demo_document {
   static std::vector<std::string> KilledThenWritten(const Writer& writer, const Cell& cell, bool unnamed_files) {
     const fs::path& target = cell.target;
     PlantOldFile(target, 0644);
-    const StoppedWrite killed = StartStoppedWrite(writer, cell, hook::pause);
-    if (killed.stopped != 0) kill(killed.stopped, SIGKILL);
-    AwaitEnd(killed.child);
-    if (killed.stopped == 0) return {"the write ended without a step to stop at"};
+    if (!SignalledWhereStopped(writer, cell, hook::pause, SIGKILL))
+      return {"the write ended without a step to stop at"};
     std::vector<std::string> found;
     if (Read(target) != kOldText) found.push_back("the killed write did not leave the old file as it was");
     const std::set<std::string> left = LeftBeside(writer, cell.shared);
@@ -1250,13 +1326,8 @@ TEST_F(EveryWriter, ASignalThatEndsTheWriterLeavesOnlyTheOldFile) {
         const Cell cell = NewCell(writer);
         const fs::path& target = cell.target;
         PlantOldFile(target, 0644);
-        const StoppedWrite paused = StartStoppedWrite(writer, cell, moment.what);
-        if (paused.stopped != 0) {
-          kill(paused.stopped, ending.number);
-        } else {
+        if (!SignalledWhereStopped(writer, cell, moment.what, ending.number))
           found.push_back(column + ": the write ended without a step to stop at");
-        }
-        AwaitEnd(paused.child);
         // A file that belongs to the output (the OBJ's materials) is committed on its own before the main file, so
         // a signal between the two leaves it whole and in place; what must never stay is a temporary.
         const std::set<std::string> left = LeftBeside(writer, cell.shared);
@@ -1291,6 +1362,71 @@ TEST_F(EveryWriter, AWriteAfterAKilledOneLeavesOnlyItsOutput) {
       return KilledThenWritten(writer, cell, unnamed_files);
     });
   }
+}
+
+// A file with a second hard link is written in place: its old content first goes into a copy that has no name until
+// it holds all of it, which then stands beside the file as ".qnold-" and a few letters while the output goes in, and
+// goes once the file holds the output and is cut to its length. A signal that ends the writer while it copies the
+// old content, or once the output went into the file and before the file is cut to the output's length, leaves the
+// file whole, holding the old content or the output (an end the program handles waits for the write in place), and
+// nothing beside it. A kill (SIGKILL) there leaves all of the old content in the file or in the one copy beside it,
+// and nothing else (but, where the file system has no unnamed files, its hidden temporaries). The old file is longer
+// than any output, so that a file left uncut shows. Every writer meets the end that tells most at each moment: a kill
+// while the old content is copied (a copy with a name would stay, holding part of it) and SIGTERM before the cut (an
+// end that did not wait would leave the file uncut). The representing writers, which end by three handlers of their own
+// (platform's in this process, the converter's, the print program's), meet SIGTERM and a kill at both moments, and the
+// programs SIGHUP too. The dimension drawing's file is written by the drawing generator it starts, a row of its own,
+// which the hooks armed in this process do not reach.
+TEST_F(EveryWriter, ASignalDuringAWriteInPlaceLeavesTheFileWholeAndAKillAllOfTheOldContent) {
+  const bool unnamed_files = MakesUnnamedFiles(tmp.path());
+  std::string old_content;
+  while (old_content.size() < (1u << 20)) old_content += "line " + std::to_string(old_content.size()) + " " + kOldText;
+  const struct {
+    const char* name;
+    hook moment;
+    int signal;
+    bool every_writer;  // else the representing writers only
+  } runs[] = {{"SIGKILL while the old content is copied", hook::hold_copy, SIGKILL, true},
+              {"SIGTERM before the cut", hook::hold_cut, SIGTERM, true},
+              {"SIGTERM while the old content is copied", hook::hold_copy, SIGTERM, false},
+              {"SIGKILL before the cut", hook::hold_cut, SIGKILL, false},
+              {"SIGHUP while the old content is copied", hook::hold_copy, SIGHUP, false},
+              {"SIGHUP before the cut", hook::hold_cut, SIGHUP, false}};
+  ForEachWriterSideBySide("a signal during a write in place", [&](const Writer& writer) {
+    std::vector<std::string> found;
+    if (writer.works_beside) return found;
+    for (const auto& run : runs) {
+      if ((!run.every_writer && !writer.represents) || (run.signal == SIGHUP && !writer.program)) continue;
+      const std::string column = run.name;
+      const Cell cell = NewCell(writer);
+      std::ofstream(cell.target, std::ios::binary) << old_content;
+      const std::string linked = LinkElsewhere(cell.target, cell.moved);
+      if (!linked.empty()) return std::vector<std::string>{linked};
+      if (!SignalledWhereStopped(writer, cell, run.moment, run.signal))
+        found.push_back(column + ": the write ended without a step to stop at");
+      const std::string now = Read(cell.target);
+      const std::set<std::string> left = LeftBeside(writer, cell.shared);
+      if (run.signal != SIGKILL) {
+        if (now != old_content && !writer.looks_written(now))
+          found.push_back(column + ": the file holds neither the old content nor the whole output (" +
+                          std::to_string(now.size()) + " bytes)");
+        if (!left.empty()) found.push_back(column + ": left beside the file: " + Listed(left));
+        continue;
+      }
+      bool kept = now == old_content;
+      for (const std::string& name : left) {
+        const std::string copy = Read(cell.shared / name);
+        if (StartsWith(name, ".qnold-") && copy == old_content) {
+          kept = true;
+        } else if (unnamed_files || !StartsWith(name, ".qnwrite-")) {
+          found.push_back(column + ": left beside the file: " + name + " (" + std::to_string(copy.size()) +
+                          " bytes), not a copy of all of the old content");
+        }
+      }
+      if (!kept) found.push_back(column + ": all of the old content is neither in the file nor in a copy beside it");
+    }
+    return found;
+  });
 }
 
 // A name of one of the caller's descriptors (`prog /dev/stdout >> log`, `prog /dev/fd/7 7> log`) is written
@@ -1463,43 +1599,79 @@ TEST_F(EveryWriter, ALinkBelowDevLeadsToItsDeviceAndStaysALink) {
   });
 }
 
-// Run as root, a writer that replaces another user's file in a folder only root writes keeps its owner, group
-// and permission bits; a co-worker's file open to all (0666) in a shared folder is replaced by the user's own,
-// which others may not change.
-TEST_F(EveryWriter, AReplacedFileOfAnotherUserKeepsItsOwnerUnlessPlanted) {
+// Run as root, a writer writes another user's file in a folder only root writes as a shell's redirection writes it:
+// into the file, which keeps its owner, group and permission bits. A co-worker's file open to all (0666) in a sticky
+// folder everybody writes (01777, a shared /tmp) is refused with "Permission denied" and stays as it was, as the
+// kernel's protected_regular rule at its strictest refuses a shell there, whatever the machine's setting.
+TEST_F(EveryWriter, AnotherUsersFileKeepsItsOwnerOrIsRefusedInASharedStickyFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
   const mode_t mask = umask(022);
   const struct {
     const char* name;
     mode_t folder_mode;
     mode_t file_mode;
-    bool kept;  // owner, group and mode kept, else the user's own file
-  } cases[] = {{"another user's file in a folder only root writes", 0755, 0644, true},
-               {"a co-worker's 0666 file in a shared folder", 01777, 0666, false}};
-  for (const auto& c : cases) {
-    ForEachWriter(c.name, [&](const Writer& writer) {
+    int refusal;
+  } cases[] = {{"another user's file in a folder only root writes", 0755, 0644, 0},
+               {"a co-worker's 0666 file in a sticky folder everybody writes", 01777, 0666, EACCES}};
+  ForEachWriterSideBySide("another user's file", [&](const Writer& writer) {
+    std::vector<std::string> found;
+    for (const auto& c : cases) {
       const Cell cell = NewCell(writer);
-      const fs::path& target = cell.target;
-      ASSERT_EQ(chmod(cell.shared.c_str(), c.folder_mode), 0);
-      PlantOldFile(target, c.file_mode);
-      ASSERT_EQ(chown(target.c_str(), kCoWorker, kCoWorker), 0);
-      const Outcome outcome = writer.write(target);
-      EXPECT_TRUE(outcome.written) << outcome.said;
-      ExpectOutputWhereSaid(writer, outcome, target);
-      const struct stat status = Status(target);
-      if (c.kept) {
-        EXPECT_EQ(status.st_uid, kCoWorker) << "the owner was not kept";
-        EXPECT_EQ(status.st_gid, kCoWorker) << "the group was not kept";
-        EXPECT_EQ(status.st_mode & 07777, c.file_mode) << "the mode was not kept";
-      } else {
-        EXPECT_EQ(status.st_uid, geteuid()) << "the output is not the user's own";
-        EXPECT_EQ(status.st_mode & 022, 0u)
-            << "others may change the user's output: mode " << std::oct << (status.st_mode & 07777);
+      const fs::path twin = cell.shared / "shell.txt";
+      chmod(cell.shared.c_str(), c.folder_mode);
+      for (const fs::path& file : {cell.target, twin}) {
+        PlantOldFile(file, c.file_mode);
+        chown(file.c_str(), kCoWorker, kCoWorker);
       }
-      ExpectNothingLeft(writer, cell.shared);
-    });
-  }
+      Add(found, LikeTheShell(writer, cell.target, twin, c.refusal), c.name);
+    }
+    return found;
+  });
   umask(mask);
+}
+
+// A co-worker's file in a team folder, which the co-worker shares with the user's group (0660): a shell's
+// redirection writes into it, and it keeps its owner, group and mode, so nobody new reads it. So does the writer, in
+// a setgid folder the group writes (2775) and, for a file of the folder's owner, in a sticky one. Another user's
+// file that is not the folder owner's in a sticky folder the group (1775) or everybody (1777) writes is refused with
+// "Permission denied" and stays as it was, as the kernel's protected_regular rule at its strictest refuses a shell
+// there, whatever the machine's setting. Every writer writes in the setgid folder and is refused in the sticky one
+// everybody writes; where the line between them runs lies in the one writer: the representing writers meet the
+// sticky folders the group writes too. Root plays the user (AsAPlainUser); the folder is a third user's unless the
+// co-worker's.
+TEST_F(EveryWriter, ACoWorkersFileInATeamFolderIsWrittenInPlaceUnlessTheFolderIsStickyAndAnothersOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  constexpr uid_t kFolderOwner = 1000;
+  const struct {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    int refusal;
+    bool every_writer;  // else the representing writers only
+  } cases[] = {{"a setgid folder the group writes", 02775, kFolderOwner, 0, true},
+               {"a sticky folder everybody writes", 01777, kFolderOwner, EACCES, true},
+               {"a sticky folder of the co-worker's that the group writes", 01775, kCoWorker, 0, false},
+               {"a sticky folder the group writes", 01775, kFolderOwner, EACCES, false}};
+  ForEachWriterSideBySide("a co-worker's file in a team folder", [&](const Writer& writer) {
+    std::vector<std::pair<std::size_t, Cell>> cells;  // the case's place in the table, and its cell
+    for (std::size_t at = 0; at < std::size(cases); ++at) {
+      if (!cases[at].every_writer && !writer.represents) continue;
+      const Cell cell = NewCell(writer);
+      for (const fs::path& file : {cell.target, cell.shared / "shell.txt"}) {
+        PlantOldFile(file, 0660);
+        chown(file.c_str(), kCoWorker, getegid());
+      }
+      chown(cell.shared.c_str(), cases[at].folder_owner, getegid());
+      chmod(cell.shared.c_str(), cases[at].folder_mode);
+      cells.emplace_back(at, cell);
+    }
+    const std::string plain = AsAPlainUser();
+    if (!plain.empty()) return std::vector<std::string>{plain};
+    std::vector<std::string> found;
+    for (const auto& [at, cell] : cells)
+      Add(found, LikeTheShell(writer, cell.target, cell.shared / "shell.txt", cases[at].refusal), cases[at].name);
+    return found;
+  });
 }
 
 // The file systems that differ from a plain local one, and folders that only bear a private folder's name:
@@ -1511,9 +1683,13 @@ TEST_F(EveryWriter, AReplacedFileOfAnotherUserKeepsItsOwnerUnlessPlanted) {
 //   stores names as Unicode, so is a long name of characters beyond ASCII;
 // - a write killed during its commit on ext4 leaves nothing, on FAT at most its one temporary;
 // - mounts that refuse every chmod or every chown while they keep owners (bindfs): the output is written, an old
-//   file keeps its owner and mode, and nothing of the user's goes;
+//   file keeps its owner and mode, and nothing of the user's goes; a mount that gives new files more than they are
+//   made with: nothing of a private file is ever in a file another user may open;
+// - an xfs volume, whose files keep their project IDs, and an overlay, whose lower files are copied up when opened;
 // - a folder with the append-only flag: new files are written there and old ones rewritten in place, and nothing
-//   is left, since nothing could ever be removed there;
+//   is left, since nothing could ever be removed there, also where another user took the private folder's name;
+// - folders that take no new name from the user (read-only, a co-worker's, immutable): an old file is written into,
+//   a new name is refused;
 // - folders of the user's that someone renamed to the names writers once gave their private folders (one holding
 //   files only, one with a subfolder), and ones that another user could fill with a marker of that form: the next
 //   write of the target leaves them with all they hold;
@@ -1579,12 +1755,19 @@ class Volumes {
   }
 
   // An ext4 volume on a loop device, which goes with the volume.
-  std::string Ext4(const fs::path& folder) {
-    fs::create_directories(folder);
-    const std::string image = folder.string() + ".img";
-    const std::string command = "truncate -s 64M '" + image + "' && mkfs.ext4 -q -F '" + image +
-                                "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + folder.string() + "'";
-    return Mounted(std::system(command.c_str()) == 0, folder, "no ext4 volume could be made and mounted");
+  std::string Ext4(const fs::path& folder) { return OnALoopDevice(folder, "64M", "mkfs.ext4 -q -F", "ext4"); }
+
+  // An xfs volume on a loop device (of 300 MiB, the least xfs takes), which goes with the volume.
+  std::string Xfs(const fs::path& folder) { return OnALoopDevice(folder, "300M", "mkfs.xfs -q -f", "xfs"); }
+
+  // An overlay on `folder` of the folder `lower`, which stays as it is, with its upper layer beside `folder`.
+  std::string Overlay(const fs::path& lower, const fs::path& folder) {
+    const std::string upper = folder.string() + ".upper";
+    const std::string work = folder.string() + ".work";
+    for (const fs::path& made : {folder, fs::path(upper), fs::path(work)}) fs::create_directories(made);
+    const std::string layers = "lowerdir=" + lower.string() + ",upperdir=" + upper + ",workdir=" + work;
+    const bool done = mount("overlay", folder.c_str(), "overlay", 0, layers.c_str()) == 0;
+    return Mounted(done, folder, std::string("no overlay can be mounted: ") + std::strerror(errno));
   }
 
   // The folder `from` served on `folder` through bindfs with `how` (--chmod-deny, --chown-deny).
@@ -1605,6 +1788,17 @@ class Volumes {
   }
 
  private:
+  // A volume of the file system that `make` (a mkfs and its options) makes in an image of `size` beside `folder`,
+  // mounted on `folder` through a loop device that goes with it.
+  std::string OnALoopDevice(const fs::path& folder, const char* size, const char* make, const char* kind) {
+    fs::create_directories(folder);
+    const std::string image = folder.string() + ".img";
+    const std::string command = "truncate -s " + std::string(size) + " '" + image + "' && " + make + " '" + image +
+                                "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + folder.string() + "'";
+    return Mounted(std::system(command.c_str()) == 0, folder,
+                   std::string("no ") + kind + " volume could be made and mounted");
+  }
+
   std::string Mounted(bool done, const fs::path& folder, const std::string& otherwise) {
     if (!done) return otherwise;
     mounted_.push_back(folder);
@@ -1614,6 +1808,21 @@ class Volumes {
   std::vector<fs::path> mounted_;
   std::vector<std::string> loops_;
 };
+
+// Why a volume that `mount` mounts cannot be had here, tried once in a child process with a mount namespace of its
+// own; empty when it can.
+std::string VolumeMissing(const std::function<std::string(Volumes&)>& mount) {
+  const std::vector<std::string> faults = FaultsInChild(
+      [&]() -> std::vector<std::string> {
+        Volumes volumes;
+        std::string missing = Volumes::OwnNamespace();
+        if (missing.empty()) missing = mount(volumes);
+        volumes.Unmount();
+        return missing.empty() ? std::vector<std::string>() : std::vector<std::string>{missing};
+      },
+      120);
+  return faults.empty() ? std::string() : faults.front();
+}
 
 // A volume of fixed owners and modes as a desktop mounts a stick: its kind, whether it is mounted for the process's
 // user or for another (uid 1000, onto which root writes), the mount's umask, and whether a third user writes
@@ -1878,6 +2087,194 @@ TEST_F(EveryWriter, OnAMountThatRefusesChmodOrChownNothingOfTheUsersGoes) {
       [&] { mounted.Unmount(); });
 }
 
+// A co-worker (another user, without root's rights) who watches a folder and opens every file there whose name
+// starts with ".qn" the moment it shows, keeps it open and reads it then and once more at the end of the watch: a
+// child process whose faults are the bytes it read and, where it must see one (`must_see`), that it saw no such name.
+struct Onlooker {
+  ChildWithFaults child;
+  int stop = -1;  // closing it ends the watch
+};
+Onlooker StartOnlooker(const fs::path& folder, bool must_see) {
+  Onlooker started;
+  int stop[2];
+  if (pipe2(stop, O_CLOEXEC) != 0) return started;
+  const int watched = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  started.child = StartInChild(
+      [&]() -> std::vector<std::string> {
+        close(stop[1]);
+        DIR* listing = watched >= 0 ? fdopendir(watched) : nullptr;
+        if (listing == nullptr || setgroups(0, nullptr) != 0 || setresgid(kCoWorker, kCoWorker, kCoWorker) != 0 ||
+            setresuid(kCoWorker, kCoWorker, kCoWorker) != 0)
+          return {std::string("no co-worker watches the folder: ") + std::strerror(errno)};
+        std::map<std::string, int> opened;
+        std::map<std::string, std::size_t> read_from;
+        for (bool last = false; !last;) {
+          pollfd wait{stop[0], POLLIN, 0};
+          last = poll(&wait, 1, 1) != 0;
+          rewinddir(listing);
+          while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (!StartsWith(name, ".qn") || opened.count(name) != 0) continue;
+            read_from[name];
+            const int fd = openat(dirfd(listing), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) opened[name] = fd;
+          }
+          char piece[4096];
+          for (const auto& [name, fd] : opened)
+            read_from[name] = std::max(
+                read_from[name], static_cast<std::size_t>(std::max<ssize_t>(pread(fd, piece, sizeof piece, 0), 0)));
+        }
+        std::vector<std::string> found;
+        for (const auto& [name, bytes] : read_from)
+          if (bytes > 0) found.push_back("a co-worker read " + std::to_string(bytes) + " bytes from " + name);
+        if (must_see && read_from.empty()) found.push_back("the co-worker saw no file of the write in the folder");
+        return found;
+      },
+      120);
+  if (watched >= 0) close(watched);
+  close(stop[0]);
+  started.stop = stop[1];
+  return started;
+}
+
+// A mount that gives new files more than they are made with (bindfs --create-with-perms=a+r, as FUSE and network
+// mounts that set new files' permissions do): while the user's private file (0600) is written, a co-worker who opens
+// every file of the write the moment it shows in the folder (StartOnlooker) reads nothing, neither the old content
+// nor the output; the file is written, stays 0600, and nothing is left. The writer's first temporary there is held
+// (hook::hold), so that the co-worker surely meets it. Where the content goes is decided by the one writer before
+// it takes any: the column runs for the representing writers.
+TEST_F(EveryWriter, OnAMountThatWidensNewFilesNobodyElseReadsAPrivateFile) {
+  const std::string missing = VolumeToolsMissing({"bindfs"}, "bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const fs::path served = tmp.path() / "served";
+  const fs::path shown = tmp.path() / "shown";
+  Volumes mounted;
+  ForEachWriterSideBySide(
+      "a mount that widens new files",
+      [&](const Writer& writer) {
+        const Cell made = NewCell(writer, served);
+        const fs::path folder = fs::canonical(shown / made.shared.lexically_relative(served));
+        const fs::path target = folder / writer.file;
+        PlantOldFile(made.target, 0600);
+        const Onlooker onlooker = StartOnlooker(folder, !MakesUnnamedFiles(folder));
+        write_hook_arming arming;
+        arming.what = hook::hold;
+        arming.folder = folder.string();
+        const Outcome outcome = WriteArmed(writer, target, arming);
+        close(onlooker.stop);
+        std::vector<std::string> found = FaultsOf(onlooker.child);
+        Add(found, WrittenFaults(writer, outcome, target));
+        if ((Status(target).st_mode & 07777) != 0600)
+          found.push_back("the file has mode " + Octal(Status(target).st_mode & 07777) + ", not 0600");
+        const std::set<std::string> left = LeftBeside(writer, folder);
+        if (!left.empty()) found.push_back("left in the folder: " + Listed(left));
+        return found;
+      },
+      [&] {
+        const std::string missing = Volumes::OwnNamespace();
+        return missing.empty() ? mounted.Served(served, shown, "--create-with-perms=a+r") : missing;
+      },
+      [&] { mounted.Unmount(); }, Rows::representing);
+}
+
+// The project ID of `path` (the key of directory-tree quotas on xfs and ext4); -1 where it has none.
+long ProjectId(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  fsxattr attributes{};
+  const bool known = fd >= 0 && ioctl(fd, FS_IOC_FSGETXATTR, &attributes) == 0;
+  if (fd >= 0) close(fd);
+  return known ? static_cast<long>(attributes.fsx_projid) : -1;
+}
+
+// Gives `path` the project ID `id` (root's right): empty when done, else why not.
+std::string SetProjectId(const fs::path& path, unsigned id) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  fsxattr attributes{};
+  bool done = fd >= 0 && ioctl(fd, FS_IOC_FSGETXATTR, &attributes) == 0;
+  attributes.fsx_projid = id;
+  done = done && ioctl(fd, FS_IOC_FSSETXATTR, &attributes) == 0;
+  const int cause = errno;
+  if (fd >= 0) close(fd);
+  return done ? std::string() : std::string("no project ID can be set here: ") + std::strerror(cause);
+}
+
+// A file on xfs that root gave a project ID (the key of the quota of a directory tree) keeps it when the user
+// writes it, as it keeps it when a shell's redirection writes into it, so it still counts against that project. The
+// project ID goes over in the one writer, whichever writer hands it the content: the column runs for the
+// representing writers.
+TEST_F(EveryWriter, AFileOnXfsKeepsItsProjectId) {
+  const fs::path volume = tmp.path() / "xfs";
+  std::string missing = VolumeToolsMissing({"mkfs.xfs", "losetup"}, "xfsprogs, mount");
+  if (missing.empty()) {
+    missing = VolumeMissing([&](Volumes& probe) { return probe.Xfs(volume); });
+    if (!missing.empty()) missing += " (needs the kernel's xfs and a free loop device)";
+  }
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  Volumes mounted;
+  constexpr unsigned kProject = 42;
+  ForEachWriterSideBySide(
+      "a file with a project ID on xfs",
+      [&](const Writer& writer) {
+        const Cell cell = NewCell(writer, volume);
+        PlantOldFile(cell.target, 0644);
+        const std::string set = SetProjectId(cell.target, kProject);
+        if (!set.empty()) return std::vector<std::string>{set};
+        std::vector<std::string> found = WrittenFaults(writer, writer.write(cell.target), cell.target);
+        if (ProjectId(cell.target) != kProject)
+          found.push_back("the file has project ID " + std::to_string(ProjectId(cell.target)) + ", not " +
+                          std::to_string(kProject));
+        const std::set<std::string> left = LeftBeside(writer, cell.shared);
+        if (!left.empty()) found.push_back("left in the folder: " + Listed(left));
+        return found;
+      },
+      [&] {
+        const std::string missing = Volumes::OwnNamespace();
+        return missing.empty() ? mounted.Xfs(volume) : missing;
+      },
+      [&] { mounted.Unmount(); }, Rows::representing);
+}
+
+// An overlay mount (a container's or a live system's root) whose lower layer holds the user's file with a second
+// hard link: the first open for writing copies the file up to the upper layer, a new file, so what the writer opens
+// is not the file it looked at. It is a regular file of the same owner under the same name, which a shell's
+// redirection writes: the writer writes it too, and it carries what the shell's file carries. Whether a file copied
+// up is taken lies in the one writer's steps: the column runs for the representing writers.
+TEST_F(EveryWriter, AFileThatAnOverlayCopiesUpWhenOpenedIsWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "an overlay mount needs root";
+  const fs::path lower = tmp.path() / "lower";
+  const fs::path merged = tmp.path() / "merged";
+  const std::string missing = VolumeMissing([&](Volumes& probe) {
+    fs::create_directories(lower);
+    return probe.Overlay(lower, tmp.path() / "overlay-probe");
+  });
+  if (!missing.empty()) GTEST_SKIP() << missing << " (needs the kernel's overlay file system)";
+  const auto folder_of = [&](const fs::path& base, const Writer& writer) {
+    return base / std::to_string(&writer - writers_.data());
+  };
+  Volumes mounted;
+  ForEachWriterSideBySide(
+      "a file an overlay copies up",
+      [&](const Writer& writer) {
+        const fs::path folder = folder_of(merged, writer);
+        return LikeTheShell(writer, folder / writer.file, folder / "shell.txt", 0);
+      },
+      [&] {
+        for (const Writer& writer : writers_) {
+          if (!writer.represents) continue;
+          const fs::path folder = folder_of(lower, writer);
+          fs::create_directories(folder);
+          for (const std::string& name : {writer.file, std::string("shell.txt")}) {
+            PlantOldFile(folder / name, 0644);
+            const std::string linked = LinkElsewhere(folder / name, folder_of(lower / "links", writer));
+            if (!linked.empty()) return linked;
+          }
+        }
+        const std::string missing = Volumes::OwnNamespace();
+        return missing.empty() ? mounted.Overlay(lower, merged) : missing;
+      },
+      [&] { mounted.Unmount(); }, Rows::representing);
+}
+
 // Sets or clears one of the inode's flags that chattr sets (FS_APPEND_FL, FS_NODUMP_FL) on `path`: empty when
 // done, else why not.
 std::string SetFlag(const fs::path& path, int flag, bool on) {
@@ -1937,6 +2334,149 @@ TEST_F(EveryWriter, InAnAppendOnlyFolderNewFilesAreWrittenAndOldOnesRewritten) {
     if (StartsWith(entry.path().filename().string(), "cell-")) SetFlag(entry.path() / "shared", FS_APPEND_FL, false);
 }
 
+// Makes `folder` with `mode` this process's temporary folder (TMPDIR), also for the programs it starts.
+void OwnTemporaryFolder(const fs::path& folder, mode_t mode) {
+  fs::create_directories(folder);
+  chmod(folder.c_str(), mode);
+  setenv("TMPDIR", folder.c_str(), 1);
+}
+
+// Clears `flag` on the folders of the test's cells, so that the test's end can remove them also after a cell that
+// ended early.
+void ClearFlagOfCells(const fs::path& folder, int flag) {
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (StartsWith(entry.path().filename().string(), "cell-")) SetFlag(entry.path() / "shared", flag, false);
+}
+
+// Folders that take no new name from the user, holding a file the user may write: the user's own folder made
+// read-only (0555), a co-worker's folder (0755) with a file that the co-worker shares with the user's group (0664),
+// and a folder with the immutable flag (chattr +i, which only root sets). A shell's redirection writes into the file
+// and makes nothing; so does the writer, which makes its content and keeps the old content in the user's private
+// temporary folder while it writes, and leaves nothing there either. A new name is refused with the shell's reason,
+// and so is a writer that works beside its output (the dimension drawing's layout file), which needs new names. The
+// report engine makes sure its export folder takes new files before it names its file there: its rows try only the
+// new name. Every writer meets the read-only folder; why a folder takes no new name is the one writer's question,
+// whichever writer hands it the content: the representing writers meet the others. Root plays the user
+// (AsAPlainUser), each cell with a temporary folder of its own.
+TEST_F(EveryWriter, InAFolderThatTakesNoNewNameAFileIsWrittenInPlaceAndANewNameRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "a co-worker's folder needs root";
+  const struct {
+    const char* name;
+    uid_t owner;  // of the folder and of the file
+    mode_t folder_mode;
+    mode_t file_mode;
+    bool immutable;
+    bool every_writer;  // else the representing writers only
+  } folders[] = {{"the user's own folder made read-only", geteuid(), 0555, 0644, false, true},
+                 {"a co-worker's folder", kCoWorker, 0755, 0664, false, false},
+                 {"a folder with the immutable flag", geteuid(), 0755, 0644, true, false}};
+  const fs::path probe = tmp.path() / "immutable-probe";
+  fs::create_directory(probe);
+  const std::string immutable = SetFlag(probe, FS_IMMUTABLE_FL, true);
+  SetFlag(probe, FS_IMMUTABLE_FL, false);
+  if (!immutable.empty())
+    std::cout << folders[2].name << " not tried: " << immutable << " (needs ext4, xfs, btrfs or tmpfs)\n";
+  ForEachWriterSideBySide("a folder that takes no new name", [&](const Writer& writer) {
+    const fs::path temporary = tmp.path() / ("tmp-" + std::to_string(getpid()));
+    OwnTemporaryFolder(temporary, 0700);
+    std::vector<std::tuple<std::size_t, Cell, Cell>> cells;  // the folder's place in the table; with the file, without
+    for (std::size_t at = 0; at < std::size(folders); ++at) {
+      const auto& folder = folders[at];
+      if ((!folder.every_writer && !writer.represents) || (folder.immutable && !immutable.empty())) continue;
+      const Cell old = NewCell(writer);
+      const Cell fresh = NewCell(writer);
+      std::vector<std::string> names = writer.beside;
+      names.insert(names.end(), {writer.file, "shell.txt"});
+      for (const std::string& name : names) {
+        PlantOldFile(old.shared / name, folder.file_mode);
+        chown((old.shared / name).c_str(), folder.owner, getegid());
+      }
+      for (const Cell* cell : {&old, &fresh}) {
+        chown(cell->shared.c_str(), folder.owner, folder.owner == kCoWorker ? kCoWorker : getegid());
+        chmod(cell->shared.c_str(), folder.folder_mode);
+        if (folder.immutable) SetFlag(cell->shared, FS_IMMUTABLE_FL, true);
+      }
+      cells.emplace_back(at, old, fresh);
+    }
+    const std::string plain = AsAPlainUser();
+    if (!plain.empty()) return std::vector<std::string>{plain};
+    std::vector<std::string> found;
+    for (const auto& [at, old, fresh] : cells) {
+      const std::string name = folders[at].name;
+      const int makes = ShellRefusal(fresh.shared / "shell.txt");
+      if (makes == 0) found.push_back(name + ": a shell makes a new name there");
+      if (!writer.names_itself)
+        Add(found, LikeTheShell(writer, old.target, old.shared / "shell.txt", writer.works_beside ? makes : 0),
+            name + ", the file");
+      Add(found, LikeTheShell(writer, fresh.target, fresh.shared / "shell.txt", makes), name + ", a new name");
+      if (folders[at].immutable)
+        for (const Cell* cell : {&old, &fresh}) SetFlag(cell->shared, FS_IMMUTABLE_FL, false);
+    }
+    std::set<std::string> left = Entries(temporary / ("qnlab-" + std::to_string(geteuid())));
+    std::erase_if(left, [](const std::string& name) { return !StartsWith(name, ".qn"); });
+    if (!left.empty()) found.push_back("left in the user's private temporary folder: " + Listed(left));
+    return found;
+  });
+  ClearFlagOfCells(tmp.path(), FS_IMMUTABLE_FL);
+}
+
+// Another user took the name of the user's private temporary folder first ("qnlab-<uid>" in a temporary folder
+// everybody writes, 1777): a folder open to all (0777), or a link to nowhere. A file in an append-only folder, whose
+// old content the writer must keep elsewhere while it rewrites it, is still rewritten as a shell rewrites it: the
+// writer keeps it in a folder of its own that it makes for the write ("qnlab-<uid>-" and six letters) and removes
+// afterwards, as it does the folders where libraries write by name; nothing of the other user's is used, removed or
+// changed. Each cell has a temporary folder of its own.
+TEST_F(EveryWriter, WhereAnotherUserTookThePrivateFoldersNameAFileInAnAppendOnlyFolderIsStillRewritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
+  const fs::path probe = tmp.path() / "append-only-probe";
+  fs::create_directory(probe);
+  const std::string missing = SetFlag(probe, FS_APPEND_FL, true);
+  SetFlag(probe, FS_APPEND_FL, false);
+  if (!missing.empty()) GTEST_SKIP() << missing << " (the append-only flag needs ext4, xfs, btrfs or tmpfs)";
+  constexpr char kNowhere[] = "/nonexistent";
+  const struct {
+    const char* name;
+    bool link;
+  } entries[] = {{"another user's folder open to all", false}, {"another user's link to nowhere", true}};
+  ForEachWriterSideBySide("another user took the private folder's name", [&](const Writer& writer) {
+    std::vector<std::string> found;
+    for (const auto& entry : entries) {
+      const fs::path temporary = tmp.path() / ("tmp-" + std::to_string(getpid()) + "-" + std::to_string(++cells_));
+      OwnTemporaryFolder(temporary, 01777);
+      const std::string own = "qnlab-" + std::to_string(geteuid());
+      const fs::path taken = temporary / own;
+      if (entry.link ? symlink(kNowhere, taken.c_str()) != 0
+                     : mkdir(taken.c_str(), 0777) != 0 || chmod(taken.c_str(), 0777) != 0) {
+        found.push_back(std::string(entry.name) + " cannot be made: " + std::strerror(errno));
+        continue;
+      }
+      lchown(taken.c_str(), kCoWorker, kCoWorker);
+      const struct stat before = Status(taken);
+      const mode_t nowhere = Status(kNowhere).st_mode;
+      const Cell cell = NewCell(writer);
+      const fs::path twin = cell.shared / "shell.txt";
+      for (const fs::path& file : {cell.target, twin}) PlantOldFile(file, 0644);
+      const std::string refused = SetFlag(cell.shared, FS_APPEND_FL, true);
+      if (!refused.empty()) return std::vector<std::string>{refused};
+      Add(found, LikeTheShell(writer, cell.target, twin, 0, true), entry.name);
+      SetFlag(cell.shared, FS_APPEND_FL, false);
+      const struct stat after = Status(taken);
+      const auto same_time = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+      };
+      if (after.st_ino != before.st_ino || after.st_mode != before.st_mode || after.st_uid != before.st_uid ||
+          !same_time(after.st_mtim, before.st_mtim) || !same_time(after.st_ctim, before.st_ctim) ||
+          !Entries(taken).empty() || Status(kNowhere).st_mode != nowhere)
+        found.push_back(std::string(entry.name) + " was used or changed");
+      std::set<std::string> left = Entries(temporary);
+      left.erase(own);
+      if (!left.empty()) found.push_back(std::string(entry.name) + ": left in the temporary folder: " + Listed(left));
+    }
+    return found;
+  });
+  ClearFlagOfCells(tmp.path(), FS_APPEND_FL);
+}
+
 TEST_F(EveryWriter, TheUsersFolderUnderAPrivateFoldersNameStays) {
   ForEachWriter("the user's folders under private folders' names", [this](const Writer& writer) {
     const Cell cell = NewCell(writer);
@@ -1985,6 +2525,99 @@ TEST_F(EveryWriter, WhereLocksAreRefusedTheWriteGoesOnAndLeavesNothing) {
     ExpectOutputWhereSaid(writer, outcome, cell.target);
     ExpectNothingLeft(writer, cell.shared);
   });
+}
+
+// Another process of the user's that holds a read lease on a file (F_SETLEASE, as programs that keep a file open to
+// read it may) and lets go once the kernel tells it that someone opens the file to write it (SIGIO), as a holder
+// must.
+class LeaseHolder {
+ public:
+  explicit LeaseHolder(const fs::path& file) {
+    int told[2];
+    if (pipe2(told, O_CLOEXEC) != 0) return;
+    holder_ = fork();
+    if (holder_ == 0) {
+      close(told[0]);
+      sigset_t broken;
+      sigemptyset(&broken);
+      sigaddset(&broken, SIGIO);
+      sigprocmask(SIG_BLOCK, &broken, nullptr);
+      const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool held = fd >= 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+      const char* news = held ? "held" : std::strerror(errno);
+      if (write(told[1], news, std::strlen(news) + 1) < 0) _exit(1);
+      const timespec longest{120, 0};
+      if (held && sigtimedwait(&broken, nullptr, &longest) == SIGIO && fcntl(fd, F_SETLEASE, F_UNLCK) == 0 &&
+          write(told[1], "let go", 7) < 0)
+        _exit(1);
+      _exit(0);
+    }
+    close(told[1]);
+    told_ = told[0];
+    if (holder_ > 0) taken_ = Next(60'000);
+  }
+  ~LeaseHolder() {
+    if (holder_ > 0) {
+      kill(holder_, SIGKILL);
+      waitpid(holder_, nullptr, 0);
+    }
+    if (told_ >= 0) close(told_);
+  }
+  LeaseHolder(const LeaseHolder&) = delete;
+  LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+  // "held", or why no lease was taken.
+  const std::string& Taken() const { return taken_; }
+  // Whether the holder was told to let go, and did.
+  bool LetGo() { return Next(5'000) == "let go"; }
+
+ private:
+  // What the holder says next, within `wait_ms`.
+  std::string Next(int wait_ms) {
+    std::string news;
+    char letter = 0;
+    for (pollfd ready{told_, POLLIN, 0}; poll(&ready, 1, wait_ms) > 0 && read(told_, &letter, 1) == 1 && letter != 0;)
+      news += letter;
+    return news;
+  }
+
+  pid_t holder_ = -1;
+  int told_ = -1;
+  std::string taken_ = "no process holds a lease";
+};
+
+// Another program of the user's holds a read lease on the file (LeaseHolder) and lets go once the kernel tells it
+// that the file is opened to be written: the writer's open waits for that, as a shell's redirection waits, and
+// writes, also in a sticky folder everybody writes, where the writer opens without waiting for a FIFO's reader.
+// Leases are waited for in the one writer's open: the column runs for the representing writers.
+TEST_F(EveryWriter, AFileUnderAReadLeaseIsWrittenOnceItsHolderLetsGo) {
+  const fs::path probe = tmp.path() / "lease-probe";
+  PlantOldFile(probe, 0644);
+  const std::string taken = LeaseHolder(probe).Taken();
+  if (taken != "held") GTEST_SKIP() << "no read lease can be taken here: " << taken;
+  const struct {
+    const char* name;
+    mode_t mode;
+  } folders[] = {{"a folder only the user writes", 0755}, {"a sticky folder everybody writes", 01777}};
+  ForEachWriterSideBySide(
+      "a file under a read lease",
+      [&](const Writer& writer) {
+        std::vector<std::string> found;
+        for (const auto& folder : folders) {
+          const Cell cell = NewCell(writer);
+          chmod(cell.shared.c_str(), folder.mode);
+          PlantOldFile(cell.target, 0644);
+          LeaseHolder holder(cell.target);
+          if (holder.Taken() != "held") return std::vector<std::string>{"no lease: " + holder.Taken()};
+          Add(found, WrittenFaults(writer, writer.write(cell.target), cell.target), folder.name);
+          if (!holder.LetGo())
+            found.push_back(std::string(folder.name) + ": the lease's holder was never told to let go");
+          const std::set<std::string> left = LeftBeside(writer, cell.shared);
+          if (!left.empty()) found.push_back(std::string(folder.name) + ": left in the folder: " + Listed(left));
+        }
+        return found;
+      },
+      Rows::representing);
 }
 
 // The target's own rights and the system's names: what the writer keeps of a replaced file's rights, the files it
@@ -2038,13 +2671,7 @@ TEST_F(EveryWriter, AReplacedFileKeepsWhatAShellsRedirectionKeeps) {
     std::function<std::string(const fs::path& file, const fs::path& elsewhere)> give;
   };
   const Layout layouts[] = {
-      {"a second hard link in another folder", 0644,
-       [](const fs::path& file, const fs::path& elsewhere) {
-         fs::create_directories(elsewhere);
-         return link(file.c_str(), (elsewhere / file.filename()).c_str()) == 0
-                    ? std::string()
-                    : std::string("no second link: ") + std::strerror(errno);
-       }},
+      {"a second hard link in another folder", 0644, LinkElsewhere},
       {"the extended attribute user.xdg.tags", 0644,
        [](const fs::path& file, const fs::path&) {
          return setxattr(file.c_str(), "user.xdg.tags", "project-x", 9, 0) == 0
