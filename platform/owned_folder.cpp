@@ -23,6 +23,7 @@ constexpr const char* kNewLockFile = ".owner.lock.new";
 
 struct owned_entry {
   std::filesystem::path path;
+  int lock = -1;
   bool lent = false;
 };
 
@@ -82,19 +83,23 @@ owned_folder::owned_folder(const std::string& prefix) {
     return;
   }
   path_ = pattern;
-  folders.folders[this] = owned_entry{path_, false};
+  folders.folders[this] = owned_entry{path_, lock_, false};
 }
 
 owned_folder::~owned_folder() {
   if (path_.empty()) return;
-  {
-    registry& folders = owned();
-    std::lock_guard<std::mutex> guard(folders.mutex);
-    folders.folders.erase(this);
-  }
-  if (!lent_) remove_tree(path_);
+  // Listed until it is gone, so that an end by a signal meanwhile waits for it rather than leaving half of it.
+  registry& folders = owned();
+  std::lock_guard<std::mutex> guard(folders.mutex);
+  folders.folders.erase(this);
+  // The lock file is closed before it is removed: a file system that keeps a removed file while it is open (FUSE's
+  // .fuse_hidden) would keep the folder too. A sweep that takes the lock meanwhile only removes it as well.
   close(lock_);
-  if (lent_) remove_when_unheld(path_);
+  if (lent_) {
+    remove_when_unheld(path_);
+  } else {
+    remove_tree(path_);
+  }
 }
 
 bool owned_folder::start_holding(const std::function<bool()>& start) {
@@ -126,9 +131,14 @@ int sweep_abandoned_folders() {
 void remove_owned_folders(bool for_good) {
   registry& folders = owned();
   folders.mutex.lock();
-  for (const auto& [folder, entry] : folders.folders)
-    if (!entry.lent) remove_tree(entry.path);
-  // For good: the lock stays taken, so a folder that would be made now waits for the process's end.
+  for (const auto& [folder, entry] : folders.folders) {
+    if (entry.lent) continue;
+    // For good, no object closes its lock file any more: it is closed first, as the object would (see there).
+    if (for_good) close(entry.lock);
+    remove_tree(entry.path);
+  }
+  // For good: the lock stays taken, so a folder that would be made now, or an object's end, waits for the process's
+  // end.
   if (!for_good) folders.mutex.unlock();
 }
 
