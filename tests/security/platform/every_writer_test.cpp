@@ -2425,7 +2425,9 @@ TEST_F(EveryWriter, InAFolderThatTakesNoNewNameAFileIsWrittenInPlaceAndANewNameR
 // old content the writer must keep elsewhere while it rewrites it, is still rewritten as a shell rewrites it: the
 // writer keeps it in a folder of its own that it makes for the write ("qnlab-<uid>-" and six letters) and removes
 // afterwards, as it does the folders where libraries write by name; nothing of the other user's is used, removed or
-// changed. Each cell has a temporary folder of its own.
+// changed. Each cell has a temporary folder of its own. Where the old content is kept is the one writer's choice,
+// whichever writer hands it the content: the column runs for the representing writers (some in-process writers keep
+// a folder for the whole process, made under the temporary folder of whichever test came first).
 TEST_F(EveryWriter, WhereAnotherUserTookThePrivateFoldersNameAFileInAnAppendOnlyFolderIsStillRewritten) {
   if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
   const fs::path probe = tmp.path() / "append-only-probe";
@@ -2438,42 +2440,46 @@ TEST_F(EveryWriter, WhereAnotherUserTookThePrivateFoldersNameAFileInAnAppendOnly
     const char* name;
     bool link;
   } entries[] = {{"another user's folder open to all", false}, {"another user's link to nowhere", true}};
-  ForEachWriterSideBySide("another user took the private folder's name", [&](const Writer& writer) {
-    std::vector<std::string> found;
-    for (const auto& entry : entries) {
-      const fs::path temporary = tmp.path() / ("tmp-" + std::to_string(getpid()) + "-" + std::to_string(++cells_));
-      OwnTemporaryFolder(temporary, 01777);
-      const std::string own = "qnlab-" + std::to_string(geteuid());
-      const fs::path taken = temporary / own;
-      if (entry.link ? symlink(kNowhere, taken.c_str()) != 0
-                     : mkdir(taken.c_str(), 0777) != 0 || chmod(taken.c_str(), 0777) != 0) {
-        found.push_back(std::string(entry.name) + " cannot be made: " + std::strerror(errno));
-        continue;
-      }
-      lchown(taken.c_str(), kCoWorker, kCoWorker);
-      const struct stat before = Status(taken);
-      const mode_t nowhere = Status(kNowhere).st_mode;
-      const Cell cell = NewCell(writer);
-      const fs::path twin = cell.shared / "shell.txt";
-      for (const fs::path& file : {cell.target, twin}) PlantOldFile(file, 0644);
-      const std::string refused = SetFlag(cell.shared, FS_APPEND_FL, true);
-      if (!refused.empty()) return std::vector<std::string>{refused};
-      Add(found, LikeTheShell(writer, cell.target, twin, 0, true), entry.name);
-      SetFlag(cell.shared, FS_APPEND_FL, false);
-      const struct stat after = Status(taken);
-      const auto same_time = [](const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-      };
-      if (after.st_ino != before.st_ino || after.st_mode != before.st_mode || after.st_uid != before.st_uid ||
-          !same_time(after.st_mtim, before.st_mtim) || !same_time(after.st_ctim, before.st_ctim) ||
-          !Entries(taken).empty() || Status(kNowhere).st_mode != nowhere)
-        found.push_back(std::string(entry.name) + " was used or changed");
-      std::set<std::string> left = Entries(temporary);
-      left.erase(own);
-      if (!left.empty()) found.push_back(std::string(entry.name) + ": left in the temporary folder: " + Listed(left));
-    }
-    return found;
-  });
+  ForEachWriterSideBySide(
+      "another user took the private folder's name",
+      [&](const Writer& writer) {
+        std::vector<std::string> found;
+        for (const auto& entry : entries) {
+          const fs::path temporary = tmp.path() / ("tmp-" + std::to_string(getpid()) + "-" + std::to_string(++cells_));
+          OwnTemporaryFolder(temporary, 01777);
+          const std::string own = "qnlab-" + std::to_string(geteuid());
+          const fs::path taken = temporary / own;
+          if (entry.link ? symlink(kNowhere, taken.c_str()) != 0
+                         : mkdir(taken.c_str(), 0777) != 0 || chmod(taken.c_str(), 0777) != 0) {
+            found.push_back(std::string(entry.name) + " cannot be made: " + std::strerror(errno));
+            continue;
+          }
+          lchown(taken.c_str(), kCoWorker, kCoWorker);
+          const struct stat before = Status(taken);
+          const mode_t nowhere = Status(kNowhere).st_mode;
+          const Cell cell = NewCell(writer);
+          const fs::path twin = cell.shared / "shell.txt";
+          for (const fs::path& file : {cell.target, twin}) PlantOldFile(file, 0644);
+          const std::string refused = SetFlag(cell.shared, FS_APPEND_FL, true);
+          if (!refused.empty()) return std::vector<std::string>{refused};
+          Add(found, LikeTheShell(writer, cell.target, twin, 0, true), entry.name);
+          SetFlag(cell.shared, FS_APPEND_FL, false);
+          const struct stat after = Status(taken);
+          const auto same_time = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+          };
+          if (after.st_ino != before.st_ino || after.st_mode != before.st_mode || after.st_uid != before.st_uid ||
+              !same_time(after.st_mtim, before.st_mtim) || !same_time(after.st_ctim, before.st_ctim) ||
+              !Entries(taken).empty() || Status(kNowhere).st_mode != nowhere)
+            found.push_back(std::string(entry.name) + " was used or changed");
+          std::set<std::string> left = Entries(temporary);
+          left.erase(own);
+          if (!left.empty())
+            found.push_back(std::string(entry.name) + ": left in the temporary folder: " + Listed(left));
+        }
+        return found;
+      },
+      Rows::representing);
   ClearFlagOfCells(tmp.path(), FS_APPEND_FL);
 }
 
