@@ -54,12 +54,15 @@ std::chrono::milliseconds lease_break_time() {
 // again until the holder lets go or the kernel breaks it.
 int open_existing(int folder, const char* name, int access, bool others_may_swap) {
   const int flags = access | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (others_may_swap ? O_NONBLOCK : 0);
+  int fd = openat(folder, name, flags);
+  if (fd >= 0 || errno != EWOULDBLOCK) return fd;
+  // Only a lease being broken gets here: the kernel's limit is read then, not at every open.
   const auto until = std::chrono::steady_clock::now() + lease_break_time();
-  for (;;) {
-    const int fd = openat(folder, name, flags);
-    if (fd >= 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return fd;
+  while (fd < 0 && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    fd = openat(folder, name, flags);
   }
+  return fd;
 }
 
 // The user's private temporary folder, for content no other user may reach: opened when first asked for. Where
