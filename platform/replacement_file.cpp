@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/owned_folder.h"
+#include "platform/private_place.h"
 #include "platform/replacement_carry.h"
 #include "platform/replacement_content.h"
 #include "platform/replacement_target.h"
@@ -64,37 +65,6 @@ int open_existing(int folder, const char* name, int access, bool others_may_swap
   }
   return fd;
 }
-
-// The user's private temporary folder, for content no other user may reach: opened when first asked for. Where
-// another user took its name first, a folder of this write's own beside it ("qnlab-<uid>-XXXXXX", mode 0700), which
-// goes with the write when nothing is left in it.
-class private_place {
- public:
-  private_place() = default;
-  ~private_place() {
-    close_quietly(fd_);
-    if (!made_.empty()) rmdir(made_.c_str());
-  }
-  private_place(const private_place&) = delete;
-  private_place& operator=(const private_place&) = delete;
-
-  // The folder, open as a path; -1 when none can be had.
-  int folder() {
-    if (tried_) return fd_;
-    tried_ = true;
-    const fs::path own = user_temp_folder();
-    if (!own.empty()) fd_ = open(own.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ >= 0) return fd_;
-    made_ = make_private_folder("");
-    if (!made_.empty()) fd_ = open(made_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return fd_;
-  }
-
- private:
-  int fd_ = -1;
-  fs::path made_;
-  bool tried_ = false;
-};
 
 }  // namespace
 
