@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/acl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -147,6 +148,27 @@ int reopened(int fd, int access) {
   return open(own.c_str(), access | O_NOCTTY | O_CLOEXEC);
 }
 
+// Holds the old file's lock while it is written in place, so that two writes of one file (two of the programs, or
+// two threads) follow one another as two shells' redirections in a row do: each takes its copy of the old content
+// and cuts the file to its length only once the other is over. A file system without locks writes without one.
+class exclusive_lock {
+ public:
+  explicit exclusive_lock(int fd) : fd_(fd) {
+    int result = 0;
+    while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) fd_ = -1;
+  }
+  ~exclusive_lock() {
+    if (fd_ >= 0) flock(fd_, LOCK_UN);
+  }
+  exclusive_lock(const exclusive_lock&) = delete;
+  exclusive_lock& operator=(const exclusive_lock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // Removes `name` in `folder` while it still is the file open as `file`.
 void remove_if_still(int folder, const std::string& name, int file) {
   struct stat made {};
@@ -213,6 +235,7 @@ bool folder_keeps_names(int folder) {
 
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
                    const timespec* times) {
+  const exclusive_lock one_at_a_time(old);
   struct stat shown {};
   if (fstat(old, &shown) != 0) return errno;
   temporary_content beside;

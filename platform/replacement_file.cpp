@@ -18,6 +18,7 @@
 #include "platform/owned_folder.h"
 #include "platform/private_place.h"
 #include "platform/replacement_carry.h"
+#include "platform/replacement_choice.h"
 #include "platform/replacement_content.h"
 #include "platform/replacement_target.h"
 #include "platform/temp_folder.h"
@@ -108,6 +109,7 @@ struct replacement_file::state {
   bool commit_stream(bool keep_open);
   bool commit_file(bool keep_open);
   bool place_new_file(bool& again);
+  bool make_in_place(bool& again);
   bool new_file_content();
   bool replace_by_new_file();
   bool replace_existing(const struct stat& shown, const struct stat& folder);
@@ -173,16 +175,16 @@ mode_t replacement_file::state::create_mode() const {
 
 // Makes the file the content is written into, in the target's folder. For an old file that is written (a rename over
 // it or a write in place, `existing_file`) it is made private: it gets the old file's rights before it has a name;
-// otherwise it is made as the new file it will be. Where the folder takes no new name from the user, or its file
-// system lets someone read the new file who may not read the old one, the content of an old file is made in the
-// user's private temporary folder and written in place.
+// otherwise it is made as the new file it will be. Where the content cannot be brought in by a name (the folder takes
+// no new name from the user, its file system cannot show all a file carries) or its file system lets someone read the
+// new file who may not read the old one, it is made in the user's private temporary folder and written in place.
 bool replacement_file::state::make_content(const struct stat* existing_file) {
-  const mode_t made = existing_file != nullptr ? 0600 : create_mode();
   int into = parent;
-  if (existing_file != nullptr && !folder_takes_names(parent)) {
+  if (!content_beside(look_at_folder(parent), existing_file != nullptr)) {
     into = place.folder();
     if (into < 0) return fail_with(EACCES);
   }
+  const mode_t made = existing_file != nullptr || into != parent ? 0600 : create_mode();
   if (const int refusal = content.make(into, made); refusal != 0) return fail_with(refusal);
   if (existing_file != nullptr && content.exposed(*existing_file)) {
     // Another user may have opened it the moment it appeared: nothing is written into it.
@@ -268,13 +270,10 @@ const timespec* replacement_file::state::stamps(timespec (&both)[2]) const {
   return both;
 }
 
-// The write counts only when what stands at the target now is `file`; with `keep_open` the descriptor stays for
-// place(), else it is closed.
+// `file` has landed at the target; with `keep_open` the descriptor stays for place(), else it is closed. What
+// stands there now is not asked: another write may have put its file there since, as a second shell's redirection
+// would, and the file system may number the name as a file of its own.
 bool replacement_file::state::placed(int file, bool keep_open) {
-  struct stat written {};
-  struct stat standing {};
-  if (fstat(file, &written) != 0 || fstatat(parent, name.c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0) return fail();
-  if (!same_file(standing, written)) return fail_with(EAGAIN);
   library_folder.reset();
   if (file == content.fd()) {
     file = content.release();
@@ -314,6 +313,33 @@ bool replacement_file::state::place_new_file(bool& again) {
   return true;
 }
 
+// Nothing stands at the target on a file system that cannot show all: the file is made there and the content written
+// into it, as a shell's redirection makes a new file (nothing hidden is linked or renamed where the file system may
+// number names on their own or refuse what it does not support). `again` when a file appeared meanwhile. An end by
+// a signal waits for the write; a write that fails takes away the file it made.
+bool replacement_file::state::make_in_place(bool& again) {
+  const int made =
+      openat(parent, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, create_mode());
+  if (made < 0) {
+    again = errno == EEXIST && rule == existing::replace;
+    return again ? false : fail();
+  }
+  timespec both[2];
+  const timespec* set = stamps(both);
+  const in_place_write writing;
+  if (!copy_content(content.fd(), made) || (set != nullptr && futimens(made, set) != 0) || fsync(made) != 0) {
+    const int cause = errno != 0 ? errno : EIO;
+    struct stat status {};
+    if (fstat(made, &status) == 0 && still_there(parent, name, status.st_dev, status.st_ino))
+      unlinkat(parent, name.c_str(), 0);
+    close(made);
+    return fail_with(cause);
+  }
+  content.discard();
+  fd = made;
+  return true;
+}
+
 // A link or a node stands at the target (a node that appeared after the first look): a new file of the user's takes
 // its place, never written through it.
 bool replacement_file::state::replace_by_new_file() {
@@ -350,27 +376,41 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
   }
   timespec both[2];
   const timespec* set = stamps(both);
-  const bool keeps_names = folder_keeps_names(parent);
-  // Content made elsewhere (the folder takes no new name from the user, or exposes new files) is written in place.
+  const folder_view view = look_at_folder(parent);
+  // Content made elsewhere (the folder takes no new name from the user, its file system cannot show all a file
+  // carries or exposes new files) is written in place.
   const bool beside = content.made_in(parent);
-  if (beside && !keeps_names && carries_all(old, judged, content.fd(), is_private(mode) ? mode : 0)) {
+  if (way_for_existing_file(view, beside, old, judged, content.fd(), is_private(mode) ? mode : 0) == way::replace) {
     if ((set != nullptr && futimens(content.fd(), set) != 0) || fsync(content.fd()) != 0) {
       close(old);
       return fail();
     }
+    // The old file is closed before the rename: a FUSE server keeps a file renamed over while it is open under a
+    // hidden name (.fuse_hidden...), which a user would see and some mounts never remove.
+    close(old);
     // A folder that refuses the rename (or a file system that cannot give the file a name) leaves the write in
-    // place to do.
+    // place to do, on the file the name still stands for.
     if (content.give_name() == 0 && content.rename_over(name) == 0) {
-      close(old);
       fd = content.fd();
       return true;
     }
     content.discard_name();
+    old = open_existing(parent, name.c_str(), readable ? O_RDWR : O_WRONLY, others_may_swap);
+    struct stat again {};
+    if (old < 0 || synced_status(old, again) != 0) {
+      close_quietly(old);
+      return fail();
+    }
+    if (!same_file(again, judged)) {
+      close(old);
+      return fail_with(EAGAIN);
+    }
   }
-  // What is kept of the old content meanwhile could never be removed from a folder that keeps every name, and cannot
-  // be made in one that takes none: it is kept in the user's private temporary folder.
+  // What is kept of the old content meanwhile could never be removed from a folder that keeps every name, cannot be
+  // made in one that takes none, and may stay for good or be seen by others on a file system that cannot show all:
+  // it is kept in the user's private temporary folder.
   int keep_in = parent;
-  if (keeps_names || !folder_takes_names(parent)) {
+  if (!old_content_beside(view)) {
     keep_in = place.folder();
     if (keep_in < 0) {
       close(old);
@@ -410,7 +450,11 @@ bool replacement_file::state::commit_file(bool keep_open) {
     if (fstatat(parent, name.c_str(), &shown, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) return fail();
       bool again = false;
-      if (place_new_file(again)) return placed(content.fd(), keep_open);
+      if (way_for_new_file(look_at_folder(parent)) == way::in_place) {
+        if (make_in_place(again)) return placed(fd, keep_open);
+      } else if (place_new_file(again)) {
+        return placed(content.fd(), keep_open);
+      }
       if (again) continue;
       return false;
     }

@@ -19,6 +19,14 @@
 //   files' permissions), the new content and the copy of the old one are made in the user's private temporary
 //   folder, where no other user reaches, and the file is written in place; where another user took that folder's
 //   name, in a folder of the write's own beside it;
+// - where the target's file system cannot show all a file carries or give it a stable identity (network file
+//   systems, FUSE file systems not known to show all: see replacement_choice.h), nothing is linked, renamed or made
+//   beside the target: the content is made in the user's private temporary folder, an existing file is written in
+//   place (its copy of the old content kept there too) and a new file is made at the target's name and written, as a
+//   shell's redirection makes it;
+// - in a user namespace that does not map every id, an owner or group shown as the overflow id is nobody the user
+//   may trust (the sticky-folder rules below refuse it) and nobody a file is given to (the file is written in place);
+// - two writes in place of one file follow one another (the file's lock), as two shells' redirections in a row;
 // - a private mode a program asks for (no group or other bits: its own settings) holds over the old file's bits
 //   where the file is replaced; a file written in place keeps its bits;
 // - a target that is a device, a FIFO or a socket is written into, never replaced, as a shell's redirection does
@@ -37,11 +45,14 @@
 // - the file the open gives is judged by the rules of the first look (an overlay's copy-up of a lower file is
 //   written; a name swapped for another user's file is refused);
 // - nothing is removed before the new content is complete and in place, and nothing is removed that this write
-//   did not make; the write counts only when what stands at the target afterwards is the file written;
+//   did not make; the write counts once its rename, link or write in place succeeded (a later write may stand there
+//   by then);
 // - a failure keeps the errno of the step that failed;
 // - a write killed without a chance to clean up leaves nothing where the file system has unnamed files but, during a
-//   write in place, the whole copy ".qnold-XXXXXXXX"; elsewhere also its hidden temporaries ".qnwrite-XXXXXXXX"
-//   (the new content, or a copy of the old content not yet whole); an end by a signal the program handles removes
+//   write in place, the whole copy ".qnold-XXXXXXXX", and between the naming of a file that replaces another and its
+//   rename, that file whole as ".qnwrite-XXXXXXXX"; elsewhere also its hidden temporaries ".qnwrite-XXXXXXXX" (the
+//   new content, or a copy of the old content not yet whole); a new file made at the target on a file system that
+//   cannot show all may hold part of its content; an end by a signal the program handles removes
 //   the temporaries and leaves no copy.
 #pragma once
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +94,29 @@ long own_process_in_proc() {
   return getpid();
 }
 
+// Whether the process runs in a user namespace that maps only some ids (`map`: "uid_map" or "gid_map"), and the id
+// such a namespace shows for the others (`overflow`: the kernel's setting).
+struct namespace_ids {
+  bool partial = false;
+  unsigned long overflow = 65534;
+};
+
+namespace_ids read_namespace_ids(const char* map, const char* overflow) {
+  namespace_ids ids;
+  if (FILE* setting = std::fopen(overflow, "re")) {
+    if (std::fscanf(setting, "%lu", &ids.overflow) != 1) ids.overflow = 65534;
+    std::fclose(setting);
+  }
+  // The initial namespace maps every id to itself in one range: "0 0 4294967295".
+  if (FILE* ranges = std::fopen(map, "re")) {
+    unsigned long inside = 0, outside = 0, count = 0;
+    const int read = std::fscanf(ranges, "%lu %lu %lu", &inside, &outside, &count);
+    ids.partial = read != 3 || inside != 0 || outside != 0 || count != 4294967295UL;
+    std::fclose(ranges);
+  }
+  return ids;
+}
+
 bool below_dev(const std::string& folder) { return folder == "/dev" || folder.rfind("/dev/", 0) == 0; }
 
 // Whether a link below /dev is the system's (udev's /dev/disk/by-label/..., /dev/stdout) and so followed: in a
@@ -108,6 +132,16 @@ bool was_handed_over(int number, const struct stat& now) {
   for (const handed_descriptor& handed : handed_descriptors())
     if (handed.number == number) return handed.device == now.st_dev && handed.inode == now.st_ino;
   return false;
+}
+
+bool unmapped_user(uid_t id) {
+  static const namespace_ids users = read_namespace_ids("/proc/self/uid_map", "/proc/sys/kernel/overflowuid");
+  return users.partial && id == users.overflow;
+}
+
+bool unmapped_group(gid_t id) {
+  static const namespace_ids groups = read_namespace_ids("/proc/self/gid_map", "/proc/sys/kernel/overflowgid");
+  return groups.partial && id == groups.overflow;
 }
 
 bool others_can_write(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
@@ -141,13 +175,22 @@ bool is_node(const struct stat& status) {
   return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
 }
 
+namespace {
+
+// The user's own file or the folder owner's, as far as the namespace can tell.
+bool owned_by_user_or_folder_owner(const struct stat& file, const struct stat& folder) {
+  if (unmapped_user(file.st_uid)) return false;
+  return file.st_uid == geteuid() || file.st_uid == folder.st_uid;
+}
+
+}  // namespace
+
 bool planted_by_another(const struct stat& file, const struct stat& folder) {
-  return file.st_uid != geteuid() && file.st_uid != folder.st_uid && others_can_write(folder);
+  return !owned_by_user_or_folder_owner(file, folder) && others_can_write(folder);
 }
 
 bool protected_regular_refuses(const struct stat& file, const struct stat& folder) {
-  return (folder.st_mode & S_ISVTX) != 0 && file.st_uid != geteuid() && file.st_uid != folder.st_uid &&
-         others_can_write(folder);
+  return (folder.st_mode & S_ISVTX) != 0 && !owned_by_user_or_folder_owner(file, folder) && others_can_write(folder);
 }
 
 bool folder_takes_names(int folder) {

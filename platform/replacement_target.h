@@ -18,16 +18,24 @@ bool is_node(const struct stat& status);
 // a link made a moment ago may not show in a cached link count).
 int synced_status(int fd, struct stat& status);
 
+// Whether `id` is the one a user namespace shows for every user (group) it does not map: behind it may stand root, a
+// stranger or a co-worker alike, so it is nobody the user may trust and nobody a file may be given to. Outside a user
+// namespace every id is a user's own and none is.
+bool unmapped_user(uid_t id);
+bool unmapped_group(gid_t id);
+
 // Whether users other than the folder's owner may add names to the folder shown as `folder`.
 bool others_can_write(const struct stat& folder);
 
-// A file that another user put in a folder others can write: neither the user's nor the folder owner's. The
-// kernel's protected_fifos and protected_regular rules draw the same line for a shell's redirection.
+// A file that another user put in a folder others can write: neither the user's nor the folder owner's (an owner the
+// namespace does not map is nobody's). The kernel's protected_fifos and protected_regular rules draw the same line for
+// a shell's redirection.
 bool planted_by_another(const struct stat& file, const struct stat& folder);
 
 // Whether the kernel's protected_regular rule at its strictest (fs.protected_regular = 2), whatever the machine's
 // setting, refuses a shell's redirection the existing regular file shown as `file` in the folder shown as `folder`:
-// another user's file, not the folder owner's, in a sticky folder that its group or everybody may write. Such a
+// another user's file, not the folder owner's (an owner the namespace does not map is nobody's, also where the folder
+// shows the same id), in a sticky folder that its group or everybody may write. Such a
 // file is kept from the other users' writes (a shared /tmp), and it may be a plant that a write would fill for
 // its owner to read.
 bool protected_regular_refuses(const struct stat& file, const struct stat& folder);

@@ -1694,7 +1694,10 @@ TEST_F(EveryWriter, ACoWorkersFileInATeamFolderIsWrittenInPlaceUnlessTheFolderIs
 //   files only, one with a subfolder), and ones that another user could fill with a marker of that form: the next
 //   write of the target leaves them with all they hold;
 // - a file system that refuses locks (flock fails with ENOLCK, as on some NFS, FUSE and CIFS mounts): the write
-//   goes on and leaves nothing.
+//   goes on and leaves nothing;
+// - a network mount (sshfs standing in), which hides links, ACLs and attributes the server keeps: a new file is said
+//   written, an old one keeps all three, and nothing is left on the server;
+// - a user namespace that maps only some ids: an owner shown as the overflow id is nobody to trust or give a file.
 
 // Why volumes that need `tools` (Debian's `packages`) cannot be mounted here; empty when they can.
 std::string VolumeToolsMissing(const std::vector<std::string>& tools, const char* packages) {
@@ -1709,6 +1712,15 @@ std::string VolumeToolsMissing(const std::vector<std::string>& tools, const char
   }
   return {};
 }
+// The sshfs program, which the writers' network mount stands in with: on the PATH, or taken out of its package by
+// scripts/install-deps (its package would remove fuse, and with it bindfs and fusefat); empty where neither is.
+std::string SshfsProgram() {
+  if (std::system("command -v sshfs >/dev/null 2>&1") == 0) return "sshfs";
+  const char* taken = "/usr/local/libexec/qn-sshfs/sshfs";
+  return access(taken, X_OK) == 0 ? taken : "";
+}
+constexpr const char* kSftpServer = "/usr/lib/openssh/sftp-server";
+
 const std::vector<std::string> kFatTools = {"mkfs.vfat", "fusefat"};
 constexpr const char* kFatPackages = "dosfstools, fusefat";
 const std::vector<std::string> kExFatTools = {"mkfs.exfat", "mount.exfat-fuse", "losetup"};
@@ -1776,6 +1788,22 @@ class Volumes {
     fs::create_directories(folder);
     const std::string command = "bindfs " + how + " '" + from.string() + "' '" + folder.string() + "' >/dev/null 2>&1";
     return Mounted(std::system(command.c_str()) == 0, folder, "bindfs " + how + " could not mount");
+  }
+
+  // The folder `from` served on `folder` through sshfs, as a network mount: OpenSSH's SFTP server is started by the
+  // client itself through a stand-in for ssh, so no daemon and no login is needed. Like every SFTP mount it shows one
+  // link, no ACL and no extended attribute of a file, numbers each name as a file of its own, has no unnamed files
+  // and answers a rename that must not replace with EINVAL.
+  std::string Sshfs(const fs::path& from, const fs::path& folder) {
+    fs::create_directories(from);
+    fs::create_directories(folder);
+    const fs::path ssh = folder.string() + ".ssh";
+    std::ofstream(ssh) << "#!/bin/sh\nexec " << kSftpServer << "\n";
+    fs::permissions(ssh, fs::perms::owner_all);
+    const std::string command = SshfsProgram() + " -o ssh_command='" + ssh.string() +
+                                "',allow_other 'localhost:" + from.string() + "' '" + folder.string() +
+                                "' >/dev/null 2>&1";
+    return Mounted(std::system(command.c_str()) == 0, folder, "sshfs could not mount");
   }
 
   // Unmounts every volume and lets its loop device go.
@@ -2085,6 +2113,151 @@ TEST_F(EveryWriter, OnAMountThatRefusesChmodOrChownNothingOfTheUsersGoes) {
         return missing;
       },
       [&] { mounted.Unmount(); });
+}
+
+// A network mount, which shows a file without what the server keeps beside its bytes (sshfs standing in: the server
+// is a folder here, so what stands there is seen as it is): a new file is said written where it landed, and a file
+// with a second link, an access ACL and an extended attribute on the server keeps all three, as a shell's
+// redirection keeps them; nothing of a write is left on the server. The writer cannot see these there, so it writes
+// in place and keeps its temporaries in the user's private folder on the local disk.
+TEST_F(EveryWriter, OnANetworkMountAFileIsWrittenAsAShellWritesIt) {
+  std::string missing = VolumeToolsMissing({}, "");
+  if (missing.empty() && SshfsProgram().empty())
+    missing = "sshfs is missing (scripts/install-deps takes it out of Debian's package sshfs)";
+  if (missing.empty() && access(kSftpServer, X_OK) != 0)
+    missing = "no SFTP server (Debian package openssh-sftp-server)";
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const fs::path served = tmp.path() / "served";
+  const fs::path shown = tmp.path() / "shown";
+  Volumes mounted;
+  ForEachWriterSideBySide(
+      "a network mount",
+      [&](const Writer& writer) {
+        std::vector<std::string> found;
+        const Cell made = NewCell(writer, served);
+        const fs::path folder = shown / made.shared.lexically_relative(served);
+        const fs::path target = folder / writer.file;
+        Add(found, WrittenFaults(writer, writer.write(target), target), "a new file");
+        std::set<std::string> left = LeftBeside(writer, made.shared);
+        if (!left.empty()) found.push_back("a new file: left on the server: " + Listed(left));
+
+        const fs::path other = made.shared / "other-name";
+        const std::string linked = LinkElsewhere(made.target, made.shared / "elsewhere");
+        if (!linked.empty()) return std::vector<std::string>{linked};
+        const std::string acl = SetAcl(made.target, "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
+        if (!acl.empty()) return std::vector<std::string>{acl};
+        if (setxattr(made.target.c_str(), "user.xdg.tags", "kept", 4, 0) != 0)
+          return std::vector<std::string>{std::string("no attribute can be set here: ") + std::strerror(errno)};
+        const Carried before = CarriedBy(made.target);
+        Add(found, WrittenFaults(writer, writer.write(target), target), "an old file");
+        Add(found, Unlike(writer.file + " on the server", CarriedBy(made.target), before), "an old file");
+        if (Read(made.shared / "elsewhere" / writer.file) != Read(made.target))
+          found.push_back("an old file: its second link on the server does not hold what the file holds");
+        left = LeftBeside(writer, made.shared, {"elsewhere"});
+        if (!left.empty()) found.push_back("an old file: left on the server: " + Listed(left));
+        return found;
+      },
+      [&] {
+        const std::string own = Volumes::OwnNamespace();
+        return own.empty() ? mounted.Sshfs(served, shown) : own;
+      },
+      [&] { mounted.Unmount(); });
+}
+
+// Enters a user namespace of this (single-threaded) process's own whose maps `uids` and `gids` (lines "inside
+// outside count") a helper process of the machine's namespace writes, as newuidmap does for rootless containers:
+// empty when entered, else why not.
+std::string EnterUserNamespace(const std::string& uids, const std::string& gids) {
+  int entered[2];
+  int mapped[2];
+  if (pipe(entered) != 0 || pipe(mapped) != 0) return std::string("no pipe: ") + std::strerror(errno);
+  const pid_t parent = getpid();
+  const pid_t helper = fork();
+  if (helper == 0) {
+    char byte = 0;
+    if (read(entered[0], &byte, 1) != 1) _exit(1);
+    const std::string process = "/proc/" + std::to_string(parent);
+    bool done = true;
+    for (const auto& [file, map] : {std::pair{"/uid_map", uids}, std::pair{"/gid_map", gids}}) {
+      const int fd = open((process + file).c_str(), O_WRONLY | O_CLOEXEC);
+      done = done && fd >= 0 && write(fd, map.data(), map.size()) == static_cast<ssize_t>(map.size());
+      if (fd >= 0) close(fd);
+    }
+    byte = done ? 1 : 0;
+    _exit(write(mapped[1], &byte, 1) == 1 && done ? 0 : 1);
+  }
+  std::string why;
+  if (unshare(CLONE_NEWUSER) != 0) why = std::string("no user namespace: ") + std::strerror(errno);
+  char byte = why.empty() ? 1 : 0;
+  if (write(entered[1], &byte, 1) != 1 && why.empty()) why = "the map helper went away";
+  if (why.empty() && (read(mapped[0], &byte, 1) != 1 || byte != 1)) why = "the namespace's maps could not be written";
+  int status = 0;
+  waitpid(helper, &status, 0);
+  for (const int fd : {entered[0], entered[1], mapped[0], mapped[1]}) close(fd);
+  // Root of the namespace, with its rights there.
+  if (why.empty() && (setresgid(0, 0, 0) != 0 || setresuid(0, 0, 0) != 0))
+    why = std::string("root of the namespace cannot be become: ") + std::strerror(errno);
+  return why;
+}
+
+// In a user namespace that maps only some ids (as sandboxes and rootless containers start programs: root and a range
+// of subordinate ids), every id it does not map shows as the overflow id 65534, root's, a stranger's and a
+// co-worker's alike, and 65534 inside may itself be a mapped id. A stranger's 0666 file planted under the output's
+// name in a sticky folder everybody writes, whose owner shows the same overflow id, is refused as outside the
+// namespace, never filled; a co-worker's team file of an unmapped owner and group is written in place and keeps
+// both, never given to whoever 65534 maps to. Owners are checked from outside the namespace.
+TEST_F(EveryWriter, InAUserNamespaceAnOwnerItCannotNameIsNobodyToTrust) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users and a namespace's maps need root";
+  constexpr uid_t kFolderOwner = 2001;
+  constexpr uid_t kStranger = 2002;
+  constexpr uid_t kTeamMate = 1001;
+  constexpr gid_t kUnmappedGroup = 100;
+  // Root, and 65536 subordinate ids from 100000 on for the ids 1 to 65536 inside.
+  const std::string map = "0 0 1\n1 100000 65536\n";
+  const fs::path base = tmp.path() / "namespace";
+  const auto sticky = [&](std::size_t at) { return base / std::to_string(at) / "sticky"; };
+  const auto team = [&](std::size_t at) { return base / std::to_string(at) / "team"; };
+  fs::create_directories(base);
+  chmod(tmp.path().c_str(), 0755);
+  chmod(base.c_str(), 0755);
+  for (std::size_t at = 0; at < writers_.size(); ++at) {
+    for (const fs::path& folder : {sticky(at), team(at)}) fs::create_directories(folder);
+    chmod(sticky(at).c_str(), 01777);
+    chown(sticky(at).c_str(), kFolderOwner, kFolderOwner);
+    chmod(team(at).c_str(), 0777);
+    PlantOldFile(sticky(at) / writers_[at].file, 0666);
+    chown((sticky(at) / writers_[at].file).c_str(), kStranger, kStranger);
+    PlantOldFile(team(at) / writers_[at].file, 0664);
+    chown((team(at) / writers_[at].file).c_str(), kTeamMate, kUnmappedGroup);
+  }
+  ForEachWriterSideBySide(
+      "a user namespace",
+      [&](const Writer& writer) {
+        const std::size_t at = static_cast<std::size_t>(&writer - writers_.data());
+        std::vector<std::string> found;
+        const Outcome planted = writer.write(sticky(at) / writer.file);
+        if (planted.written) found.push_back("a stranger's file in a sticky folder: said written");
+        if (!Holds(planted.said, std::strerror(EACCES)))
+          found.push_back("a stranger's file in a sticky folder: \"Permission denied\" not said; said: " +
+                          planted.said);
+        Add(found, WrittenFaults(writer, writer.write(team(at) / writer.file), team(at) / writer.file),
+            "a co-worker's team file");
+        return found;
+      },
+      [&] {
+        // The user is in the co-worker's group, as in a team; the group stays the process's in the namespace.
+        if (setgroups(1, &kUnmappedGroup) != 0) return std::string("no group of the team: ") + std::strerror(errno);
+        return EnterUserNamespace(map, map);
+      },
+      [] {});
+  for (std::size_t at = 0; at < writers_.size(); ++at) {
+    SCOPED_TRACE(writers_[at].name);
+    EXPECT_EQ(Read(sticky(at) / writers_[at].file), kOldText) << "a stranger's planted file was written";
+    const struct stat teams = Status(team(at) / writers_[at].file);
+    EXPECT_EQ(teams.st_uid, kTeamMate) << "the co-worker's team file was given away";
+    EXPECT_EQ(teams.st_gid, kUnmappedGroup) << "the co-worker's team file lost its group";
+    EXPECT_EQ(teams.st_mode & 07777, 0664U);
+  }
 }
 
 // A co-worker (another user, without root's rights) who watches a folder and opens every file there whose name

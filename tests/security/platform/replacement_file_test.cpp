@@ -700,6 +700,48 @@ TEST_F(ReplacementFileTargets, AKilledWriteLeavesNothingAndNoWriteRemovesWhatItD
   for (const fs::path& file : users) EXPECT_EQ(Read(file), "the user's work") << file;
 }
 
+// Two programs that write one file at the same moment end as two shells' redirections in a row do: both say
+// written, and the file holds one of the two contents whole, whether it is replaced (one link) or written in place
+// (a second link), with nothing left beside it. The contents differ in length, so a cut that runs over the other
+// write's content, or two writes into one file at once, show as a mix.
+TEST_F(ReplacementFileTargets, TwoWritesOfOneFileAtOnceEndAsOneOfThemWhole) {
+  const std::string first(3 << 20, 'a');
+  const std::string second(1 << 20, 'b');
+  const struct {
+    const char* name;
+    bool second_link;
+    int rounds;
+  } cases[] = {{"a file replaced", false, 60}, {"a file written in place", true, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / (c.second_link ? "linked" : "single");
+    fs::create_directories(folder);
+    const fs::path target = folder / "part.stp";
+    std::ofstream(target) << "old";
+    if (c.second_link) fs::create_hard_link(target, folder / "other-name");
+    for (int round = 0; round < c.rounds; ++round) {
+      pid_t writers[2] = {-1, -1};
+      for (int at = 0; at < 2; ++at) {
+        writers[at] = fork();
+        if (writers[at] == 0) _exit(WriteResult(target, at == 0 ? first : second));
+      }
+      int said[2] = {-1, -1};
+      for (int at = 0; at < 2; ++at) {
+        int status = 0;
+        if (waitpid(writers[at], &status, 0) > 0 && WIFEXITED(status)) said[at] = WEXITSTATUS(status);
+      }
+      ASSERT_EQ(said[0], 0) << "round " << round << ": " << std::strerror(said[0]);
+      ASSERT_EQ(said[1], 0) << "round " << round << ": " << std::strerror(said[1]);
+      const std::string now = Read(target);
+      ASSERT_TRUE(now == first || now == second) << "round " << round << ": a mix of " << now.size() << " bytes";
+      if (c.second_link) ASSERT_EQ(Read(folder / "other-name"), now) << "round " << round;
+      const std::set<std::string> names =
+          c.second_link ? std::set<std::string>{"part.stp", "other-name"} : std::set<std::string>{"part.stp"};
+      ASSERT_EQ(Entries(folder), names) << "round " << round;
+    }
+  }
+}
+
 // A log is put in place at once and written on through the descriptor handed over; a link at its name is
 // replaced, the descriptor of /dev/stdout is the caller's own.
 TEST_F(ReplacementFileTargets, ALogIsPutInPlaceAndWrittenOn) {
