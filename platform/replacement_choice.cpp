@@ -65,7 +65,8 @@ std::string mount_type(dev_t device) {
 bool known_fuse_server(const std::string& type) {
   // "fuse.<server>", "fuseblk.<server>" or, for servers that mount with a type of their own, "<server>".
   const std::size_t dot = type.find('.');
-  const std::string_view server = dot == std::string::npos ? std::string_view(type) : std::string_view(type).substr(dot + 1);
+  const std::string_view server =
+      dot == std::string::npos ? std::string_view(type) : std::string_view(type).substr(dot + 1);
   for (const std::string_view known : kKnownFuseServers)
     if (server == known) return true;
   return false;

@@ -602,12 +602,27 @@ std::vector<std::string> WrittenFaults(const Writer& writer, const Outcome& outc
   return found;
 }
 
-// What stands in the folder but the target, the outputs beside it and `also`.
+// What stands in the folder but the target, the outputs beside it and `also`. A FUSE server keeps a file that was
+// open when it was renamed over or removed as ".fuse_hidden..." until it has handled the file's release, which the
+// kernel sends after the close, not with it: a busy machine may still show one a moment after the write; such a
+// name counts only if it stays.
 std::set<std::string> LeftBeside(const Writer& writer, const fs::path& folder, std::set<std::string> also = {}) {
-  std::set<std::string> left = Entries(folder);
-  left.erase(writer.file);
-  for (const std::string& name : writer.beside) left.erase(name);
-  for (const std::string& name : also) left.erase(name);
+  const auto listed = [&] {
+    std::set<std::string> left = Entries(folder);
+    left.erase(writer.file);
+    for (const std::string& name : writer.beside) left.erase(name);
+    for (const std::string& name : also) left.erase(name);
+    return left;
+  };
+  const auto releasing = [](const std::set<std::string>& left) {
+    return std::any_of(left.begin(), left.end(),
+                       [](const std::string& name) { return name.rfind(".fuse_hidden", 0) == 0; });
+  };
+  std::set<std::string> left = listed();
+  for (int look = 0; look < 100 && releasing(left); ++look) {
+    std::this_thread::sleep_for(50ms);
+    left = listed();
+  }
   return left;
 }
 
