@@ -94,27 +94,26 @@ long own_process_in_proc() {
   return getpid();
 }
 
-// Whether the process runs in a user namespace that maps only some ids (`map`: "uid_map" or "gid_map"), and the id
-// such a namespace shows for the others (`overflow`: the kernel's setting).
-struct namespace_ids {
-  bool partial = false;
-  unsigned long overflow = 65534;
-};
+// The id the kernel shows for ids a user namespace does not map (`setting`: its sysctl), the same in every namespace.
+unsigned long overflow_id(const char* setting) {
+  unsigned long id = 65534;
+  if (FILE* file = std::fopen(setting, "re")) {
+    if (std::fscanf(file, "%lu", &id) != 1) id = 65534;
+    std::fclose(file);
+  }
+  return id;
+}
 
-namespace_ids read_namespace_ids(const char* map, const char* overflow) {
-  namespace_ids ids;
-  if (FILE* setting = std::fopen(overflow, "re")) {
-    if (std::fscanf(setting, "%lu", &ids.overflow) != 1) ids.overflow = 65534;
-    std::fclose(setting);
-  }
+// Whether the process runs in a user namespace that maps only some ids (`map`: "/proc/self/uid_map" or
+// "/proc/self/gid_map"). Read at each ask: a process may enter a namespace after its first write.
+bool maps_only_some(const char* map) {
   // The initial namespace maps every id to itself in one range: "0 0 4294967295".
-  if (FILE* ranges = std::fopen(map, "re")) {
-    unsigned long inside = 0, outside = 0, count = 0;
-    const int read = std::fscanf(ranges, "%lu %lu %lu", &inside, &outside, &count);
-    ids.partial = read != 3 || inside != 0 || outside != 0 || count != 4294967295UL;
-    std::fclose(ranges);
-  }
-  return ids;
+  FILE* ranges = std::fopen(map, "re");
+  if (ranges == nullptr) return false;
+  unsigned long inside = 0, outside = 0, count = 0;
+  const int read = std::fscanf(ranges, "%lu %lu %lu", &inside, &outside, &count);
+  std::fclose(ranges);
+  return read != 3 || inside != 0 || outside != 0 || count != 4294967295UL;
 }
 
 bool below_dev(const std::string& folder) { return folder == "/dev" || folder.rfind("/dev/", 0) == 0; }
@@ -135,13 +134,13 @@ bool was_handed_over(int number, const struct stat& now) {
 }
 
 bool unmapped_user(uid_t id) {
-  static const namespace_ids users = read_namespace_ids("/proc/self/uid_map", "/proc/sys/kernel/overflowuid");
-  return users.partial && id == users.overflow;
+  static const unsigned long overflow = overflow_id("/proc/sys/kernel/overflowuid");
+  return id == overflow && maps_only_some("/proc/self/uid_map");
 }
 
 bool unmapped_group(gid_t id) {
-  static const namespace_ids groups = read_namespace_ids("/proc/self/gid_map", "/proc/sys/kernel/overflowgid");
-  return groups.partial && id == groups.overflow;
+  static const unsigned long overflow = overflow_id("/proc/sys/kernel/overflowgid");
+  return id == overflow && maps_only_some("/proc/self/gid_map");
 }
 
 bool others_can_write(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }

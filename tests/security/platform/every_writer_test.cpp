@@ -1801,7 +1801,10 @@ class Volumes {
   std::string Served(const fs::path& from, const fs::path& folder, const std::string& how) {
     fs::create_directories(from);
     fs::create_directories(folder);
-    const std::string command = "bindfs " + how + " '" + from.string() + "' '" + folder.string() + "' >/dev/null 2>&1";
+    // Named as a mount from fstab names it ("fuse.bindfs"): a FUSE mount that names no server is one the writer
+    // does not know, and writes in place.
+    const std::string command =
+        "bindfs -o subtype=bindfs " + how + " '" + from.string() + "' '" + folder.string() + "' >/dev/null 2>&1";
     return Mounted(std::system(command.c_str()) == 0, folder, "bindfs " + how + " could not mount");
   }
 

@@ -734,7 +734,9 @@ TEST_F(ReplacementFileTargets, TwoWritesOfOneFileAtOnceEndAsOneOfThemWhole) {
       ASSERT_EQ(said[1], 0) << "round " << round << ": " << std::strerror(said[1]);
       const std::string now = Read(target);
       ASSERT_TRUE(now == first || now == second) << "round " << round << ": a mix of " << now.size() << " bytes";
-      if (c.second_link) ASSERT_EQ(Read(folder / "other-name"), now) << "round " << round;
+      if (c.second_link) {
+        ASSERT_EQ(Read(folder / "other-name"), now) << "round " << round;
+      }
       const std::set<std::string> names =
           c.second_link ? std::set<std::string>{"part.stp", "other-name"} : std::set<std::string>{"part.stp"};
       ASSERT_EQ(Entries(folder), names) << "round " << round;
