@@ -1,19 +1,20 @@
 #include "formats/step/step_strings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <string_view>
-#include <vector>
 
-#include "platform/replace_file.h"
+#include "platform/replacement_file.h"
 
 namespace step_strings {
 namespace {
 
 // The character beyond ASCII that starts at text[i] (UTF-8), with i moved past it; a byte that starts no
 // well-formed character is U+FFFD and moves i by one. Line breaks of the writer between its bytes are passed.
-char32_t next_character(std::string_view text, std::size_t& i) {
+// `cut`, when given, tells whether the text ended before the character was told: more bytes may change it.
+char32_t next_character(std::string_view text, std::size_t& i, bool* cut = nullptr) {
+  if (cut != nullptr) *cut = false;
   const auto lead = static_cast<unsigned char>(text[i]);
   const int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
   char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
@@ -21,6 +22,7 @@ char32_t next_character(std::string_view text, std::size_t& i) {
   bool continued = true;
   for (int k = 1; k < length && continued; ++k, ++at) {
     while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;
+    if (cut != nullptr) *cut = at >= text.size();
     const auto next = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
     continued = (next & 0xC0) == 0x80;
     code = (code << 6) | (next & 0x3F);
@@ -42,47 +44,66 @@ constexpr std::size_t kMostStringCharacters = 15000;
 // basic plane) or \X4\ (eight hex digits) run, ended by \X0\. The writer breaks long strings over lines
 // (readers ignore line breaks inside strings), at any byte: breaks inside a run of other characters are
 // dropped with it. Quotes inside strings are doubled, so each quote enters or leaves a string.
-std::string encode_strings(std::string_view file) {
-  std::string out;
-  out.reserve(file.size() + file.size() / 8);
-  static constexpr char hex[] = "0123456789ABCDEF";
-  const auto append_hex = [&](char32_t code, int digits) {
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
-  };
-  bool in_string = false;
-  std::size_t i = 0;
-  while (i < file.size()) {
-    const auto byte = static_cast<unsigned char>(file[i]);
-    if (byte == '\'') in_string = !in_string;
-    if (!in_string || byte < 0x80) {
-      out += file[i++];
-      continue;
-    }
-    // A run of characters beyond ASCII, decoded; a byte that starts no well-formed character is U+FFFD.
-    std::vector<char32_t> codes;
-    while (i < file.size()) {
-      const auto lead = static_cast<unsigned char>(file[i]);
-      if (lead == '\n' || lead == '\r') {
-        std::size_t next = i;
-        while (next < file.size() && (file[next] == '\n' || file[next] == '\r')) ++next;
-        if (next < file.size() && static_cast<unsigned char>(file[next]) >= 0x80) {
-          i = next;
-          continue;
-        }
-        break;
+// The file goes through in blocks: what a block's last bytes become may hang on the next block's first ones (a
+// character's further bytes, whether a run goes on after line breaks), so those bytes wait for it.
+class string_encoder {
+ public:
+  // Appends to `out` what the file's next bytes become; `last` when they end the file.
+  void encode(std::string_view block, bool last, std::string& out) {
+    held_.append(block);
+    const std::string_view text = held_;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (in_string_ && byte >= 0x80) {
+        // A byte that starts no well-formed character is U+FFFD.
+        std::size_t after = i;
+        bool cut = false;
+        const char32_t code = next_character(text, after, &cut);
+        if (cut && !last) break;
+        append_code(code, out);
+        i = after;
+        continue;
       }
-      if (lead < 0x80) break;
-      codes.push_back(next_character(file, i));
+      if (run_digits_ != 0) {
+        if (byte == '\n' || byte == '\r') {
+          std::size_t next = i;
+          while (next < text.size() && (text[next] == '\n' || text[next] == '\r')) ++next;
+          if (next == text.size() && !last) break;
+          if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80) {
+            i = next;
+            continue;
+          }
+        }
+        out += "\\X0\\";
+        run_digits_ = 0;
+      }
+      if (byte == '\'') in_string_ = !in_string_;
+      out += text[i++];
     }
-    for (std::size_t k = 0; k < codes.size();) {
-      const bool wide = codes[k] > 0xFFFF;
-      out += wide ? "\\X4\\" : "\\X2\\";
-      for (; k < codes.size() && (codes[k] > 0xFFFF) == wide; ++k) append_hex(codes[k], wide ? 8 : 4);
+    if (last && run_digits_ != 0) {
       out += "\\X0\\";
+      run_digits_ = 0;
     }
+    held_.erase(0, i);
   }
-  return out;
-}
+
+ private:
+  void append_code(char32_t code, std::string& out) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const int digits = code > 0xFFFF ? 8 : 4;
+    if (digits != run_digits_) {
+      if (run_digits_ != 0) out += "\\X0\\";
+      out += digits == 8 ? "\\X4\\" : "\\X2\\";
+      run_digits_ = digits;
+    }
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
+  }
+
+  std::string held_;  // the end of the last block, waiting for the next
+  bool in_string_ = false;
+  int run_digits_ = 0;  // the hex digits per character of the run being written, 0 outside one
+};
 
 }  // namespace
 
@@ -119,16 +140,48 @@ shortened shorten(std::string& text) {
   return result;
 }
 
-bool encode_file(const std::string& file) {
-  std::string bytes;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return false;
+bool encode_file(const std::string& file, std::size_t block_size) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::string block(std::max<std::size_t>(block_size, 1), '\0');
+  const auto read_block = [&in, &block] {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    return std::string_view(block.data(), static_cast<std::size_t>(in.gcount()));
+  };
+  // The usual file has no such character: it is read once and stays as it is.
+  bool beyond_ascii = false;
+  while (in && !beyond_ascii) {
+    const std::string_view bytes = read_block();
+    beyond_ascii =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   }
-  if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    return true;
-  return platform::replace_file(file, encode_strings(bytes), platform::new_file_mode());
+  if (in.bad()) return false;
+  if (!beyond_ascii) return true;
+  in.clear();
+  in.seekg(0);
+  int cause = 0;
+  {
+    platform::replacement_file out(file, platform::new_file_mode());
+    string_encoder encoder;
+    std::string encoded;
+    while (in && out.ok()) {
+      const std::string_view bytes = read_block();
+      encoded.clear();
+      encoder.encode(bytes, !in, encoded);
+      out.write(encoded);
+    }
+    if (in.bad()) {
+      cause = errno != 0 ? errno : EIO;
+    } else {
+      // The file read is let go before the new content takes its place, which may be written into it.
+      in.close();
+      if (out.commit()) return true;
+      cause = out.error();
+    }
+  }
+  // The caller's reason, as the write leaves it.
+  errno = cause;
+  return false;
 }
 
 }  // namespace step_strings

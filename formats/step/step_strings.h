@@ -24,7 +24,9 @@ shortened shorten(std::string& text);
 
 // Rewrites the STEP file OpenCASCADE wrote under that name with every character of its strings beyond 0x20
 // to 0x7E in the file format's \X2\ and \X4\ forms; a file without such characters stays as it is. False
-// when the file cannot be read or replaced.
-bool encode_file(const std::string& file);
+// when the file cannot be read or replaced, with errno saying why. The file is read `block_size` bytes at a
+// time and never held whole (the translator's model is still alive); the file written is the same for any
+// block size.
+bool encode_file(const std::string& file, std::size_t block_size = 64 * 1024);
 
 }  // namespace step_strings
