@@ -270,10 +270,14 @@ const timespec* replacement_file::state::stamps(timespec (&both)[2]) const {
   return both;
 }
 
-// `file` has landed at the target; with `keep_open` the descriptor stays for place(), else it is closed. What
+// `file` has landed at the target; with `keep_open` the descriptor stays for place(), else it is closed. Which file
 // stands there now is not asked: another write may have put its file there since, as a second shell's redirection
-// would, and the file system may number the name as a file of its own.
+// would, and the file system may number the name as a file of its own. But a link or a node that took its place
+// (a co-worker's swap in a folder others can write) does not pass for the output.
 bool replacement_file::state::placed(int file, bool keep_open) {
+  struct stat standing {};
+  if (fstatat(parent, name.c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0) return fail();
+  if (!S_ISREG(standing.st_mode)) return fail_with(EAGAIN);
   library_folder.reset();
   if (file == content.fd()) {
     file = content.release();
