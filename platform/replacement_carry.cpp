@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/replacement_choice.h"
 #include "platform/replacement_content.h"
 
 namespace platform::replacement {
@@ -169,11 +170,32 @@ class exclusive_lock {
   int fd_;
 };
 
-// Removes `name` in `folder` while it still is the file open as `file`.
+// Removes `name` in `folder` while it still is the file open as `file`. A file system that numbers each name as a
+// file of its own cannot show that: there the copy lies in the user's private temporary folder (see
+// old_content_beside()), where no one else makes a name, and goes by its name.
 void remove_if_still(int folder, const std::string& name, int file) {
   struct stat made {};
-  if (fstat(file, &made) == 0 && still_there(folder, name, made.st_dev, made.st_ino)) unlinkat(folder, name.c_str(), 0);
+  if (!file_system_shows_all(folder) ||
+      (fstat(file, &made) == 0 && still_there(folder, name, made.st_dev, made.st_ino)))
+    unlinkat(folder, name.c_str(), 0);
 }
+
+// Writes the content open as `content` into the file open as `file` once more as a shell's redirection does: opened
+// anew and cut at the open. Some file systems take a file's content only so: rclone without its cache refuses writes
+// through a descriptor open for reading too, and an SFTP server may refuse to cut an open file (sshfs sends that as
+// FSETSTAT) where it cuts one at its open. 0, or the errno of the step that failed; `first` where the file cannot be
+// opened anew.
+int write_as_a_shell(int file, int content, const timespec* times, int first) {
+  const int shell = reopened(file, O_WRONLY | O_TRUNC);
+  if (shell < 0) return first;
+  int cause = 0;
+  if (!copy_content(content, shell) || (times != nullptr && futimens(shell, times) != 0) || fsync(shell) != 0)
+    cause = errno != 0 ? errno : EIO;
+  close(shell);
+  return cause;
+}
+
+bool refused(int cause) { return cause == EPERM || cause == EACCES; }
 
 }  // namespace
 
@@ -270,6 +292,8 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
   int cause = 0;
   if (!copy_content(content, old) || (times != nullptr && futimens(old, times) != 0) || fsync(old) != 0)
     cause = errno != 0 ? errno : EIO;
+  // Refused as it was written: once more as a shell writes, now that the old content is kept.
+  if (refused(cause) && kept != nullptr) cause = write_as_a_shell(old, content, times, cause);
   // A failed write puts the old content back, from the file's start, through a descriptor that wrote nothing yet;
   // only where that fails too does its copy stay.
   bool back = cause == 0;
@@ -277,7 +301,9 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
     int writing_back = reopened(old, O_WRONLY);
     const int into = writing_back >= 0 ? writing_back : old;
     back = copy_content(kept->fd(), into) && fsync(into) == 0;
+    const int refusal = errno;
     close_quietly(writing_back);
+    if (!back && refused(refusal)) back = write_as_a_shell(old, kept->fd(), nullptr, refusal) == 0;
   }
   if (kept != nullptr && back) remove_if_still(kept_folder, kept_name, kept->fd());
   return cause;

@@ -20,9 +20,9 @@ namespace platform::replacement {
 namespace {
 
 // The kernel's numbers for file systems whose files lie on another machine (linux/magic.h and the file systems' own
-// sources): NFS, SMB and CIFS (both protocol versions), 9P, AFS (two clients), Ceph, Coda, NCP, OCFS2's cluster peers
-// aside.
-constexpr std::array<unsigned long, 10> kNetworkFileSystems = {
+// sources): NFS, SMB and CIFS (both protocol versions), 9P, AFS (two clients), Ceph, Coda, NCP, and a virtual
+// machine's shared folder of its host.
+constexpr std::array<unsigned long, 11> kNetworkFileSystems = {
     0x6969UL,      // NFS
     0x517BUL,      // SMB (the old client)
     0xFF534D42UL,  // CIFS
@@ -33,13 +33,15 @@ constexpr std::array<unsigned long, 10> kNetworkFileSystems = {
     0x00C36400UL,  // Ceph
     0x73757245UL,  // Coda (davfs2's older kernel interface too)
     0x564CUL,      // NCP
+    0x786F4256UL,  // vboxsf, a virtual machine's folder of its host
 };
 constexpr unsigned long kFuse = 0x65735546UL;
 
-// FUSE servers that show what their file system keeps: a view of a local file system (bindfs, fuse-overlayfs) and
-// the servers of the formats that keep no more than they show (FAT, exFAT, NTFS).
-constexpr std::array<std::string_view, 8> kKnownFuseServers = {
-    "bindfs", "fusefat", "exfat", "exfat-fuse", "ntfs-3g", "ntfs", "lowntfs-3g", "fuse-overlayfs",
+// FUSE servers that show what their file system keeps: an overlay of local folders (fuse-overlayfs) and the servers
+// of the formats that keep no more than they show (FAT, exFAT, NTFS). Not bindfs: its options hide links, ACLs,
+// attributes and owners, and it is often laid over a network mount, whose view it passes on.
+constexpr std::array<std::string_view, 7> kKnownFuseServers = {
+    "fusefat", "exfat", "exfat-fuse", "ntfs-3g", "ntfs", "lowntfs-3g", "fuse-overlayfs",
 };
 
 // The file system type /proc/self/mountinfo gives the mount whose device is `device`; empty where none is found.

@@ -28,11 +28,11 @@ struct folder_view {
 folder_view look_at_folder(int folder);
 
 // Whether the file system of the file or folder open as `fd` shows all a file carries and gives each file a stable
-// identity. Local file systems do; so do the FUSE file systems known to (bindfs, a view of a local file system; FAT,
-// exFAT and NTFS through their FUSE servers, which show what those formats keep). Network file systems (NFS, SMB,
-// 9P, AFS, Ceph, Coda) and FUSE file systems not known (sshfs, davfs2, smbnetfs, rclone, ...) may hide links, ACLs,
-// attributes or owners on the server, number each name as a file of its own, refuse to rename an open file or fail
-// what they do not support: they are taken to show nothing more than they must.
+// identity. Local file systems do; so do the FUSE file systems known to (fuse-overlayfs, an overlay of local folders;
+// FAT, exFAT and NTFS through their FUSE servers, which show what those formats keep). Network file systems (NFS, SMB,
+// 9P, AFS, Ceph, Coda) and FUSE file systems not known (sshfs, bindfs, davfs2, smbnetfs, rclone, ...) may hide links,
+// ACLs, attributes or owners on the server, number each name as a file of its own, refuse to rename an open file or
+// fail what they do not support: they are taken to show nothing more than they must.
 bool file_system_shows_all(int fd);
 
 // Whether the content of a write is made beside the target in the folder seen as `view`, to be linked or renamed in

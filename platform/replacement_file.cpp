@@ -322,6 +322,8 @@ bool replacement_file::state::place_new_file(bool& again) {
 // number names on their own or refuse what it does not support). `again` when a file appeared meanwhile. An end by
 // a signal waits for the write; a write that fails takes away the file it made.
 bool replacement_file::state::make_in_place(bool& again) {
+  // From before the file is made: a signal that came between its making and the write would leave it empty.
+  const in_place_write writing;
   const int made =
       openat(parent, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, create_mode());
   if (made < 0) {
@@ -330,7 +332,6 @@ bool replacement_file::state::make_in_place(bool& again) {
   }
   timespec both[2];
   const timespec* set = stamps(both);
-  const in_place_write writing;
   if (!copy_content(content.fd(), made) || (set != nullptr && futimens(made, set) != 0) || fsync(made) != 0) {
     const int cause = errno != 0 ? errno : EIO;
     struct stat status {};

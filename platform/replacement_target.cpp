@@ -193,8 +193,9 @@ bool protected_regular_refuses(const struct stat& file, const struct stat& folde
 }
 
 bool folder_takes_names(int folder) {
-  // Write permission as the kernel judges it for this process; an immutable folder answers EPERM.
-  return faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM);
+  // Write permission as the kernel judges it for this process; an immutable folder answers EPERM, one on a read-only
+  // mount EROFS (a sandbox may still bind one writable file into it).
+  return faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM && errno != EROFS);
 }
 
 int node_refusal(const struct stat& node, const struct stat& folder) {

@@ -1801,8 +1801,8 @@ class Volumes {
   std::string Served(const fs::path& from, const fs::path& folder, const std::string& how) {
     fs::create_directories(from);
     fs::create_directories(folder);
-    // Named as a mount from fstab names it ("fuse.bindfs"): a FUSE mount that names no server is one the writer
-    // does not know, and writes in place.
+    // Named as a mount from fstab names it ("fuse.bindfs"), which the writer knows and still does not trust: bindfs
+    // may hide what the file carries.
     const std::string command =
         "bindfs -o subtype=bindfs " + how + " '" + from.string() + "' '" + folder.string() + "' >/dev/null 2>&1";
     return Mounted(std::system(command.c_str()) == 0, folder, "bindfs " + how + " could not mount");
@@ -1812,11 +1812,12 @@ class Volumes {
   // client itself through a stand-in for ssh, so no daemon and no login is needed. Like every SFTP mount it shows one
   // link, no ACL and no extended attribute of a file, numbers each name as a file of its own, has no unnamed files
   // and answers a rename that must not replace with EINVAL.
-  std::string Sshfs(const fs::path& from, const fs::path& folder) {
+  // `server_options` are the SFTP server's own (-P refuses requests, as many hosted servers do).
+  std::string Sshfs(const fs::path& from, const fs::path& folder, const std::string& server_options = "") {
     fs::create_directories(from);
     fs::create_directories(folder);
     const fs::path ssh = folder.string() + ".ssh";
-    std::ofstream(ssh) << "#!/bin/sh\nexec " << kSftpServer << "\n";
+    std::ofstream(ssh) << "#!/bin/sh\nexec " << kSftpServer << " " << server_options << "\n";
     fs::permissions(ssh, fs::perms::owner_all);
     const std::string command = SshfsProgram() + " -o ssh_command='" + ssh.string() +
                                 "',allow_other 'localhost:" + from.string() + "' '" + folder.string() +
@@ -2137,7 +2138,9 @@ TEST_F(EveryWriter, OnAMountThatRefusesChmodOrChownNothingOfTheUsersGoes) {
 // is a folder here, so what stands there is seen as it is): a new file is said written where it landed, and a file
 // with a second link, an access ACL and an extended attribute on the server keeps all three, as a shell's
 // redirection keeps them; nothing of a write is left on the server. The writer cannot see these there, so it writes
-// in place and keeps its temporaries in the user's private folder on the local disk.
+// in place and keeps its temporaries in the user's private folder on the local disk. A server that sets no attributes
+// (no times, no cut of an open file) still takes a file longer than the output, cut as a shell's redirection cuts it,
+// at its open.
 TEST_F(EveryWriter, OnANetworkMountAFileIsWrittenAsAShellWritesIt) {
   std::string missing = VolumeToolsMissing({}, "");
   if (missing.empty() && SshfsProgram().empty())
@@ -2147,6 +2150,8 @@ TEST_F(EveryWriter, OnANetworkMountAFileIsWrittenAsAShellWritesIt) {
   if (!missing.empty()) GTEST_SKIP() << missing;
   const fs::path served = tmp.path() / "served";
   const fs::path shown = tmp.path() / "shown";
+  const fs::path strict_served = tmp.path() / "strict-served";
+  const fs::path strict_shown = tmp.path() / "strict-shown";
   Volumes mounted;
   ForEachWriterSideBySide(
       "a network mount",
@@ -2173,11 +2178,21 @@ TEST_F(EveryWriter, OnANetworkMountAFileIsWrittenAsAShellWritesIt) {
           found.push_back("an old file: its second link on the server does not hold what the file holds");
         left = LeftBeside(writer, made.shared, {"elsewhere"});
         if (!left.empty()) found.push_back("an old file: left on the server: " + Listed(left));
+
+        const Cell strict = NewCell(writer, strict_served);
+        const fs::path longer = strict_shown / strict.shared.lexically_relative(strict_served) / writer.file;
+        std::ofstream(strict.target, std::ios::binary) << std::string(std::size_t{2} << 20, 'x');
+        Add(found, WrittenFaults(writer, writer.write(longer), longer), "a longer file, attributes refused");
+        if (Read(strict.target).find(std::string(64, 'x')) != std::string::npos)
+          found.push_back("a longer file, attributes refused: not cut to the output");
+        left = LeftBeside(writer, strict.shared);
+        if (!left.empty()) found.push_back("a longer file, attributes refused: left on the server: " + Listed(left));
         return found;
       },
       [&] {
-        const std::string own = Volumes::OwnNamespace();
-        return own.empty() ? mounted.Sshfs(served, shown) : own;
+        std::string missing = Volumes::OwnNamespace();
+        if (missing.empty()) missing = mounted.Sshfs(served, shown);
+        return missing.empty() ? mounted.Sshfs(strict_served, strict_shown, "-P setstat,fsetstat,lsetstat") : missing;
       },
       [&] { mounted.Unmount(); });
 }
@@ -2347,7 +2362,8 @@ TEST_F(EveryWriter, OnAMountThatWidensNewFilesNobodyElseReadsAPrivateFile) {
         const fs::path folder = fs::canonical(shown / made.shared.lexically_relative(served));
         const fs::path target = folder / writer.file;
         PlantOldFile(made.target, 0600);
-        const Onlooker onlooker = StartOnlooker(folder, !MakesUnnamedFiles(folder));
+        // bindfs is a mount the writer does not trust to show all, so it makes nothing in the folder to be seen.
+        const Onlooker onlooker = StartOnlooker(folder, false);
         write_hook_arming arming;
         arming.what = hook::hold;
         arming.folder = folder.string();
@@ -2366,6 +2382,37 @@ TEST_F(EveryWriter, OnAMountThatWidensNewFilesNobodyElseReadsAPrivateFile) {
         return missing.empty() ? mounted.Served(served, shown, "--create-with-perms=a+r") : missing;
       },
       [&] { mounted.Unmount(); }, Rows::representing);
+}
+
+// A sandbox that shows the system read-only and binds the one file it hands over writable into it (bwrap --ro-bind /
+// / --bind file file, a container started read-only with a file as its volume): nothing can be made beside the file,
+// which is written in place, as a shell's redirection writes it. The choice lies in the one writer: the column runs
+// for the representing writers.
+TEST_F(EveryWriter, OnAReadOnlyMountAFileBoundWritableIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounts need root";
+  const fs::path base = tmp.path() / "sandbox";
+  ForEachWriterSideBySide(
+      "a read-only mount with the file bound writable",
+      [&](const Writer& writer) -> std::vector<std::string> {
+        const Cell made = NewCell(writer, base);
+        PlantOldFile(made.target, 0644);
+        const fs::path shown = made.shared.string() + ".shown";
+        fs::create_directories(shown);
+        const fs::path target = shown / writer.file;
+        if (mount(made.shared.c_str(), shown.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, shown.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0 ||
+            mount(made.target.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+          return {std::string("no read-only mount with a writable file: ") + std::strerror(errno)};
+        std::vector<std::string> found;
+        Add(found, WrittenFaults(writer, writer.write(target), target));
+        for (const fs::path& mounted : {target, shown}) umount2(mounted.c_str(), MNT_DETACH);
+        if ((Status(made.target).st_mode & 07777) != 0644)
+          found.push_back("the file has mode " + Octal(Status(made.target).st_mode & 07777) + ", not 0644");
+        const std::set<std::string> left = LeftBeside(writer, made.shared);
+        if (!left.empty()) found.push_back("left in the folder: " + Listed(left));
+        return found;
+      },
+      [] { return Volumes::OwnNamespace(); }, [] {}, Rows::representing);
 }
 
 // The project ID of `path` (the key of directory-tree quotas on xfs and ext4); -1 where it has none.
