@@ -54,10 +54,12 @@ bool empty_folder(int fd) {
 // a file, another user's folder).
 int open_own_folder(const std::filesystem::path& folder, bool& had_others, bool& taken) {
   taken = false;
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+  const bool existed = mkdir(folder.c_str(), 0700) != 0;
+  if (existed && errno != EEXIST) return -1;
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    taken = errno == ELOOP || errno == ENOTDIR;
+    // Something stands there that is no folder of ours to open (another user's 0700 folder too).
+    taken = existed || errno == ELOOP || errno == ENOTDIR;
     return -1;
   }
   struct stat status;
@@ -156,11 +158,12 @@ std::filesystem::path user_temp_folder() {
   }
   const int cause = errno;
   // Where the system temporary folder cannot hold it, or others may move what is there, a place only the user
-  // reaches does.
-  for (const std::filesystem::path& place : {runtime_folder(), cache_folder()}) {
-    if (place.empty()) continue;
+  // reaches does: the cache folder is looked for (and made) only where the runtime folder will not do.
+  for (std::filesystem::path (*place)() : {runtime_folder, cache_folder}) {
     bool taken = false;
-    if (const std::filesystem::path folder = private_folder_in(place, taken); !folder.empty()) return folder;
+    if (const std::filesystem::path found = place(); !found.empty()) {
+      if (const std::filesystem::path folder = private_folder_in(found, taken); !folder.empty()) return folder;
+    }
   }
   errno = cause;
   return {};
