@@ -5,12 +5,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/temp_folder.h"
 
@@ -20,10 +24,13 @@ namespace {
 
 constexpr const char* kLockFile = ".owner.lock";
 constexpr const char* kNewLockFile = ".owner.lock.new";
+// How often a folder that a thread still fills is gone through again at an end by a signal.
+constexpr int kRemovalRounds = 100;
 
 struct owned_entry {
   std::filesystem::path path;
   int lock = -1;
+  owned_folder::removal rule = owned_folder::removal::whole;
   bool lent = false;
 };
 
@@ -42,6 +49,28 @@ registry& owned() {
 void remove_tree(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::remove_all(folder, error);
+}
+
+// Removes the folder with everything in it while its owner may still make files there (an end by a signal comes
+// while a library writes its file by name): what appears during a round goes in the next, until the folder itself
+// is gone, after which nothing can be made in it.
+void remove_tree_in_use(const std::filesystem::path& folder) {
+  for (int round = 0; round < kRemovalRounds; ++round) {
+    if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    remove_tree(folder);
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0 && errno == ENOENT) return;
+  }
+}
+
+void remove_by_rule(const owned_entry& entry, bool in_use) {
+  if (entry.rule == owned_folder::removal::when_empty) {
+    rmdir(entry.path.c_str());
+  } else if (in_use) {
+    remove_tree_in_use(entry.path);
+  } else {
+    remove_tree(entry.path);
+  }
 }
 
 // Removes the folder when its lock file is there and nobody holds it; the lock is held while it goes, so no
@@ -69,7 +98,7 @@ int make_lock(const std::filesystem::path& folder) {
 
 }  // namespace
 
-owned_folder::owned_folder(const std::string& prefix) {
+owned_folder::owned_folder(const std::string& prefix, removal rule) : rule_(rule) {
   // Held from before the folder exists until it is listed, so that an end by a signal meanwhile waits for it.
   registry& folders = owned();
   std::lock_guard<std::mutex> guard(folders.mutex);
@@ -77,13 +106,17 @@ owned_folder::owned_folder(const std::string& prefix) {
   // there; the process's end removes it).
   const std::string pattern = make_private_folder(prefix).string();
   if (pattern.empty()) return;
-  lock_ = make_lock(pattern);
-  if (lock_ < 0) {
-    remove_tree(pattern);
-    return;
+  if (rule == removal::whole) {
+    lock_ = make_lock(pattern);
+    if (lock_ < 0) {
+      const int cause = errno;
+      remove_tree(pattern);
+      errno = cause;
+      return;
+    }
   }
   path_ = pattern;
-  folders.folders[this] = owned_entry{path_, lock_, false};
+  folders.folders[this] = owned_entry{path_, lock_, rule, false};
 }
 
 owned_folder::~owned_folder() {
@@ -94,11 +127,11 @@ owned_folder::~owned_folder() {
   folders.folders.erase(this);
   // The lock file is closed before it is removed: a file system that keeps a removed file while it is open (FUSE's
   // .fuse_hidden) would keep the folder too. A sweep that takes the lock meanwhile only removes it as well.
-  close(lock_);
+  if (lock_ >= 0) close(lock_);
   if (lent_) {
     remove_when_unheld(path_);
   } else {
-    remove_tree(path_);
+    remove_by_rule(owned_entry{path_, -1, rule_, false}, false);
   }
 }
 
@@ -134,8 +167,8 @@ void remove_owned_folders(bool for_good) {
   for (const auto& [folder, entry] : folders.folders) {
     if (entry.lent) continue;
     // For good, no object closes its lock file any more: it is closed first, as the object would (see there).
-    if (for_good) close(entry.lock);
-    remove_tree(entry.path);
+    if (for_good && entry.lock >= 0) close(entry.lock);
+    remove_by_rule(entry, true);
   }
   // For good: the lock stays taken, so a folder that would be made now, or an object's end, waits for the process's
   // end.

@@ -1,6 +1,7 @@
-// Folders of one process in the user's private temporary folder. Each holds a lock file that its process keeps
-// locked (flock) while the folder is in use, so a later start tells a folder whose process has gone (ended by a
-// signal, a crash, a power cut) from one still in use, and removes it; a process id alone could be reused.
+// Folders of one process in the user's private temporary folder, removed with their objects or at an end by a
+// signal. Each that goes whole holds a lock file that its process keeps locked (flock) while the folder is in use, so
+// a later start tells a folder whose process has gone (ended by a signal, a crash, a power cut) from one still in
+// use, and removes it; a process id alone could be reused.
 #pragma once
 
 #include <filesystem>
@@ -11,11 +12,16 @@ namespace platform {
 
 class owned_folder {
  public:
+  // What goes with the folder: everything in it, or the folder alone and only while it is empty (what a failed
+  // write could not put back stays, with its folder).
+  enum class removal { whole, when_empty };
+
   // Makes a folder as make_private_folder(prefix) does ("<user temporary folder>/<prefix><random>", mode 0700);
-  // path() is empty when it cannot be made.
-  explicit owned_folder(const std::string& prefix);
-  // Removes the folder with everything in it, unless a program started through start_holding() still runs:
-  // the folder is then left to the sweep of a later start.
+  // path() is empty, with errno, when it cannot be made. A folder removed only while empty has no lock file, so no
+  // sweep of a later start ever removes what it keeps.
+  explicit owned_folder(const std::string& prefix, removal rule = removal::whole);
+  // Removes the folder as its rule says, unless a program started through start_holding() still runs: the folder is
+  // then left to the sweep of a later start.
   ~owned_folder();
   owned_folder(const owned_folder&) = delete;
   owned_folder& operator=(const owned_folder&) = delete;
@@ -29,6 +35,7 @@ class owned_folder {
  private:
   std::filesystem::path path_;
   int lock_ = -1;
+  removal rule_ = removal::whole;
   bool lent_ = false;
 };
 
@@ -38,7 +45,8 @@ class owned_folder {
 int sweep_abandoned_folders();
 
 // Removes every folder this process owns now, for a process that ends by a signal without its own end; a
-// folder that started programs hold is left to the sweep. The objects stay; the process is expected to end. With
+// folder that started programs hold is left to the sweep. What a thread still makes in a folder while it goes (a
+// library writing its file there by name) goes too. The objects stay; the process is expected to end. With
 // `for_good`, no folder is made any more in this process (one that would be waits for the end).
 void remove_owned_folders(bool for_good = false);
 

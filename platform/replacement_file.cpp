@@ -182,14 +182,14 @@ bool replacement_file::state::make_content(const struct stat* existing_file) {
   int into = parent;
   if (!content_beside(look_at_folder(parent), existing_file != nullptr)) {
     into = place.folder();
-    if (into < 0) return fail_with(EACCES);
+    if (into < 0) return fail_with(place.error());
   }
   const mode_t made = existing_file != nullptr || into != parent ? 0600 : create_mode();
   if (const int refusal = content.make(into, made); refusal != 0) return fail_with(refusal);
   if (existing_file != nullptr && content.exposed(*existing_file)) {
     // Another user may have opened it the moment it appeared: nothing is written into it.
     const int own = place.folder();
-    if (own < 0) return fail_with(EACCES);
+    if (own < 0) return fail_with(place.error());
     if (const int refusal = content.remake(made, own); refusal != 0) return fail_with(refusal);
   }
   fd = content.fd();
@@ -419,7 +419,7 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
     keep_in = place.folder();
     if (keep_in < 0) {
       close(old);
-      return fail_with(EACCES);
+      return fail_with(place.error());
     }
   }
   const int flags = fcntl(old, F_GETFL);
@@ -575,11 +575,8 @@ std::string replacement_file::library_path(const std::string& name) {
   if (s.library_folder == nullptr) {
     auto folder = std::make_unique<owned_folder>("write-");
     if (folder->path().empty()) {
-      // Without the user's private temporary folder (another user made it first), a library that opens its file
-      // once writes the new content itself, through the name of its descriptor.
-      if (name == s.name && s.stream < 0 && s.content.fd() >= 0)
-        return "/proc/self/fd/" + std::to_string(s.content.fd());
-      s.fail_with(EACCES);
+      // No folder that only the user reaches: the write fails with the reason.
+      s.fail();
       return {};
     }
     s.library_folder = std::move(folder);

@@ -97,9 +97,8 @@ class replacement_file {
 
   // For a library that writes files only by name: a name in a folder of the user's private temporary folder, where
   // no other user can reach. Whatever the library leaves under the target's file name is what the commit puts in
-  // place, by the rules above; other files it makes beside it (as library_path(name)) go with the folder. Where that
-  // folder cannot be had, the target's name is "/proc/self/fd/<descriptor>" of the new file itself, for a library
-  // that opens its file once, and other names are refused.
+  // place, by the rules above; other files it makes beside it (as library_path(name)) go with the folder. Where no
+  // such folder can be had, the write fails with the reason.
   // Empty once a step failed. Use either write() or this, not both.
   std::string library_path();
   std::string library_path(const std::string& name);

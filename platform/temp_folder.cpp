@@ -1,9 +1,10 @@
-// Per-user temporary folder in a shared /tmp: the checks run on the opened folder, not on its name, so a
-// link swapped in between test and use is refused.
+// Per-user temporary folder in a shared /tmp, or where others may move names there, in a place only the user
+// reaches: the checks run on the opened folder, not on its name, so a link swapped in between test and use is refused.
 #include "platform/temp_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,44 +49,142 @@ bool empty_folder(int fd) {
   return ok;
 }
 
-// Opens folder as a real folder of ours (not through a link) and narrows it to 0700; -1 otherwise.
-// had_others tells whether group or other bits were set.
-int open_own_folder(const std::filesystem::path& folder, bool& had_others) {
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+// Opens folder as a real folder of ours (not through a link) and narrows it to 0700; -1 otherwise, with errno.
+// had_others tells whether group or other bits were set; taken, that something else stands under its name (a link,
+// a file, another user's folder).
+int open_own_folder(const std::filesystem::path& folder, bool& had_others, bool& taken) {
+  taken = false;
+  const bool existed = mkdir(folder.c_str(), 0700) != 0;
+  if (existed && errno != EEXIST) return -1;
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    // Something stands there that is no folder of ours to open (another user's 0700 folder too).
+    taken = existed || errno == ELOOP || errno == ENOTDIR;
+    return -1;
+  }
   struct stat status;
-  bool ok = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
+  bool ok = fstat(fd, &status) == 0;
+  if (ok && (!S_ISDIR(status.st_mode) || status.st_uid != geteuid())) {
+    taken = true;
+    ok = false;
+    errno = EACCES;
+  }
   had_others = ok && (status.st_mode & 077) != 0;
   if (had_others) ok = fchmod(fd, 0700) == 0;
   if (!ok) {
+    const int cause = errno;
     close(fd);
+    errno = cause;
     return -1;
   }
   return fd;
 }
 
-}  // namespace
+std::string private_folder_name() { return "qnlab-" + std::to_string(geteuid()); }
 
-std::filesystem::path user_temp_folder() {
-  std::filesystem::path folder = system_temp_folder() / ("qnlab-" + std::to_string(geteuid()));
+// The user's private folder in `place`; empty, with errno, when it cannot be had there (`taken`: something else
+// stands under its name).
+std::filesystem::path private_folder_in(const std::filesystem::path& place, bool& taken) {
+  const std::filesystem::path folder = place / private_folder_name();
   bool had_others = false;
-  const int fd = open_own_folder(folder, had_others);
+  const int fd = open_own_folder(folder, had_others, taken);
   if (fd < 0) return {};
   // Narrowed first, so nobody else can add entries while it is emptied.
   const bool ok = !had_others || empty_folder(fd);
   close(fd);
-  if (!ok) return {};
+  if (!ok) {
+    errno = EACCES;
+    return {};
+  }
   return folder;
 }
 
+// $XDG_RUNTIME_DIR where it is a folder of the user's that only the user reaches, as its specification asks.
+std::filesystem::path runtime_folder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || runtime[0] != '/') return {};
+  struct stat status {};
+  if (stat(runtime, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
+      (status.st_mode & 077) != 0)
+    return {};
+  return runtime;
+}
+
+// $XDG_CACHE_HOME when it names an absolute path, else ~/.cache (the home folder from $HOME, else from the user's
+// entry), made 0700 when missing, where no other user may move a name in it.
+std::filesystem::path cache_folder() {
+  std::filesystem::path folder;
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
+    folder = cache;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    folder = std::filesystem::path(home) / ".cache";
+  } else {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr || found->pw_dir[0] != '/')
+      return {};
+    folder = std::filesystem::path(found->pw_dir) / ".cache";
+  }
+  mkdir(folder.c_str(), 0700);
+  return keeps_names_from_others(folder) ? folder : std::filesystem::path();
+}
+
+}  // namespace
+
+bool keeps_names_from_others(const std::filesystem::path& folder) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) return false;
+  if (!S_ISDIR(status.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  // The owner of a folder may always move names in it (he may give himself the right to); so may root.
+  const bool owner_trusted = status.st_uid == geteuid() || status.st_uid == 0;
+  const bool others_write = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (owner_trusted && (!others_write || (status.st_mode & S_ISVTX) != 0)) return true;
+  errno = EACCES;
+  return false;
+}
+
+std::filesystem::path user_temp_folder() {
+  const std::filesystem::path system = system_temp_folder();
+  if (keeps_names_from_others(system)) {
+    bool taken = false;
+    const std::filesystem::path folder = private_folder_in(system, taken);
+    // A name another user took stays his: the programs make their folders beside it.
+    if (!folder.empty() || taken) return folder;
+  }
+  const int cause = errno;
+  // Where the system temporary folder cannot hold it, or others may move what is there, a place only the user
+  // reaches does: the cache folder is looked for (and made) only where the runtime folder will not do.
+  for (std::filesystem::path (*place)() : {runtime_folder, cache_folder}) {
+    bool taken = false;
+    if (const std::filesystem::path found = place(); !found.empty()) {
+      if (const std::filesystem::path folder = private_folder_in(found, taken); !folder.empty()) return folder;
+    }
+  }
+  errno = cause;
+  return {};
+}
+
 std::filesystem::path make_private_folder(const std::string& prefix) {
-  if (prefix.find('/') != std::string::npos) return {};
+  if (prefix.find('/') != std::string::npos) {
+    errno = EINVAL;
+    return {};
+  }
   std::filesystem::path parent = user_temp_folder();
   std::string leaf = prefix;
   if (parent.empty()) {
+    const int cause = errno;
     parent = system_temp_folder();
-    leaf = "qnlab-" + std::to_string(geteuid()) + "-" + prefix;
+    // Beside a name another user took, only where nobody else may move the folder's name either.
+    if (!keeps_names_from_others(parent)) {
+      errno = cause;
+      return {};
+    }
+    leaf = private_folder_name() + "-" + prefix;
   }
   std::string pattern = (parent / (leaf + "XXXXXX")).string();
   // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
@@ -97,7 +196,8 @@ std::filesystem::path private_subfolder(const std::filesystem::path& parent, con
   if (parent.empty() || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
   const std::filesystem::path folder = parent / name;
   bool had_others = false;
-  const int fd = open_own_folder(folder, had_others);
+  bool taken = false;
+  const int fd = open_own_folder(folder, had_others, taken);
   if (fd < 0) return {};
   close(fd);
   return folder;

@@ -104,17 +104,24 @@ bool qnHelper::WriteThroughOptions(const FormatWrite& write, std::intptr_t scene
   for (const auto& [key, value] : write.Set) Api->qnApiExports_SetValue(write.Format, key, value.c_str());
 
   qn_wstring optionsName;
-  const bool haveOptions = qn_make_tmp_file_name(optionsName, qn_wstring(u"xml"));
-  const std::wstring optionsFile = Wide(optionsName);
-  if (haveOptions) Api->qnApiExports_WriteOptions(write.Format, optionsFile.c_str(), false);
-  // The target is not removed first: the library replaces a file standing there without asking (the options
-  // say TARGETFILE_ASK false, and a write from an options file never asks), and it takes the target's name
-  // only once the new content is whole, so a write that fails leaves the user's old file.
   errno = 0;
-  const bool written = haveOptions && GetApi()->qnApiTools_Create_File_XmlOpts(scene, optionsFile.c_str());
-  // The library leaves the failed step's errno; the caller tells the user that reason.
-  const int cause = errno;
-  if (haveOptions) qn_delete_file(optionsName);
+  const bool named = qn_make_tmp_file_name(optionsName, qn_wstring(u"xml"));
+  const std::wstring optionsFile = Wide(optionsName);
+  // The library reads the options from that file: one that cannot be written (a full temporary folder) fails the
+  // write with its reason, not with the reading's.
+  const bool haveOptions = named && Api->qnApiExports_WriteOptions(write.Format, optionsFile.c_str(), false);
+  int cause = errno;
+  bool written = false;
+  if (haveOptions) {
+    // The target is not removed first: the library replaces a file standing there without asking (the options
+    // say TARGETFILE_ASK false, and a write from an options file never asks), and it takes the target's name
+    // only once the new content is whole, so a write that fails leaves the user's old file.
+    errno = 0;
+    written = GetApi()->qnApiTools_Create_File_XmlOpts(scene, optionsFile.c_str());
+    // The library leaves the failed step's errno; the caller tells the user that reason.
+    cause = errno;
+  }
+  if (named) qn_delete_file(optionsName);
 
   for (const wchar_t* key : write.Restored) {
     if (const auto found = saved.find(key); found != saved.end()) {

@@ -23,7 +23,6 @@
 #include "kernel/base/qn_utf.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
-#include "platform/temp_folder.h"
 
 namespace {
 
@@ -191,7 +190,9 @@ bool qnTarvikCreator::ProcessTvLite() {
   // The generator writes into a private folder; only what it made in this run is moved into place, so a
   // file left by an earlier run never counts and a failed run removes nothing of the user's. The layout
   // file it reads is the one the caller names (the caller asks before a file of that name is replaced).
-  const std::string runFolder = platform::make_private_folder("tarvik-").string();
+  // A folder of the process: it goes with this run, or with the process where a signal ends it meanwhile.
+  const platform::owned_folder run("tarvik-");
+  const std::string runFolder = run.path().string();
   if (runFolder.empty()) return false;
   const std::string& controlFile = Layout;
 
@@ -251,7 +252,5 @@ bool qnTarvikCreator::ProcessTvLite() {
       }
     }
   }
-  std::error_code ignored;
-  fs::remove_all(runFolder, ignored);
   return ran;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "outside/occt_files/kept_write_reason.h"
 #include "outside/solid_modeller/modeller_state.h"
 #include "platform/replace_file.h"
 #include "platform/write_failure.h"
@@ -67,7 +68,11 @@ void modeller_test_reset() { modeller() = modeller_state{}; }
 outcome write_by_name(const std::string& kind, const std::string& target, modeller_error failure,
                       const std::function<bool(const std::string& name)>& write) {
   int error = 0;
-  if (platform::write_by_library(target, write, &error)) return {};
+  // OpenCASCADE keeps no reason of a failed write of its own: the file's calls are watched for it.
+  const auto watched = [&write](const std::string& name) {
+    return occt_files::write_keeping_reason(name, [&] { return write(name); });
+  };
+  if (platform::write_by_library(target, watched, &error)) return {};
   std::string message = kind + " file cannot be written: " + target;
   if (error != 0) message += ": " + platform::system_reason(error);
   return outcome(failure, message);

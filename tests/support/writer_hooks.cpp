@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ struct hook_state {
   write_hook_arming arming;
   std::atomic<action> what{action::none};
   std::atomic<bool> stopped{false};
+  std::atomic<bool> failed{false};
   int moved = 0;
 };
 
@@ -55,6 +57,7 @@ write_hook_arming arming_from_environment() {
                 : what == "hold_copy"   ? action::hold_copy
                 : what == "hold_cut"    ? action::hold_cut
                 : what == "refuse_lock" ? action::refuse_lock
+                : what == "fail_write"  ? action::fail_write
                                         : action::none;
   arming.folder = variable("QN_WRITE_HOOK_FOLDER");
   const std::string kept = variable("QN_WRITE_HOOK_KEEP");
@@ -68,6 +71,7 @@ write_hook_arming arming_from_environment() {
   arming.moved_to = variable("QN_WRITE_HOOK_MOVED_TO");
   const std::string notify = variable("QN_WRITE_HOOK_NOTIFY");
   arming.notify = notify.empty() ? -1 : atoi(notify.c_str());
+  arming.failing = variable("QN_WRITE_HOOK_FAILING");
   if (arming.folder.empty()) arming.what = action::none;
   return arming;
 }
@@ -232,6 +236,27 @@ void hold_at_cut(int fd) {
   if (the_target) hold(500);
 }
 
+// Whether this write into `fd` is the one that fails: the first into the file named as armed below the folder.
+bool fails_now(int fd) {
+  hook_state& s = state();
+  if (!armed(action::fail_write) || s.failed.load()) return false;
+  const int saved = errno;
+  const std::string path = descriptor_path(fd);
+  errno = saved;
+  return below_folder(path) && path.compare(path.rfind('/') + 1, std::string::npos, s.arming.failing) == 0 &&
+         !s.failed.exchange(true);
+}
+
+// A write passed on, unless it is the one that fails (EIO).
+template <class Real, class... Arguments>
+ssize_t written_unless_failing(Real* real, int fd, Arguments... arguments) {
+  if (fails_now(fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return real(fd, arguments...);
+}
+
 // A regular file open for writing, as a close or flush sees it.
 std::string written_file(int fd, bool writing_only) {
   const int flags = fcntl(fd, F_GETFL);
@@ -269,6 +294,7 @@ void arm_write_hooks(const write_hook_arming& arming) {
   s.what = action::none;
   s.arming = arming;
   s.stopped = false;
+  s.failed = false;
   s.what = arming.what;
 }
 
@@ -281,6 +307,7 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
                      : arming.what == action::hold_copy   ? "hold_copy"
                      : arming.what == action::hold_cut    ? "hold_cut"
                      : arming.what == action::refuse_lock ? "refuse_lock"
+                     : arming.what == action::fail_write  ? "fail_write"
                                                           : "hold";
   return {std::string("QN_WRITE_HOOK=") + what,
           "QN_WRITE_HOOK_FOLDER=" + arming.folder,
@@ -288,7 +315,8 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
           "QN_WRITE_HOOK_VICTIM_FILE=" + arming.victim_file,
           "QN_WRITE_HOOK_VICTIM_FOLDER=" + arming.victim_folder,
           "QN_WRITE_HOOK_MOVED_TO=" + arming.moved_to,
-          "QN_WRITE_HOOK_NOTIFY=" + std::to_string(arming.notify)};
+          "QN_WRITE_HOOK_NOTIFY=" + std::to_string(arming.notify),
+          "QN_WRITE_HOOK_FAILING=" + arming.failing};
 }
 
 }  // namespace qn_test
@@ -303,6 +331,7 @@ using qn_test::opened;
 using qn_test::resolved;
 using qn_test::stop_at;
 using qn_test::written_file;
+using qn_test::written_unless_failing;
 
 extern "C" {
 
@@ -507,6 +536,16 @@ ssize_t copy_file_range(int from, off64_t* from_at, int to, off64_t* to_at, size
       next_definition<ssize_t(int, off64_t*, int, off64_t*, size_t, unsigned int)>("copy_file_range");
   hold_at_copy(from, to);
   return real(from, from_at, to, to_at, size, flags);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+  static auto* const real = next_definition<ssize_t(int, const void*, size_t)>("write");
+  return written_unless_failing(real, fd, data, size);
+}
+
+ssize_t writev(int fd, const iovec* pieces, int count) {
+  static auto* const real = next_definition<ssize_t(int, const iovec*, int)>("writev");
+  return written_unless_failing(real, fd, pieces, count);
 }
 
 int close(int fd) {

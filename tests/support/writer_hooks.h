@@ -18,7 +18,10 @@
 //   a name that is not hidden, as a write in place does once the new content went into the target, the writer holds
 //   there first, for half a second;
 // - refuse_lock: flock on a file or folder in the folder (or below it) fails with ENOLCK, as on file systems that
-//   refuse locks (some NFS, FUSE and CIFS mounts).
+//   refuse locks (some NFS, FUSE and CIFS mounts);
+// - fail_write: the first write (write, writev) into a file named `failing` in the folder or below it (a file a
+//   library writes by name in the user's private folder) fails with EIO, once in the process, as a device's error
+//   or a quota met for a moment; the writes after it go through.
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
 // it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
 // (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
@@ -31,7 +34,7 @@
 namespace qn_test {
 
 struct write_hook_arming {
-  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock };
+  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock, fail_write };
   action what = action::none;
   std::string folder;             // absolute, without links on the way
   std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it
@@ -39,6 +42,7 @@ struct write_hook_arming {
   std::string victim_folder;
   std::string moved_to;  // swap: where the new entries go
   int notify = -1;       // pause and the holds: the stopped process's id is written here
+  std::string failing;   // fail_write: the name of the file whose first write fails
 };
 
 // Arms the calls in this process (what = none disarms).

@@ -57,6 +57,7 @@
 #include "kernel/scene/qn_geom_feature.h"
 #include "kernel/scene/qn_geom_part.h"
 #include "kernel/scene/qn_geom_scene.h"
+#include "outside/occt_files/kept_write_reason.h"
 
 namespace qnlab {
 namespace {
@@ -288,7 +289,9 @@ bool write_step(const qnGeomScene& scene, const std::filesystem::path& target, c
 
   // The target is the name the library's write path hands its writers (inside a private folder of the write),
   // so OpenCASCADE writes it by name and the path renames it into place once whole.
-  return writer.Write(target.c_str()) == IFSelect_RetDone && step_strings::encode_file(target);
+  // OpenCASCADE keeps no reason of a failed write of its own: the file's calls are watched for it.
+  return occt_files::write_keeping_reason(target, [&] { return writer.Write(target.c_str()) == IFSelect_RetDone; }) &&
+         step_strings::encode_file(target);
 }
 
 }  // namespace

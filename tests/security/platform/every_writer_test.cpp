@@ -58,6 +58,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/acl.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -3184,6 +3185,214 @@ TEST_F(EveryWriter, StandardOutputIsWrittenInAPidNamespaceThatSharesProc) {
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
     EXPECT_EQ(Entries(cell.shared), std::set<std::string>{"log.txt"});
   });
+}
+
+// Temporary folders (TMPDIR) that must not hold the user's private folder: one others may move names in, one that
+// cannot hold it, one that is full. Each cell has a temporary folder and a cache folder of its own ("tmp" and "cache"
+// beside its folders) and no runtime folder.
+
+// Makes `mode` (0: missing; kNotAFolder: a file) the temporary folder of the cell's process and the programs it
+// starts, and `cache` its cache folder (empty: one others may write, which will not do); answers the temporary folder.
+constexpr mode_t kNotAFolder = 1;
+fs::path TemporaryFolderOfCell(const fs::path& cell_root, mode_t mode, bool cache) {
+  const fs::path temporary = cell_root / "tmp";
+  if (mode == kNotAFolder) {
+    std::ofstream(temporary) << "not a folder";
+  } else if (mode != 0) {
+    OwnTemporaryFolder(temporary, mode);
+  }
+  setenv("TMPDIR", temporary.c_str(), 1);
+  const fs::path cached = cell_root / "cache";
+  fs::create_directories(cached);
+  chmod(cached.c_str(), cache ? 0700 : 0777);
+  setenv("XDG_CACHE_HOME", cached.c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
+  return temporary;
+}
+
+// Every name made in a folder, even for a moment (inotify), from the object's making until names() is asked.
+class NamesMadeIn {
+ public:
+  explicit NamesMadeIn(const fs::path& folder) : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (watch_ >= 0) inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  ~NamesMadeIn() {
+    if (watch_ >= 0) close(watch_);
+  }
+  NamesMadeIn(const NamesMadeIn&) = delete;
+  NamesMadeIn& operator=(const NamesMadeIn&) = delete;
+
+  std::set<std::string> names() const {
+    std::set<std::string> made;
+    alignas(inotify_event) char events[1 << 16];
+    for (ssize_t count; watch_ >= 0 && (count = read(watch_, events, sizeof events)) > 0;) {
+      for (const char* at = events; at < events + count;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0) made.insert(event->name);
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return made;
+  }
+
+ private:
+  int watch_;
+};
+
+// A temporary folder others may write without the sticky bit (open to all, or a team's setgid folder), where a
+// co-worker made the private folder's name first: he could rename any folder made there away and put one of his own
+// in its place, into which a library would write the user's file by name. Every writer writes its output and makes
+// nothing there, not even for a moment: its private folder goes into the cache folder.
+TEST_F(EveryWriter, InATemporaryFolderOthersMayRenameInNothingOfTheWriteIsMade) {
+  const struct {
+    const char* name;
+    mode_t mode;
+  } folders[] = {{"a temporary folder open to all, not sticky", 0777},
+                 {"a team's setgid temporary folder, not sticky", 02775}};
+  ForEachWriterSideBySide("a temporary folder others may rename in", [&](const Writer& writer) {
+    std::vector<std::string> found;
+    for (const auto& folder : folders) {
+      const Cell cell = NewCell(writer);
+      const fs::path temporary = TemporaryFolderOfCell(cell.shared.parent_path(), folder.mode, true);
+      const fs::path taken = temporary / ("qnlab-" + std::to_string(geteuid()));
+      if (mkdir(taken.c_str(), 0777) != 0 || chmod(taken.c_str(), 0777) != 0)
+        return std::vector<std::string>{std::string("the co-worker's folder cannot be made: ") + std::strerror(errno)};
+      if (geteuid() == 0) lchown(taken.c_str(), kCoWorker, kCoWorker);
+      const NamesMadeIn made(temporary);
+      const Outcome outcome = writer.write(cell.target);
+      Add(found, WrittenFaults(writer, outcome, cell.target), folder.name);
+      if (const std::set<std::string> names = made.names(); !names.empty())
+        found.push_back(std::string(folder.name) + ": made there: " + Listed(names));
+      if (!Entries(taken).empty()) found.push_back(std::string(folder.name) + ": the co-worker's folder was filled");
+      if (const std::set<std::string> left = LeftBeside(writer, cell.shared); !left.empty())
+        found.push_back(std::string(folder.name) + ": left in the folder: " + Listed(left));
+    }
+    return found;
+  });
+}
+
+// A temporary folder that cannot hold the private folder (missing, a file): with a cache folder of the user's the
+// writer writes there as anywhere; without one, it writes or says why with the temporary folder's reason (never
+// "Bad file descriptor", as for a library handed a descriptor's name in place of a file's).
+TEST_F(EveryWriter, WhereTheTemporaryFolderCannotHoldThePrivateFolderTheWriteGoesElsewhereOrSaysWhy) {
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool cache;
+    int reason;
+  } cases[] = {{"a missing temporary folder", 0, true, ENOENT},
+               {"a file as the temporary folder", kNotAFolder, true, ENOTDIR},
+               {"a missing temporary folder, no cache folder", 0, false, ENOENT},
+               {"a file as the temporary folder, no cache folder", kNotAFolder, false, ENOTDIR}};
+  ForEachWriterSideBySide("a temporary folder that cannot hold the private folder", [&](const Writer& writer) {
+    std::vector<std::string> found;
+    for (const auto& c : cases) {
+      const Cell cell = NewCell(writer);
+      TemporaryFolderOfCell(cell.shared.parent_path(), c.mode, c.cache);
+      const Outcome outcome = writer.write(cell.target);
+      if (c.cache || outcome.written) {
+        Add(found, WrittenFaults(writer, outcome, cell.target), c.name);
+      } else if (!Holds(outcome.said, std::strerror(c.reason))) {
+        found.push_back(std::string(c.name) + ": the reason \"" + std::strerror(c.reason) +
+                        "\" is not said; said: " + outcome.said);
+      }
+      if (const std::set<std::string> left = LeftBeside(writer, cell.shared); !left.empty())
+        found.push_back(std::string(c.name) + ": left in the folder: " + Listed(left));
+    }
+    return found;
+  });
+}
+
+// A write of `target`, which held the old file: written, or said failed with `reason` and the old file kept;
+// nothing left beside the target either way. The faults.
+std::vector<std::string> FailedWithReason(const Writer& writer, const fs::path& target, const Outcome& outcome,
+                                          const char* reason) {
+  std::vector<std::string> found;
+  if (outcome.written) {
+    Add(found, WrittenFaults(writer, outcome, target));
+  } else {
+    if (!Holds(outcome.said, reason))
+      found.push_back(std::string("the failure does not say \"") + reason + "\"; said: " + outcome.said);
+    if (Read(target) != kOldText) found.push_back("the old file did not stay as it was");
+  }
+  if (const std::set<std::string> left = LeftBeside(writer, target.parent_path()); !left.empty())
+    found.push_back("left in the folder: " + Listed(left));
+  return found;
+}
+
+// A library that writes its file by name in the user's private temporary folder (OpenCASCADE's STEP and IGES
+// writers, the kernel library's writers, the spreadsheet library) meets a failure in its own write there: the
+// temporary folder is full, or the first write into the file fails with an I/O error and the writes after it go
+// through (as a device's error or a quota met for a moment), which the library itself may pass over. The writer says
+// it failed with the system's reason, the old file stays and nothing is left; a writer that needs no such file
+// writes.
+TEST_F(EveryWriter, AFailedWriteInsideALibraryThatWritesByNameSaysTheReason) {
+  const bool mounting = MountingMissing(tmp.path() / "probe").empty();
+  const struct {
+    const char* name;
+    bool full;  // else the first write fails
+    const char* reason;
+  } cases[] = {{"a full temporary folder", true, "No space left on device"},
+               {"an I/O error in the library's first write", false, "Input/output error"}};
+  ForEachWriterSideBySide("a failed write inside a library", [&](const Writer& writer) -> std::vector<std::string> {
+    std::vector<std::string> found;
+    for (const auto& c : cases) {
+      if (c.full && !mounting) continue;
+      const Cell cell = NewCell(writer);
+      const fs::path temporary = TemporaryFolderOfCell(cell.shared.parent_path(), 0700, true);
+      PlantOldFile(cell.target, 0644);
+      if (c.full) {
+        // In a child of its own, whose mount namespace is its own.
+        const std::vector<std::string> faults = FaultsInChild(
+            [&]() -> std::vector<std::string> {
+              if (const std::string mounted = MountSmallFileSystem(temporary); !mounted.empty()) return {mounted};
+              FillUp(temporary / "filler");
+              return FailedWithReason(writer, cell.target, writer.write(cell.target), c.reason);
+            },
+            300);
+        Add(found, faults, c.name);
+        continue;
+      }
+      write_hook_arming arming;
+      arming.what = hook::fail_write;
+      arming.folder = temporary.string();
+      arming.failing = writer.file;
+      Add(found, FailedWithReason(writer, cell.target, WriteArmed(writer, cell.target, arming), c.reason), c.name);
+    }
+    return found;
+  });
+}
+
+// Where another user took the private folder's name in a shared sticky temporary folder, a write in place (the file
+// in a folder that takes no new name, 0555) keeps the old content in a folder of its own beside that name; a signal
+// that ends the writer while it writes in place leaves the file whole and no folder of the write's in the temporary
+// folder. Where the old content goes is the one writer's choice, whichever writer hands it the content: the
+// representing writers. Root plays the user (AsAPlainUser).
+TEST_F(EveryWriter, ASignalDuringAWriteInPlaceBesideATakenPrivateFolderLeavesNoFolderThere) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
+  ForEachWriterSideBySide(
+      "a signal during a write in place beside a taken private folder",
+      [&](const Writer& writer) -> std::vector<std::string> {
+        const Cell cell = NewCell(writer);
+        const fs::path temporary = TemporaryFolderOfCell(cell.shared.parent_path(), 01777, true);
+        const std::string own = "qnlab-" + std::to_string(geteuid());
+        if (mkdir((temporary / own).c_str(), 0777) != 0 || lchown((temporary / own).c_str(), kCoWorker, kCoWorker) != 0)
+          return {std::string("the co-worker's folder cannot be made: ") + std::strerror(errno)};
+        PlantOldFile(cell.target, 0644);
+        chmod(cell.shared.c_str(), 0555);
+        if (const std::string plain = AsAPlainUser(); !plain.empty()) return {plain};
+        std::vector<std::string> found;
+        if (!SignalledWhereStopped(writer, cell, hook::hold_cut, SIGTERM))
+          found.push_back("the write ended without a step to stop at");
+        const std::string now = Read(cell.target);
+        if (now != kOldText && !writer.looks_written(now))
+          found.push_back("the file holds neither the old content nor the whole output: " + now.substr(0, 80));
+        std::set<std::string> left = Entries(temporary);
+        left.erase(own);
+        if (!left.empty()) found.push_back("left in the temporary folder: " + Listed(left));
+        return found;
+      },
+      Rows::representing);
 }
 
 }  // namespace

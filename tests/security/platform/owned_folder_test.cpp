@@ -2,15 +2,18 @@
 // once their process has gone, kept while it (or a program it started) still runs, never through a link.
 #include "platform/owned_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +25,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A child process that makes a folder of its own and then either ends without removing it (as a crash or
 // SIGKILL would leave it) or waits to be killed. Answers the folder and the child's id.
@@ -156,6 +164,71 @@ TEST(OwnedFolder, RemovalAtAnEndBySignalLeavesFoldersThatStartedProgramsHold) {
   platform::remove_owned_folders();
   EXPECT_FALSE(fs::exists(plain.path()));
   EXPECT_TRUE(fs::exists(held.path()));
+}
+
+// An end by a signal comes while a thread of the process still makes files in a folder (a library writing its file
+// there by name, the moment after the folder was made): the folder goes all the same, with what the thread made
+// meanwhile, and the thread can make nothing there afterwards.
+TEST(OwnedFolder, AFolderAThreadStillFillsGoesAtAnEndBySignal) {
+  qn_test::scoped_tmpdir tmp;
+  platform::owned_folder folder("write-");
+  const fs::path path = folder.path();
+  ASSERT_FALSE(path.empty());
+  // A burst of files, as a library writes its file and its notes; it stops where the folder has gone.
+  std::atomic<int> made{0};
+  std::thread filling([&] {
+    for (int n = 0; n < 5000; ++n) {
+      const int fd =
+          open((path / ("part-" + std::to_string(n) + ".stp")).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0) break;
+      close(fd);
+      ++made;
+    }
+  });
+  while (made < 100) std::this_thread::yield();
+  platform::remove_owned_folders();
+  const bool gone = !fs::exists(fs::symlink_status(path));
+  filling.join();
+  EXPECT_TRUE(gone) << "left: " << (fs::exists(path) ? std::distance(fs::directory_iterator(path), {}) : 0)
+                    << " entries of " << made << " made";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+}
+
+// A folder removed only while empty (where the one writer keeps the old content of a file it writes in place) has no
+// lock file; it goes with its object and at an end by a signal when nothing is left in it, and stays with what is
+// left in it otherwise (a copy of old content that could not be put back).
+TEST(OwnedFolder, AFolderRemovedOnlyWhileEmptyStaysWithWhatIsLeftInIt) {
+  qn_test::scoped_tmpdir tmp;
+  const struct {
+    const char* name;
+    bool left;  // a file is left in it
+    bool by_signal;
+  } cases[] = {{"empty, its object's end", false, false},
+               {"empty, an end by a signal", false, true},
+               {"a file left, its object's end", true, false},
+               {"a file left, an end by a signal", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path path;
+    {
+      platform::owned_folder folder("", platform::owned_folder::removal::when_empty);
+      path = folder.path();
+      ASSERT_FALSE(path.empty());
+      EXPECT_TRUE(fs::is_empty(path)) << "a lock file or more";
+      if (c.left) std::ofstream(path / ".qnold-abcdefgh") << "the old content";
+      if (c.by_signal) {
+        platform::remove_owned_folders();
+        EXPECT_EQ(fs::exists(path), c.left);
+      }
+    }
+    EXPECT_EQ(fs::exists(path), c.left);
+    if (c.left) {
+      EXPECT_EQ(Read(path / ".qnold-abcdefgh"), "the old content");
+    }
+    EXPECT_EQ(platform::sweep_abandoned_folders(), 0);
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
 }
 
 }  // namespace
