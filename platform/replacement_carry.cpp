@@ -181,10 +181,8 @@ void remove_if_still(int folder, const std::string& name, int file) {
 }
 
 // Writes the content open as `content` into the file open as `file` once more as a shell's redirection does: opened
-// anew and cut at the open. Some file systems take a file's content only so: rclone without its cache refuses writes
-// through a descriptor open for reading too, and an SFTP server may refuse to cut an open file (sshfs sends that as
-// FSETSTAT) where it cuts one at its open. 0, or the errno of the step that failed; `first` where the file cannot be
-// opened anew.
+// anew and cut at the open. An SFTP server may refuse to cut an open file (sshfs sends that as FSETSTAT) where it
+// cuts one at its open. 0, or the errno of the step that failed; `first` where the file cannot be opened anew.
 int write_as_a_shell(int file, int content, const timespec* times, int first) {
   const int shell = reopened(file, O_WRONLY | O_TRUNC);
   if (shell < 0) return first;
@@ -290,20 +288,24 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
     if (const int error = kept->name_for_good(kOldContentPrefix, kept_name); error != 0) return error;
   }
   int cause = 0;
-  if (!copy_content(content, old) || (times != nullptr && futimens(old, times) != 0) || fsync(old) != 0)
+  bool only_cut = false;
+  if (!copy_content(content, old, &only_cut) || (times != nullptr && futimens(old, times) != 0) || fsync(old) != 0)
     cause = errno != 0 ? errno : EIO;
-  // Refused as it was written: once more as a shell writes, now that the old content is kept.
-  if (refused(cause) && kept != nullptr) cause = write_as_a_shell(old, content, times, cause);
+  // All written but the cut refused: once more as a shell writes, now that the old content is kept. A write itself
+  // refused is not tried again so: a file system that refuses it (rclone without its cache) may empty the file when
+  // the descriptor it refused is closed, after the second write.
+  if (only_cut && refused(cause) && kept != nullptr) cause = write_as_a_shell(old, content, times, cause);
   // A failed write puts the old content back, from the file's start, through a descriptor that wrote nothing yet;
   // only where that fails too does its copy stay.
   bool back = cause == 0;
   if (kept != nullptr && !back) {
     int writing_back = reopened(old, O_WRONLY);
     const int into = writing_back >= 0 ? writing_back : old;
-    back = copy_content(kept->fd(), into) && fsync(into) == 0;
+    bool only_cut_back = false;
+    back = copy_content(kept->fd(), into, &only_cut_back) && fsync(into) == 0;
     const int refusal = errno;
     close_quietly(writing_back);
-    if (!back && refused(refusal)) back = write_as_a_shell(old, kept->fd(), nullptr, refusal) == 0;
+    if (only_cut_back && refused(refusal)) back = write_as_a_shell(old, kept->fd(), nullptr, refusal) == 0;
   }
   if (kept != nullptr && back) remove_if_still(kept_folder, kept_name, kept->fd());
   return cause;

@@ -31,9 +31,9 @@ inline constexpr char kOldContentPrefix[] = ".qnold-";
 // (`readable`), its content is first copied into a new file in the folder open as `keep_in` (or, where the file
 // system there gives a new file more than 0600, in the folder `private_folder` opens, -1 when there is none), which
 // gets its name only once it holds all of the old content and keeps it until the write is over; a write that fails
-// puts it back. Where the file system refuses that write (or the put back), it is done once more as a shell's
-// redirection writes: the file opened anew and cut at the open. An end by a signal waits while the file is written.
-// 0, or the errno of the step that failed.
+// puts it back. Where the file system refuses only the cut of that write (or of the put back), it is done once more
+// as a shell's redirection writes: the file opened anew and cut at the open. An end by a signal waits while the file is
+// written. 0, or the errno of the step that failed.
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
                    const timespec* times);
 

@@ -133,7 +133,8 @@ bool write_fully(int fd, const char* data, std::size_t size) {
   return written_all;
 }
 
-bool copy_content(int from, int to) {
+bool copy_content(int from, int to, bool* only_cut_failed) {
+  if (only_cut_failed != nullptr) *only_cut_failed = false;
   struct stat shown {};
   if (fstat(from, &shown) != 0) return false;
   const off_t size = shown.st_size;
@@ -170,7 +171,9 @@ bool copy_content(int from, int to) {
   // Cut only where there is more: some FUSE servers (fusefat) refuse to truncate at all.
   struct stat written {};
   if (fstat(to, &written) != 0) return false;
-  return written.st_size == out || ftruncate(to, out) == 0;
+  if (written.st_size == out || ftruncate(to, out) == 0) return true;
+  if (only_cut_failed != nullptr) *only_cut_failed = true;
+  return false;
 }
 
 temporary_content::~temporary_content() {

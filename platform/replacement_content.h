@@ -21,8 +21,9 @@ inline constexpr char kTemporaryPrefix[] = ".qnwrite-";
 bool write_fully(int fd, const char* data, std::size_t size);
 
 // Copies what the file open as `from` holds into the file open as `to` from its start, and cuts `to` to that
-// length; false with errno when a step fails.
-bool copy_content(int from, int to);
+// length; false with errno when a step fails. `only_cut_failed` (when given) tells whether all was written and
+// only the cut failed.
+bool copy_content(int from, int to, bool* only_cut_failed = nullptr);
 
 // Eight random letters and digits, for names nobody can guess.
 std::string random_letters();

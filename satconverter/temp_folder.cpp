@@ -14,15 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Why `folder` (the user's private temporary folder or the translators' folder in it) cannot be used.
-std::string unusable_reason(const fs::path& folder) {
+// Why `folder` (the user's private temporary folder or the translators' folder in it) cannot be used; `why`: the
+// errno the failed look for it left. Nothing is made to find out: the folder's parent may be one others can write.
+std::string unusable_reason(const fs::path& folder, int why) {
   struct stat status {};
-  if (lstat(folder.c_str(), &status) != 0) {
-    const int missing = errno;
-    // The folder is not there: what making it says (its parent missing or not writable).
-    if (missing == ENOENT && mkdir(folder.c_str(), 0700) != 0) return platform::system_reason(errno);
-    return platform::system_reason(missing);
-  }
+  if (lstat(folder.c_str(), &status) != 0) return platform::system_reason(why != 0 ? why : errno);
   if (S_ISLNK(status.st_mode)) return "it is a symbolic link";
   if (!S_ISDIR(status.st_mode)) return "it is not a folder";
   if (status.st_uid != geteuid()) return "it belongs to another user";
@@ -30,8 +26,15 @@ std::string unusable_reason(const fs::path& folder) {
 }
 
 std::optional<std::string> find_temp_path() {
+  errno = 0;
   const fs::path user = platform::user_temp_folder();
-  const fs::path folder = user.empty() ? fs::path() : platform::private_subfolder(user, "satconverter");
+  int why = errno;
+  fs::path folder;
+  if (!user.empty()) {
+    errno = 0;
+    folder = platform::private_subfolder(user, "satconverter");
+    why = errno;
+  }
   if (!folder.empty()) return folder.string();
   // Said once per run: the translators then run in the caller's folder, which holds the caller's files.
   const fs::path unusable =
@@ -39,7 +42,7 @@ std::optional<std::string> find_temp_path() {
   std::fprintf(stderr,
                "qnlab_SatConverterExe: the private temporary folder %s cannot be used (%s): the translators' logs "
                "are neither written nor removed\n",
-               unusable.c_str(), unusable_reason(unusable).c_str());
+               unusable.c_str(), unusable_reason(unusable, why).c_str());
   return std::nullopt;
 }
 

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -547,6 +548,37 @@ TEST_F(ConverterProgram, WithoutItsPrivateFolderTheCallersFilesStay) {
       EXPECT_TRUE(fs::is_empty(elsewhere));
     }
   }
+}
+
+// Where the temporary folder is one others may move names in and no folder only the user reaches can be had
+// elsewhere, the converter makes nothing there, not even to find out why, and says the reason the look gave.
+TEST_F(ConverterProgram, WhereNoPrivateFolderCanBeHadNothingIsMadeInASharedTemporaryFolder) {
+  write_demo_sat("block", BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  const fs::path shared = tmp.path() / "shared-tmp";
+  fs::create_directories(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  const fs::path no_cache = tmp.path() / "cache-is-a-file";
+  write_text(no_cache, "");
+  // The run's environment, each variable put back as it was afterwards.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+    const char* value = getenv(name);
+    saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+  }
+  setenv("TMPDIR", shared.c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("XDG_CACHE_HOME", no_cache.c_str(), 1);
+  const run_result run = run_converter({"/COMMAND:SAT2STEP", "/INFILE:block.sat", "/OUTFILE:out.stp"}, work);
+  for (const auto& [name, value] : saved) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(shared)) << run.err;
+  EXPECT_NE(run.err.find("cannot be used ("), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("No such file or directory"), std::string::npos) << run.err;
 }
 
 TEST_F(ConverterProgram, StepTranslatorStartFailureStopsTheStartWithoutAStop) {
