@@ -37,6 +37,11 @@ function(qn_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qn_own_tmpdir GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests ${QN_GENERATED_DIR})
+  target_precompile_headers(${name} REUSE_FROM qn_test_pch)
+  target_compile_options(${name} PRIVATE ${QN_TEST_PCH_OPTIONS})
+  if(QN_PCH_COMPILER_LAUNCHER)
+    set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER ${QN_PCH_COMPILER_LAUNCHER})
+  endif()
   set(tmp ${PROJECT_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${tmp})
   gtest_discover_tests(${name}
@@ -93,6 +98,22 @@ if(QN_BUILD_TESTS)
   # Every test program's private temporary folder, compiled once and linked into each (as objects: a static
   # library's member that no code calls would be left out by the linker).
   add_library(qn_own_tmpdir OBJECT ${PROJECT_SOURCE_DIR}/tests/support/own_tmpdir.cpp)
+  # GoogleTest's and the standard library's headers take most of a test file's compile time. They are
+  # compiled once, into a header every test program reads precompiled; this program of nothing is made with
+  # the test programs' own options, so that the header fits them all.
+  add_executable(qn_test_pch ${PROJECT_SOURCE_DIR}/tests/support/precompiled_main.cpp)
+  target_link_libraries(qn_test_pch PRIVATE GTest::gtest Threads::Threads)
+  # A precompiled header is used only with the macros it was made with, and the window toolkit's test programs
+  # get 64-bit file offsets and -pthread from the toolkit's options: every test program is compiled with them
+  # (on a 64-bit system with threads in the C library they change no type and no call).
+  set(QN_TEST_PCH_OPTIONS -D_FILE_OFFSET_BITS=64 -pthread)
+  target_compile_options(qn_test_pch PRIVATE ${QN_TEST_PCH_OPTIONS})
+  target_precompile_headers(qn_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <chrono> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map> <memory>
+    <set> <sstream> <string> <thread> <vector> <fcntl.h> <sys/stat.h> <unistd.h>)
+  if(QN_PCH_COMPILER_LAUNCHER)
+    set_property(TARGET qn_test_pch PROPERTY CXX_COMPILER_LAUNCHER ${QN_PCH_COMPILER_LAUNCHER})
+  endif()
 endif()
 if(QN_BUILD_BENCH)
   find_package(benchmark REQUIRED)

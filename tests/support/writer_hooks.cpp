@@ -1,5 +1,8 @@
 // The calls stand in front of the C library's through the dynamic linker: a program's own definitions, and a
 // preloaded library's, come before the C library's for every caller; each passes on to the next definition.
+// Both the plain calls and their 64-bit twins are stood in front of here: with 64-bit offsets asked for (the test
+// programs are compiled so), the headers would make the plain names the twins' and each would be defined twice.
+#undef _FILE_OFFSET_BITS
 #include "support/writer_hooks.h"
 
 #include <dirent.h>
