@@ -99,7 +99,7 @@ std::filesystem::path private_folder_in(const std::filesystem::path& place, bool
   return folder;
 }
 
-// $XDG_RUNTIME_DIR where it is a folder of the user's that only the user reaches, as its specification asks.
+// $XDG_RUNTIME_DIR where it is a folder of the user's that only the user reaches, as the XDG base folders define it.
 std::filesystem::path runtime_folder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime == nullptr || runtime[0] != '/') return {};

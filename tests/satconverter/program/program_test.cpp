@@ -26,7 +26,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +34,7 @@
 #include "outside/solid_modeller/sat_codec.h"
 #include "qn_test_paths.h"
 #include "support/demo_solids.h"
+#include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
 
 extern char** environ;
@@ -559,22 +559,13 @@ TEST_F(ConverterProgram, WhereNoPrivateFolderCanBeHadNothingIsMadeInASharedTempo
   ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
   const fs::path no_cache = tmp.path() / "cache-is-a-file";
   write_text(no_cache, "");
-  // The run's environment, each variable put back as it was afterwards.
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-  for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-    const char* value = getenv(name);
-    saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-  }
-  setenv("TMPDIR", shared.c_str(), 1);
-  unsetenv("XDG_RUNTIME_DIR");
-  setenv("XDG_CACHE_HOME", no_cache.c_str(), 1);
-  const run_result run = run_converter({"/COMMAND:SAT2STEP", "/INFILE:block.sat", "/OUTFILE:out.stp"}, work);
-  for (const auto& [name, value] : saved) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
+  run_result run;
+  {
+    const qn_test::scoped_env kept({"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"});
+    setenv("TMPDIR", shared.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_CACHE_HOME", no_cache.c_str(), 1);
+    run = run_converter({"/COMMAND:SAT2STEP", "/INFILE:block.sat", "/OUTFILE:out.stp"}, work);
   }
   EXPECT_TRUE(fs::is_empty(shared)) << run.err;
   EXPECT_NE(run.err.find("cannot be used ("), std::string::npos) << run.err;
