@@ -25,6 +25,7 @@
 
 #include "platform/replacement_choice.h"
 #include "platform/replacement_content.h"
+#include "platform/replacement_target.h"
 
 namespace platform::replacement {
 
@@ -308,6 +309,81 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
     if (only_cut_back && refused(refusal)) back = write_as_a_shell(old, kept->fd(), nullptr, refusal) == 0;
   }
   if (kept != nullptr && back) remove_if_still(kept_folder, kept_name, kept->fd());
+  return cause;
+}
+
+namespace {
+
+// Where the file open as `folder` lies, for a message: its name as /proc shows it.
+std::string path_of(int folder) {
+  const std::string own = "/proc/self/fd/" + std::to_string(folder);
+  char path[4096];
+  const ssize_t length = readlink(own.c_str(), path, sizeof path);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof path ? std::string(path, length) : std::string();
+}
+
+// Opens the file open as `file` for writing with the cut at the open, writes what `content` holds into it and looks at
+// what landed: 0, or the errno of the step that failed (`opened` false where the open failed).
+int write_cut_at_open(int file, int content, const timespec* times, const landing& at, bool keep_open, int& written,
+                      bool& opened, std::string& seen) {
+  written = reopened(file, O_WRONLY | O_TRUNC);
+  opened = written >= 0;
+  if (!opened) return errno != 0 ? errno : EIO;
+  off_t size = 0;
+  if (!copy_bytes(content, written, size) || (times != nullptr && futimens(written, times) != 0)) {
+    const int cause = errno != 0 ? errno : EIO;
+    close_quietly(written);
+    return cause;
+  }
+  const int cause = flush_and_look(written, size, at, keep_open, seen);
+  if (cause != 0) close_quietly(written);
+  return cause;
+}
+
+}  // namespace
+
+int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, const timespec* times, const landing& at,
+                            bool keep_open, shell_write& result) {
+  result = {};
+  const exclusive_lock one_at_a_time(old);
+  temporary_content kept;
+  std::string kept_name;
+  off_t kept_size = 0;
+  if (readable) {
+    if (const int error = kept.make(keep_in, 0600); error != 0) return error;
+    // Unnamed (or under its hidden temporary name) until it holds all of the old content.
+    if (!copy_bytes(old, kept.fd(), kept_size) || fsync(kept.fd()) != 0) return errno != 0 ? errno : EIO;
+  }
+  const in_place_write writing;
+  if (readable) {
+    if (const int error = kept.name_for_good(kOldContentPrefix, kept_name); error != 0) return error;
+  }
+  int written = -1;
+  bool opened = false;
+  const int cause = write_cut_at_open(old, content, times, at, keep_open, written, opened, result.seen);
+  if (cause == 0) {
+    if (keep_open) lseek(written, 0, SEEK_END);
+    result.fd = written;
+  }
+  if (!readable) return cause;
+  // A failed write puts the old content back the same way; only where the open for writing failed and the file
+  // shows the old content's size still was it left as it was.
+  bool back = cause == 0;
+  struct stat now {};
+  if (!back && !opened) back = synced_status(old, now) == 0 && now.st_size == kept_size;
+  if (!back) {
+    int putting_back = -1;
+    bool reopened_back = false;
+    std::string seen_back;
+    back = write_cut_at_open(old, kept.fd(), nullptr, at, false, putting_back, reopened_back, seen_back) == 0;
+  }
+  if (back) {
+    remove_if_still(keep_in, kept_name, kept.fd());
+  } else {
+    const std::string where = path_of(keep_in);
+    result.seen += std::string(result.seen.empty() ? "" : "; ") + "the old content is kept in " +
+                   (where.empty() ? kept_name : where + "/" + kept_name);
+  }
   return cause;
 }
 

@@ -8,6 +8,9 @@
 #include <time.h>
 
 #include <functional>
+#include <string>
+
+#include "platform/replacement_content.h"
 
 namespace platform::replacement {
 
@@ -36,5 +39,24 @@ inline constexpr char kOldContentPrefix[] = ".qnold-";
 // written. 0, or the errno of the step that failed.
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
                    const timespec* times);
+
+// What a write as a shell writes (write_as_a_shell_writes) leaves to its caller.
+struct shell_write {
+  int fd = -1;       // with keep_open: the descriptor written through, open for writing on at the file's end
+  std::string seen;  // where it failed: what was seen of what landed, beyond the error number
+};
+
+// Writes what the file open as `content` holds into the existing file open as `old` as a shell's redirection writes
+// it, for a file system that cannot show all (see file_system_shows_all()): `old` is open for reading only, or, where
+// the user may not read the file (`readable` false), as a path. Its old content is first copied into a new file in
+// the folder open as `keep_in`, which gets its name only once it holds all of it; then the file is opened anew for
+// writing with the cut at the open, written and flushed, `times` (when given) set, and what landed looked at
+// (flush_and_look(), at the name `at`; with `keep_open` by its descriptor only, which `result` then hands over). A
+// write that fails puts the old content back the same way and looks at it the same way; the copy is removed once
+// the old content stands whole in the file, else it stays and `result.seen` names where it lies. Two such writes of
+// one file follow one another (the file's lock), and an end by a signal waits while the file is written. 0, or the
+// errno of the step that failed.
+int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, const timespec* times, const landing& at,
+                            bool keep_open, shell_write& result);
 
 }  // namespace platform::replacement

@@ -7,15 +7,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/replacement_target.h"
 
@@ -55,6 +59,33 @@ std::mutex& writes_in_place() {
 // What open answers where the file system (or the kernel) has no unnamed files.
 bool without_unnamed_files(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+// How long what landed may show another size, unchanged, before the write counts as failed; and how long at most
+// it is looked at while it changes (an upload under way).
+constexpr auto kLandingSettles = std::chrono::seconds(2);
+constexpr auto kLandingLongest = std::chrono::seconds(60);
+
+// What the name `at` shows, asked of the file system itself: through a descriptor of its own for reading where the
+// name opens so (no link followed, no FIFO waited on), else by the name. 0, or -1 with errno.
+int landed_status(const landing& at, struct statx& status) {
+  constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE;
+  const int reading = openat(at.folder, at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (reading < 0 && (errno == ENOENT || errno == ESTALE)) return -1;
+  if (reading >= 0) {
+    const int result = statx(reading, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kWanted, &status);
+    const int cause = errno;
+    close(reading);
+    errno = cause;
+    return result;
+  }
+  return statx(at.folder, at.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, kWanted, &status);
+}
+
+std::string size_seen(long long shown, long long size) {
+  if (shown < size)
+    return "the file system kept " + std::to_string(shown) + " of the " + std::to_string(size) + " bytes written";
+  return "the file system shows " + std::to_string(shown) + " bytes where " + std::to_string(size) + " were written";
 }
 
 bool pwrite_fully(int fd, const char* data, std::size_t size, off_t at) {
@@ -133,8 +164,8 @@ bool write_fully(int fd, const char* data, std::size_t size) {
   return written_all;
 }
 
-bool copy_content(int from, int to, bool* only_cut_failed) {
-  if (only_cut_failed != nullptr) *only_cut_failed = false;
+bool copy_bytes(int from, int to, off_t& copied) {
+  copied = 0;
   struct stat shown {};
   if (fstat(from, &shown) != 0) return false;
   const off_t size = shown.st_size;
@@ -168,12 +199,67 @@ bool copy_content(int from, int to, bool* only_cut_failed) {
     in += count;
     out += count;
   }
+  copied = out;
+  return true;
+}
+
+bool copy_content(int from, int to, bool* only_cut_failed) {
+  if (only_cut_failed != nullptr) *only_cut_failed = false;
+  off_t out = 0;
+  if (!copy_bytes(from, to, out)) return false;
   // Cut only where there is more: some FUSE servers (fusefat) refuse to truncate at all.
   struct stat written {};
   if (fstat(to, &written) != 0) return false;
   if (written.st_size == out || ftruncate(to, out) == 0) return true;
   if (only_cut_failed != nullptr) *only_cut_failed = true;
   return false;
+}
+
+int flush_and_look(int& fd, off_t size, const landing& at, bool keep_open, std::string& seen) {
+  seen.clear();
+  if (fsync(fd) != 0) return errno != 0 ? errno : EIO;
+  // Kept open, the descriptor is all there is to look at; otherwise the name, once the file is closed, has the last
+  // word: a server that uploads at the release shows its old file until then.
+  if (keep_open) {
+    struct stat shown {};
+    if (synced_status(fd, shown) != 0) return errno;
+    if (shown.st_size == size) return 0;
+    seen = size_seen(shown.st_size, size);
+    return EIO;
+  }
+  const int closing = fd;
+  fd = -1;
+  // The close is where many such file systems upload what they hold (their flush): its failure is the write's.
+  if (close(closing) != 0 && errno != EINTR) return errno;
+  // Some upload only once the file is released, after the close returned, and may fail there; until then the name
+  // shows what they hold (gvfs), a moment later what the server has. The name is looked at through a new open for
+  // reading, which such a server answers only after the upload of the name's open stream (one stream a name there),
+  // until it shows what was written, or shows the same for a while (or no longer stands there).
+  const auto start = std::chrono::steady_clock::now();
+  auto changed = start;
+  auto pause = std::chrono::milliseconds(5);
+  long long last = -2;  // -1: no file of that name
+  for (;;) {
+    struct statx now {};
+    long long showing = -1;
+    if (landed_status(at, now) == 0) {
+      // Something else standing at the name now (a link swapped in) is for the caller to judge.
+      if (!S_ISREG(now.stx_mode) || static_cast<off_t>(now.stx_size) == size) return 0;
+      showing = static_cast<long long>(now.stx_size);
+    } else if (errno != ENOENT && errno != ESTALE) {
+      return errno;
+    }
+    const auto moment = std::chrono::steady_clock::now();
+    if (showing != last) {
+      last = showing;
+      changed = moment;
+    }
+    if (moment - changed >= kLandingSettles || moment - start >= kLandingLongest) break;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(100));
+  }
+  seen = last < 0 ? "the file system no longer shows the file after it was written" : size_seen(last, size);
+  return EIO;
 }
 
 temporary_content::~temporary_content() {

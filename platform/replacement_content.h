@@ -25,6 +25,23 @@ bool write_fully(int fd, const char* data, std::size_t size);
 // only the cut failed.
 bool copy_content(int from, int to, bool* only_cut_failed = nullptr);
 
+// Copies what the file open as `from` holds into the file open as `to` from its start, without cutting `to`;
+// `copied` gets the number of bytes. False with errno when a step fails.
+bool copy_bytes(int from, int to, off_t& copied);
+
+// A name in a folder open as `folder`: where a write on a file system that cannot show all is looked at once over.
+struct landing {
+  int folder = -1;
+  std::string name;
+};
+
+// Flushes the file open as `fd`, into which `size` bytes were written from its start, and looks at what landed, on a
+// file system that cannot show all (a FUSE server may drop a cut, keep fewer bytes than it took, or upload the file
+// only once it is released and fail there): with `keep_open` the size the descriptor shows; otherwise, once the
+// descriptor is closed (`fd` -1 then), the size the name `at` shows, looked at again while it changes. 0 when it
+// shows `size` bytes; EIO with `seen` saying what was seen where not, or the errno of the step that failed.
+int flush_and_look(int& fd, off_t size, const landing& at, bool keep_open, std::string& seen);
+
 // Eight random letters and digits, for names nobody can guess.
 std::string random_letters();
 

@@ -22,6 +22,7 @@
 #include "platform/replacement_content.h"
 #include "platform/replacement_target.h"
 #include "platform/temp_folder.h"
+#include "platform/write_failure.h"
 
 namespace platform {
 
@@ -86,9 +87,13 @@ struct replacement_file::state {
   std::string buffer;
   int error = 0;
   bool failed = false;
+  std::string seen;  // what a failed write saw beyond its error number, for the message
 
   bool fail() {
-    if (!failed) error = errno != 0 ? errno : EIO;
+    if (!failed) {
+      error = errno != 0 ? errno : EIO;
+      note_write_failure(target, error, seen);
+    }
     failed = true;
     errno = error;
     return false;
@@ -109,10 +114,10 @@ struct replacement_file::state {
   bool commit_stream(bool keep_open);
   bool commit_file(bool keep_open);
   bool place_new_file(bool& again);
-  bool make_in_place(bool& again);
+  bool make_in_place(bool& again, bool keep_open);
   bool new_file_content();
   bool replace_by_new_file();
-  bool replace_existing(const struct stat& shown, const struct stat& folder);
+  bool replace_existing(const struct stat& shown, const struct stat& folder, bool keep_open);
   bool still_judged_alike(const struct stat& opened, const struct stat& shown, const struct stat& folder) const;
   bool placed(int file, bool keep_open);
   bool finish(bool keep_open);
@@ -285,6 +290,8 @@ bool replacement_file::state::placed(int file, bool keep_open) {
     content.discard();
   }
   fd = file;
+  // Written as a shell writes, where the file was closed to look at what landed.
+  if (file < 0) return true;
   if (keep_open) return true;
   fd = -1;
   return close(file) == 0 || errno == EINTR || fail();
@@ -319,9 +326,10 @@ bool replacement_file::state::place_new_file(bool& again) {
 
 // Nothing stands at the target on a file system that cannot show all: the file is made there and the content written
 // into it, as a shell's redirection makes a new file (nothing hidden is linked or renamed where the file system may
-// number names on their own or refuse what it does not support). `again` when a file appeared meanwhile. An end by
-// a signal waits for the write; a write that fails takes away the file it made.
-bool replacement_file::state::make_in_place(bool& again) {
+// number names on their own or refuse what it does not support), and what landed is looked at (closed unless
+// `keep_open`). `again` when a file appeared meanwhile. An end by a signal waits for the write; a write that fails
+// takes away the file it made.
+bool replacement_file::state::make_in_place(bool& again, bool keep_open) {
   // From before the file is made: a signal that came between its making and the write would leave it empty.
   const in_place_write writing;
   const int made =
@@ -332,16 +340,21 @@ bool replacement_file::state::make_in_place(bool& again) {
   }
   timespec both[2];
   const timespec* set = stamps(both);
-  if (!copy_content(content.fd(), made) || (set != nullptr && futimens(made, set) != 0) || fsync(made) != 0) {
-    const int cause = errno != 0 ? errno : EIO;
-    struct stat status {};
-    if (fstat(made, &status) == 0 && still_there(parent, name, status.st_dev, status.st_ino))
-      unlinkat(parent, name.c_str(), 0);
-    close(made);
+  struct stat status {};
+  const bool known = fstat(made, &status) == 0;
+  off_t size = 0;
+  int file = made;
+  int cause = 0;
+  if (!copy_bytes(content.fd(), file, size) || (set != nullptr && futimens(file, set) != 0))
+    cause = errno != 0 ? errno : EIO;
+  if (cause == 0) cause = flush_and_look(file, size, {parent, name}, keep_open, seen);
+  if (cause != 0) {
+    close_quietly(file);
+    if (known && still_there(parent, name, status.st_dev, status.st_ino)) unlinkat(parent, name.c_str(), 0);
     return fail_with(cause);
   }
   content.discard();
-  fd = made;
+  fd = file;
   return true;
 }
 
@@ -358,17 +371,23 @@ bool replacement_file::state::replace_by_new_file() {
 
 // A regular file stands at the target: the new file is renamed over it when it carries all the old one has, else the
 // content is written into the old file, as a shell's redirection writes it.
-bool replacement_file::state::replace_existing(const struct stat& shown, const struct stat& folder) {
+bool replacement_file::state::replace_existing(const struct stat& shown, const struct stat& folder, bool keep_open) {
   if (!refuse_unwritable()) return false;
   if (protected_regular_refuses(shown, folder)) return fail_with(EACCES);
   // The folder's owner may change its names too (root, who may anyway, aside).
   const bool others_may_swap = others_can_write(folder) || (folder.st_uid != geteuid() && folder.st_uid != 0);
+  const folder_view view = look_at_folder(parent);
+  // Where the file system cannot show all, the file is opened for writing only as a shell opens it, cut at the open
+  // (some take no other open for writing, or drop a later cut): it is judged and its old content read through a
+  // descriptor for reading.
+  const bool as_a_shell = !view.shows_all;
   bool readable = true;
-  int old = open_existing(parent, name.c_str(), O_RDWR, others_may_swap);
+  int old = open_existing(parent, name.c_str(), as_a_shell ? O_RDONLY : O_RDWR, others_may_swap);
   if (old < 0 && errno == EACCES) {
     // A file the user may write but not read: written in place without a copy of what it held.
     readable = false;
-    old = open_existing(parent, name.c_str(), O_WRONLY, others_may_swap);
+    old = as_a_shell ? openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)
+                     : open_existing(parent, name.c_str(), O_WRONLY, others_may_swap);
   }
   struct stat judged {};
   if (old < 0 || synced_status(old, judged) != 0) {
@@ -381,7 +400,6 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
   }
   timespec both[2];
   const timespec* set = stamps(both);
-  const folder_view view = look_at_folder(parent);
   // Content made elsewhere (the folder takes no new name from the user, its file system cannot show all a file
   // carries or exposes new files) is written in place.
   const bool beside = content.made_in(parent);
@@ -422,6 +440,17 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
       return fail_with(place.error());
     }
   }
+  if (as_a_shell) {
+    shell_write written;
+    const int refusal =
+        write_as_a_shell_writes(old, readable, content.fd(), keep_in, set, {parent, name}, keep_open, written);
+    close(old);
+    seen = written.seen;
+    if (refusal != 0) return fail_with(refusal);
+    content.discard();
+    fd = written.fd;
+    return true;
+  }
   const int flags = fcntl(old, F_GETFL);
   if (flags >= 0) fcntl(old, F_SETFL, flags & ~O_NONBLOCK);
   const int refusal = write_in_place(
@@ -456,7 +485,7 @@ bool replacement_file::state::commit_file(bool keep_open) {
       if (errno != ENOENT) return fail();
       bool again = false;
       if (way_for_new_file(look_at_folder(parent)) == way::in_place) {
-        if (make_in_place(again)) return placed(fd, keep_open);
+        if (make_in_place(again, keep_open)) return placed(fd, keep_open);
       } else if (place_new_file(again)) {
         return placed(content.fd(), keep_open);
       }
@@ -467,7 +496,7 @@ bool replacement_file::state::commit_file(bool keep_open) {
     if (S_ISDIR(shown.st_mode)) return fail_with(EISDIR);
     struct stat folder {};
     if (fstat(parent, &folder) != 0) return fail();
-    if (S_ISREG(shown.st_mode)) return replace_existing(shown, folder) && placed(fd, keep_open);
+    if (S_ISREG(shown.st_mode)) return replace_existing(shown, folder, keep_open) && placed(fd, keep_open);
     return replace_by_new_file() && placed(content.fd(), keep_open);
   }
   return fail_with(EAGAIN);

@@ -185,7 +185,7 @@ int convert_step_to_sat(const std::string& input, const std::string& output, int
     if (!result.ok()) return report(show_errors, "api_save_entity_list", result);
     int error = 0;
     if (!platform::replace_file(output, text, platform::new_file_mode(), &error)) {
-      result = outcome(file_not_opened, platform::system_reason(error));
+      result = outcome(file_not_opened, platform::write_failure_reason(output, error));
       return tell_failure("cannot write " + output, result);
     }
     written = 1;

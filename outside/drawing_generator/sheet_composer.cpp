@@ -311,7 +311,7 @@ bool write_output(CTarvikLiteOperationLayout& operation, const CTarvikLiteOutput
     return false;
   }
   if (!platform::replace_file(target, bytes, platform::new_file_mode(), &refused)) {
-    errors << target << ": cannot be written: " << platform::system_reason(refused) << "\n";
+    errors << target << ": cannot be written: " << platform::write_failure_reason(target, refused) << "\n";
     return false;
   }
   return true;

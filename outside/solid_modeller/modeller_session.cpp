@@ -74,6 +74,6 @@ outcome write_by_name(const std::string& kind, const std::string& target, modell
   };
   if (platform::write_by_library(target, watched, &error)) return {};
   std::string message = kind + " file cannot be written: " + target;
-  if (error != 0) message += ": " + platform::system_reason(error);
+  if (error != 0) message += ": " + platform::write_failure_reason(target, error);
   return outcome(failure, message);
 }

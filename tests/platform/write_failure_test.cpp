@@ -47,4 +47,26 @@ TEST(WriteFailure, SaysTheFileAndTheReasonInTheBoxAndOnStandardError) {
   }
 }
 
+// What the writer saw beyond the error number follows the reason of that file's failure with that error, however
+// the path is spelled; another file, another error and a later failure that saw nothing say the reason alone.
+TEST(WriteFailure, WhatTheWriterSawFollowsTheReasonOfThatFailureOnly) {
+  platform::note_write_failure("/srv/out/a.stp", EIO, "the file system kept 100 of the 900 bytes written");
+  const struct {
+    const char* path;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {"/srv/out/a.stp", EIO, "Input/output error (the file system kept 100 of the 900 bytes written)"},
+      {"/srv/out/../out/./a.stp", EIO, "Input/output error (the file system kept 100 of the 900 bytes written)"},
+      {"/srv/out/b.stp", EIO, "Input/output error"},
+      {"/srv/out/a.stp", ENOSPC, "No space left on device"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::write_failure_reason(c.path, c.error), c.reason) << c.path;
+  EXPECT_EQ(platform::write_failure_text(L"The STEP file", "/srv/out/a.stp", EIO),
+            L"The STEP file /srv/out/a.stp could not be written: Input/output error (the file system kept 100 of the "
+            L"900 bytes written)");
+  platform::note_write_failure("/srv/out/a.stp", EIO, "");
+  EXPECT_EQ(platform::write_failure_reason("/srv/out/a.stp", EIO), "Input/output error");
+}
+
 }  // namespace

@@ -301,7 +301,7 @@ bool WriteDrawn(bool drawn, const std::string& bytes, const std::filesystem::pat
   }
   int cause = 0;
   if (!platform::replace_file(path, bytes, platform::new_file_mode(), &cause)) {
-    error = "cannot write " + path.string() + ": " + platform::system_reason(cause);
+    error = "cannot write " + path.string() + ": " + platform::write_failure_reason(path, cause);
     errno = cause;
     return false;
   }
@@ -367,7 +367,7 @@ bool WriteWorkbookFile(const Layout& layout, const std::filesystem::path& path, 
   const platform::owned_folder scratchFolder("workbook-");
   if (name.empty() || scratchFolder.path().empty()) {
     error = "cannot create " + path.string() + ": " +
-            (name.empty() ? platform::system_reason(out.error()) : "no private temporary folder");
+            (name.empty() ? platform::write_failure_reason(path, out.error()) : "no private temporary folder");
     cause = name.empty() ? out.error() : 0;
     return false;
   }
@@ -429,7 +429,7 @@ bool WriteWorkbookFile(const Layout& layout, const std::filesystem::path& path, 
   }
   if (!out.commit()) {
     cause = out.error();
-    error = "cannot write " + path.string() + ": " + platform::system_reason(cause);
+    error = "cannot write " + path.string() + ": " + platform::write_failure_reason(path, cause);
     return false;
   }
   return true;

@@ -721,7 +721,7 @@ class EveryWriter : public qn_test::demo_document {
     api->qnApiExports_SetValue(format, L"TARGETFILE", platform::utf8_to_wide(target.string()).c_str());
     errno = 0;
     const bool written = api->qnApiExports_DoExport2(format, scene != 0 ? scene : doc->GetScene(), 0);
-    return {written, written ? std::string() : platform::system_reason(errno)};
+    return {written, written ? std::string() : platform::write_failure_reason(target, errno)};
   }
 
   // A command of the document, answering its save dialog with the target: what it said in boxes and on
@@ -1826,6 +1826,17 @@ class Volumes {
     return Mounted(std::system(command.c_str()) == 0, folder, "sshfs could not mount");
   }
 
+  // The folder `from` served on `folder` through the tests' own FUSE server that uploads as it closes (see
+  // support/upload_fs.cpp), with `how` (its options).
+  std::string Uploading(const fs::path& from, const fs::path& folder, const std::string& how) {
+    fs::create_directories(from);
+    fs::create_directories(folder);
+    const std::string command = std::string(QN_TEST_UPLOAD_FS) + " '" + from.string() + "' '" + folder.string() + "' " +
+                                how + " >/dev/null 2>&1";
+    return Mounted(std::system(command.c_str()) == 0, folder,
+                   "the uploading file system could not mount (" + how + ")");
+  }
+
   // Unmounts every volume and lets its loop device go.
   void Unmount() {
     for (auto folder = mounted_.rbegin(); folder != mounted_.rend(); ++folder)
@@ -2578,6 +2589,99 @@ void OwnTemporaryFolder(const fs::path& folder, mode_t mode) {
   fs::create_directories(folder);
   chmod(folder.c_str(), mode);
   setenv("TMPDIR", folder.c_str(), 1);
+}
+
+// Where a failure said the copy of the old content lies ("the old content is kept in <path>"); empty where it names
+// none.
+fs::path KeptCopyNamed(const std::string& said) {
+  static const std::string kKept = "the old content is kept in ";
+  const std::size_t at = said.find(kKept);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + kKept.size();
+  return said.substr(from, said.find_first_of(")\n", from) - from);
+}
+
+// File systems that take a write only as a shell's redirection writes it and may not keep what they took, as object
+// stores and the desktop's network locations do (the tests' own FUSE server standing in, support/upload_fs.cpp):
+// - one that drops a cut made before the flush (s3fs) and opens an existing file for writing only with the cut at
+//   the open (gvfs): a new file is written, a file longer than the output is written and holds the output alone;
+// - one that uploads only at the release, after the close, and then keeps fewer bytes (a full FTP volume) or refuses
+//   the upload (a WebDAV server that refuses the PUT): a new file is said failed with what was seen, and nothing of
+//   it is left; an old file whose old content cannot be put back either is said failed, naming where the copy of
+//   its old content lies, which holds it whole;
+// - one whose first upload fails (a server that does not answer for a moment): the failure is said and the old
+//   content stands whole in the file again.
+// Nothing else is left on the server or in the user's private temporary folder.
+TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
+  std::string missing = VolumeToolsMissing({}, "");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  // The server's ways, each on a mount of its own; the cells below take them in this order.
+  const char* const mounts[] = {"--drop-cut --cut-only-at-open",
+                                "--upload-at-release --cut-only-at-open --release-keeps=100",
+                                "--upload-at-release --release-refuses", "--fail-uploads=1"};
+  const auto served = [&](std::size_t at) { return tmp.path() / ("served-" + std::to_string(at)); };
+  const auto shown = [&](std::size_t at) { return tmp.path() / ("shown-" + std::to_string(at)); };
+  Volumes mounted;
+  ForEachWriterSideBySide(
+      "a file system that uploads as it closes",
+      [&](const Writer& writer) {
+        std::vector<std::string> found;
+        const fs::path temporary = tmp.path() / ("tmp-" + std::to_string(getpid()));
+        OwnTemporaryFolder(temporary, 0700);
+        const auto cell = [&](std::size_t at) {
+          const Cell made = NewCell(writer, served(at));
+          return std::pair{made, shown(at) / made.shared.lexically_relative(served(at)) / writer.file};
+        };
+        const std::string longer(std::size_t{1} << 20, 'x');
+
+        const auto [dropping, dropping_target] = cell(0);
+        Add(found, WrittenFaults(writer, writer.write(dropping_target), dropping_target), "dropping cuts, a new file");
+        std::ofstream(dropping.target, std::ios::binary) << longer;
+        Add(found, WrittenFaults(writer, writer.write(dropping_target), dropping_target),
+            "dropping cuts, a longer file");
+        if (Holds(Read(dropping.target), std::string(64, 'x')))
+          found.push_back("dropping cuts, a longer file: the old content's tail stays after the output");
+        const auto [short_kept, short_target] = cell(1);
+        const Outcome cut_short = writer.write(short_target);
+        if (cut_short.written || !Holds(cut_short.said, "kept 100 of the"))
+          found.push_back("keeping 100 bytes, a new file: not said failed with what was kept; said: " + cut_short.said);
+        if (fs::exists(fs::symlink_status(short_kept.target)))
+          found.push_back("keeping 100 bytes, a new file: the cut file stays");
+
+        const auto [refusing, refusing_target] = cell(2);
+        PlantOldFile(refusing.target, 0644);
+        const Outcome refused = writer.write(refusing_target);
+        const fs::path copy = KeptCopyNamed(refused.said);
+        if (refused.written || copy.empty())
+          found.push_back("refusing uploads, an old file: not said failed naming the copy; said: " + refused.said);
+        else if (Read(copy) != kOldText)
+          found.push_back("refusing uploads, an old file: the copy named does not hold the old content");
+        if (!copy.empty()) fs::remove(copy);
+
+        const auto [failing, failing_target] = cell(3);
+        PlantOldFile(failing.target, 0644);
+        const Outcome failed = writer.write(failing_target);
+        if (failed.written) found.push_back("failing an upload: said written");
+        if (Read(failing.target) != kOldText) found.push_back("failing an upload: the old content is not back whole");
+
+        for (const auto& [name, made] :
+             {std::pair{"dropping cuts", dropping}, std::pair{"keeping 100 bytes", short_kept},
+              std::pair{"refusing uploads", refusing}, std::pair{"failing an upload", failing}}) {
+          std::set<std::string> left = LeftBeside(writer, made.shared);
+          if (!left.empty()) found.push_back(std::string(name) + ": left on the server: " + Listed(left));
+        }
+        std::set<std::string> left = Entries(temporary / ("qnlab-" + std::to_string(geteuid())));
+        std::erase_if(left, [](const std::string& name) { return !StartsWith(name, ".qn"); });
+        if (!left.empty()) found.push_back("left in the user's private temporary folder: " + Listed(left));
+        return found;
+      },
+      [&] {
+        std::string missing = Volumes::OwnNamespace();
+        for (std::size_t at = 0; at < std::size(mounts) && missing.empty(); ++at)
+          missing = mounted.Uploading(served(at), shown(at), mounts[at]);
+        return missing;
+      },
+      [&] { mounted.Unmount(); }, Rows::representing);
 }
 
 // Clears `flag` on the folders of the test's cells, so that the test's end can remove them also after a cell that
