@@ -17,6 +17,13 @@
 #include "qn_test_paths.h"
 #include "support/scoped_tmpdir.h"
 
+// Freed memory goes back to the allocator at once. The DWG reader plugin reads in a child forked from this
+// process and, in a sanitizer build, watches the child's resident memory against the read's memory bound (some
+// 260 MB for the looping drawing below). The sanitizer's quarantine keeps all that GDAL frees while it loops, and
+// that passed the bound within the job's 1 s on a fast core, so the looping reads were refused for memory,
+// not for the time these tests are about; without it the loop grows by under 15 MB a second.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0"; }
+
 namespace dwg_kit {
 namespace {
 
@@ -111,6 +118,14 @@ class DwgKit : public testing::Test {
   qn_test::scoped_tmpdir tmp_;
 };
 
+// Whether the kit refuses the drawing at `path`; one it reads after all is closed again, so that the failed
+// expectation is all a failing case leaves behind.
+bool refuses(const std::string& path) {
+  drawing* d = open_drawing(path.c_str(), 1, 0);
+  close_drawing(d);
+  return d == nullptr;
+}
+
 const char* const kCircle =
     "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n62\n3\n10\n50\n20\n50\n40\n50\n0\nENDSEC\n0\nEOF\n";
 
@@ -126,10 +141,10 @@ TEST_F(DwgKit, RefusesWhatItCannotRead) {
       {"empty.dxf", "", kNotADrawing},  // these file functions open an empty file
   };
   for (const refusal& c : cases) {
-    EXPECT_EQ(open_drawing(write(c.name, c.bytes).c_str(), 1, 0), nullptr) << c.name;
+    EXPECT_TRUE(refuses(write(c.name, c.bytes))) << c.name;
     EXPECT_EQ(error_number(), c.error) << c.name;
   }
-  EXPECT_EQ(open_drawing((tmp_.path() / "missing.dxf").c_str(), 1, 0), nullptr);
+  EXPECT_TRUE(refuses(tmp_.path() / "missing.dxf"));
   EXPECT_EQ(error_number(), kCannotOpen);
   EXPECT_STRNE(error_message(kDwgNotRead), error_message(kNoError));
 }
@@ -204,7 +219,7 @@ TEST_F(DwgKit, RefusesDwgDrawingsItCannotReadWithTheirReason) {
       {"broken.dwg", "AC1015" + suffix, ""},  // GDAL's own reason, whatever it says
   };
   for (const refusal& c : cases) {
-    EXPECT_EQ(open_drawing(write(c.name, c.bytes).c_str(), 1, 0), nullptr) << c.name;
+    EXPECT_TRUE(refuses(write(c.name, c.bytes))) << c.name;
     EXPECT_EQ(error_number(), kDwgNotRead) << c.name;
     if (!c.reason.empty()) {
       EXPECT_STREQ(error_text(), c.reason.c_str());
@@ -214,14 +229,14 @@ TEST_F(DwgKit, RefusesDwgDrawingsItCannotReadWithTheirReason) {
   // Larger than the cap: refused from its length, before a byte is read.
   const std::string big = write("big.dwg", "AC1015" + suffix);
   std::filesystem::resize_file(big, dwg_max_file_bytes + 1);
-  EXPECT_EQ(open_drawing(big.c_str(), 1, 0), nullptr);
+  EXPECT_TRUE(refuses(big));
   EXPECT_STREQ(error_text(), "The DWG file is larger than 64 MB");
   // Without the plugin beside the program, R2000 drawings are refused, saying so.
   set_find_file([](const char*, std::string&) { return false; });
-  EXPECT_EQ(open_drawing((std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg").c_str(), 1, 0), nullptr);
+  EXPECT_TRUE(refuses(std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg"));
   EXPECT_STREQ(error_text(), "DWG drawings are not read: libqnDwgReader.so is not beside the program");
   // A later failure of another kind says its own message again.
-  EXPECT_EQ(open_drawing((tmp_.path() / "missing.dxf").c_str(), 1, 0), nullptr);
+  EXPECT_TRUE(refuses(tmp_.path() / "missing.dxf"));
   EXPECT_STREQ(error_text(), error_message(kCannotOpen));
 }
 
@@ -244,9 +259,10 @@ TEST_F(DwgKit, SpendsABoundedTimeOnDwgDrawingsItRefuses) {
   const std::string good = std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg";
   start_job(1);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(open_drawing(write("looping.dwg", looping).c_str(), 1, 0), nullptr);
+  EXPECT_TRUE(refuses(write("looping.dwg", looping)));
   EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
-  EXPECT_EQ(open_drawing(good.c_str(), 1, 0), nullptr);
+  EXPECT_STREQ(error_text(), "The DWG drawing was not read within 1 s");
+  EXPECT_TRUE(refuses(good));
   EXPECT_EQ(error_number(), kDwgNotRead);
   EXPECT_STREQ(error_text(),
                "The DWG drawing is not read: this job already spent 1 s on DWG drawings it could not read");
@@ -266,14 +282,14 @@ TEST_F(DwgKit, CutsTheReadAtWhatTheJobHasLeft) {
   set_find_file(plugin_beside_program);
   start_job(1);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(open_drawing(write("looping.dwg", looping_drawing()).c_str(), 1, 0), nullptr);
+  EXPECT_TRUE(refuses(write("looping.dwg", looping_drawing())));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_STREQ(error_text(), "The DWG drawing was not read within 1 s");
   EXPECT_GT(seconds, 0.9);
   // Starting and ending the reader child on a busy machine may add seconds; the message above already tells
   // a cut read from one that ran to the drawing's own limits, so this bound only catches a read left to run on.
   EXPECT_LT(seconds, 15) << "more than the job had left";
-  EXPECT_EQ(open_drawing((std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg").c_str(), 1, 0), nullptr);
+  EXPECT_TRUE(refuses(std::string(QN_TEST_DATA_DIR) + "/dwg/1arc.dwg"));
   EXPECT_STREQ(error_text(),
                "The DWG drawing is not read: this job already spent 1 s on DWG drawings it could not read");
   start_job();
