@@ -174,6 +174,7 @@ bool copy_bytes(int from, int to, off_t& copied) {
   // The kernel copies within one file system without the bytes passing through here (and shares the blocks where
   // the file system can); between two, or where it cannot, they are read and written.
   bool ranged = true;
+  bool streamed = false;
   while (in < size) {
     if (ranged) {
       loff_t from_at = in;
@@ -190,8 +191,14 @@ bool copy_bytes(int from, int to, off_t& copied) {
       ranged = false;
     }
     char piece[kPiece];
-    const ssize_t count =
-        pread(from, piece, std::min<std::size_t>(sizeof piece, static_cast<std::size_t>(size - in)), in);
+    const std::size_t wanted = std::min<std::size_t>(sizeof piece, static_cast<std::size_t>(size - in));
+    // A stream that cannot seek (gvfs's FTP locations read so) is read in turn from where it stands, its start for a
+    // descriptor opened for the copy.
+    ssize_t count = streamed ? read(from, piece, wanted) : pread(from, piece, wanted, in);
+    if (count < 0 && errno == ESPIPE && !streamed && in == 0) {
+      streamed = true;
+      continue;
+    }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return false;
     if (count == 0) break;
