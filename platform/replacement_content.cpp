@@ -174,7 +174,8 @@ bool copy_bytes(int from, int to, off_t& copied) {
   // The kernel copies within one file system without the bytes passing through here (and shares the blocks where
   // the file system can); between two, or where it cannot, they are read and written.
   bool ranged = true;
-  bool streamed = false;
+  bool streamed_in = false;
+  bool streamed_out = false;
   while (in < size) {
     if (ranged) {
       loff_t from_at = in;
@@ -192,17 +193,21 @@ bool copy_bytes(int from, int to, off_t& copied) {
     }
     char piece[kPiece];
     const std::size_t wanted = std::min<std::size_t>(sizeof piece, static_cast<std::size_t>(size - in));
-    // A stream that cannot seek (gvfs's FTP locations read so) is read in turn from where it stands, its start for a
-    // descriptor opened for the copy.
-    ssize_t count = streamed ? read(from, piece, wanted) : pread(from, piece, wanted, in);
-    if (count < 0 && errno == ESPIPE && !streamed && in == 0) {
-      streamed = true;
+    // A file that cannot seek (gvfs's FTP locations read and write so) is read or written in turn from where it
+    // stands, its start for a descriptor opened for the copy.
+    ssize_t count = streamed_in ? read(from, piece, wanted) : pread(from, piece, wanted, in);
+    if (count < 0 && errno == ESPIPE && !streamed_in && in == 0) {
+      streamed_in = true;
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return false;
     if (count == 0) break;
-    if (!pwrite_fully(to, piece, static_cast<std::size_t>(count), out)) return false;
+    if (!streamed_out && !pwrite_fully(to, piece, static_cast<std::size_t>(count), out)) {
+      if (errno != ESPIPE || out != 0) return false;
+      streamed_out = true;
+    }
+    if (streamed_out && !write_fully(to, piece, static_cast<std::size_t>(count))) return false;
     in += count;
     out += count;
   }

@@ -7,7 +7,8 @@
 //                       uploaded yet (an S3 bucket through s3fs)
 //   --cut-only-at-open  an existing file is opened for writing only with the cut at the open, O_TRUNC, or O_APPEND
 //                       (GNOME's FUSE path to network locations, rclone without its cache)
-//   --stream-reads      a file open for reading only reads in turn, it cannot seek (gvfs's FTP locations)
+//   --no-seek           a file open through the mount is read and written only in turn, from its start (gvfs's
+//                       FTP locations)
 //   --upload-at-release a file is uploaded only once it is released, a moment after the close; until then the name
 //                       shows the size written, and an open of the name for reading uploads it first (gvfs's FUSE
 //                       path, where all opens of a name share one stream)
@@ -43,7 +44,7 @@ struct options {
   std::string folder;
   bool drop_cut = false;
   bool cut_only_at_open = false;
-  bool stream_reads = false;
+  bool no_seek = false;
   bool upload_at_release = false;
   bool release_refuses = false;
   long release_keeps = -1;
@@ -199,6 +200,7 @@ int opened(const char* path, bool writing, bool cut, fuse_file_info* info) {
   file->writing = writing;
   if (writing && !cut && !load(path, file->held)) return failed();
   file->pending = writing && cut;
+  info->nonseekable = g_options.no_seek ? 1 : 0;
   info->fh = g_next++;
   g_open[info->fh] = std::move(file);
   return 0;
@@ -222,7 +224,6 @@ int fs_open(const char* path, fuse_file_info* info) {
     if (open_file* pending = pending_for(path)) upload_at_release(*pending);
   }
   if (::access(on_server(path).c_str(), writing ? W_OK : R_OK) != 0) return failed();
-  if (!writing && g_options.stream_reads) info->nonseekable = 1;
   if (writing && cut && store(path, "") != 0) return -EIO;
   return opened(path, writing, cut, info);
 }
@@ -308,8 +309,8 @@ int main(int argc, char** argv) {
       g_options.drop_cut = true;
     } else if (option == "--cut-only-at-open") {
       g_options.cut_only_at_open = true;
-    } else if (option == "--stream-reads") {
-      g_options.stream_reads = true;
+    } else if (option == "--no-seek") {
+      g_options.no_seek = true;
     } else if (option == "--upload-at-release") {
       g_options.upload_at_release = true;
     } else if (option == "--release-refuses") {

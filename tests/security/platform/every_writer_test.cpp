@@ -2604,8 +2604,8 @@ fs::path KeptCopyNamed(const std::string& said) {
 // File systems that take a write only as a shell's redirection writes it and may not keep what they took, as object
 // stores and the desktop's network locations do (the tests' own FUSE server standing in, support/upload_fs.cpp):
 // - one that drops a cut made before the flush (s3fs), opens an existing file for writing only with the cut at the
-//   open and reads a file only in turn, without seeking (gvfs, its FTP locations): a new file is written, a file
-//   longer than the output is written and holds the output alone;
+//   open and reads and writes a file only in turn, without seeking (gvfs, its FTP locations): a new file is written, a
+//   file longer than the output is written and holds the output alone;
 // - one that uploads only at the release, after the close, and then keeps fewer bytes (a full FTP volume) or refuses
 //   the upload (a WebDAV server that refuses the PUT): a new file is said failed with what was seen, and nothing of
 //   it is left; an old file whose old content cannot be put back either is said failed, naming where the copy of
@@ -2617,7 +2617,7 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
   std::string missing = VolumeToolsMissing({}, "");
   if (!missing.empty()) GTEST_SKIP() << missing;
   // The server's ways, each on a mount of its own; the cells below take them in this order.
-  const char* const mounts[] = {"--drop-cut --cut-only-at-open --stream-reads",
+  const char* const mounts[] = {"--drop-cut --cut-only-at-open --no-seek",
                                 "--upload-at-release --cut-only-at-open --release-keeps=100",
                                 "--upload-at-release --release-refuses", "--fail-uploads=1"};
   const auto served = [&](std::size_t at) { return tmp.path() / ("served-" + std::to_string(at)); };
