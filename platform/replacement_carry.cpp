@@ -322,13 +322,45 @@ std::string path_of(int folder) {
   return length > 0 && static_cast<std::size_t>(length) < sizeof path ? std::string(path, length) : std::string();
 }
 
+// Whether the file open as `file`, read anew from its start (on a file system that uploads as it closes: what the
+// server holds), holds what the file open as `kept` holds.
+bool still_holds(int file, int kept) {
+  int reading = reopened(file, O_RDONLY);
+  if (reading < 0) return false;
+  constexpr std::size_t kPiece = 1 << 16;
+  std::vector<char> standing(kPiece);
+  std::vector<char> wanted(kPiece);
+  off_t at = 0;
+  bool same = true;
+  for (;;) {
+    const ssize_t count = read(reading, standing.data(), standing.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      same = false;
+      break;
+    }
+    std::size_t compared = 0;
+    while (same && compared < static_cast<std::size_t>(count)) {
+      const ssize_t got = pread(kept, wanted.data(), static_cast<std::size_t>(count) - compared, at);
+      if (got < 0 && errno == EINTR) continue;
+      same = got > 0 && std::memcmp(standing.data() + compared, wanted.data(), static_cast<std::size_t>(got)) == 0;
+      compared += got > 0 ? static_cast<std::size_t>(got) : 0;
+      at += got > 0 ? got : 0;
+    }
+    if (!same || count == 0) break;
+  }
+  struct stat whole {};
+  same = same && fstat(kept, &whole) == 0 && whole.st_size == at;
+  close_quietly(reading);
+  return same;
+}
+
 // Opens the file open as `file` for writing with the cut at the open, writes what `content` holds into it and looks at
-// what landed: 0, or the errno of the step that failed (`opened` false where the open failed).
+// what landed: 0, or the errno of the step that failed.
 int write_cut_at_open(int file, int content, const timespec* times, const landing& at, bool keep_open, int& written,
-                      bool& opened, std::string& seen) {
+                      std::string& seen) {
   written = reopened(file, O_WRONLY | O_TRUNC);
-  opened = written >= 0;
-  if (!opened) return errno != 0 ? errno : EIO;
+  if (written < 0) return errno != 0 ? errno : EIO;
   off_t size = 0;
   if (!copy_bytes(content, written, size) || (times != nullptr && futimens(written, times) != 0)) {
     const int cause = errno != 0 ? errno : EIO;
@@ -348,10 +380,10 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
   const exclusive_lock one_at_a_time(old);
   temporary_content kept;
   std::string kept_name;
-  off_t kept_size = 0;
   if (readable) {
     if (const int error = kept.make(keep_in, 0600); error != 0) return error;
     // Unnamed (or under its hidden temporary name) until it holds all of the old content.
+    off_t kept_size = 0;
     if (!copy_bytes(old, kept.fd(), kept_size) || fsync(kept.fd()) != 0) return errno != 0 ? errno : EIO;
   }
   const in_place_write writing;
@@ -359,23 +391,19 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
     if (const int error = kept.name_for_good(kOldContentPrefix, kept_name); error != 0) return error;
   }
   int written = -1;
-  bool opened = false;
-  const int cause = write_cut_at_open(old, content, times, at, keep_open, written, opened, result.seen);
+  const int cause = write_cut_at_open(old, content, times, at, keep_open, written, result.seen);
   if (cause == 0) {
     if (keep_open) lseek(written, 0, SEEK_END);
     result.fd = written;
   }
   if (!readable) return cause;
-  // A failed write puts the old content back the same way; only where the open for writing failed and the file
-  // shows the old content's size still was it left as it was.
-  bool back = cause == 0;
-  struct stat now {};
-  if (!back && !opened) back = synced_status(old, now) == 0 && now.st_size == kept_size;
+  // A failed write puts the old content back the same way, unless the file still holds it (a server that refused
+  // the upload as a whole keeps the file it had).
+  bool back = cause == 0 || still_holds(old, kept.fd());
   if (!back) {
     int putting_back = -1;
-    bool reopened_back = false;
     std::string seen_back;
-    back = write_cut_at_open(old, kept.fd(), nullptr, at, false, putting_back, reopened_back, seen_back) == 0;
+    back = write_cut_at_open(old, kept.fd(), nullptr, at, false, putting_back, seen_back) == 0;
   }
   if (back) {
     remove_if_still(keep_in, kept_name, kept.fd());

@@ -52,10 +52,10 @@ struct shell_write {
 // the folder open as `keep_in`, which gets its name only once it holds all of it; then the file is opened anew for
 // writing with the cut at the open, written and flushed, `times` (when given) set, and what landed looked at
 // (flush_and_look(), at the name `at`; with `keep_open` by its descriptor only, which `result` then hands over). A
-// write that fails puts the old content back the same way and looks at it the same way; the copy is removed once
-// the old content stands whole in the file, else it stays and `result.seen` names where it lies. Two such writes of
-// one file follow one another (the file's lock), and an end by a signal waits while the file is written. 0, or the
-// errno of the step that failed.
+// write that fails puts the old content back the same way and looks at it the same way, unless the file, read anew,
+// still holds it; the copy is removed once the old content stands whole in the file, else it stays and
+// `result.seen` names where it lies. Two such writes of one file follow one another (the file's lock), and an end by
+// a signal waits while the file is written. 0, or the errno of the step that failed.
 int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, const timespec* times, const landing& at,
                             bool keep_open, shell_write& result);
 

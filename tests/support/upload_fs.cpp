@@ -12,7 +12,9 @@
 //   --upload-at-release a file is uploaded only once it is released, a moment after the close; until then the name
 //                       shows the size written, and an open of the name for reading uploads it first (gvfs's FUSE
 //                       path, where all opens of a name share one stream)
-//   --release-refuses   such an upload is refused and the name goes (a WebDAV server that refuses the PUT)
+//   --release-refuses   such an upload is refused: the server keeps the file it had, and a new file's name goes (a
+//                       WebDAV server that refuses the PUT)
+//   --release-loses     such an upload loses the file: the name goes, also an old file's (a server that dies)
 //   --release-keeps=N   such an upload keeps only the first N bytes (an FTP server whose volume is full)
 //   --fail-uploads=N    the first N uploads of each file fail with EIO (the server does not answer, then comes back)
 // Usage: qn_test_upload_fs FOLDER MOUNTPOINT [options] [-- FUSE options]; it mounts with allow_other as the type
@@ -47,6 +49,7 @@ struct options {
   bool no_seek = false;
   bool upload_at_release = false;
   bool release_refuses = false;
+  bool release_loses = false;
   long release_keeps = -1;
   long fail_uploads = 0;
 };
@@ -57,6 +60,7 @@ struct open_file {
   std::string path;
   bool writing = false;
   bool pending = false;  // written bytes (or a cut) not uploaded yet
+  bool created = false;  // made by this open: the server holds an empty file for it until the upload
   std::string held;
 };
 
@@ -125,8 +129,10 @@ int upload(open_file& file) {
 void upload_at_release(open_file& file) {
   if (!file.pending) return;
   file.pending = false;
-  if (g_options.release_refuses) {
+  if (g_options.release_loses || (g_options.release_refuses && file.created)) {
     unlink(on_server(file.path.c_str()).c_str());
+  } else if (g_options.release_refuses) {
+    return;
   } else if (g_options.release_keeps >= 0 && static_cast<std::size_t>(g_options.release_keeps) < file.held.size()) {
     store(file.path, file.held.substr(0, static_cast<std::size_t>(g_options.release_keeps)));
   } else {
@@ -194,10 +200,11 @@ int fs_ftruncate(const char*, off_t size, fuse_file_info* info) {
   return 0;
 }
 
-int opened(const char* path, bool writing, bool cut, fuse_file_info* info) {
+int opened(const char* path, bool writing, bool cut, fuse_file_info* info, bool created = false) {
   auto file = std::make_unique<open_file>();
   file->path = path;
   file->writing = writing;
+  file->created = created;
   if (writing && !cut && !load(path, file->held)) return failed();
   file->pending = writing && cut;
   info->nonseekable = g_options.no_seek ? 1 : 0;
@@ -211,7 +218,7 @@ int fs_create(const char* path, mode_t mode, fuse_file_info* info) {
   if (fd < 0) return failed();
   close(fd);
   const std::lock_guard<std::mutex> guard(g_mutex);
-  return opened(path, true, true, info);
+  return opened(path, true, true, info, true);
 }
 
 int fs_open(const char* path, fuse_file_info* info) {
@@ -224,7 +231,8 @@ int fs_open(const char* path, fuse_file_info* info) {
     if (open_file* pending = pending_for(path)) upload_at_release(*pending);
   }
   if (::access(on_server(path).c_str(), writing ? W_OK : R_OK) != 0) return failed();
-  if (writing && cut && store(path, "") != 0) return -EIO;
+  // Where the upload waits for the release, the server keeps the old file until then.
+  if (writing && cut && !g_options.upload_at_release && store(path, "") != 0) return -EIO;
   return opened(path, writing, cut, info);
 }
 
@@ -315,6 +323,8 @@ int main(int argc, char** argv) {
       g_options.upload_at_release = true;
     } else if (option == "--release-refuses") {
       g_options.release_refuses = true;
+    } else if (option == "--release-loses") {
+      g_options.release_loses = true;
     } else if (option.rfind("--release-keeps=", 0) == 0) {
       g_options.release_keeps = std::atol(option.c_str() + 16);
     } else if (option.rfind("--fail-uploads=", 0) == 0) {

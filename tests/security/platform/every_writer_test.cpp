@@ -2606,10 +2606,11 @@ fs::path KeptCopyNamed(const std::string& said) {
 // - one that drops a cut made before the flush (s3fs), opens an existing file for writing only with the cut at the
 //   open and reads and writes a file only in turn, without seeking (gvfs, its FTP locations): a new file is written, a
 //   file longer than the output is written and holds the output alone;
-// - one that uploads only at the release, after the close, and then keeps fewer bytes (a full FTP volume) or refuses
-//   the upload (a WebDAV server that refuses the PUT): a new file is said failed with what was seen, and nothing of
-//   it is left; an old file whose old content cannot be put back either is said failed, naming where the copy of
-//   its old content lies, which holds it whole;
+// - one that uploads only at the release, after the close, and then keeps fewer bytes (a full FTP volume), refuses
+//   the upload and keeps the file it had (a WebDAV server that refuses the PUT) or loses the file (a server that
+//   dies): a new file is said failed with what was seen, and nothing of it is left; an old file the server kept is
+//   said failed and holds its old content, no copy of it left; an old file whose old content cannot be put back is
+//   said failed, naming where the copy of its old content lies, which holds it whole;
 // - one whose first upload fails (a server that does not answer for a moment): the failure is said and the old
 //   content stands whole in the file again.
 // Nothing else is left on the server or in the user's private temporary folder.
@@ -2617,9 +2618,9 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
   std::string missing = VolumeToolsMissing({}, "");
   if (!missing.empty()) GTEST_SKIP() << missing;
   // The server's ways, each on a mount of its own; the cells below take them in this order.
-  const char* const mounts[] = {"--drop-cut --cut-only-at-open --no-seek",
-                                "--upload-at-release --cut-only-at-open --release-keeps=100",
-                                "--upload-at-release --release-refuses", "--fail-uploads=1"};
+  const char* const mounts[] = {
+      "--drop-cut --cut-only-at-open --no-seek", "--upload-at-release --cut-only-at-open --release-keeps=100",
+      "--upload-at-release --release-refuses", "--fail-uploads=1", "--upload-at-release --release-loses"};
   const auto served = [&](std::size_t at) { return tmp.path() / ("served-" + std::to_string(at)); };
   const auto shown = [&](std::size_t at) { return tmp.path() / ("shown-" + std::to_string(at)); };
   Volumes mounted;
@@ -2652,11 +2653,18 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
         const auto [refusing, refusing_target] = cell(2);
         PlantOldFile(refusing.target, 0644);
         const Outcome refused = writer.write(refusing_target);
-        const fs::path copy = KeptCopyNamed(refused.said);
-        if (refused.written || copy.empty())
-          found.push_back("refusing uploads, an old file: not said failed naming the copy; said: " + refused.said);
+        if (refused.written) found.push_back("refusing uploads, an old file: said written");
+        if (Read(refusing.target) != kOldText)
+          found.push_back("refusing uploads, an old file: the old content is lost");
+
+        const auto [losing, losing_target] = cell(4);
+        PlantOldFile(losing.target, 0644);
+        const Outcome lost = writer.write(losing_target);
+        const fs::path copy = KeptCopyNamed(lost.said);
+        if (lost.written || copy.empty())
+          found.push_back("losing uploads, an old file: not said failed naming the copy; said: " + lost.said);
         else if (Read(copy) != kOldText)
-          found.push_back("refusing uploads, an old file: the copy named does not hold the old content");
+          found.push_back("losing uploads, an old file: the copy named does not hold the old content");
         if (!copy.empty()) fs::remove(copy);
 
         const auto [failing, failing_target] = cell(3);
@@ -2667,7 +2675,8 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
 
         for (const auto& [name, made] :
              {std::pair{"dropping cuts", dropping}, std::pair{"keeping 100 bytes", short_kept},
-              std::pair{"refusing uploads", refusing}, std::pair{"failing an upload", failing}}) {
+              std::pair{"refusing uploads", refusing}, std::pair{"failing an upload", failing},
+              std::pair{"losing uploads", losing}}) {
           std::set<std::string> left = LeftBeside(writer, made.shared);
           if (!left.empty()) found.push_back(std::string(name) + ": left on the server: " + Listed(left));
         }
