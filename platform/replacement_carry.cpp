@@ -196,6 +196,46 @@ int write_as_a_shell(int file, int content, const timespec* times, int first) {
 
 bool refused(int cause) { return cause == EPERM || cause == EACCES; }
 
+// Where the file open as `folder` lies, for a message: its name as /proc shows it.
+std::string path_of(int folder) {
+  const std::string own = "/proc/self/fd/" + std::to_string(folder);
+  char path[4096];
+  const ssize_t length = readlink(own.c_str(), path, sizeof path);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof path ? std::string(path, length) : std::string();
+}
+
+// What a failure of the copy of the old content in the folder open as `folder` says: that place, not the target's,
+// lacked the room or the right.
+std::string copy_not(const char* done, int folder) {
+  const std::string where = path_of(folder);
+  return std::string("the copy of the old content could not be ") + done + (where.empty() ? "" : " in " + where);
+}
+
+// Copies the old content of the file open as `old` into the new file open as `into` in the folder open as `keep_in`,
+// read to its end through a reader of its own (some FUSE servers, fusefat, write where a descriptor's last read left
+// off), whose close counts too, and flushes it. 0, or the errno of the step that failed with `seen` saying whether
+// the old content could not be read or its copy not be written.
+int copy_old_content(int old, int into, int keep_in, off_t& copied, std::string& seen) {
+  const int reading = reopened(old, O_RDONLY);
+  copy_fault fault = copy_fault::none;
+  bool whole = copy_bytes(reading >= 0 ? reading : old, into, copied, &fault);
+  int cause = errno;
+  if (reading >= 0 && close(reading) != 0 && errno != EINTR && whole) {
+    whole = false;
+    fault = copy_fault::reading;
+    cause = errno;
+  }
+  if (whole && fsync(into) != 0) {
+    whole = false;
+    fault = copy_fault::writing;
+    cause = errno;
+  }
+  if (whole) return 0;
+  seen = fault == copy_fault::reading ? std::string("the old content could not be read to keep a copy of it")
+                                      : copy_not("written", keep_in);
+  return cause != 0 ? cause : EIO;
+}
+
 }  // namespace
 
 bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mode) {
@@ -255,7 +295,8 @@ bool folder_keeps_names(int folder) {
 }
 
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
-                   const timespec* times) {
+                   const timespec* times, std::string& seen) {
+  seen.clear();
   const exclusive_lock one_at_a_time(old);
   struct stat shown {};
   if (fstat(old, &shown) != 0) return errno;
@@ -265,7 +306,10 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
   int kept_folder = keep_in;
   std::string kept_name;
   if (readable) {
-    if (const int error = beside.make(keep_in, 0600); error != 0) return error;
+    if (const int error = beside.make(keep_in, 0600); error != 0) {
+      seen = copy_not("made", keep_in);
+      return error;
+    }
     kept = &beside;
     if (beside.exposed(shown)) {
       // The file system lets someone read the copy who may not read the old file (a FUSE mount that sets new files'
@@ -273,20 +317,22 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
       beside.discard();
       kept_folder = private_folder();
       if (kept_folder < 0) return EACCES;
-      if (const int error = own.make(kept_folder, 0600); error != 0) return error;
+      if (const int error = own.make(kept_folder, 0600); error != 0) {
+        seen = copy_not("made", kept_folder);
+        return error;
+      }
       kept = &own;
     }
-    // Unnamed (or under its hidden temporary name) until it holds all of the old content. Read through a
-    // descriptor of its own: some FUSE servers (fusefat) write where the descriptor's last read left off.
-    int reading = reopened(old, O_RDONLY);
-    const bool copied = copy_content(reading >= 0 ? reading : old, kept->fd()) && fsync(kept->fd()) == 0;
-    const int cause = errno != 0 ? errno : EIO;
-    close_quietly(reading);
-    if (!copied) return cause;
+    // Unnamed (or under its hidden temporary name) until it holds all of the old content.
+    off_t copied = 0;
+    if (const int error = copy_old_content(old, kept->fd(), kept_folder, copied, seen); error != 0) return error;
   }
   const in_place_write writing;
   if (kept != nullptr) {
-    if (const int error = kept->name_for_good(kOldContentPrefix, kept_name); error != 0) return error;
+    if (const int error = kept->name_for_good(kOldContentPrefix, kept_name); error != 0) {
+      seen = copy_not("named", kept_folder);
+      return error;
+    }
   }
   int cause = 0;
   bool only_cut = false;
@@ -314,45 +360,11 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
 
 namespace {
 
-// Where the file open as `folder` lies, for a message: its name as /proc shows it.
-std::string path_of(int folder) {
-  const std::string own = "/proc/self/fd/" + std::to_string(folder);
-  char path[4096];
-  const ssize_t length = readlink(own.c_str(), path, sizeof path);
-  return length > 0 && static_cast<std::size_t>(length) < sizeof path ? std::string(path, length) : std::string();
-}
-
-// Whether the file open as `file`, read anew from its start (on a file system that uploads as it closes: what the
-// server holds), holds what the file open as `kept` holds.
-bool still_holds(int file, int kept) {
-  int reading = reopened(file, O_RDONLY);
-  if (reading < 0) return false;
-  constexpr std::size_t kPiece = 1 << 16;
-  std::vector<char> standing(kPiece);
-  std::vector<char> wanted(kPiece);
-  off_t at = 0;
-  bool same = true;
-  for (;;) {
-    const ssize_t count = read(reading, standing.data(), standing.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      same = false;
-      break;
-    }
-    std::size_t compared = 0;
-    while (same && compared < static_cast<std::size_t>(count)) {
-      const ssize_t got = pread(kept, wanted.data(), static_cast<std::size_t>(count) - compared, at);
-      if (got < 0 && errno == EINTR) continue;
-      same = got > 0 && std::memcmp(standing.data() + compared, wanted.data(), static_cast<std::size_t>(got)) == 0;
-      compared += got > 0 ? static_cast<std::size_t>(got) : 0;
-      at += got > 0 ? got : 0;
-    }
-    if (!same || count == 0) break;
-  }
-  struct stat whole {};
-  same = same && fstat(kept, &whole) == 0 && whole.st_size == at;
-  close_quietly(reading);
-  return same;
+// Whether the file open as `file`, read anew from its start to its end (on a file system that uploads as it closes:
+// what the server holds), holds the `size` bytes the file open as `kept` holds, and no more.
+bool still_holds(int file, int kept, off_t size) {
+  const int reading = reopened(file, O_RDONLY);
+  return reading >= 0 && compare_read_back(reading, kept, size).same();
 }
 
 // Opens the file open as `file` for writing with the cut at the open, writes what `content` holds into it and looks at
@@ -367,7 +379,7 @@ int write_cut_at_open(int file, int content, const timespec* times, const landin
     close_quietly(written);
     return cause;
   }
-  const int cause = flush_and_look(written, size, at, keep_open, seen);
+  const int cause = flush_and_look(written, content, size, at, keep_open, seen);
   if (cause != 0) close_quietly(written);
   return cause;
 }
@@ -380,15 +392,22 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
   const exclusive_lock one_at_a_time(old);
   temporary_content kept;
   std::string kept_name;
+  off_t kept_size = 0;
   if (readable) {
-    if (const int error = kept.make(keep_in, 0600); error != 0) return error;
-    // Unnamed (or under its hidden temporary name) until it holds all of the old content.
-    off_t kept_size = 0;
-    if (!copy_bytes(old, kept.fd(), kept_size) || fsync(kept.fd()) != 0) return errno != 0 ? errno : EIO;
+    if (const int error = kept.make(keep_in, 0600); error != 0) {
+      result.seen = copy_not("made", keep_in);
+      return error;
+    }
+    // Unnamed (or under its hidden temporary name) until it holds all of the old content: where the old content
+    // cannot be read to its end, nothing is written over it.
+    if (const int error = copy_old_content(old, kept.fd(), keep_in, kept_size, result.seen); error != 0) return error;
   }
   const in_place_write writing;
   if (readable) {
-    if (const int error = kept.name_for_good(kOldContentPrefix, kept_name); error != 0) return error;
+    if (const int error = kept.name_for_good(kOldContentPrefix, kept_name); error != 0) {
+      result.seen = copy_not("named", keep_in);
+      return error;
+    }
   }
   int written = -1;
   const int cause = write_cut_at_open(old, content, times, at, keep_open, written, result.seen);
@@ -398,12 +417,14 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
   }
   if (!readable) return cause;
   // A failed write puts the old content back the same way, unless the file still holds it (a server that refused
-  // the upload as a whole keeps the file it had).
-  bool back = cause == 0 || still_holds(old, kept.fd());
+  // the upload as a whole keeps the file it had). The put back counts, and the copy goes, only where the file read
+  // back holds the copy's bytes to their end, whatever size is shown.
+  bool back = cause == 0 || still_holds(old, kept.fd(), kept_size);
   if (!back) {
     int putting_back = -1;
     std::string seen_back;
-    back = write_cut_at_open(old, kept.fd(), nullptr, at, false, putting_back, seen_back) == 0;
+    back = write_cut_at_open(old, kept.fd(), nullptr, at, false, putting_back, seen_back) == 0 &&
+           still_holds(old, kept.fd(), kept_size);
   }
   if (back) {
     remove_if_still(keep_in, kept_name, kept.fd());

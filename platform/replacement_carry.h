@@ -36,9 +36,10 @@ inline constexpr char kOldContentPrefix[] = ".qnold-";
 // gets its name only once it holds all of the old content and keeps it until the write is over; a write that fails
 // puts it back. Where the file system refuses only the cut of that write (or of the put back), it is done once more
 // as a shell's redirection writes: the file opened anew and cut at the open. An end by a signal waits while the file is
-// written. 0, or the errno of the step that failed.
+// written. 0, or the errno of the step that failed; where the copy could not be made, written or named, `seen` says
+// so and where.
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
-                   const timespec* times);
+                   const timespec* times, std::string& seen);
 
 // What a write as a shell writes (write_as_a_shell_writes) leaves to its caller.
 struct shell_write {
@@ -48,14 +49,17 @@ struct shell_write {
 
 // Writes what the file open as `content` holds into the existing file open as `old` as a shell's redirection writes
 // it, for a file system that cannot show all (see file_system_shows_all()): `old` is open for reading only, or, where
-// the user may not read the file (`readable` false), as a path. Its old content is first copied into a new file in
-// the folder open as `keep_in`, which gets its name only once it holds all of it; then the file is opened anew for
-// writing with the cut at the open, written and flushed, `times` (when given) set, and what landed looked at
-// (flush_and_look(), at the name `at`; with `keep_open` by its descriptor only, which `result` then hands over). A
-// write that fails puts the old content back the same way and looks at it the same way, unless the file, read anew,
-// still holds it; the copy is removed once the old content stands whole in the file, else it stays and
-// `result.seen` names where it lies. Two such writes of one file follow one another (the file's lock), and an end by
-// a signal waits while the file is written. 0, or the errno of the step that failed.
+// the user may not read the file (`readable` false), as a path. Its old content is first copied, read until a read
+// answers its end (not up to the size shown) through a reader of its own whose close counts too, into a new file in
+// the folder open as `keep_in`, which gets its name only once it holds all of it; where the old content cannot be read
+// so, nothing is written and `result.seen` says that it could not be read (or that its copy could not be made or
+// written there, and where). Then the file is opened anew for writing with the cut at the open, written and flushed,
+// `times` (when given) set, and what landed looked at (flush_and_look(), at the name `at`; with `keep_open` by its
+// descriptor first, which `result` then hands over). A write that fails puts the old content back the same way,
+// unless the file, read anew to its end, still holds the copy's bytes; the copy is removed once the file read back
+// holds them whole, else it stays and `result.seen` names where it lies. Two such writes of one file follow one
+// another (the file's lock), and an end by a signal waits while the file is written. 0, or the errno of the step that
+// failed.
 int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, const timespec* times, const landing& at,
                             bool keep_open, shell_write& result);
 

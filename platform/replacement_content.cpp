@@ -20,8 +20,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/replacement_target.h"
+#include "platform/write_failure.h"
 
 namespace platform::replacement {
 
@@ -30,6 +32,8 @@ namespace {
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kLetterCount = 8;
 constexpr std::size_t kPiece = 1 << 16;
+// How much the kernel is asked to copy at a time.
+constexpr std::size_t kRange = std::size_t{1} << 30;
 
 // The named temporaries of the writes in progress, for the removal at an end by a signal. Never destroyed, so
 // writes in static objects can leave it during the program's exit in any order.
@@ -82,10 +86,34 @@ int landed_status(const landing& at, struct statx& status) {
   return statx(at.folder, at.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, kWanted, &status);
 }
 
+// What the size shown says, where the bytes could not be read back: not what was kept, which only they tell.
 std::string size_seen(long long shown, long long size) {
-  if (shown < size)
-    return "the file system kept " + std::to_string(shown) + " of the " + std::to_string(size) + " bytes written";
   return "the file system shows " + std::to_string(shown) + " bytes where " + std::to_string(size) + " were written";
+}
+
+// Whether the name `at`, which shows `shown` bytes, holds the `size` bytes the file open as `content` holds, read back
+// through an open of its own: 0, or EIO with `seen` saying what was read back, or why it could not be.
+int judged_by_bytes(const landing& at, int content, off_t size, long long shown, std::string& seen) {
+  const int reading = openat(at.folder, at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (reading < 0) {
+    seen = errno == ENOENT || errno == ESTALE
+               ? std::string("the file system no longer shows the file after it was written")
+               : size_seen(shown, size) + ", and reading it back failed: " + system_reason(errno);
+    return EIO;
+  }
+  // The file standing there is read; a link swapped in was not opened, and a node swapped in is the caller's to judge.
+  struct stat standing {};
+  if (fstat(reading, &standing) == 0 && !S_ISREG(standing.st_mode)) {
+    close(reading);
+    return 0;
+  }
+  const read_back back = compare_read_back(reading, content, size);
+  if (back.same()) {
+    seen.clear();
+    return 0;
+  }
+  seen = back.read ? back.said() : size_seen(shown, size) + ", and " + back.said();
+  return EIO;
 }
 
 bool pwrite_fully(int fd, const char* data, std::size_t size, off_t at) {
@@ -164,55 +192,120 @@ bool write_fully(int fd, const char* data, std::size_t size) {
   return written_all;
 }
 
-bool copy_bytes(int from, int to, off_t& copied) {
+bool copy_bytes(int from, int to, off_t& copied, copy_fault* fault) {
   copied = 0;
-  struct stat shown {};
-  if (fstat(from, &shown) != 0) return false;
-  const off_t size = shown.st_size;
+  copy_fault failed = copy_fault::none;
   off_t in = 0;
   off_t out = 0;
   // The kernel copies within one file system without the bytes passing through here (and shares the blocks where
-  // the file system can); between two, or where it cannot, they are read and written.
+  // the file system can); between two, or where it cannot, they are read and written. Its end is the size the file
+  // shows: the end is asked of a read too, which a network mount answers with the bytes its server holds.
   bool ranged = true;
   bool streamed_in = false;
   bool streamed_out = false;
-  while (in < size) {
+  for (;;) {
     if (ranged) {
       loff_t from_at = in;
       loff_t to_at = out;
-      const ssize_t count = copy_file_range(from, &from_at, to, &to_at, static_cast<std::size_t>(size - in), 0);
+      const ssize_t count = copy_file_range(from, &from_at, to, &to_at, kRange, 0);
       if (count > 0) {
         in = from_at;
         out = to_at;
         continue;
       }
-      if (count == 0) break;
-      if (errno == EINTR) continue;
-      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF) return false;
+      if (count < 0 && errno == EINTR) continue;
+      // Any other failure is met again by the read or the write below, which tell whose it is.
       ranged = false;
     }
     char piece[kPiece];
-    const std::size_t wanted = std::min<std::size_t>(sizeof piece, static_cast<std::size_t>(size - in));
     // A file that cannot seek (gvfs's FTP locations read and write so) is read or written in turn from where it
     // stands, its start for a descriptor opened for the copy.
-    ssize_t count = streamed_in ? read(from, piece, wanted) : pread(from, piece, wanted, in);
+    ssize_t count = streamed_in ? read(from, piece, sizeof piece) : pread(from, piece, sizeof piece, in);
     if (count < 0 && errno == ESPIPE && !streamed_in && in == 0) {
       streamed_in = true;
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return false;
+    if (count < 0) {
+      failed = copy_fault::reading;
+      break;
+    }
     if (count == 0) break;
     if (!streamed_out && !pwrite_fully(to, piece, static_cast<std::size_t>(count), out)) {
-      if (errno != ESPIPE || out != 0) return false;
+      if (errno != ESPIPE || out != 0) {
+        failed = copy_fault::writing;
+        break;
+      }
       streamed_out = true;
     }
-    if (streamed_out && !write_fully(to, piece, static_cast<std::size_t>(count))) return false;
+    if (streamed_out && !write_fully(to, piece, static_cast<std::size_t>(count))) {
+      failed = copy_fault::writing;
+      break;
+    }
     in += count;
     out += count;
   }
+  if (fault != nullptr) *fault = failed;
   copied = out;
-  return true;
+  return failed == copy_fault::none;
+}
+
+read_back compare_read_back(int reading, int wanted, off_t size) {
+  read_back seen;
+  seen.wanted = size;
+  std::vector<char> standing(kPiece);
+  std::vector<char> should(kPiece);
+  bool alike = true;
+  for (;;) {
+    const ssize_t count = read(reading, standing.data(), standing.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      seen.error = errno;
+      break;
+    }
+    if (count == 0) {
+      seen.read = true;
+      break;
+    }
+    // Compared while it still matches; past the bytes that should stand there nothing is.
+    for (std::size_t compared = 0; alike && compared < static_cast<std::size_t>(count);) {
+      const off_t at = seen.held + static_cast<off_t>(compared);
+      const std::size_t wanted_now = static_cast<std::size_t>(
+          std::min<off_t>(static_cast<off_t>(count - compared), std::max<off_t>(size - at, 0)));
+      if (wanted_now == 0) {
+        alike = false;
+        break;
+      }
+      const ssize_t got = pread(wanted, should.data(), wanted_now, at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        alike = false;
+        break;
+      }
+      const std::size_t length = static_cast<std::size_t>(got);
+      const auto differ = std::mismatch(should.data(), should.data() + length, standing.data() + compared);
+      const std::size_t same = static_cast<std::size_t>(differ.first - should.data());
+      seen.alike += static_cast<off_t>(same);
+      compared += same;
+      if (same < length) alike = false;
+    }
+    seen.held += count;
+  }
+  if (close(reading) != 0 && errno != EINTR && seen.read) {
+    seen.read = false;
+    seen.error = errno;
+  }
+  return seen;
+}
+
+std::string read_back::said() const {
+  if (!read) return "reading it back failed: " + system_reason(error);
+  const std::string written = std::to_string(wanted) + " bytes written";
+  if (alike == held && held < wanted) return "the file system kept " + std::to_string(held) + " of the " + written;
+  if (alike == wanted && held > wanted)
+    return "read back, the file holds the " + written + " and " + std::to_string(held - wanted) + " bytes more";
+  return "read back, the file holds " + std::to_string(held) + " bytes, which differ from the " + written +
+         " from byte " + std::to_string(alike) + " on";
 }
 
 bool copy_content(int from, int to, bool* only_cut_failed) {
@@ -227,7 +320,7 @@ bool copy_content(int from, int to, bool* only_cut_failed) {
   return false;
 }
 
-int flush_and_look(int& fd, off_t size, const landing& at, bool keep_open, std::string& seen) {
+int flush_and_look(int& fd, int content, off_t size, const landing& at, bool keep_open, std::string& seen) {
   seen.clear();
   if (fsync(fd) != 0) return errno != 0 ? errno : EIO;
   // Kept open, the descriptor is all there is to look at; otherwise the name, once the file is closed, has the last
@@ -236,8 +329,7 @@ int flush_and_look(int& fd, off_t size, const landing& at, bool keep_open, std::
     struct stat shown {};
     if (synced_status(fd, shown) != 0) return errno;
     if (shown.st_size == size) return 0;
-    seen = size_seen(shown.st_size, size);
-    return EIO;
+    return judged_by_bytes(at, content, size, shown.st_size, seen);
   }
   const int closing = fd;
   fd = -1;
@@ -246,11 +338,14 @@ int flush_and_look(int& fd, off_t size, const landing& at, bool keep_open, std::
   // Some upload only once the file is released, after the close returned, and may fail there; until then the name
   // shows what they hold (gvfs), a moment later what the server has. The name is looked at through a new open for
   // reading, which such a server answers only after the upload of the name's open stream (one stream a name there),
-  // until it shows what was written, or shows the same for a while (or no longer stands there).
+  // until it shows what was written, or shows the same for a while (or no longer stands there). Where it shows
+  // another size, what it holds is read back once at once (a server that shows no true size), and once more before
+  // the write counts as failed.
   const auto start = std::chrono::steady_clock::now();
   auto changed = start;
   auto pause = std::chrono::milliseconds(5);
   long long last = -2;  // -1: no file of that name
+  bool read_back_once = false;
   for (;;) {
     struct statx now {};
     long long showing = -1;
@@ -258,6 +353,10 @@ int flush_and_look(int& fd, off_t size, const landing& at, bool keep_open, std::
       // Something else standing at the name now (a link swapped in) is for the caller to judge.
       if (!S_ISREG(now.stx_mode) || static_cast<off_t>(now.stx_size) == size) return 0;
       showing = static_cast<long long>(now.stx_size);
+      if (!read_back_once) {
+        read_back_once = true;
+        if (judged_by_bytes(at, content, size, showing, seen) == 0) return 0;
+      }
     } else if (errno != ENOENT && errno != ESTALE) {
       return errno;
     }
@@ -270,8 +369,11 @@ int flush_and_look(int& fd, off_t size, const landing& at, bool keep_open, std::
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(100));
   }
-  seen = last < 0 ? "the file system no longer shows the file after it was written" : size_seen(last, size);
-  return EIO;
+  if (last < 0) {
+    seen = "the file system no longer shows the file after it was written";
+    return EIO;
+  }
+  return judged_by_bytes(at, content, size, last, seen);
 }
 
 temporary_content::~temporary_content() {

@@ -20,14 +20,35 @@ inline constexpr char kTemporaryPrefix[] = ".qnwrite-";
 // descriptor the caller handed over may be non-blocking: a full pipe is waited on.
 bool write_fully(int fd, const char* data, std::size_t size);
 
+// Which end of a copy failed.
+enum class copy_fault { none, reading, writing };
+
 // Copies what the file open as `from` holds into the file open as `to` from its start, and cuts `to` to that
 // length; false with errno when a step fails. `only_cut_failed` (when given) tells whether all was written and
 // only the cut failed.
 bool copy_content(int from, int to, bool* only_cut_failed = nullptr);
 
-// Copies what the file open as `from` holds into the file open as `to` from its start, without cutting `to`;
-// `copied` gets the number of bytes. False with errno when a step fails.
-bool copy_bytes(int from, int to, off_t& copied);
+// Copies what the file open as `from` holds, read until a read answers its end (a network mount may show a size other
+// than the bytes it holds), into the file open as `to` from its start, without cutting `to`; `copied` gets the number
+// of bytes. False with errno when a step fails; `fault` (when given) says which end failed.
+bool copy_bytes(int from, int to, off_t& copied, copy_fault* fault = nullptr);
+
+// What a file read back from its start to its end held, against the bytes that should stand there.
+struct read_back {
+  bool read = false;  // read to its end, its reader closed without a failure
+  int error = 0;      // where not: why
+  off_t held = 0;     // the bytes it held
+  off_t alike = 0;    // how many of them, from the start, are the bytes that should stand there
+  off_t wanted = 0;   // how many bytes should stand there
+  bool same() const { return read && held == wanted && alike == wanted; }
+  // What was read, for a failure's message: "the file system kept 100 of the 2000 bytes written".
+  std::string said() const;
+};
+
+// Reads the file open as `reading` from where it stands to its end (in turn, without seeking) and compares it with
+// the `size` bytes the file open as `wanted` holds from its start; then closes `reading`: a close that fails fails the
+// read (a mount that found what it served not to be the file it knows, as rclone does by its checksum, says so there).
+read_back compare_read_back(int reading, int wanted, off_t size);
 
 // A name in a folder open as `folder`: where a write on a file system that cannot show all is looked at once over.
 struct landing {
@@ -35,12 +56,14 @@ struct landing {
   std::string name;
 };
 
-// Flushes the file open as `fd`, into which `size` bytes were written from its start, and looks at what landed, on a
-// file system that cannot show all (a FUSE server may drop a cut, keep fewer bytes than it took, or upload the file
-// only once it is released and fail there): with `keep_open` the size the descriptor shows; otherwise, once the
-// descriptor is closed (`fd` -1 then), the size the name `at` shows, looked at again while it changes. 0 when it
-// shows `size` bytes; EIO with `seen` saying what was seen where not, or the errno of the step that failed.
-int flush_and_look(int& fd, off_t size, const landing& at, bool keep_open, std::string& seen);
+// Flushes the file open as `fd`, into which the `size` bytes the file open as `content` holds were written from its
+// start, and looks at what landed, on a file system that cannot show all (a FUSE server may drop a cut, keep fewer
+// bytes than it took, upload the file only once it is released and fail there, or show a size other than the bytes it
+// holds): with `keep_open` the size the descriptor shows; otherwise, once the descriptor is closed (`fd` -1 then), the
+// size the name `at` shows, looked at again while it changes. Where it shows another size, the name is opened anew
+// and read back to its end: the bytes written, whatever size is shown, count as landed. 0 when landed; EIO with `seen`
+// saying what was seen or read back where not, or the errno of the step that failed.
+int flush_and_look(int& fd, int content, off_t size, const landing& at, bool keep_open, std::string& seen);
 
 // Eight random letters and digits, for names nobody can guess.
 std::string random_letters();

@@ -347,7 +347,7 @@ bool replacement_file::state::make_in_place(bool& again, bool keep_open) {
   int cause = 0;
   if (!copy_bytes(content.fd(), file, size) || (set != nullptr && futimens(file, set) != 0))
     cause = errno != 0 ? errno : EIO;
-  if (cause == 0) cause = flush_and_look(file, size, {parent, name}, keep_open, seen);
+  if (cause == 0) cause = flush_and_look(file, content.fd(), size, {parent, name}, keep_open, seen);
   if (cause != 0) {
     close_quietly(file);
     if (known && still_there(parent, name, status.st_dev, status.st_ino)) unlinkat(parent, name.c_str(), 0);
@@ -453,10 +453,12 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
   }
   const int flags = fcntl(old, F_GETFL);
   if (flags >= 0) fcntl(old, F_SETFL, flags & ~O_NONBLOCK);
+  std::string kept_seen;
   const int refusal = write_in_place(
-      old, readable, content.fd(), keep_in, [this] { return place.folder(); }, set);
+      old, readable, content.fd(), keep_in, [this] { return place.folder(); }, set, kept_seen);
   if (refusal != 0) {
     close(old);
+    seen = kept_seen;
     return fail_with(refusal);
   }
   lseek(old, 0, SEEK_END);

@@ -23,11 +23,13 @@
 //   systems, FUSE file systems not known to show all: see replacement_choice.h), nothing is linked, renamed or made
 //   beside the target (but for a link at the target, replaced by a new file renamed over it): the content is made in
 //   the user's private temporary folder, an existing file is written as a shell's redirection writes it (its old
-//   content copied into that folder through a descriptor for reading, then the file opened for writing with the cut
+//   content copied into that folder through a descriptor for reading, read to its end, not to the size shown; where
+//   it cannot be read so, nothing is written, and the reason says so; then the file opened for writing with the cut
 //   at the open) and a new file is made at the target's name and written; once closed, the name must show all that
-//   was written (some servers upload only then, and may keep less or nothing), else the write fails with what was
-//   seen. A failed write puts the old content back the same way; where it cannot, the copy stays and the failure's
-//   reason (write_failure_reason()) names where it lies;
+//   was written (some servers upload only then, and may keep less or nothing), or, where it shows another size, hold
+//   it when read back, else the write fails with what was seen or read back. A failed write puts the old content back
+//   the same way, and the put back counts only where the file read back holds the copy's bytes; where it does not,
+//   the copy stays and the failure's reason (write_failure_reason()) names where it lies;
 // - in a user namespace that does not map every id, an owner or group shown as the overflow id is nobody the user
 //   may trust (the sticky-folder rules below refuse it) and nobody a file is given to (the file is written in place);
 // - two writes in place of one file follow one another (the file's lock), as two shells' redirections in a row;

@@ -17,6 +17,13 @@
 //   --release-loses     such an upload loses the file: the name goes, also an old file's (a server that dies)
 //   --release-keeps=N   such an upload keeps only the first N bytes (an FTP server whose volume is full)
 //   --fail-uploads=N    the first N uploads of each file fail with EIO (the server does not answer, then comes back)
+//   --show-size=N       every regular file shows N bytes, whatever it holds; its content goes through direct_io (a
+//                       server of virtual files)
+//   --stale-size        each file shows the size it had when the mount first looked at it or last uploaded it: a
+//                       change another client made on the server is not seen (rclone's directory cache). A read
+//                       ends at that size, and fails where the server holds fewer bytes; a reader that read to that
+//                       end fails its close where the bytes it read are not the file the mount knows (rclone's
+//                       checksum of what it read)
 // Usage: qn_test_upload_fs FOLDER MOUNTPOINT [options] [-- FUSE options]; it mounts with allow_other as the type
 // "fuse.qn_upload_fs" and goes to the background once mounted, as every FUSE server does.
 #define FUSE_USE_VERSION 26
@@ -52,6 +59,8 @@ struct options {
   bool release_loses = false;
   long release_keeps = -1;
   long fail_uploads = 0;
+  long show_size = -1;
+  bool stale_size = false;
 };
 options g_options;
 
@@ -62,12 +71,15 @@ struct open_file {
   bool pending = false;  // written bytes (or a cut) not uploaded yet
   bool created = false;  // made by this open: the server holds an empty file for it until the upload
   std::string held;
+  std::size_t read_to = 0;  // how far it was read
 };
 
 std::mutex g_mutex;
 std::map<std::uint64_t, std::unique_ptr<open_file>> g_open;
 std::map<std::string, long> g_uploads_failed;  // by path
 std::uint64_t g_next = 1;
+// With --stale-size: each file as the mount knows it, by path.
+std::map<std::string, std::string> g_known;
 
 std::string on_server(const char* path) { return g_options.folder + path; }
 
@@ -111,7 +123,18 @@ int store(const std::string& path, const std::string& bytes) {
     }
     done += static_cast<std::size_t>(count);
   }
-  return close(fd) == 0 ? 0 : failed();
+  if (close(fd) != 0) return failed();
+  if (g_options.stale_size) g_known[path] = bytes;
+  return 0;
+}
+
+// The file `path` as the mount knows it (with --stale-size): as it first saw it, or as it last uploaded it.
+const std::string* known(const std::string& path) {
+  const auto found = g_known.find(path);
+  if (found != g_known.end()) return &found->second;
+  std::string bytes;
+  if (!load(path, bytes)) return nullptr;
+  return &(g_known[path] = bytes);
 }
 
 int upload(open_file& file) {
@@ -145,6 +168,10 @@ int fs_getattr(const char* path, struct stat* status) {
   if (lstat(on_server(path).c_str(), status) != 0) return failed();
   const std::lock_guard<std::mutex> guard(g_mutex);
   if (const open_file* file = pending_for(path)) status->st_size = static_cast<off_t>(file->held.size());
+  if (!S_ISREG(status->st_mode)) return 0;
+  if (g_options.show_size >= 0) status->st_size = static_cast<off_t>(g_options.show_size);
+  if (const std::string* bytes = g_options.stale_size ? known(path) : nullptr)
+    status->st_size = static_cast<off_t>(bytes->size());
   return 0;
 }
 
@@ -160,12 +187,19 @@ int fs_readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse
 
 int fs_mkdir(const char* path, mode_t mode) { return mkdir(on_server(path).c_str(), mode) == 0 ? 0 : failed(); }
 int fs_rmdir(const char* path) { return rmdir(on_server(path).c_str()) == 0 ? 0 : failed(); }
-int fs_unlink(const char* path) { return unlink(on_server(path).c_str()) == 0 ? 0 : failed(); }
+int fs_unlink(const char* path) {
+  const std::lock_guard<std::mutex> guard(g_mutex);
+  g_known.erase(path);
+  return unlink(on_server(path).c_str()) == 0 ? 0 : failed();
+}
 int fs_chmod(const char* path, mode_t mode) { return chmod(on_server(path).c_str(), mode) == 0 ? 0 : failed(); }
 int fs_chown(const char* path, uid_t user, gid_t group) {
   return lchown(on_server(path).c_str(), user, group) == 0 ? 0 : failed();
 }
 int fs_rename(const char* from, const char* to) {
+  const std::lock_guard<std::mutex> guard(g_mutex);
+  g_known.erase(from);
+  g_known.erase(to);
   return rename(on_server(from).c_str(), on_server(to).c_str()) == 0 ? 0 : failed();
 }
 int fs_symlink(const char* to, const char* path) { return symlink(to, on_server(path).c_str()) == 0 ? 0 : failed(); }
@@ -208,6 +242,7 @@ int opened(const char* path, bool writing, bool cut, fuse_file_info* info, bool 
   if (writing && !cut && !load(path, file->held)) return failed();
   file->pending = writing && cut;
   info->nonseekable = g_options.no_seek ? 1 : 0;
+  info->direct_io = g_options.show_size >= 0 ? 1 : 0;
   info->fh = g_next++;
   g_open[info->fh] = std::move(file);
   return 0;
@@ -238,16 +273,25 @@ int fs_open(const char* path, fuse_file_info* info) {
 
 int fs_read(const char* path, char* buffer, size_t size, off_t at, fuse_file_info* info) {
   const std::lock_guard<std::mutex> guard(g_mutex);
-  const open_file* file = file_of(info);
+  open_file* file = file_of(info);
   std::string bytes;
   if (file != nullptr && file->writing) {
     bytes = file->held;
   } else if (!load(path, bytes)) {
     return failed();
   }
-  if (at >= static_cast<off_t>(bytes.size())) return 0;
-  const std::size_t count = std::min(size, bytes.size() - static_cast<std::size_t>(at));
+  std::size_t end = bytes.size();
+  if (file != nullptr && !file->writing && g_options.stale_size) {
+    // The read ends where the mount believes the file ends; the server cannot give bytes it no longer has.
+    const std::string* believed = known(path);
+    end = believed != nullptr ? believed->size() : end;
+    if (static_cast<std::size_t>(at) < end && bytes.size() < std::min(end, static_cast<std::size_t>(at) + size))
+      return -EIO;
+  }
+  if (at >= static_cast<off_t>(end)) return 0;
+  const std::size_t count = std::min(size, end - static_cast<std::size_t>(at));
   std::memcpy(buffer, bytes.data() + at, count);
+  if (file != nullptr) file->read_to = std::max(file->read_to, static_cast<std::size_t>(at) + count);
   return static_cast<int>(count);
 }
 
@@ -262,9 +306,18 @@ int fs_write(const char*, const char* buffer, size_t size, off_t at, fuse_file_i
   return static_cast<int>(size);
 }
 
-int fs_flush(const char*, fuse_file_info* info) {
+int fs_flush(const char* path, fuse_file_info* info) {
   const std::lock_guard<std::mutex> guard(g_mutex);
   open_file* file = file_of(info);
+  if (file != nullptr && !file->writing && g_options.stale_size) {
+    // A reader that read to the end the mount believes in is checked against the file the mount knows.
+    const std::string* believed = known(path);
+    std::string bytes;
+    if (believed != nullptr && file->read_to > 0 && file->read_to >= believed->size() && load(path, bytes) &&
+        bytes.compare(0, believed->size(), *believed) != 0)
+      return -EIO;
+    return 0;
+  }
   if (file == nullptr || !file->writing || g_options.upload_at_release) return 0;
   return upload(*file);
 }
@@ -329,6 +382,10 @@ int main(int argc, char** argv) {
       g_options.release_keeps = std::atol(option.c_str() + 16);
     } else if (option.rfind("--fail-uploads=", 0) == 0) {
       g_options.fail_uploads = std::atol(option.c_str() + 15);
+    } else if (option.rfind("--show-size=", 0) == 0) {
+      g_options.show_size = std::atol(option.c_str() + 12);
+    } else if (option == "--stale-size") {
+      g_options.stale_size = true;
     } else if (option == "--") {
       for (++at; at < argc; ++at) fuse_arguments.emplace_back(argv[at]);
     } else {

@@ -2612,15 +2612,44 @@ fs::path KeptCopyNamed(const std::string& said) {
 //   said failed and holds its old content, no copy of it left; an old file whose old content cannot be put back is
 //   said failed, naming where the copy of its old content lies, which holds it whole;
 // - one whose first upload fails (a server that does not answer for a moment): the failure is said and the old
-//   content stands whole in the file again.
+//   content stands whole in the file again;
+// - one that shows every file as 0 or 4096 bytes whatever it holds (a server of virtual files), and one that shows the
+//   size a file had when it first looked, after another client made it longer or shorter (rclone's directory cache),
+//   each with and without a failing upload: the output that landed is read back and counts as written, a failed
+//   upload leaves the old content whole (copied to its end, not to the size shown), and an old content that cannot be
+//   read to its end is not written over: the write is refused saying so, and the other client's file stays whole.
 // Nothing else is left on the server or in the user's private temporary folder.
 TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
   std::string missing = VolumeToolsMissing({}, "");
   if (!missing.empty()) GTEST_SKIP() << missing;
   // The server's ways, each on a mount of its own; the cells below take them in this order.
-  const char* const mounts[] = {
-      "--drop-cut --cut-only-at-open --no-seek", "--upload-at-release --cut-only-at-open --release-keeps=100",
-      "--upload-at-release --release-refuses", "--fail-uploads=1", "--upload-at-release --release-loses"};
+  const char* const mounts[] = {"--drop-cut --cut-only-at-open --no-seek",
+                                "--upload-at-release --cut-only-at-open --release-keeps=100",
+                                "--upload-at-release --release-refuses",
+                                "--fail-uploads=1",
+                                "--upload-at-release --release-loses",
+                                "--show-size=0",
+                                "--show-size=4096",
+                                "--show-size=0 --fail-uploads=1",
+                                "--show-size=4096 --fail-uploads=1",
+                                "--stale-size",
+                                "--stale-size --fail-uploads=1"};
+  // Sizes shown wrong: on which mount, and the size another client gives the file after the mount looked at it.
+  const struct {
+    const char* name;
+    std::size_t mount;
+    std::size_t changed_to;  // 0: no other client
+    bool upload_fails;
+  } wrong_sizes[] = {
+      {"a size shown as 0", 5, 0, false},
+      {"a size shown as 4096", 6, 0, false},
+      {"a size shown as 0, an upload failing", 7, 0, true},
+      {"a size shown as 4096, an upload failing", 8, 0, true},
+      {"a size shown stale after the file grew", 9, 60000, false},
+      {"a size shown stale after the file shrank", 9, 6000, false},
+      {"a size shown stale after the file grew, an upload failing", 10, 60000, true},
+      {"a size shown stale after the file shrank, an upload failing", 10, 6000, true},
+  };
   const auto served = [&](std::size_t at) { return tmp.path() / ("served-" + std::to_string(at)); };
   const auto shown = [&](std::size_t at) { return tmp.path() / ("shown-" + std::to_string(at)); };
   Volumes mounted;
@@ -2673,12 +2702,45 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
         if (failed.written) found.push_back("failing an upload: said written");
         if (Read(failing.target) != kOldText) found.push_back("failing an upload: the old content is not back whole");
 
-        for (const auto& [name, made] :
-             {std::pair{"dropping cuts", dropping}, std::pair{"keeping 100 bytes", short_kept},
-              std::pair{"refusing uploads", refusing}, std::pair{"failing an upload", failing},
-              std::pair{"losing uploads", losing}}) {
+        std::vector<std::pair<std::string, Cell>> cells = {{"dropping cuts", dropping},
+                                                           {"keeping 100 bytes", short_kept},
+                                                           {"refusing uploads", refusing},
+                                                           {"failing an upload", failing},
+                                                           {"losing uploads", losing}};
+        const std::string old_content(20000, 'o');
+        for (const auto& row : wrong_sizes) {
+          const auto [made, target] = cell(row.mount);
+          cells.emplace_back(row.name, made);
+          std::ofstream(made.target, std::ios::binary) << old_content;
+          chmod(made.target.c_str(), 0644);
+          const std::string other_client(row.changed_to, 'c');
+          if (row.changed_to != 0) {
+            Status(target);  // the mount looks at the file before the other client changes it
+            std::ofstream(made.target, std::ios::binary | std::ios::trunc) << other_client;
+          }
+          const Outcome outcome = writer.write(target);
+          const std::string now = Read(made.target);
+          if (row.changed_to != 0 && !outcome.written) {
+            if (!Holds(outcome.said, "old content"))
+              found.push_back(std::string(row.name) +
+                              ": refused without saying that the old content could not be "
+                              "read; said: " +
+                              outcome.said);
+            if (now != other_client)
+              found.push_back(std::string(row.name) + ": refused, but the other client's file is not whole (" +
+                              std::to_string(now.size()) + " bytes)");
+          } else if (row.upload_fails && row.changed_to == 0) {
+            if (outcome.written) found.push_back(std::string(row.name) + ": said written");
+            if (now != old_content)
+              found.push_back(std::string(row.name) + ": the old content is not back whole (" +
+                              std::to_string(now.size()) + " bytes); said: " + outcome.said);
+          } else {
+            Add(found, WrittenFaults(writer, outcome, made.target), row.name);
+          }
+        }
+        for (const auto& [name, made] : cells) {
           std::set<std::string> left = LeftBeside(writer, made.shared);
-          if (!left.empty()) found.push_back(std::string(name) + ": left on the server: " + Listed(left));
+          if (!left.empty()) found.push_back(name + ": left on the server: " + Listed(left));
         }
         std::set<std::string> left = Entries(temporary / ("qnlab-" + std::to_string(geteuid())));
         std::erase_if(left, [](const std::string& name) { return !StartsWith(name, ".qn"); });
