@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/temp_folder.h"
+#include "support/child_end.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {
@@ -110,15 +111,23 @@ TEST(NamedLock, KilledHolderProcessDoesNotBlockTheNext) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(ready[0]);
     platform::named_lock lock("test_lock");
     char taken = lock.wait(-1) ? 1 : 0;
     if (write(ready[1], &taken, 1) != 1) _exit(2);
+    close(ready[1]);
     pause();
     _exit(0);
   }
-  char taken = 0;
-  ASSERT_EQ(read(ready[0], &taken, 1), 1);
-  ASSERT_EQ(taken, 1);
+  // The child's word, or the end of the pipe where it went without one; a child that never takes the lock is ended.
+  close(ready[1]);
+  const std::string taken = qn_test::read_until(ready[0], qn_test::child_clock::now() + std::chrono::minutes(1));
+  close(ready[0]);
+  if (taken != "\1") {
+    qn_test::end_child(child);
+    waitpid(child, nullptr, 0);
+  }
+  ASSERT_EQ(taken, "\1") << "the other process did not take the lock";
 
   platform::named_lock lock("test_lock");
   EXPECT_FALSE(lock.wait(50)) << "held by the other process";
@@ -126,8 +135,6 @@ TEST(NamedLock, KilledHolderProcessDoesNotBlockTheNext) {
   waitpid(child, nullptr, 0);
   EXPECT_TRUE(lock.wait(2000));
   EXPECT_TRUE(lock.release());
-  close(ready[0]);
-  close(ready[1]);
 }
 
 TEST(NamedLock, LockFileIsPrivateAndNotInheritedByStartedPrograms) {

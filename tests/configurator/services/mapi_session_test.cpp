@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_end.h"
 #include "test_folder.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(MapiSessionTest, HtmlBodyGoesAsAttachmentRemovedWhenTheProgramEnds) {
     std::exit(sent && TestFolder::Read(file) == "<p>Order</p>" && args.find("--body") == std::string::npos ? 0 : 1);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(qn_test::ended_within(child, std::chrono::minutes(1), status)) << "the child did not end within a minute";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string args = folder_.Arguments("xdg-email");

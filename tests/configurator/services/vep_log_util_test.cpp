@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/child_end.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST_F(VepLogUtil, RootLogFileIsCompleteWhenTheProgramEnds) {
     std::exit(0);  // no Close: the root's files are closed at exit
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(qn_test::ended_within(child, std::chrono::minutes(1), status)) << "the child did not end within a minute";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_TRUE(ReadFile(path).ends_with("</VepSoftLog>\n"));
   EXPECT_TRUE(XmllintAccepts(path));

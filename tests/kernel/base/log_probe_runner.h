@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "support/child_end.h"
 
 extern char** environ;
 
@@ -32,17 +35,16 @@ class log_probe {
     output_fd_ = out[0];
   }
 
-  // Waits for the end; the program's output, or "failed" when it did not end normally with 0.
+  // Waits for the end, a minute at most (a probe still running then is ended); the program's output, or "failed"
+  // when it did not end normally with 0.
   std::string finish() {
+    const auto until = child_clock::now() + std::chrono::minutes(1);
     std::string output;
-    char buffer[256];
-    ssize_t got;
-    while (output_fd_ >= 0 && (got = read(output_fd_, buffer, sizeof buffer)) > 0) output.append(buffer, got);
+    if (output_fd_ >= 0) output = read_until(output_fd_, until);
     if (output_fd_ >= 0) close(output_fd_);
     output_fd_ = -1;
     int status = 0;
-    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      return "failed";
+    if (pid_ <= 0 || !ended_by(pid_, until, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "failed";
     while (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
   }

@@ -19,6 +19,7 @@
 #include "kernel/scene/qn_quest_answ_list.h"
 #include "outside/kernel_library/qnApi_exports.h"
 #include "qn_test_paths.h"
+#include "support/child_end.h"
 #include "support/font_caches.h"
 #include "support/stl_mesh.h"
 #include "tests/outside/kernel_library/model/model_builder.h"
@@ -149,7 +150,7 @@ TEST_F(LibraryModels, TheCommandLineDriverLoadsAnswersAndExports) {
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  waitpid(pid, &status, 0);
+  ASSERT_TRUE(qn_test::ended_within(pid, std::chrono::minutes(2), status)) << "the driver did not end within 2 minutes";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::ifstream in(printed);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

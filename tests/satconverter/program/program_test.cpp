@@ -33,6 +33,7 @@
 
 #include "outside/solid_modeller/sat_codec.h"
 #include "qn_test_paths.h"
+#include "support/child_end.h"
 #include "support/demo_solids.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
@@ -68,7 +69,8 @@ std::set<std::string> folder_listing(const fs::path& folder) {
   return names;
 }
 
-// Runs the converter in `folder` with the argument elements; standard output and error are kept.
+// Runs the converter in `folder` with the argument elements; standard output and error are kept. A converter still
+// running after three minutes is ended and gives no exit code.
 run_result run_converter(const std::vector<std::string>& arguments, const fs::path& folder) {
   std::vector<std::string> argv_text{converter.string()};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
@@ -85,8 +87,8 @@ run_result run_converter(const std::vector<std::string>& arguments, const fs::pa
   run_result result;
   if (posix_spawn(&pid, converter.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (qn_test::ended_within(pid, std::chrono::minutes(3), status) && WIFEXITED(status))
+      result.exit_code = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&actions);
   result.out = read_text(out);

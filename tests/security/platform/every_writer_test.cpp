@@ -44,7 +44,8 @@
 // The library writers and the configurator's own run in this process or in child processes of it (the calls of
 // the kernel library, the report engine and the document without windows), the programs as children. Most columns
 // run the writers side by side, each in a child process of its own, and a column that mounts volumes mounts them
-// once, with a folder per writer. The moments are made exact by hooks on the C library's calls
+// once, with a folder per writer; a writer's cell that does not end is ended, with all it started, after a few
+// minutes and counts as its row's fault. The moments are made exact by hooks on the C library's calls
 // (support/writer_hooks.h): in this process for the in-process writers, preloaded into the programs.
 #include <acl/libacl.h>
 #include <dirent.h>
@@ -100,6 +101,7 @@
 #include "platform/text_codec.h"
 #include "platform/write_failure.h"
 #include "qn_test_paths.h"
+#include "support/child_end.h"
 #include "support/scoped_env.h"
 #include "support/writer_hooks.h"
 #include "tests/configurator/document/demo_document_fixture.h"
@@ -130,6 +132,15 @@ constexpr uid_t kCoWorker = 65534;
 // start under the sanitizers is part of its time.
 constexpr auto kInProcessBound = 20s;
 constexpr auto kProgramBound = 60s;
+// How long one writer's cell, run in a child process of its own, may take before the test ends it with all it
+// started and counts it as a row that hangs. A sound cell takes seconds, also one that starts a program six times (at
+// most 14 s pinned to two cores that other work shared); four minutes end a hang long before CTest would.
+constexpr std::chrono::seconds kCellSeconds = 240s;
+// CTest ends a case of this program after 1200 s (tests/security/CMakeLists.txt). The test ends the cells still
+// running once kCaseTime has passed since the case began, so that what it found, and which rows hung, is told before
+// that; the child process that runs a column's cells and mounts gets kFinishTime more to unmount and report.
+constexpr auto kCaseTime = 1000s;
+constexpr auto kFinishTime = 60s;
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -207,7 +218,8 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
     // The program gets no descriptor of the test's but the ones it is meant to.
     if (fd > 2) close(fd);
     if (g_program_descriptors) g_program_descriptors();
-    alarm(seconds);
+    // It goes with the thread that waits for it, also where that thread's process is ended.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -216,7 +228,8 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
   }
   ProgramRun run;
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  if (child > 0 && qn_test::ended_within(child, std::chrono::seconds(seconds), status) && WIFEXITED(status))
+    run.exit_code = WEXITSTATUS(status);
   run.said = Read(output);
   fs::remove(output);
   return run;
@@ -274,20 +287,29 @@ class FifoReader {
 // A child process that runs a body and sends back the faults it found there (each a line).
 struct ChildWithFaults {
   pid_t pid = -1;
-  int faults = -1;  // the end the faults come from
-  unsigned seconds = 0;
+  int faults = -1;  // the end the faults come from, read without waiting; -1 once every writer closed it
+  std::chrono::seconds seconds{0};
+  qn_test::child_clock::time_point until;  // when it is ended if it still runs
+  std::string sent;                        // what came from it so far
+  int status = 0;                          // its wait status once it ended
+  bool late = false;                       // ended by the test at `until`
 };
 
-// Starts `body` in a child process that is ended after `seconds`.
-ChildWithFaults StartInChild(const std::function<std::vector<std::string>()>& body, unsigned seconds) {
+// Starts `body` in a child process that is ended after `seconds` (NextEnded, FaultsOf). The child leads a process
+// group of its own, so that ending it ends what it started too, and goes when the thread that started it goes (while
+// it keeps its user), so that it does not outlive the process that waits for it.
+ChildWithFaults StartInChild(const std::function<std::vector<std::string>()>& body, std::chrono::seconds seconds) {
   ChildWithFaults started;
   started.seconds = seconds;
+  started.until = qn_test::child_clock::now() + seconds;
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return started;
+  const pid_t parent = getpid();
   started.pid = fork();
   if (started.pid == 0) {
     close(channel[0]);
-    alarm(seconds);
+    setpgid(0, 0);
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
     std::vector<std::string> faults;
     // Whatever the body throws ends here: the child must never go on into the test program's own steps.
     try {
@@ -311,28 +333,77 @@ ChildWithFaults StartInChild(const std::function<std::vector<std::string>()>& bo
     close(channel[0]);
     return started;
   }
+  // Set here too, so that the group is there before the child could be ended.
+  setpgid(started.pid, started.pid);
+  fcntl(channel[0], F_SETFL, O_NONBLOCK);
   started.faults = channel[0];
   return started;
 }
 
-// The faults of a child started so, once it ended; one that did not end within its time or ended otherwise gives a
-// fault of its own.
-std::vector<std::string> FaultsOf(const ChildWithFaults& child) {
-  if (child.pid < 0) return {std::string("no child process: ") + std::strerror(errno)};
-  std::string text;
+// Takes what the child sent that is there to be read now.
+void TakeSent(ChildWithFaults& child) {
   char piece[4096];
-  for (ssize_t count; (count = read(child.faults, piece, sizeof piece)) > 0;) text.append(piece, count);
-  close(child.faults);
-  int status = 0;
-  waitpid(child.pid, &status, 0);
-  std::vector<std::string> faults;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\0', at);
-    faults.push_back(text.substr(at, end - at));
-    at = end + 1;
+  while (child.faults >= 0) {
+    const ssize_t count = read(child.faults, piece, sizeof piece);
+    if (count > 0) {
+      child.sent.append(piece, static_cast<std::size_t>(count));
+    } else if (count < 0 && errno == EAGAIN) {
+      return;
+    } else if (count == 0 || errno != EINTR) {
+      close(child.faults);
+      child.faults = -1;
+    }
   }
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
-    faults.push_back("the write did not end within " + std::to_string(child.seconds) + " s");
+}
+
+// Whether the child ended: by itself, or ended by the test with its process group once its time is up. Either way
+// what it started and left in its group is ended too (it may hold the pipe's other end for good), and what the
+// child sent is taken without waiting for more.
+bool Ended(ChildWithFaults& child) {
+  if (waitpid(child.pid, &child.status, WNOHANG) != child.pid) {
+    if (qn_test::child_clock::now() < child.until) return false;
+    child.late = !qn_test::ended_by(child.pid, child.until, child.status);
+  }
+  kill(-child.pid, SIGKILL);
+  TakeSent(child);
+  if (child.faults >= 0) close(child.faults);
+  child.faults = -1;
+  return true;
+}
+
+// Waits until one of the `running` children has ended (Ended), taking what each sends meanwhile: its place. Never
+// waits for nothing, nor past the time of the child whose time is up first.
+std::size_t NextEnded(const std::vector<ChildWithFaults*>& running) {
+  while (!running.empty()) {
+    std::vector<pollfd> ends;
+    auto soonest = qn_test::child_clock::time_point::max();
+    bool closed = false;
+    for (std::size_t at = 0; at < running.size(); ++at) {
+      if (Ended(*running[at])) return at;
+      soonest = std::min(soonest, running[at]->until);
+      if (running[at]->faults >= 0) ends.push_back({running[at]->faults, POLLIN, 0});
+      closed = closed || running[at]->faults < 0;
+    }
+    // A child's end shows on its pipe, unless a process it left holds the pipe: then only waitpid sees it, looked at
+    // every second. A child that closed its pipe is ending: looked at again shortly.
+    poll(ends.data(), ends.size(), qn_test::poll_milliseconds(soonest, closed ? 10ms : 1000ms));
+    for (ChildWithFaults* child : running) TakeSent(*child);
+  }
+  return 0;
+}
+
+// The faults a child sent, once it ended (NextEnded); one that did not end within its time or ended otherwise gives
+// a fault of its own.
+std::vector<std::string> FaultsSentBy(const ChildWithFaults& child) {
+  std::vector<std::string> faults;
+  for (std::size_t at = 0; at < child.sent.size();) {
+    const std::size_t end = child.sent.find('\0', at);
+    faults.push_back(child.sent.substr(at, end - at));
+    at = end == std::string::npos ? end : end + 1;
+  }
+  const int status = child.status;
+  if (child.late) {
+    faults.push_back("did not end within " + std::to_string(child.seconds.count()) + " s: ended with what it started");
   } else if (WIFSIGNALED(status)) {
     faults.push_back("the child ended by signal " + std::to_string(WTERMSIG(status)));
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -341,9 +412,17 @@ std::vector<std::string> FaultsOf(const ChildWithFaults& child) {
   return faults;
 }
 
+// The faults of a child started so, once it ended.
+std::vector<std::string> FaultsOf(ChildWithFaults child) {
+  if (child.pid < 0) return {std::string("no child process: ") + std::strerror(errno)};
+  NextEnded({&child});
+  return FaultsSentBy(child);
+}
+
 // Runs `body` in a child process and returns the faults it found there; a child that does not end within
 // `seconds` or ends otherwise gives a fault of its own.
-std::vector<std::string> FaultsInChild(const std::function<std::vector<std::string>()>& body, unsigned seconds) {
+std::vector<std::string> FaultsInChild(const std::function<std::vector<std::string>()>& body,
+                                       std::chrono::seconds seconds) {
   return FaultsOf(StartInChild(body, seconds));
 }
 
@@ -673,6 +752,7 @@ bool MakesUnnamedFiles(const fs::path& folder) {
 class EveryWriter : public qn_test::demo_document {
  protected:
   void SetUp() override {
+    case_until_ = qn_test::child_clock::now() + kCaseTime;
     qn_test::demo_document::SetUp();
     if (HasFatalFailure()) return;
     // A writer into a FIFO whose reader went away gets an error, not the end of the test program.
@@ -1005,38 +1085,48 @@ class EveryWriter : public qn_test::demo_document {
 
   // Runs `cell` for the rows, each in a child process of its own, a few side by side (a writer's cell is
   // independent of the others': its own folders, and its own copy of the document and of the hooks); each fault a
-  // cell returns is given back led by the writer's name and the column's.
+  // cell returns is given back led by the writer's name and the column's. A cell still running after kCellSeconds
+  // is ended with all it started and counts as its row's fault; once the case's time is up (kCaseTime), so is every
+  // cell still running, and the rows not started yet count as not run.
   std::vector<std::string> AllSideBySide(const char* column, const CellFaults& cell, Rows rows) {
+    std::vector<const Writer*> waiting;
+    for (const Writer& writer : writers_)
+      if (rows == Rows::every || writer.represents) waiting.push_back(&writer);
+    const auto row = [column](const Writer& writer) { return writer.name + " / " + column; };
     std::vector<std::string> found;
     std::vector<std::pair<const Writer*, ChildWithFaults>> running;
-    for (std::size_t next = 0; next < writers_.size() || !running.empty();) {
-      while (next < writers_.size() && running.size() < CellsAtOnce()) {
-        const Writer& writer = writers_[next++];
-        if (rows == Rows::representing && !writer.represents) continue;
-        const ChildWithFaults child = StartInChild([&] { return cell(writer); }, 600);
+    for (std::size_t next = 0; next < waiting.size() || !running.empty();) {
+      while (next < waiting.size() && running.size() < CellsAtOnce()) {
+        const Writer& writer = *waiting[next++];
+        const auto left = std::chrono::floor<std::chrono::seconds>(case_until_ - qn_test::child_clock::now());
+        if (left <= 0s) {
+          found.push_back(row(writer) + ": not run, the case's time was up");
+          continue;
+        }
+        const ChildWithFaults child = StartInChild([&] { return cell(writer); }, std::min(kCellSeconds, left));
         if (child.pid < 0) {
-          Add(found, FaultsOf(child), writer.name + " / " + column);
+          Add(found, FaultsOf(child), row(writer));
         } else {
           running.emplace_back(&writer, child);
         }
       }
-      std::vector<pollfd> ends;
-      for (const auto& [writer, child] : running) ends.push_back({child.faults, POLLIN, 0});
-      if (poll(ends.data(), ends.size(), -1) < 0 && errno != EINTR) break;
-      for (std::size_t at = ends.size(); at-- > 0;) {
-        if (ends[at].revents == 0) continue;
-        Add(found, FaultsOf(running[at].second), running[at].first->name + " / " + column);
-        running.erase(running.begin() + static_cast<std::ptrdiff_t>(at));
-      }
+      if (running.empty()) continue;
+      std::vector<ChildWithFaults*> children;
+      for (auto& [writer, child] : running) children.push_back(&child);
+      const std::size_t at = NextEnded(children);
+      Add(found, FaultsSentBy(running[at].second), row(*running[at].first));
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(at));
     }
     return found;
   }
 
   // Runs `cell` for the rows side by side (AllSideBySide) in one child process that first runs `prepare`: the
   // mounts the column's writers share, in a mount namespace of that process's own (an answer other than empty is
-  // why they cannot be made), then `finish`, which unmounts them.
+  // why they cannot be made), then `finish`, which unmounts them. That process has the case's time and a little
+  // more to finish.
   void ForEachWriterSideBySide(const char* column, const CellFaults& cell, const std::function<std::string()>& prepare,
                                const std::function<void()>& finish, Rows rows = Rows::every) {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(case_until_ + kFinishTime - qn_test::child_clock::now());
     const std::vector<std::string> faults = FaultsInChild(
         [&]() -> std::vector<std::string> {
           std::vector<std::string> found;
@@ -1046,7 +1136,7 @@ class EveryWriter : public qn_test::demo_document {
           finish();
           return found;
         },
-        1100);
+        std::max(left, 1s));
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
   }
   void ForEachWriterSideBySide(const char* column, const CellFaults& cell, Rows rows = Rows::every) {
@@ -1063,7 +1153,7 @@ class EveryWriter : public qn_test::demo_document {
             if (!mounted.empty()) return {mounted};
             return cell(writer);
           },
-          300);
+          kCellSeconds);
       for (const std::string& fault : faults) ADD_FAILURE() << fault;
     });
   }
@@ -1082,7 +1172,7 @@ class EveryWriter : public qn_test::demo_document {
           const std::string missing = MountSmallFileSystem(probe);
           return missing.empty() ? std::vector<std::string>() : std::vector<std::string>{missing};
         },
-        30);
+        30s);
     return faults.empty() ? std::string() : faults.front() + " (needs root)";
   }
 
@@ -1125,10 +1215,13 @@ class EveryWriter : public qn_test::demo_document {
       _exit(0);
     }
     close(stops[1]);
+    // A write comes to its stop within a program's bound, or not at all.
+    const auto until = qn_test::child_clock::now() + kProgramBound;
     std::string stopped;
     pollfd wait{stops[0], POLLIN, 0};
     char piece[32];
-    while (started.child > 0 && stopped.find('\n') == std::string::npos && poll(&wait, 1, 240'000) > 0) {
+    while (started.child > 0 && stopped.find('\n') == std::string::npos && qn_test::child_clock::now() < until) {
+      if (poll(&wait, 1, qn_test::poll_milliseconds(until)) <= 0) continue;
       const ssize_t count = read(stops[0], piece, sizeof piece);
       if (count <= 0) break;
       stopped.append(piece, static_cast<std::size_t>(count));
@@ -1147,13 +1240,10 @@ class EveryWriter : public qn_test::demo_document {
     return stopped.stopped != 0;
   }
 
-  // Waits for the child's end; one still there after two minutes is killed.
+  // Waits for the child's end; one still there after two minutes is killed (a program it started goes with it).
   static void AwaitEnd(pid_t child) {
     int status = 0;
-    for (int waited = 0; child > 0 && waitpid(child, &status, WNOHANG) == 0; ++waited) {
-      if (waited == 12000) kill(child, SIGKILL);
-      std::this_thread::sleep_for(10ms);
-    }
+    if (child > 0) qn_test::ended_within(child, 2min, status);
   }
 
   // A write killed during its commit (SIGKILL: no handler runs), then the next write of the same target; the
@@ -1186,6 +1276,7 @@ class EveryWriter : public qn_test::demo_document {
   fs::path inputs_;
   int cells_ = 0;
   sighandler_t previous_pipe_ = SIG_ERR;
+  qn_test::child_clock::time_point case_until_;
 };
 
 TEST_F(EveryWriter, ALinkSwappedInAtEveryNameTheWriterMakesLeavesTheVictimAsItWas) {
@@ -1287,7 +1378,7 @@ TEST_F(EveryWriter, OnAFullDiskTheOldFileStaysAndTheReasonIsSaid) {
           if (!left.empty()) found.push_back("left in the folder: " + Listed(left));
           return found;
         },
-        300);
+        kCellSeconds);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
   });
 }
@@ -1879,7 +1970,7 @@ std::string VolumeMissing(const std::function<std::string(Volumes&)>& mount) {
         volumes.Unmount();
         return missing.empty() ? std::vector<std::string>() : std::vector<std::string>{missing};
       },
-      120);
+      120s);
   return faults.empty() ? std::string() : faults.front();
 }
 
@@ -2219,6 +2310,9 @@ std::string EnterUserNamespace(const std::string& uids, const std::string& gids)
   const pid_t parent = getpid();
   const pid_t helper = fork();
   if (helper == 0) {
+    // Each side keeps only the ends it uses, so that the other's end shows as the end of the pipe, not as a wait.
+    close(entered[1]);
+    close(mapped[0]);
     char byte = 0;
     if (read(entered[0], &byte, 1) != 1) _exit(1);
     const std::string process = "/proc/" + std::to_string(parent);
@@ -2231,14 +2325,17 @@ std::string EnterUserNamespace(const std::string& uids, const std::string& gids)
     byte = done ? 1 : 0;
     _exit(write(mapped[1], &byte, 1) == 1 && done ? 0 : 1);
   }
+  close(entered[0]);
+  close(mapped[1]);
   std::string why;
   if (unshare(CLONE_NEWUSER) != 0) why = std::string("no user namespace: ") + std::strerror(errno);
   char byte = why.empty() ? 1 : 0;
   if (write(entered[1], &byte, 1) != 1 && why.empty()) why = "the map helper went away";
   if (why.empty() && (read(mapped[0], &byte, 1) != 1 || byte != 1)) why = "the namespace's maps could not be written";
   int status = 0;
-  waitpid(helper, &status, 0);
-  for (const int fd : {entered[0], entered[1], mapped[0], mapped[1]}) close(fd);
+  close(entered[1]);
+  if (helper > 0) qn_test::ended_within(helper, 30s, status);
+  close(mapped[0]);
   // Root of the namespace, with its rights there.
   if (why.empty() && (setresgid(0, 0, 0) != 0 || setresuid(0, 0, 0) != 0))
     why = std::string("root of the namespace cannot be become: ") + std::strerror(errno);
@@ -2348,7 +2445,7 @@ Onlooker StartOnlooker(const fs::path& folder, bool must_see) {
         if (must_see && read_from.empty()) found.push_back("the co-worker saw no file of the write in the folder");
         return found;
       },
-      120);
+      120s);
   if (watched >= 0) close(watched);
   close(stop[0]);
   started.stop = stop[1];
@@ -3294,7 +3391,7 @@ TEST_F(EveryWriter, AReadOnlyFileOfTheUsersIsKept) {
             found.push_back("the reason \"Permission denied\" is not said; said: " + outcome.said);
           return found;
         },
-        300);
+        kCellSeconds);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
     EXPECT_TRUE(Read(target) == kOldText) << "the read-only file was replaced";
     EXPECT_EQ(Status(target).st_mode & 07777, 0444u);
@@ -3335,7 +3432,7 @@ TEST_F(EveryWriter, StandardOutputIsWrittenInAPidNamespaceThatSharesProc) {
         if (unshare(CLONE_NEWPID) != 0) return {std::string("no PID namespace here: ") + std::strerror(errno)};
         return {};
       },
-      30);
+      30s);
   if (!probe.empty()) GTEST_SKIP() << probe.front() << " (needs root)";
   ForEachWriter("/dev/stdout in a PID namespace with the outer /proc", [this](const Writer& writer) {
     if (!writer.program) return;
@@ -3357,7 +3454,7 @@ TEST_F(EveryWriter, StandardOutputIsWrittenInAPidNamespaceThatSharesProc) {
             found.push_back("standard output got " + std::to_string(bytes.size()) + " bytes: " + bytes.substr(0, 80));
           return found;
         },
-        300);
+        kCellSeconds);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
     EXPECT_EQ(Entries(cell.shared), std::set<std::string>{"log.txt"});
   });
@@ -3525,7 +3622,7 @@ TEST_F(EveryWriter, AFailedWriteInsideALibraryThatWritesByNameSaysTheReason) {
               FillUp(temporary / "filler");
               return FailedWithReason(writer, cell.target, writer.write(cell.target), c.reason);
             },
-            300);
+            kCellSeconds);
         Add(found, faults, c.name);
         continue;
       }

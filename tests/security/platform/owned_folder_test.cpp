@@ -20,6 +20,7 @@
 
 #include "platform/run_program.h"
 #include "platform/temp_folder.h"
+#include "support/child_end.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {
@@ -53,11 +54,11 @@ child_folder MakeInChild(bool keepRunning) {
     _exit(0);
   }
   close(report[1]);
-  std::string text;
-  char c = 0;
-  while (read(report[0], &c, 1) == 1 && c != '\n') text += c;
+  // Its folder's line, or what came before it went or a minute passed.
+  const std::string text = qn_test::first_line_until(report[0], qn_test::child_clock::now() + std::chrono::minutes(1));
   close(report[0]);
-  if (!keepRunning) waitpid(pid, nullptr, 0);
+  int status = 0;
+  if (!keepRunning) qn_test::ended_within(pid, std::chrono::minutes(1), status);
   return {text, keepRunning ? pid : -1};
 }
 

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "platform/replace_file.h"
+#include "support/child_end.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {
@@ -62,14 +64,22 @@ std::set<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
+// A write in a child process still running after this is ended: it waits for nothing a sound write waits for.
+constexpr std::chrono::minutes kWriteTime{1};
+
+// The exit code of `child` once it ended; -1 when it did not end by itself within kWriteTime.
+int ExitCode(pid_t child) {
+  int status = 0;
+  if (child < 0 || !qn_test::ended_within(child, kWriteTime, status) || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 // Runs `body` in a child process; its result is the child's: 0 when written, else the errno of the failure
 // (-1 when the child did not end by itself).
 int InChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) _exit(body());
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return ExitCode(child);
 }
 
 int WriteResult(const fs::path& target, std::string_view bytes) {
@@ -156,9 +166,7 @@ int WriteAsProgram(const std::string& target, const std::function<void()>& prepa
     execl("/proc/self/exe", "writer", static_cast<char*>(nullptr));
     _exit(127);
   }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return ExitCode(child);
 }
 
 // A name of one of the caller's descriptors is written through that descriptor, as `cat` writes: at its
@@ -725,11 +733,7 @@ TEST_F(ReplacementFileTargets, TwoWritesOfOneFileAtOnceEndAsOneOfThemWhole) {
         writers[at] = fork();
         if (writers[at] == 0) _exit(WriteResult(target, at == 0 ? first : second));
       }
-      int said[2] = {-1, -1};
-      for (int at = 0; at < 2; ++at) {
-        int status = 0;
-        if (waitpid(writers[at], &status, 0) > 0 && WIFEXITED(status)) said[at] = WEXITSTATUS(status);
-      }
+      const int said[2] = {ExitCode(writers[0]), ExitCode(writers[1])};
       ASSERT_EQ(said[0], 0) << "round " << round << ": " << std::strerror(said[0]);
       ASSERT_EQ(said[1], 0) << "round " << round << ": " << std::strerror(said[1]);
       const std::string now = Read(target);

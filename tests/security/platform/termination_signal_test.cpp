@@ -20,6 +20,7 @@
 
 #include "platform/owned_folder.h"
 #include "platform/replace_file.h"
+#include "support/child_end.h"
 #include "support/scoped_tmpdir.h"
 
 namespace {
@@ -67,24 +68,16 @@ run StartChild(own_end end) {
     _exit(0);
   }
   close(report[1]);
-  std::string text;
-  char c = 0;
-  while (read(report[0], &c, 1) == 1 && c != '\n') text += c;
+  // Its folder's line, or what came before it went or a minute passed.
+  const std::string text = qn_test::first_line_until(report[0], qn_test::child_clock::now() + std::chrono::minutes(1));
   close(report[0]);
   return {text, pid};
 }
 
 // The child's wait status once it ended; -1 when it still ran after the limit (it is then killed).
 int WaitForEnd(pid_t pid, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  while (std::chrono::steady_clock::now() < until) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
+  return qn_test::ended_within(pid, limit, status) ? status : -1;
 }
 
 TEST(TerminationSignal, EndsTheProcessBySignalWithoutLeavingItsFolders) {

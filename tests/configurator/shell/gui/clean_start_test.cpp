@@ -24,6 +24,7 @@
 #include "platform/owned_folder.h"
 #include "platform/temp_folder.h"
 #include "qn_test_paths.h"
+#include "support/child_end.h"
 #include "support/scoped_tmpdir.h"
 
 // X11 comes last: its macros (None, Bool, Status) would break the headers above.
@@ -274,11 +275,11 @@ fs::path LeftByAnEndedCopy() {
     _exit(write(report[1], path.data(), path.size()) == static_cast<ssize_t>(path.size()) ? 0 : 1);
   }
   close(report[1]);
-  std::string path;
-  char c = 0;
-  while (read(report[0], &c, 1) == 1) path += c;
+  const auto until = qn_test::child_clock::now() + std::chrono::minutes(1);
+  const std::string path = qn_test::read_until(report[0], until);
   close(report[0]);
-  waitpid(child, nullptr, 0);
+  int status = 0;
+  qn_test::ended_by(child, until, status);
   return path;
 }
 

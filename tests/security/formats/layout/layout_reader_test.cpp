@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "formats/layout/tarvik_lite_reader.h"
 #include "outside/drawing_generator/sheet_composer.h"
 #include "qn_test_paths.h"
+#include "support/child_end.h"
 
 namespace {
 
@@ -66,8 +68,12 @@ TEST(HostileLayoutFiles, TheReaderRefusesThemWholeAndKeepsNothing) {
 
 struct GeneratorRun {
   int status = -1;
+  bool in_time = false;  // ended by itself within kGeneratorTime
   std::string errors;
 };
+
+// How long one run may take before it is ended: the three runs of a case stay well within CTest's minute.
+constexpr std::chrono::seconds kGeneratorTime{15};
 
 // Runs the drawing generator on the file with its memory held low: under AddressSanitizer through its
 // largest allocation, otherwise through the address-space limit, so a reader that asks for gigabytes ends
@@ -101,10 +107,10 @@ GeneratorRun RunGenerator(const fs::path& layout) {
     _exit(127);
   }
   close(pipe_ends[1]);
-  char buffer[4096];
-  for (ssize_t count; (count = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) run.errors.append(buffer, count);
+  const auto until = qn_test::child_clock::now() + kGeneratorTime;
+  run.errors = qn_test::read_until(pipe_ends[0], until);
   close(pipe_ends[0]);
-  if (child > 0) waitpid(child, &run.status, 0);
+  if (child > 0) run.in_time = qn_test::ended_by(child, until, run.status);
   return run;
 }
 
@@ -112,6 +118,7 @@ TEST(HostileLayoutFiles, TheDrawingGeneratorEndsAtOnceWithNotALayoutFile) {
   ASSERT_TRUE(fs::exists(kGenerator)) << kGenerator;
   for (const char* name : kFixtureNames) {
     const GeneratorRun run = RunGenerator(kFixtures / name);
+    ASSERT_TRUE(run.in_time) << name << ": still running after " << kGeneratorTime.count() << " s";
     ASSERT_TRUE(WIFEXITED(run.status)) << name << ": " << run.errors;
     EXPECT_EQ(WEXITSTATUS(run.status), tarvik_mini::exit_layout) << name << ": " << run.errors;
     EXPECT_NE(run.errors.find("not a readable layout file"), std::string::npos) << name << ": " << run.errors;
