@@ -211,12 +211,20 @@ std::string copy_not(const char* done, int folder) {
   return std::string("the copy of the old content could not be ") + done + (where.empty() ? "" : " in " + where);
 }
 
+// A reader of its own of the file open as `file`, which reads past the size shown (open_past_size_shown()); -1
+// without /proc.
+int reader_past_size_shown(int file) {
+  const std::string own = "/proc/self/fd/" + std::to_string(file);
+  return open_past_size_shown(AT_FDCWD, own.c_str(), O_NOCTTY | O_CLOEXEC);
+}
+
 // Copies the old content of the file open as `old` into the new file open as `into` in the folder open as `keep_in`,
 // read to its end through a reader of its own (some FUSE servers, fusefat, write where a descriptor's last read left
-// off), whose close counts too, and flushes it. 0, or the errno of the step that failed with `seen` saying whether
-// the old content could not be read or its copy not be written.
-int copy_old_content(int old, int into, int keep_in, off_t& copied, std::string& seen) {
-  const int reading = reopened(old, O_RDONLY);
+// off), whose close counts too, and flushes it; with `past_size_shown` (a file system that cannot show all) a reader
+// that reads past the size shown. 0, or the errno of the step that failed with `seen` saying whether the old content
+// could not be read or its copy not be written.
+int copy_old_content(int old, int into, int keep_in, bool past_size_shown, off_t& copied, std::string& seen) {
+  const int reading = past_size_shown ? reader_past_size_shown(old) : reopened(old, O_RDONLY);
   copy_fault fault = copy_fault::none;
   bool whole = copy_bytes(reading >= 0 ? reading : old, into, copied, &fault);
   int cause = errno;
@@ -325,7 +333,7 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
     }
     // Unnamed (or under its hidden temporary name) until it holds all of the old content.
     off_t copied = 0;
-    if (const int error = copy_old_content(old, kept->fd(), kept_folder, copied, seen); error != 0) return error;
+    if (const int error = copy_old_content(old, kept->fd(), kept_folder, false, copied, seen); error != 0) return error;
   }
   const in_place_write writing;
   if (kept != nullptr) {
@@ -360,11 +368,28 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
 
 namespace {
 
-// Whether the file open as `file`, read anew from its start to its end (on a file system that uploads as it closes:
-// what the server holds), holds the `size` bytes the file open as `kept` holds, and no more.
-bool still_holds(int file, int kept, off_t size) {
-  const int reading = reopened(file, O_RDONLY);
-  return reading >= 0 && compare_read_back(reading, kept, size).same();
+// The file open as `file`, read anew from its start to its end (on a file system that uploads as it closes: what the
+// server holds), against the `size` bytes the file open as `wanted` holds.
+read_back read_anew(int file, int wanted, off_t size) {
+  const int reading = reader_past_size_shown(file);
+  if (reading >= 0) return compare_read_back(reading, wanted, size);
+  read_back none;
+  none.error = errno;
+  none.wanted = size;
+  return none;
+}
+
+// Whether the file open as `file`, read anew, holds the `size` bytes the file open as `kept` holds, and no more.
+bool still_holds(int file, int kept, off_t size) { return read_anew(file, kept, size).same(); }
+
+// Whether the file open as `file`, read anew, holds bytes of another write than the one of what `written` holds:
+// neither a part of those bytes from their start (none, or fewer, as a server that kept less) nor all of them
+// followed by more (a cut dropped).
+bool holds_another_write(int file, int written) {
+  struct stat shown {};
+  if (fstat(written, &shown) != 0) return false;
+  const read_back seen = read_anew(file, written, shown.st_size);
+  return seen.read && seen.alike != seen.held && seen.alike != shown.st_size;
 }
 
 // Opens the file open as `file` for writing with the cut at the open, writes what `content` holds into it and looks at
@@ -400,7 +425,8 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
     }
     // Unnamed (or under its hidden temporary name) until it holds all of the old content: where the old content
     // cannot be read to its end, nothing is written over it.
-    if (const int error = copy_old_content(old, kept.fd(), keep_in, kept_size, result.seen); error != 0) return error;
+    if (const int error = copy_old_content(old, kept.fd(), keep_in, true, kept_size, result.seen); error != 0)
+      return error;
   }
   const in_place_write writing;
   if (readable) {
@@ -417,10 +443,12 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
   }
   if (!readable) return cause;
   // A failed write puts the old content back the same way, unless the file still holds it (a server that refused
-  // the upload as a whole keeps the file it had). The put back counts, and the copy goes, only where the file read
-  // back holds the copy's bytes to their end, whatever size is shown.
+  // the upload as a whole keeps the file it had) or holds what another write put there since this one ended (their
+  // file is left as it is). The put back counts, and the copy goes, only where the file read back holds the copy's
+  // bytes to their end, whatever size is shown.
   bool back = cause == 0 || still_holds(old, kept.fd(), kept_size);
-  if (!back) {
+  const bool another = !back && holds_another_write(old, content);
+  if (!back && !another) {
     int putting_back = -1;
     std::string seen_back;
     back = write_cut_at_open(old, kept.fd(), nullptr, at, false, putting_back, seen_back) == 0 &&
@@ -430,6 +458,9 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
     remove_if_still(keep_in, kept_name, kept.fd());
   } else {
     const std::string where = path_of(keep_in);
+    if (another)
+      result.seen += std::string(result.seen.empty() ? "" : "; ") +
+                     "the file now holds what another write put there, which is left as it is";
     result.seen += std::string(result.seen.empty() ? "" : "; ") + "the old content is kept in " +
                    (where.empty() ? kept_name : where + "/" + kept_name);
   }

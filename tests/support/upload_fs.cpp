@@ -16,6 +16,8 @@
 //                       WebDAV server that refuses the PUT)
 //   --release-loses     such an upload loses the file: the name goes, also an old file's (a server that dies)
 //   --release-keeps=N   such an upload keeps only the first N bytes (an FTP server whose volume is full)
+//   --release-overtaken the first such upload of each file is overtaken by another client's: the server holds that
+//                       client's file
 //   --fail-uploads=N    the first N uploads of each file fail with EIO (the server does not answer, then comes back)
 //   --show-size=N       every regular file shows N bytes, whatever it holds; its content goes through direct_io (a
 //                       server of virtual files)
@@ -43,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +60,7 @@ struct options {
   bool upload_at_release = false;
   bool release_refuses = false;
   bool release_loses = false;
+  bool release_overtaken = false;
   long release_keeps = -1;
   long fail_uploads = 0;
   long show_size = -1;
@@ -77,9 +81,13 @@ struct open_file {
 std::mutex g_mutex;
 std::map<std::uint64_t, std::unique_ptr<open_file>> g_open;
 std::map<std::string, long> g_uploads_failed;  // by path
+std::set<std::string> g_overtaken;             // paths whose upload another client's overtook
 std::uint64_t g_next = 1;
 // With --stale-size: each file as the mount knows it, by path.
 std::map<std::string, std::string> g_known;
+
+// What another client writes where its upload overtakes the writer's.
+const std::string kOtherClients(5000, 'z');
 
 std::string on_server(const char* path) { return g_options.folder + path; }
 
@@ -156,6 +164,8 @@ void upload_at_release(open_file& file) {
     unlink(on_server(file.path.c_str()).c_str());
   } else if (g_options.release_refuses) {
     return;
+  } else if (g_options.release_overtaken && g_overtaken.insert(file.path).second) {
+    store(file.path, kOtherClients);
   } else if (g_options.release_keeps >= 0 && static_cast<std::size_t>(g_options.release_keeps) < file.held.size()) {
     store(file.path, file.held.substr(0, static_cast<std::size_t>(g_options.release_keeps)));
   } else {
@@ -378,6 +388,8 @@ int main(int argc, char** argv) {
       g_options.release_refuses = true;
     } else if (option == "--release-loses") {
       g_options.release_loses = true;
+    } else if (option == "--release-overtaken") {
+      g_options.release_overtaken = true;
     } else if (option.rfind("--release-keeps=", 0) == 0) {
       g_options.release_keeps = std::atol(option.c_str() + 16);
     } else if (option.rfind("--fail-uploads=", 0) == 0) {

@@ -2705,8 +2705,9 @@ fs::path KeptCopyNamed(const std::string& said) {
 //   file longer than the output is written and holds the output alone;
 // - one that uploads only at the release, after the close, and then keeps fewer bytes (a full FTP volume), refuses
 //   the upload and keeps the file it had (a WebDAV server that refuses the PUT) or loses the file (a server that
-//   dies): a new file is said failed with what was seen, and nothing of it is left; an old file the server kept is
-//   said failed and holds its old content, no copy of it left; an old file whose old content cannot be put back is
+//   dies) or holds another client's file that overtook the upload: a new file is said failed with what was seen, and
+//   nothing of it is left; an old file the server kept is said failed and holds its old content, no copy of it left;
+//   an old file whose old content cannot be put back, or which now holds the other client's file (left as it is), is
 //   said failed, naming where the copy of its old content lies, which holds it whole;
 // - one whose first upload fails (a server that does not answer for a moment): the failure is said and the old
 //   content stands whole in the file again;
@@ -2730,7 +2731,8 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
                                 "--show-size=0 --fail-uploads=1",
                                 "--show-size=4096 --fail-uploads=1",
                                 "--stale-size",
-                                "--stale-size --fail-uploads=1"};
+                                "--stale-size --fail-uploads=1",
+                                "--upload-at-release --release-overtaken"};
   // Sizes shown wrong: on which mount, and the size another client gives the file after the mount looked at it.
   const struct {
     const char* name;
@@ -2783,15 +2785,25 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
         if (Read(refusing.target) != kOldText)
           found.push_back("refusing uploads, an old file: the old content is lost");
 
+        // An old file whose write fails where its old content is not put back: said failed, naming a copy that
+        // holds the old content whole.
+        const auto failed_naming_the_copy = [&](const std::string& row, const Outcome& outcome) {
+          const fs::path copy = KeptCopyNamed(outcome.said);
+          if (outcome.written || copy.empty())
+            found.push_back(row + ": not said failed naming the copy; said: " + outcome.said);
+          else if (Read(copy) != kOldText)
+            found.push_back(row + ": the copy named does not hold the old content");
+          if (!copy.empty()) fs::remove(copy);
+        };
         const auto [losing, losing_target] = cell(4);
         PlantOldFile(losing.target, 0644);
-        const Outcome lost = writer.write(losing_target);
-        const fs::path copy = KeptCopyNamed(lost.said);
-        if (lost.written || copy.empty())
-          found.push_back("losing uploads, an old file: not said failed naming the copy; said: " + lost.said);
-        else if (Read(copy) != kOldText)
-          found.push_back("losing uploads, an old file: the copy named does not hold the old content");
-        if (!copy.empty()) fs::remove(copy);
+        failed_naming_the_copy("losing uploads, an old file", writer.write(losing_target));
+
+        const auto [overtaken, overtaken_target] = cell(11);
+        PlantOldFile(overtaken.target, 0644);
+        failed_naming_the_copy("overtaken by another client", writer.write(overtaken_target));
+        if (Read(overtaken.target) != std::string(5000, 'z'))
+          found.push_back("overtaken by another client: the other client's file was not left as it is");
 
         const auto [failing, failing_target] = cell(3);
         PlantOldFile(failing.target, 0644);
@@ -2799,11 +2811,9 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
         if (failed.written) found.push_back("failing an upload: said written");
         if (Read(failing.target) != kOldText) found.push_back("failing an upload: the old content is not back whole");
 
-        std::vector<std::pair<std::string, Cell>> cells = {{"dropping cuts", dropping},
-                                                           {"keeping 100 bytes", short_kept},
-                                                           {"refusing uploads", refusing},
-                                                           {"failing an upload", failing},
-                                                           {"losing uploads", losing}};
+        std::vector<std::pair<std::string, Cell>> cells = {
+            {"dropping cuts", dropping},    {"keeping 100 bytes", short_kept},          {"refusing uploads", refusing},
+            {"failing an upload", failing}, {"overtaken by another client", overtaken}, {"losing uploads", losing}};
         const std::string old_content(20000, 'o');
         for (const auto& row : wrong_sizes) {
           const auto [made, target] = cell(row.mount);
