@@ -211,20 +211,12 @@ std::string copy_not(const char* done, int folder) {
   return std::string("the copy of the old content could not be ") + done + (where.empty() ? "" : " in " + where);
 }
 
-// A reader of its own of the file open as `file`, which reads past the size shown (open_past_size_shown()); -1
-// without /proc.
-int reader_past_size_shown(int file) {
-  const std::string own = "/proc/self/fd/" + std::to_string(file);
-  return open_past_size_shown(AT_FDCWD, own.c_str(), O_NOCTTY | O_CLOEXEC);
-}
-
 // Copies the old content of the file open as `old` into the new file open as `into` in the folder open as `keep_in`,
 // read to its end through a reader of its own (some FUSE servers, fusefat, write where a descriptor's last read left
-// off), whose close counts too, and flushes it; with `past_size_shown` (a file system that cannot show all) a reader
-// that reads past the size shown. 0, or the errno of the step that failed with `seen` saying whether the old content
-// could not be read or its copy not be written.
-int copy_old_content(int old, int into, int keep_in, bool past_size_shown, off_t& copied, std::string& seen) {
-  const int reading = past_size_shown ? reader_past_size_shown(old) : reopened(old, O_RDONLY);
+// off), whose close counts too, and flushes it. 0, or the errno of the step that failed with `seen` saying whether
+// the old content could not be read or its copy not be written.
+int copy_old_content(int old, int into, int keep_in, off_t& copied, std::string& seen) {
+  const int reading = reopened(old, O_RDONLY);
   copy_fault fault = copy_fault::none;
   bool whole = copy_bytes(reading >= 0 ? reading : old, into, copied, &fault);
   int cause = errno;
@@ -333,7 +325,7 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
     }
     // Unnamed (or under its hidden temporary name) until it holds all of the old content.
     off_t copied = 0;
-    if (const int error = copy_old_content(old, kept->fd(), kept_folder, false, copied, seen); error != 0) return error;
+    if (const int error = copy_old_content(old, kept->fd(), kept_folder, copied, seen); error != 0) return error;
   }
   const in_place_write writing;
   if (kept != nullptr) {
@@ -371,7 +363,7 @@ namespace {
 // The file open as `file`, read anew from its start to its end (on a file system that uploads as it closes: what the
 // server holds), against the `size` bytes the file open as `wanted` holds.
 read_back read_anew(int file, int wanted, off_t size) {
-  const int reading = reader_past_size_shown(file);
+  const int reading = reopened(file, O_RDONLY);
   if (reading >= 0) return compare_read_back(reading, wanted, size);
   read_back none;
   none.error = errno;
@@ -425,8 +417,7 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
     }
     // Unnamed (or under its hidden temporary name) until it holds all of the old content: where the old content
     // cannot be read to its end, nothing is written over it.
-    if (const int error = copy_old_content(old, kept.fd(), keep_in, true, kept_size, result.seen); error != 0)
-      return error;
+    if (const int error = copy_old_content(old, kept.fd(), keep_in, kept_size, result.seen); error != 0) return error;
   }
   const in_place_write writing;
   if (readable) {

@@ -32,8 +32,6 @@ namespace {
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kLetterCount = 8;
 constexpr std::size_t kPiece = 1 << 16;
-// Buffers a read that bypasses the page cache (O_DIRECT) may need aligned.
-constexpr std::size_t kAlignment = 4096;
 // How much the kernel is asked to copy at a time.
 constexpr std::size_t kRange = std::size_t{1} << 30;
 
@@ -88,15 +86,6 @@ int landed_status(const landing& at, struct statx& status) {
   return statx(at.folder, at.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, kWanted, &status);
 }
 
-}  // namespace
-
-int open_past_size_shown(int folder, const char* name, int flags) {
-  const int reading = openat(folder, name, O_RDONLY | O_DIRECT | flags);
-  return reading >= 0 || errno != EINVAL ? reading : openat(folder, name, O_RDONLY | flags);
-}
-
-namespace {
-
 // What the size shown says, where the bytes could not be read back: not what was kept, which only they tell.
 std::string size_seen(long long shown, long long size) {
   return "the file system shows " + std::to_string(shown) + " bytes where " + std::to_string(size) + " were written";
@@ -105,7 +94,7 @@ std::string size_seen(long long shown, long long size) {
 // Whether the name `at`, which shows `shown` bytes, holds the `size` bytes the file open as `content` holds, read back
 // through an open of its own: 0, or EIO with `seen` saying what was read back, or why it could not be.
 int judged_by_bytes(const landing& at, int content, off_t size, long long shown, std::string& seen) {
-  const int reading = open_past_size_shown(at.folder, at.name.c_str(), O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int reading = openat(at.folder, at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (reading < 0) {
     seen = errno == ENOENT || errno == ESTALE
                ? std::string("the file system no longer shows the file after it was written")
@@ -125,13 +114,6 @@ int judged_by_bytes(const landing& at, int content, off_t size, long long shown,
   }
   seen = back.read ? back.said() : size_seen(shown, size) + ", and " + back.said();
   return EIO;
-}
-
-// Where a read of the file open as `fd` bypassing the page cache was refused (a file system that wants it aligned
-// otherwise), the descriptor reads through the cache from now on: true when it did not before.
-bool read_through_cache(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && (flags & O_DIRECT) != 0 && fcntl(fd, F_SETFL, flags & ~O_DIRECT) == 0;
 }
 
 bool pwrite_fully(int fd, const char* data, std::size_t size, off_t at) {
@@ -235,7 +217,7 @@ bool copy_bytes(int from, int to, off_t& copied, copy_fault* fault) {
       // Any other failure is met again by the read or the write below, which tell whose it is.
       ranged = false;
     }
-    alignas(kAlignment) char piece[kPiece];
+    char piece[kPiece];
     // A file that cannot seek (gvfs's FTP locations read and write so) is read or written in turn from where it
     // stands, its start for a descriptor opened for the copy.
     ssize_t count = streamed_in ? read(from, piece, sizeof piece) : pread(from, piece, sizeof piece, in);
@@ -243,7 +225,7 @@ bool copy_bytes(int from, int to, off_t& copied, copy_fault* fault) {
       streamed_in = true;
       continue;
     }
-    if (count < 0 && (errno == EINTR || (errno == EINVAL && read_through_cache(from)))) continue;
+    if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       failed = copy_fault::reading;
       break;
@@ -271,12 +253,12 @@ bool copy_bytes(int from, int to, off_t& copied, copy_fault* fault) {
 read_back compare_read_back(int reading, int wanted, off_t size) {
   read_back seen;
   seen.wanted = size;
-  alignas(kAlignment) char standing[kPiece];
+  char standing[kPiece];
   std::vector<char> should(kPiece);
   bool alike = true;
   for (;;) {
     const ssize_t count = read(reading, standing, sizeof standing);
-    if (count < 0 && (errno == EINTR || (errno == EINVAL && read_through_cache(reading)))) continue;
+    if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       seen.error = errno;
       break;

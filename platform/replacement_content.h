@@ -45,12 +45,6 @@ struct read_back {
   std::string said() const;
 };
 
-// Opens `name` in the folder open as `folder` (with `flags`) for reading past the size its file system shows: a read
-// through the page cache ends there, which a network mount may take from a stale cache (gvfs shows a co-worker's
-// longer file with its old size for minutes); a read that bypasses the cache (O_DIRECT) asks the server. Where the
-// file system refuses that, as one read through the cache. The descriptor, or -1 with errno.
-int open_past_size_shown(int folder, const char* name, int flags);
-
 // Reads the file open as `reading` from where it stands to its end (in turn, without seeking) and compares it with
 // the `size` bytes the file open as `wanted` holds from its start; then closes `reading`: a close that fails fails the
 // read (a mount that found what it served not to be the file it knows, as rclone does by its checksum, says so there).
