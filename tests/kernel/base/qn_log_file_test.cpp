@@ -96,9 +96,12 @@ TEST(LogFile, TimeStampIsTheLocalTimeOfTheLine) {
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     return std::string(text);
   };
-  const std::time_t before = std::time(nullptr);
+  // The system clock, as the line's stamp takes it: time() reads a coarse clock that may still show the last second
+  // a few milliseconds into the next.
+  const auto now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+  const std::time_t before = now();
   EXPECT_TRUE(qn_log_write(qn_wstring(path.c_str()), "now"));
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = now();
   const std::vector<std::string> lines = qn_test::file_lines(path);
   ASSERT_EQ(lines.size(), 1u);
   const std::string seconds = lines[0].substr(0, 19);
