@@ -15,9 +15,8 @@ bool failed_with(int cause, int* error) {
   return false;
 }
 
-}  // namespace
-
-bool replace_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode, int* error) {
+template <class Mode>
+bool replaced(const std::filesystem::path& target, std::string_view bytes, Mode mode, int* error) {
   int cause = 0;
   {
     replacement_file file(target, mode);
@@ -25,6 +24,16 @@ bool replace_file(const std::filesystem::path& target, std::string_view bytes, m
     cause = file.error();
   }
   return failed_with(cause, error);
+}
+
+}  // namespace
+
+bool replace_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode, int* error) {
+  return replaced(target, bytes, mode, error);
+}
+
+bool replace_file(const std::filesystem::path& target, std::string_view bytes, private_mode mode, int* error) {
+  return replaced(target, bytes, mode, error);
 }
 
 bool write_by_library(const std::filesystem::path& target, const std::function<bool(const std::string& name)>& write,

@@ -17,6 +17,8 @@ namespace platform {
 // replaced file keeps). False when a step fails; the target is then as it was, no temporary file is left,
 // and errno (and *error when given) is that step's errno.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode, int* error = nullptr);
+// The same for a program's own private file, whose mode holds over an old file's bits where it is replaced.
+bool replace_file(const std::filesystem::path& target, std::string_view bytes, private_mode mode, int* error = nullptr);
 
 // Writes `target` through replacement_file by a library that writes only by name: `write` gets the name to write
 // (replacement_file::library_path()) and says whether the library succeeded, leaving errno as its last failed

@@ -211,6 +211,12 @@ std::string copy_not(const char* done, int folder) {
   return std::string("the copy of the old content could not be ") + done + (where.empty() ? "" : " in " + where);
 }
 
+// Where the copy `name` of the old content in the folder open as `folder` stays, for a failure's message.
+std::string kept_in(int folder, const std::string& name) {
+  const std::string where = path_of(folder);
+  return "the old content is kept in " + (where.empty() ? name : where + "/" + name);
+}
+
 // Copies the old content of the file open as `old` into the new file open as `into` in the folder open as `keep_in`,
 // read to its end through a reader of its own (some FUSE servers, fusefat, write where a descriptor's last read left
 // off), whose close counts too, and flushes it. 0, or the errno of the step that failed with `seen` saying whether
@@ -354,7 +360,12 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
     close_quietly(writing_back);
     if (only_cut_back && refused(refusal)) back = write_as_a_shell(old, kept->fd(), nullptr, refusal) == 0;
   }
-  if (kept != nullptr && back) remove_if_still(kept_folder, kept_name, kept->fd());
+  // A copy that stays is named, or the user would not know of it.
+  if (kept != nullptr && back) {
+    remove_if_still(kept_folder, kept_name, kept->fd());
+  } else if (kept != nullptr) {
+    seen = kept_in(kept_folder, kept_name);
+  }
   return cause;
 }
 
@@ -448,12 +459,10 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
   if (back) {
     remove_if_still(keep_in, kept_name, kept.fd());
   } else {
-    const std::string where = path_of(keep_in);
     if (another)
       result.seen += std::string(result.seen.empty() ? "" : "; ") +
                      "the file now holds what another write put there, which is left as it is";
-    result.seen += std::string(result.seen.empty() ? "" : "; ") + "the old content is kept in " +
-                   (where.empty() ? kept_name : where + "/" + kept_name);
+    result.seen += std::string(result.seen.empty() ? "" : "; ") + kept_in(keep_in, kept_name);
   }
   return cause;
 }

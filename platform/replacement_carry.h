@@ -37,7 +37,7 @@ inline constexpr char kOldContentPrefix[] = ".qnold-";
 // puts it back. Where the file system refuses only the cut of that write (or of the put back), it is done once more
 // as a shell's redirection writes: the file opened anew and cut at the open. An end by a signal waits while the file is
 // written. 0, or the errno of the step that failed; where the copy could not be made, written or named, `seen` says
-// so and where.
+// so and where, and where a failed write could not put the old content back, the copy stays and `seen` names it.
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
                    const timespec* times, std::string& seen);
 

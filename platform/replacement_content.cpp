@@ -290,6 +290,11 @@ read_back compare_read_back(int reading, int wanted, off_t size) {
       if (same < length) alike = false;
     }
     seen.held += count;
+    if (seen.held > size) {
+      seen.read = true;
+      seen.past = true;
+      break;
+    }
   }
   if (close(reading) != 0 && errno != EINTR && seen.read) {
     seen.read = false;
@@ -302,8 +307,10 @@ std::string read_back::said() const {
   if (!read) return "reading it back failed: " + system_reason(error);
   const std::string written = std::to_string(wanted) + " bytes written";
   if (alike == held && held < wanted) return "the file system kept " + std::to_string(held) + " of the " + written;
-  if (alike == wanted && held > wanted)
-    return "read back, the file holds the " + written + " and " + std::to_string(held - wanted) + " bytes more";
+  if (alike == wanted && past) return "read back, the file holds the " + written + " and more";
+  if (past)
+    return "read back, the file holds more than the " + written + ", which differ from them from byte " +
+           std::to_string(alike) + " on";
   return "read back, the file holds " + std::to_string(held) + " bytes, which differ from the " + written +
          " from byte " + std::to_string(alike) + " on";
 }

@@ -35,7 +35,8 @@ bool copy_bytes(int from, int to, off_t& copied, copy_fault* fault = nullptr);
 
 // What a file read back from its start to its end held, against the bytes that should stand there.
 struct read_back {
-  bool read = false;  // read to its end, its reader closed without a failure
+  bool read = false;  // read to its end (or past the bytes wanted), its reader closed without a failure
+  bool past = false;  // the read stopped once it had more than the bytes wanted: `held` is only how far it read
   int error = 0;      // where not: why
   off_t held = 0;     // the bytes it held
   off_t alike = 0;    // how many of them, from the start, are the bytes that should stand there
@@ -48,6 +49,8 @@ struct read_back {
 // Reads the file open as `reading` from where it stands to its end (in turn, without seeking) and compares it with
 // the `size` bytes the file open as `wanted` holds from its start; then closes `reading`: a close that fails fails the
 // read (a mount that found what it served not to be the file it knows, as rclone does by its checksum, says so there).
+// A read that has more bytes than `size` has its answer and stops there: a file whose reads never end (a FUSE server's
+// virtual file) is not read on for good.
 read_back compare_read_back(int reading, int wanted, off_t size);
 
 // A name in a folder open as `folder`: where a write on a file system that cannot show all is looked at once over.

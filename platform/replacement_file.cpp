@@ -36,10 +36,6 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // How often the commit looks again at a target that changed between its look and its step.
 constexpr int kLooks = 4;
 
-// A mode without group or other bits: a program's own private file, which stays private whatever the old file
-// allowed.
-bool is_private(mode_t mode) { return (mode & 077) == 0; }
-
 // How long the open of a file another process holds a lease on may wait for the lease to be broken: the kernel's
 // own limit (fs.lease-break-time), after which it breaks the lease itself, and a second more.
 std::chrono::milliseconds lease_break_time() {
@@ -74,9 +70,10 @@ struct replacement_file::state {
   fs::path target;
   std::string name;  // the target's file name
   existing rule = existing::replace;
-  mode_t mode = 0;      // the mode asked for
-  int parent = -1;      // the target's folder
-  private_place place;  // where content goes that cannot be made beside the target
+  mode_t mode = 0;            // the mode asked for
+  bool keep_private = false;  // the caller's own private file: its mode holds over an old file's bits
+  int parent = -1;            // the target's folder
+  private_place place;        // where content goes that cannot be made beside the target
   temporary_content content;
   std::unique_ptr<owned_folder> library_folder;  // where a library writes by name
   int fd = -1;                                   // what write() writes to: the content, or the stream
@@ -173,10 +170,9 @@ bool replacement_file::state::open_system_link() {
 }
 
 // The mode a new file is asked for before a umask takes from it: a program's usual mode (0666 less the umask) is a
-// shell's 0666; a private mode holds as it is.
-mode_t replacement_file::state::create_mode() const {
-  return !is_private(mode) && mode == new_file_mode() ? 0666 : mode;
-}
+// shell's 0666, also where the umask leaves it no group or other bits (in a folder with a default ACL the kernel then
+// gives the file what it gives a shell's); a private mode holds as it is.
+mode_t replacement_file::state::create_mode() const { return !keep_private && mode == new_file_mode() ? 0666 : mode; }
 
 // Makes the file the content is written into, in the target's folder. For an old file that is written (a rename over
 // it or a write in place, `existing_file`) it is made private: it gets the old file's rights before it has a name;
@@ -403,7 +399,7 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
   // Content made elsewhere (the folder takes no new name from the user, its file system cannot show all a file
   // carries or exposes new files) is written in place.
   const bool beside = content.made_in(parent);
-  if (way_for_existing_file(view, beside, old, judged, content.fd(), is_private(mode) ? mode : 0) == way::replace) {
+  if (way_for_existing_file(view, beside, old, judged, content.fd(), keep_private ? mode : 0) == way::replace) {
     if ((set != nullptr && futimens(content.fd(), set) != 0) || fsync(content.fd()) != 0) {
       close(old);
       return fail();
@@ -515,10 +511,23 @@ bool replacement_file::state::finish(bool keep_open) {
 
 replacement_file::replacement_file(const fs::path& target, mode_t mode, existing rule)
     : state_(std::make_unique<state>()) {
+  state_->target = target;
+  state_->mode = mode;
+  start(rule);
+}
+
+replacement_file::replacement_file(const fs::path& target, private_mode mode, existing rule)
+    : state_(std::make_unique<state>()) {
+  state_->target = target;
+  state_->mode = mode.bits;
+  state_->keep_private = true;
+  start(rule);
+}
+
+void replacement_file::start(existing rule) {
   state& s = *state_;
-  s.target = target;
+  const fs::path& target = s.target;
   s.rule = rule;
-  s.mode = mode;
   s.name = target.filename().string();
   if (s.name.empty() || s.name == "." || s.name == "..") {
     s.fail_with(target.empty() ? ENOENT : EISDIR);

@@ -12,8 +12,9 @@
 //   not in, a mount that refuses chmod or chown), or the folder refuses the rename (append-only), the content is
 //   written into the file that is there once it is complete, as a shell's redirection writes it (opened as the
 //   shell opens it, so a lease another process holds is waited for). Meanwhile the old content is kept as
-//   ".qnold-XXXXXXXX" beside it, a name it gets only once the copy is whole; a failed write puts it back, an end by
-//   a signal the program handles waits for the write, and only a kill or a power cut leaves the copy;
+//   ".qnold-XXXXXXXX" beside it, a name it gets only once the copy is whole; a failed write puts it back (where that
+//   fails too, the copy stays and the failure's reason names it), an end by a signal the program handles waits for
+//   the write, and only a kill or a power cut leaves the copy without a word;
 // - where the target's folder takes no new name from the user (no write right, the immutable flag, a folder that
 //   keeps every name) or its file system gives a new file more than the mode asked for (a FUSE mount that sets new
 //   files' permissions), the new content and the copy of the old one are made in the user's private temporary
@@ -33,8 +34,10 @@
 // - in a user namespace that does not map every id, an owner or group shown as the overflow id is nobody the user
 //   may trust (the sticky-folder rules below refuse it) and nobody a file is given to (the file is written in place);
 // - two writes in place of one file follow one another (the file's lock), as two shells' redirections in a row;
-// - a private mode a program asks for (no group or other bits: its own settings) holds over the old file's bits
-//   where the file is replaced; a file written in place keeps its bits;
+// - an existing file keeps its permission bits and access ACL whatever mode is asked for and whatever the umask, as a
+//   shell's redirection keeps them: a mode is only a new file's. A program's own private file (its settings, a
+//   profile), which the caller says is one (private_mode), gets its private mode where the file is replaced, over the
+//   old file's bits; a file written in place keeps its bits;
 // - a target that is a device, a FIFO or a socket is written into, never replaced, as a shell's redirection does
 //   (a FIFO that nobody reads is an error at once, not an endless wait); one that another user owns in a folder
 //   others can write is refused, as the kernel's protected_fifos rule refuses a shell;
@@ -76,16 +79,25 @@ namespace platform {
 // changing it, so files other threads make meanwhile keep their mode.
 mode_t new_file_mode();
 
+// The mode of a file a program keeps private by design (its settings, a profile, a file it hands to another program):
+// owner bits only. Said by the caller, never read off a mode's value: at a umask without group or other bits a
+// program's usual mode has none either, and an output keeps the old file's bits all the same.
+struct private_mode {
+  mode_t bits = 0600;
+};
+
 class replacement_file {
  public:
   // What the commit does with a file already standing at the target.
   enum class existing { replace, keep };
 
   // Prepares the write of `target`. `mode` is the mode of a new file; an existing regular file keeps its permission
-  // bits, unless `mode` is private (no group or other bits), which then holds. With existing::keep the commit fails
-  // with EEXIST when the target exists. See ok().
+  // bits and access ACL. With existing::keep the commit fails with EEXIST when the target exists. See ok().
   explicit replacement_file(const std::filesystem::path& target, mode_t mode = new_file_mode(),
                             existing rule = existing::replace);
+  // The same for a program's own private file: `mode` holds also over an existing file's bits and ACL where the file
+  // is replaced (written in place, it keeps them).
+  replacement_file(const std::filesystem::path& target, private_mode mode, existing rule = existing::replace);
   // Without a successful commit what the write made goes and the target stays as it was.
   ~replacement_file();
   replacement_file(const replacement_file&) = delete;
@@ -123,6 +135,8 @@ class replacement_file {
 
  private:
   struct state;
+  void start(existing rule);
+
   std::unique_ptr<state> state_;
 };
 

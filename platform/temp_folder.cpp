@@ -49,14 +49,35 @@ bool empty_folder(int fd) {
   return ok;
 }
 
-// Opens folder as a real folder of ours (not through a link) and narrows it to 0700; -1 otherwise, with errno.
-// had_others tells whether group or other bits were set; taken, that something else stands under its name (a link,
-// a file, another user's folder).
+// Opens `folder`, which the user's umask left without the owner's read bit (0300 at umask 0477), where it is a real
+// folder of the user's: its mode is set to 0700 first. -1 with EACCES otherwise.
+int open_own_unreadable_folder(const std::filesystem::path& folder) {
+  const int path = open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (path < 0) {
+    errno = EACCES;
+    return -1;
+  }
+  struct stat status {};
+  const std::string own = "/proc/self/fd/" + std::to_string(path);
+  int fd = -1;
+  if (fstat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+      chmod(own.c_str(), 0700) == 0)
+    fd = open(own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  close(path);
+  if (fd < 0) errno = EACCES;
+  return fd;
+}
+
+// Opens folder as a real folder of ours (not through a link) and sets it to 0700, also where a umask without the
+// owner's bits made it 0500 or 0300 (that folder is the program's own, not a file the user asked for); -1 otherwise,
+// with errno. had_others tells whether group or other bits were set; taken, that something else stands under its
+// name (a link, a file, another user's folder).
 int open_own_folder(const std::filesystem::path& folder, bool& had_others, bool& taken) {
   taken = false;
   const bool existed = mkdir(folder.c_str(), 0700) != 0;
   if (existed && errno != EEXIST) return -1;
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = open_own_unreadable_folder(folder);
   if (fd < 0) {
     // Something stands there that is no folder of ours to open (another user's 0700 folder too).
     taken = existed || errno == ELOOP || errno == ENOTDIR;
@@ -70,7 +91,7 @@ int open_own_folder(const std::filesystem::path& folder, bool& had_others, bool&
     errno = EACCES;
   }
   had_others = ok && (status.st_mode & 077) != 0;
-  if (had_others) ok = fchmod(fd, 0700) == 0;
+  if (had_others || (ok && (status.st_mode & 0700) != 0700)) ok = fchmod(fd, 0700) == 0;
   if (!ok) {
     const int cause = errno;
     close(fd);
@@ -187,8 +208,15 @@ std::filesystem::path make_private_folder(const std::string& prefix) {
     leaf = private_folder_name() + "-" + prefix;
   }
   std::string pattern = (parent / (leaf + "XXXXXX")).string();
-  // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
+  // mkdtemp makes the folder with mode 0700 less the umask under a name nobody can guess; a umask without the
+  // owner's bits would leave a folder the program cannot fill or empty. Nobody else can move the new name.
   if (mkdtemp(pattern.data()) == nullptr) return {};
+  if (chmod(pattern.c_str(), 0700) != 0) {
+    const int cause = errno;
+    rmdir(pattern.c_str());
+    errno = cause;
+    return {};
+  }
   return pattern;
 }
 

@@ -122,7 +122,8 @@ file_read user_file::read(std::uint64_t max_bytes, std::string& bytes) const {
   return read_regular_file(path_, max_bytes, bytes);
 }
 
-user_file_outcome user_file::write(std::string_view bytes, mode_t mode) const {
+template <class Mode>
+user_file_outcome user_file::written(std::string_view bytes, Mode mode) const {
   if (path_.empty()) return {user_file_outcome::no_folder};
   if (fs::path link = link_on_the_way(false); !link.empty()) return {user_file_outcome::linked_folder, link};
   if (!is_replaceable_file(path_)) return {user_file_outcome::not_regular};
@@ -131,6 +132,10 @@ user_file_outcome user_file::write(std::string_view bytes, mode_t mode) const {
   if (file.write(bytes) && file.commit()) return {};
   return {user_file_outcome::failed, {}, file.error()};
 }
+
+user_file_outcome user_file::write(std::string_view bytes, mode_t mode) const { return written(bytes, mode); }
+
+user_file_outcome user_file::write(std::string_view bytes, private_mode mode) const { return written(bytes, mode); }
 
 user_file_outcome user_file::remove() const {
   if (path_.empty()) return {user_file_outcome::no_folder};

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/regular_file.h"
+#include "platform/replacement_file.h"
 
 namespace platform {
 
@@ -64,16 +65,21 @@ class user_file {
   // The file's bytes, read as read_regular_file reads them. Nothing is read through a link, whether a
   // folder on the way or the file itself is one (not_regular then), nor without a known folder (missing).
   file_read read(std::uint64_t max_bytes, std::string& bytes) const;
-  // Replaces the file with `bytes` (mode `mode`, through a temporary file beside it; a link in the file's
-  // place is replaced, never followed), making missing folders with mode 0700. Refused when no folder is
-  // known, when a folder on the way is a link, or when a folder, FIFO or device stands in the file's place.
+  // Replaces the file with `bytes` (a new file gets `mode`, an old one keeps its bits; through a temporary file beside
+  // it; a link in the file's place is replaced, never followed), making missing folders with mode 0700. Refused when
+  // no folder is known, when a folder on the way is a link, or when a folder, FIFO or device stands in the file's
+  // place.
   user_file_outcome write(std::string_view bytes, mode_t mode) const;
+  // The same for a file the program keeps private: its private mode holds also over an old file's bits.
+  user_file_outcome write(std::string_view bytes, private_mode mode) const;
   // Removes the file when it is a regular file reached without a linked folder (what lies behind a link
   // was never the program's); done when nothing is left at the path.
   user_file_outcome remove() const;
 
  private:
   user_file() = default;
+  template <class Mode>
+  user_file_outcome written(std::string_view bytes, Mode mode) const;
 
   user_folder kind_ = user_folder::config;
   std::filesystem::path root_;      // the user's folder; empty for a file elsewhere

@@ -111,7 +111,7 @@ bool CVubraApp::WriteProfile(wxFileConfig& profile) {
   wxStringOutputStream text(nullptr, wxConvUTF8);
   profile.Save(text, wxConvUTF8);
   const platform::user_file file = ProfileFile();
-  const platform::user_file_outcome written = file.write(text.GetString().utf8_string(), 0600);
+  const platform::user_file_outcome written = file.write(text.GetString().utf8_string(), platform::private_mode{0600});
   if (written) return true;
   // Where the desktop entry finds no folder, neither does the profile: there is no fallback into the
   // shared /tmp, where another user could make the folder first, read the profile written there and plant

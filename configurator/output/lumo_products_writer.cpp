@@ -30,5 +30,6 @@ bool CLUMOProductsWriter::Write(std::wstring path, std::wstring variants, std::w
   if (localtime_r(&now, &local) == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &local) == 0) {
     return false;
   }
-  return platform::replace_file(ToNarrow(path), Document(variants, articleId, job, stamp), 0600);
+  return platform::replace_file(ToNarrow(path), Document(variants, articleId, job, stamp),
+                                platform::private_mode{0600});
 }

@@ -192,7 +192,7 @@ bool CMapiSession::Send(const CMapiMessage& message, bool /*resolveNames*/, bool
       return false;
     }
     bodyFolder = fs::path(file).parent_path();
-    if (!platform::replace_file(file, ToNarrow(message.m_body), 0600)) {
+    if (!platform::replace_file(file, ToNarrow(message.m_body), platform::private_mode{0600})) {
       RemoveNow(bodyFolder);
       m_lastError = kErrorAttachmentWrite;
       return false;

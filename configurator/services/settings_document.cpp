@@ -78,8 +78,10 @@ void SayLinkedFolder(const platform::user_file& file, const fs::path& link) {
 // aside as it is.
 void KeepAside(const std::string& path, const std::string* content) {
   const std::string kept = path + ".bad";
-  const bool keptAside = content != nullptr ? static_cast<bool>(platform::user_file::at(kept).write(*content, 0600))
-                                            : std::rename(path.c_str(), kept.c_str()) == 0;
+  const bool keptAside =
+      content != nullptr
+          ? static_cast<bool>(platform::user_file::at(kept).write(*content, platform::private_mode{0600}))
+          : std::rename(path.c_str(), kept.c_str()) == 0;
   if (keptAside)
     GetRootLogger()->Warning(L"The settings file \"" + ToWide(path) + L"\" could not be read; it is kept as \"" +
                              ToWide(kept) + L"\".");
@@ -166,7 +168,7 @@ bool CSettingsDocument::SaveToFile(const std::string& path) const {
     return false;
   }
   const platform::user_file file = platform::user_file::at(path);
-  const platform::user_file_outcome written = file.write(bytes, 0600);
+  const platform::user_file_outcome written = file.write(bytes, platform::private_mode{0600});
   if (written.what == platform::user_file_outcome::linked_folder)
     SayLinkedFolder(file, written.link);
   else if (!written)

@@ -41,7 +41,7 @@ bool CApplicationProfile::Flush(bool) {
   Save(stream, wxConvUTF8);
   const std::string text = stream.GetString().utf8_string();
   if (text == m_written) return true;
-  const platform::user_file_outcome written = m_file.write(text, 0600);
+  const platform::user_file_outcome written = m_file.write(text, platform::private_mode{0600});
   if (written) {
     m_written = text;
     return true;

@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
   content << file.rdbuf();
   if (!file.good() && !file.eof()) return 2;
   std::string report = "arguments: " + std::to_string(argc - 1) + "\nfile: " + path + "\n" + content.str();
-  return platform::replace_file(path + ".report", report, 0600) ? 0 : 2;
+  return platform::replace_file(path + ".report", report, platform::private_mode{0600}) ? 0 : 2;
 }

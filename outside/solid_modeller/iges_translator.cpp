@@ -24,7 +24,7 @@ void write_log(const std::string& log_path, const std::string& target, const out
   log += "write wires as copious data: " + std::to_string(m.iges_wire_as_copious) + "\n";
   log += "transfer attributes: " + std::to_string(m.iges_transfer_attributes) + "\n";
   log += result.ok() ? "result: written\n" : "result: failed: " + result.error_message() + "\n";
-  platform::replace_file(log_path, log, 0600);
+  platform::replace_file(log_path, log, platform::private_mode{0600});
 }
 
 outcome write_iges(const ENTITY_LIST& list, const std::string& path) {

@@ -114,19 +114,26 @@ mode_t ModeOf(const fs::path& path) {
   return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// A replaced file keeps the permission bits its user gave it; a new file gets the mode asked for; a writer
-// asking for a private mode gets it whatever stood there.
+// A replaced file keeps the permission bits its user gave it, whatever the umask; a new file gets the mode asked
+// for; a writer's own private file gets its private mode whatever stood there. At umask 077 a program's usual mode
+// (0666 less the umask) is 0600, as a private one is: only the caller says which it is.
 TEST_F(ReplaceFile, AReplacedFileKeepsItsModeANewOneGetsTheOneAskedFor) {
   const struct {
     const char* name;
     mode_t old_mode;  // 0: no old file
-    mode_t asked;
+    mode_t mask;
+    mode_t asked;  // 0: the program's usual mode
+    bool keep_private;
     mode_t expected;
   } cases[] = {
-      {"private-old.stp", 0600, 0644, 0600},
-      {"open-old.stp", 0664, 0644, 0664},
-      {"new.stp", 0, 0640, 0640},
-      {"private-asked.ini", 0644, 0600, 0600},
+      {"private-old.stp", 0600, 022, 0644, false, 0600},
+      {"open-old.stp", 0664, 022, 0644, false, 0664},
+      {"new.stp", 0, 022, 0640, false, 0640},
+      {"private-asked.ini", 0644, 022, 0600, true, 0600},
+      {"opened-up-at-077.stp", 0640, 077, 0, false, 0640},
+      {"opened-up-at-066.stp", 0644, 066, 0, false, 0644},
+      {"new-at-077.stp", 0, 077, 0, false, 0600},
+      {"private-asked-at-077.ini", 0644, 077, 0600, true, 0600},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,7 +142,12 @@ TEST_F(ReplaceFile, AReplacedFileKeepsItsModeANewOneGetsTheOneAskedFor) {
       std::ofstream(target) << "old";
       ASSERT_EQ(chmod(target.c_str(), c.old_mode), 0);
     }
-    ASSERT_TRUE(platform::replace_file(target, "new", c.asked));
+    const mode_t before = umask(c.mask);
+    const bool written =
+        c.keep_private ? platform::replace_file(target, "new", platform::private_mode{c.asked})
+                       : platform::replace_file(target, "new", c.asked != 0 ? c.asked : platform::new_file_mode());
+    umask(before);
+    ASSERT_TRUE(written);
     EXPECT_EQ(Read(target), "new");
     EXPECT_EQ(ModeOf(target), c.expected);
   }

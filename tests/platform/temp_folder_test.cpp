@@ -47,6 +47,30 @@ TEST(TempFolder, UserFolderOpenToOthersIsNarrowed) {
   EXPECT_EQ(mode_of(folder), 0700u);
 }
 
+// The private folders are the program's own, not files the user asked for: a umask that takes the owner's bits
+// (0222, 0477) makes them 0700 all the same, and one an earlier run left 0500 gets its mode back, so that no write
+// fails there now or later.
+TEST(TempFolder, UserFoldersAreMadeUsableWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{0222}, mode_t{0477}, mode_t{0777}}) {
+    SCOPED_TRACE(mask);
+    qn_test::scoped_tmpdir tmp;
+    const mode_t before = umask(mask);
+    const std::filesystem::path folder = platform::user_temp_folder();
+    const std::filesystem::path own = platform::make_private_folder("write-");
+    umask(before);
+    EXPECT_EQ(folder, expected_user_folder(tmp.path()));
+    EXPECT_EQ(mode_of(folder), 0700u);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(mode_of(own), 0700u);
+  }
+  qn_test::scoped_tmpdir tmp;
+  const std::filesystem::path left = expected_user_folder(tmp.path());
+  ASSERT_EQ(mkdir(left.c_str(), 0500), 0);
+  chmod(left.c_str(), 0500);
+  EXPECT_EQ(platform::user_temp_folder(), left);
+  EXPECT_EQ(mode_of(left), 0700u);
+}
+
 TEST(TempFolder, PlantedLinkOrFileIsRefused) {
   qn_test::scoped_tmpdir tmp;
   const std::filesystem::path folder = expected_user_folder(tmp.path());

@@ -72,7 +72,7 @@ TEST(UserFile, AWholePathBelowTheUsersFolderGetsItsChecks) {
   };
   for (const auto& c : cases) {
     const platform::user_file file = platform::user_file::at(c.path);
-    const platform::user_file_outcome outcome = file.write("x", 0600);
+    const platform::user_file_outcome outcome = file.write("x", platform::private_mode{0600});
     EXPECT_EQ(static_cast<bool>(outcome), c.written) << c.path;
     if (!c.written) {
       EXPECT_EQ(outcome.link, config / "Quantrel") << c.path;
@@ -91,7 +91,7 @@ TEST(UserFile, MissingFoldersAreMadeForTheUserAlone) {
   fs::create_directories(tmp.path() / "there");
   fs::permissions(tmp.path() / "there", fs::perms(0755));
   setenv("XDG_DATA_HOME", (tmp.path() / "there" / "data").c_str(), 1);
-  ASSERT_TRUE(platform::user_file(user_folder::data, "a/b/c.txt").write("x", 0600));
+  ASSERT_TRUE(platform::user_file(user_folder::data, "a/b/c.txt").write("x", platform::private_mode{0600}));
   for (const char* folder : {"there/data", "there/data/a", "there/data/a/b"}) {
     struct stat status {};
     ASSERT_EQ(stat((tmp.path() / folder).c_str(), &status), 0);

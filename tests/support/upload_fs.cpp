@@ -26,6 +26,8 @@
 //                       ends at that size, and fails where the server holds fewer bytes; a reader that read to that
 //                       end fails its close where the bytes it read are not the file the mount knows (rclone's
 //                       checksum of what it read)
+//   --endless-read      a file open for reading only reads on past what the server holds without an end, with
+//                       --show-size (direct_io) (a server of virtual files whose reads never end)
 // Usage: qn_test_upload_fs FOLDER MOUNTPOINT [options] [-- FUSE options]; it mounts with allow_other as the type
 // "fuse.qn_upload_fs" and goes to the background once mounted, as every FUSE server does.
 #define FUSE_USE_VERSION 26
@@ -65,6 +67,7 @@ struct options {
   long fail_uploads = 0;
   long show_size = -1;
   bool stale_size = false;
+  bool endless_read = false;
 };
 options g_options;
 
@@ -298,6 +301,10 @@ int fs_read(const char* path, char* buffer, size_t size, off_t at, fuse_file_inf
     if (static_cast<std::size_t>(at) < end && bytes.size() < std::min(end, static_cast<std::size_t>(at) + size))
       return -EIO;
   }
+  if (file != nullptr && !file->writing && g_options.endless_read && at >= static_cast<off_t>(end)) {
+    std::memset(buffer, 'e', size);
+    return static_cast<int>(size);
+  }
   if (at >= static_cast<off_t>(end)) return 0;
   const std::size_t count = std::min(size, end - static_cast<std::size_t>(at));
   std::memcpy(buffer, bytes.data() + at, count);
@@ -396,6 +403,8 @@ int main(int argc, char** argv) {
       g_options.fail_uploads = std::atol(option.c_str() + 15);
     } else if (option.rfind("--show-size=", 0) == 0) {
       g_options.show_size = std::atol(option.c_str() + 12);
+    } else if (option == "--endless-read") {
+      g_options.endless_read = true;
     } else if (option == "--stale-size") {
       g_options.stale_size = true;
     } else if (option == "--") {

@@ -61,6 +61,7 @@ write_hook_arming arming_from_environment() {
                 : what == "hold_cut"    ? action::hold_cut
                 : what == "refuse_lock" ? action::refuse_lock
                 : what == "fail_write"  ? action::fail_write
+                : what == "fail_flush"  ? action::fail_flush
                                         : action::none;
   arming.folder = variable("QN_WRITE_HOOK_FOLDER");
   const std::string kept = variable("QN_WRITE_HOOK_KEEP");
@@ -239,6 +240,15 @@ void hold_at_cut(int fd) {
   if (the_target) hold(500);
 }
 
+// Whether a flush of `fd` fails: the target's, while flushes are armed to fail.
+bool flush_fails(int fd) {
+  if (!armed(action::fail_flush)) return false;
+  const int saved = errno;
+  const bool the_target = named_in_folder(fd);
+  errno = saved;
+  return the_target;
+}
+
 // Whether this write into `fd` is the one that fails: the first into the file named as armed below the folder.
 bool fails_now(int fd) {
   hook_state& s = state();
@@ -311,6 +321,7 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
                      : arming.what == action::hold_cut    ? "hold_cut"
                      : arming.what == action::refuse_lock ? "refuse_lock"
                      : arming.what == action::fail_write  ? "fail_write"
+                     : arming.what == action::fail_flush  ? "fail_flush"
                                                           : "hold";
   return {std::string("QN_WRITE_HOOK=") + what,
           "QN_WRITE_HOOK_FOLDER=" + arming.folder,
@@ -512,6 +523,10 @@ int fsync(int fd) {
   static auto* const real = next_definition<int(int)>("fsync");
   if (qn_test::armed(qn_test::action::pause)) stop_at(written_file(fd, false));
   hold_at_cut(fd);
+  if (qn_test::flush_fails(fd)) {
+    errno = EIO;
+    return -1;
+  }
   return real(fd);
 }
 
@@ -519,6 +534,10 @@ int fdatasync(int fd) {
   static auto* const real = next_definition<int(int)>("fdatasync");
   if (qn_test::armed(qn_test::action::pause)) stop_at(written_file(fd, false));
   hold_at_cut(fd);
+  if (qn_test::flush_fails(fd)) {
+    errno = EIO;
+    return -1;
+  }
   return real(fd);
 }
 

@@ -21,7 +21,10 @@
 //   refuse locks (some NFS, FUSE and CIFS mounts);
 // - fail_write: the first write (write, writev) into a file named `failing` in the folder or below it (a file a
 //   library writes by name in the user's private folder) fails with EIO, once in the process, as a device's error
-//   or a quota met for a moment; the writes after it go through.
+//   or a quota met for a moment; the writes after it go through;
+// - fail_flush: every flush (fsync, fdatasync) of a file that stands in the folder under a name that is not hidden
+//   (the target) fails with EIO, as on a failing disk: a write in place fails, and so does the put back of the old
+//   content.
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
 // it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
 // (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
@@ -34,7 +37,7 @@
 namespace qn_test {
 
 struct write_hook_arming {
-  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock, fail_write };
+  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock, fail_write, fail_flush };
   action what = action::none;
   std::string folder;             // absolute, without links on the way
   std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it

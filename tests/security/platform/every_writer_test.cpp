@@ -96,6 +96,7 @@
 #include "configurator/bom/bom.h"
 #include "configurator/output/helper_output_kernel.h"
 #include "configurator/output/tarvik_creator.h"
+#include "configurator/services/settings_document.h"
 #include "outside/solid_modeller/sat_codec.h"
 #include "platform/termination_signal.h"
 #include "platform/text_codec.h"
@@ -2715,7 +2716,9 @@ fs::path KeptCopyNamed(const std::string& said) {
 //   size a file had when it first looked, after another client made it longer or shorter (rclone's directory cache),
 //   each with and without a failing upload: the output that landed is read back and counts as written, a failed
 //   upload leaves the old content whole (copied to its end, not to the size shown), and an old content that cannot be
-//   read to its end is not written over: the write is refused saying so, and the other client's file stays whole.
+//   read to its end is not written over: the write is refused saying so, and the other client's file stays whole;
+// - one whose files read on without an end: a new file's read back stops once it has more than was written, and
+//   the write ends, said failed with what was read back.
 // Nothing else is left on the server or in the user's private temporary folder.
 TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
   std::string missing = VolumeToolsMissing({}, "");
@@ -2732,7 +2735,8 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
                                 "--show-size=4096 --fail-uploads=1",
                                 "--stale-size",
                                 "--stale-size --fail-uploads=1",
-                                "--upload-at-release --release-overtaken"};
+                                "--upload-at-release --release-overtaken",
+                                "--show-size=0 --endless-read"};
   // Sizes shown wrong: on which mount, and the size another client gives the file after the mount looked at it.
   const struct {
     const char* name;
@@ -2811,9 +2815,24 @@ TEST_F(EveryWriter, WhereTheFileSystemUploadsAsItClosesWhatLandedIsLookedAt) {
         if (failed.written) found.push_back("failing an upload: said written");
         if (Read(failing.target) != kOldText) found.push_back("failing an upload: the old content is not back whole");
 
-        std::vector<std::pair<std::string, Cell>> cells = {
-            {"dropping cuts", dropping},    {"keeping 100 bytes", short_kept},          {"refusing uploads", refusing},
-            {"failing an upload", failing}, {"overtaken by another client", overtaken}, {"losing uploads", losing}};
+        // A file whose reads never end (a server's virtual file): the read back has its answer once it read more
+        // than was written, and the write ends, said failed with what was read back.
+        const auto [endless, endless_target] = cell(12);
+        const auto began = std::chrono::steady_clock::now();
+        const Outcome unending = writer.write(endless_target);
+        if (std::chrono::steady_clock::now() - began > 60s)
+          found.push_back("reads that never end, a new file: the write took more than a minute");
+        if (unending.written || !Holds(unending.said, "and more"))
+          found.push_back("reads that never end, a new file: not said failed with what was read back; said: " +
+                          unending.said);
+
+        std::vector<std::pair<std::string, Cell>> cells = {{"dropping cuts", dropping},
+                                                           {"keeping 100 bytes", short_kept},
+                                                           {"refusing uploads", refusing},
+                                                           {"failing an upload", failing},
+                                                           {"overtaken by another client", overtaken},
+                                                           {"losing uploads", losing},
+                                                           {"reads that never end", endless}};
         const std::string old_content(20000, 'o');
         for (const auto& row : wrong_sizes) {
           const auto [made, target] = cell(row.mount);
@@ -3257,6 +3276,90 @@ TEST_F(EveryWriter, AReplacedFileKeepsWhatAShellsRedirectionKeeps) {
     }
     return found;
   });
+}
+
+// At a umask that leaves a new file no group or other bits (077 or 066, a common hardening) a program's usual mode
+// has none either, as a private one has none; an output the user opened up on purpose (0640, an ACL entry letting a
+// co-worker read it) still keeps its bits and ACL when a writer replaces it, as a shell's redirection keeps them,
+// and a new file in a team folder gets the folder's default ACL as a shell's new file gets it. A program's own
+// private file (the configurator's settings) gets its private mode, without the ACL, over an old 0644 file that had
+// one, at such a umask and at 022 alike.
+TEST_F(EveryWriter, AtAUmaskWithoutGroupOrOtherBitsAnOutputKeepsWhatAShellsKeeps) {
+  constexpr const char* kOpenedUp = "u::rw-,u:65534:r--,g::r--,m::r--,o::---";
+  constexpr const char* kTeam = "u::rwx,g::---,o::---,u:65534:rw-";
+  const fs::path probe = tmp.path() / "acl-probe";
+  fs::create_directory(probe);
+  const std::string missing = SetAcl(probe, kTeam, ACL_TYPE_DEFAULT);
+  fs::remove(probe);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ForEachWriterSideBySide("at a umask without group or other bits", [&](const Writer& writer) {
+    std::vector<std::string> found;
+    for (const mode_t mask : {mode_t{077}, mode_t{066}}) {
+      umask(mask);
+      const std::string row = "umask " + Octal(mask) + ", a 0640 file with an ACL entry";
+      const Cell cell = NewCell(writer);
+      const fs::path twin = cell.shared / "shell.txt";
+      for (const fs::path& file : {cell.target, twin}) {
+        PlantOldFile(file, 0640);
+        const std::string set = SetAcl(file, kOpenedUp);
+        if (!set.empty()) found.push_back(row + ": " + set);
+      }
+      Add(found, LikeTheShell(writer, cell.target, twin, 0), row);
+    }
+    const Cell team = NewCell(writer);
+    const std::string set = SetAcl(team.shared, kTeam, ACL_TYPE_DEFAULT);
+    if (!set.empty()) found.push_back(set);
+    Add(found, LikeTheShell(writer, team.target, team.shared / "shell.txt", 0),
+        "umask 0077, a new file in a folder with a default ACL");
+    return found;
+  });
+
+  const fs::path settings = tmp.path() / "settings" / "settings.xml";
+  fs::create_directories(settings.parent_path());
+  for (const mode_t mask : {mode_t{077}, mode_t{022}}) {
+    SCOPED_TRACE("the configurator's settings at umask " + Octal(mask));
+    PlantOldFile(settings, 0644);
+    ASSERT_EQ(SetAcl(settings, "u::rw-,u:65534:r--,g::r--,m::r--,o::r--"), "");
+    const mode_t before = umask(mask);
+    CSettingsDocument document;
+    document.SetString(L"Export", L"Folder", L"/home/user/parts");
+    const bool saved = document.SaveToFile(settings.string());
+    umask(before);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(Octal(Status(settings).st_mode & 07777), "0600") << "the private mode did not hold";
+    EXPECT_EQ(acl_extended_file_nofollow(settings.c_str()), 0) << "the old file's ACL stayed: " << AclText(settings);
+  }
+}
+
+// A write in place (the file has a second name) on a disk that fails every flush of the file: the write fails and
+// so does the put back of the old content. The copy of the old content stays, and the failure names it, whichever
+// writer hands the content over: it holds the old content whole. The check lies in the one writer: the column runs
+// for the representing writers.
+TEST_F(EveryWriter, AWriteInPlaceWhoseOldContentCannotBePutBackNamesItsCopy) {
+  ForEachWriterSideBySide(
+      "a write in place whose put back fails",
+      [&](const Writer& writer) {
+        std::vector<std::string> found;
+        const Cell cell = NewCell(writer);
+        PlantOldFile(cell.target, 0644);
+        const std::string linked = LinkElsewhere(cell.target, cell.shared.parent_path() / "elsewhere");
+        if (!linked.empty()) return std::vector<std::string>{linked};
+        write_hook_arming arming;
+        arming.what = hook::fail_flush;
+        arming.folder = cell.shared.string();
+        const Outcome outcome = WriteArmed(writer, cell.target, arming);
+        const fs::path copy = KeptCopyNamed(outcome.said);
+        if (outcome.written || copy.empty()) {
+          found.push_back("not said failed naming the copy of the old content; said: " + outcome.said);
+        } else if (Read(copy) != kOldText) {
+          found.push_back("the copy named does not hold the old content: " + copy.string());
+        }
+        if (!copy.empty()) fs::remove(copy);
+        const std::set<std::string> left = LeftBeside(writer, cell.shared);
+        if (!left.empty()) found.push_back("left in the folder, unnamed: " + Listed(left));
+        return found;
+      },
+      Rows::representing);
 }
 
 // A new file in a team folder whose default ACL says who may reach new files (the owner, one named co-worker with

@@ -486,7 +486,7 @@ TEST_F(ReplacementFileTargets, AReplacedFileKeepsWhatItHad) {
     const char* name;
     std::function<std::string(const fs::path& folder, const fs::path& target)> prepare;
     std::function<std::string(const fs::path& folder, const fs::path& target)> check;  // empty: as it should be
-    mode_t mode = 0644;                                                                // asked for
+    bool keep_private = false;  // the writer's own private file, asked for with mode 0600
   } cases[] = {
       {"a second hard link",
        [](const fs::path& folder, const fs::path& target) {
@@ -549,7 +549,7 @@ TEST_F(ReplacementFileTargets, AReplacedFileKeepsWhatItHad) {
          stat(target.c_str(), &status);
          return (status.st_mode & 07777) == 0600 ? "" : "the private mode did not hold";
        },
-       0600},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -563,7 +563,9 @@ TEST_F(ReplacementFileTargets, AReplacedFileKeepsWhatItHad) {
     ASSERT_EQ(prepared, "");
     const std::set<std::string> before = Entries(folder);
     int error = 0;
-    ASSERT_TRUE(platform::replace_file(target, "new", c.mode, &error)) << std::strerror(error);
+    ASSERT_TRUE(c.keep_private ? platform::replace_file(target, "new", platform::private_mode{0600}, &error)
+                               : platform::replace_file(target, "new", 0644, &error))
+        << std::strerror(error);
     EXPECT_EQ(Read(target), "new");
     EXPECT_EQ(c.check(folder, target), "");
     EXPECT_EQ(Entries(folder), before);
