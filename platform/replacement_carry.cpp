@@ -361,11 +361,8 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
     if (only_cut_back && refused(refusal)) back = write_as_a_shell(old, kept->fd(), nullptr, refusal) == 0;
   }
   // A copy that stays is named, or the user would not know of it.
-  if (kept != nullptr && back) {
-    remove_if_still(kept_folder, kept_name, kept->fd());
-  } else if (kept != nullptr) {
-    seen = kept_in(kept_folder, kept_name);
-  }
+  if (kept != nullptr && back) remove_if_still(kept_folder, kept_name, kept->fd());
+  if (kept != nullptr && !back) seen = kept_in(kept_folder, kept_name);
   return cause;
 }
 

@@ -91,7 +91,7 @@ int open_own_folder(const std::filesystem::path& folder, bool& had_others, bool&
     errno = EACCES;
   }
   had_others = ok && (status.st_mode & 077) != 0;
-  if (had_others || (ok && (status.st_mode & 0700) != 0700)) ok = fchmod(fd, 0700) == 0;
+  if (ok && (status.st_mode & 0777) != 0700) ok = fchmod(fd, 0700) == 0;
   if (!ok) {
     const int cause = errno;
     close(fd);
