@@ -8,8 +8,8 @@
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/dialog.h>
+#include <wx/dirdlg.h>
 #include <wx/evtloop.h>
-#include <wx/filepicker.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
@@ -17,6 +17,7 @@
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <cstring>
 #include <filesystem>
@@ -108,29 +109,50 @@ class LayoutPrintout : public wxPrintout {
   std::function<void()> painted_;
 };
 
+// The folder is a plain text field, and that field is the one truth: what it shows is what OK confirms and
+// where the file goes. (The toolkit's folder picker with a text field sets that field's first value while the
+// field takes at most 32 characters, and GTK then takes none of a longer path: the field stood empty while the
+// picker held the folder, and the export went where the user never saw.)
 class ExportDialog : public wxDialog {
  public:
   ExportDialog(wxWindow* parent, int language, const wxString& folder, bool show)
-      : wxDialog(parent, wxID_ANY, EngineText(language, "export")) {
+      : wxDialog(parent, wxID_ANY, EngineText(language, "export")), language_(language) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, EngineText(language, "folder")), 0, wxALL, 8);
-    picker_ = new wxDirPickerCtrl(this, wxID_ANY, folder, wxEmptyString, wxDefaultPosition, wxSize(360, -1),
-                                  wxDIRP_USE_TEXTCTRL);
-    sizer->Add(picker_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    folder_ = new wxTextCtrl(this, wxID_ANY, folder, wxDefaultPosition, wxSize(360, -1));
+    row->Add(folder_, 1, wxALIGN_CENTER_VERTICAL);
+    auto* browse = new wxButton(this, wxID_ANY, EngineText(language, "browse"));
+    browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); });
+    row->Add(browse, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+    sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     show_ = new wxCheckBox(this, wxID_ANY, EngineText(language, "show"));
     show_->SetValue(show);
     sizer->Add(show_, 0, wxALL, 8);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(sizer);
-    // The file goes to a folder the user sees: without one there is nothing to confirm.
+    // The file goes to a folder the user sees: without one there is nothing to confirm. A relative path
+    // would name a folder below the program's working folder, which the user cannot see either.
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!picker_->GetPath().IsEmpty()); }, wxID_OK);
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsFolder(Folder())); }, wxID_OK);
   }
-  wxString Folder() const { return picker_->GetPath(); }
+  wxString Folder() const { return folder_->GetValue(); }
   bool ShowResult() const { return show_->GetValue(); }
 
  private:
-  wxDirPickerCtrl* picker_;
+  static bool IsFolder(const wxString& text) {
+    const std::filesystem::path path(text.utf8_string());
+    std::error_code error;
+    return path.is_absolute() && std::filesystem::is_directory(path, error);
+  }
+  void Browse() {
+    wxDirDialog chooser(this, EngineText(language_, "folder"), IsFolder(Folder()) ? Folder() : wxString(),
+                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (chooser.ShowModal() == wxID_OK && !chooser.GetPath().empty()) folder_->SetValue(chooser.GetPath());
+  }
+
+  int language_;
+  wxTextCtrl* folder_;
   wxCheckBox* show_;
 };
 
@@ -155,6 +177,7 @@ std::wstring EngineText(int language, const char* key) {
       // English, German, French
       {"export", {L"Export", L"Export", L"Exporter"}},
       {"folder", {L"Folder", L"Ordner", L"Dossier"}},
+      {"browse", {L"Browse", L"Durchsuchen", L"Parcourir"}},
       {"replace",
        {L"%s already exists.\nDo you want to replace it?",
         L"%s ist bereits vorhanden.\nM\u00f6chten Sie die Datei ersetzen?",
