@@ -5,12 +5,12 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
-#include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/prntbase.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -36,6 +36,7 @@
 #include "platform/temp_folder.h"
 #include "platform/text_codec.h"
 #include "support/message_recorder.h"
+#include "support/modal_answer.h"
 #include "support/print_dialog_driver.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
@@ -373,9 +374,10 @@ TEST_F(BomDialogs, ExtendedBillEmptyMenusAndRowControls) {
   dialog->Destroy();
 }
 
-// What the customer gets: the extended bill's "As PDF" through the engine's own export dialog, which offers
-// the home folder and takes no empty one; the PDF's text heads every column and prints the header's values;
-// with no program to open it, the user is told where the file lies.
+// What the customer gets: the extended bill's "As PDF" through the engine's own export dialog, whose field
+// shows the home folder when none was chosen before, else the folder exported into last, and takes no empty
+// one; the PDF lands in the folder shown, its text heads every column and prints the header's values; with no
+// program to open it, the user is told where the file lies.
 TEST_F(BomDialogs, PdfOfTheBillIsWhatACustomerReadsAndSaysWhereItWent) {
   std::vector<CBOMEntry>& entries = doc->GetBom()->GetEntries();
   entries.push_back(Entry(L"W-1025", 2, 11));
@@ -385,49 +387,68 @@ TEST_F(BomDialogs, PdfOfTheBillIsWhatACustomerReadsAndSaysWhereItWent) {
   const fs::path empty = tmp.path() / "nothing";
   fs::create_directories(empty);
   setenv("PATH", empty.c_str(), 1);
+  // Folders longer than the 32 characters at which the toolkit's folder picker left its field empty.
+  const fs::path home = tmp.path() / "home of a user whose name is long";
+  const fs::path remembered = tmp.path() / "x" / "St\u00fcckliste Ordner" / "f\u00fcr die Kundschaft";
+  fs::create_directories(home);
+  fs::create_directories(remembered);
+  setenv("HOME", home.c_str(), 1);
+  CVepSettings* settings = app.helper.GetSettings();
+  ASSERT_NE(settings, nullptr);
   auto* dialog = new ScriptedExt(frame, &host);
   dialog->SetGUIHelper(&app.helper);
   dialog->Show();
   dialog->TransferDataToWindow();
   qn_test::Pump();
 
-  // Answers the export dialog once it shows: what it offers, whether OK stands with an empty folder.
-  wxString offered;
-  bool okWithoutFolder = true;
-  bool answered = false;
-  wxTimer timer;
-  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* export_ = dynamic_cast<wxDialog*>(window);
-      if (answered || export_ == nullptr || !export_->IsModal() || export_->GetTitle() != "Export") continue;
-      wxDirPickerCtrl* picker = nullptr;
-      for (wxWindow* child : export_->GetChildren())
-        if (picker == nullptr) picker = dynamic_cast<wxDirPickerCtrl*>(child);
-      if (picker == nullptr) continue;
-      answered = true;
-      offered = picker->GetPath();
-      picker->SetPath("");
-      export_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-      okWithoutFolder = export_->FindWindow(wxID_OK)->IsEnabled();
-      picker->SetPath(offered);
-      export_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-      export_->EndModal(wxID_OK);
-    }
-  });
-  timer.Start(100);
-  qn_test::message_recorder messages;
-  wxCommandEvent pdf(wxEVT_MENU, CExtBOMDlg::CmdPdf);
-  dialog->GetEventHandler()->ProcessEvent(pdf);
-  timer.Stop();
-  ASSERT_TRUE(answered);
-  EXPECT_EQ(offered, tmp.path().string());
-  EXPECT_FALSE(okWithoutFolder);
+  const struct {
+    const char* name;
+    std::wstring chosenBefore;
+    fs::path folder;
+  } cases[] = {
+      {"none chosen before: the home folder", L"", home},
+      {"the one exported into last", platform::utf8_to_wide(remembered.string()), remembered},
+  };
+  fs::path file;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings->SetBomExportPath(c.chosenBefore);
+    // Answers the export dialog once it has been on the screen a while: what its field shows, whether OK
+    // stands with the field emptied; then OK as the user presses it.
+    wxString shown;
+    bool okWithoutFolder = true;
+    qn_test::modal_answer<wxDialog> answer(
+        [](wxDialog& window) { return window.GetTitle() == "Export"; },
+        [&](wxDialog& export_) {
+          std::vector<wxTextCtrl*> fields;
+          qn_test::shown_text_fields(export_, fields);
+          if (fields.size() != 1) {
+            ADD_FAILURE() << fields.size() << " text fields shown";
+            export_.EndModal(wxID_CANCEL);
+            return;
+          }
+          shown = fields[0]->GetValue();
+          fields[0]->SetValue("");
+          export_.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+          okWithoutFolder = export_.FindWindow(wxID_OK)->IsEnabled();
+          fields[0]->SetValue(shown);
+          export_.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+          export_.EndModal(export_.FindWindow(wxID_OK)->IsEnabled() ? wxID_OK : wxID_CANCEL);
+        });
+    qn_test::message_recorder messages;
+    wxCommandEvent pdf(wxEVT_MENU, CExtBOMDlg::CmdPdf);
+    dialog->GetEventHandler()->ProcessEvent(pdf);
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(shown.utf8_string(), c.folder.string());
+    EXPECT_FALSE(okWithoutFolder);
 
-  const fs::path file = tmp.path() / "Bill_of_materials.pdf";
-  ASSERT_TRUE(fs::exists(file));
-  ASSERT_EQ(messages.texts().size(), 1u);
-  EXPECT_NE(messages.texts()[0].find(file.wstring() + L" was written, but cannot be opened"), std::wstring::npos)
-      << platform::wide_to_utf8(messages.texts()[0]);
+    file = c.folder / "Bill_of_materials.pdf";
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_NE(messages.texts()[0].find(platform::utf8_to_wide(file.string()) + L" was written, but cannot be opened"),
+              std::wstring::npos)
+        << platform::wide_to_utf8(messages.texts()[0]);
+  }
 
   std::string text;
   if (FILE* pipe = popen(("/usr/bin/pdftotext '" + file.string() + "' -").c_str(), "r")) {
