@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "platform/replacement_file.h"
 #include "platform/text_codec.h"
+#include "platform/write_failure.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +88,7 @@ std::string user_file_outcome::reason(user_folder kind, const fs::path& path) co
     case not_regular:
       return shown_path(path) + " is not a regular file and is left as it is";
     case failed:
-      return std::strerror(error);
+      return writer_said.empty() ? write_failure_reason(path, error) : writer_said;
     case done:
       break;
   }
@@ -130,7 +130,7 @@ user_file_outcome user_file::written(std::string_view bytes, Mode mode) const {
   make_folders(path_.parent_path());
   replacement_file file(path_, mode);
   if (file.write(bytes) && file.commit()) return {};
-  return {user_file_outcome::failed, {}, file.error()};
+  return {user_file_outcome::failed, {}, file.error(), write_failure_reason(path_, file.error())};
 }
 
 user_file_outcome user_file::write(std::string_view bytes, mode_t mode) const { return written(bytes, mode); }

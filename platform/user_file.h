@@ -34,15 +34,19 @@ std::string shown_path(const std::filesystem::path& path);
 // What came of writing or removing a user file.
 struct user_file_outcome {
   enum kind { done, no_folder, linked_folder, not_regular, failed };
-  user_file_outcome(kind outcome = done, std::filesystem::path met = {}, int errno_value = 0)
-      : what(outcome), link(std::move(met)), error(errno_value) {}
+  user_file_outcome(kind outcome = done, std::filesystem::path met = {}, int errno_value = 0, std::string said = {})
+      : what(outcome), link(std::move(met)), error(errno_value), writer_said(std::move(said)) {}
 
   kind what;
   std::filesystem::path link;  // linked_folder: the link met
   int error;                   // failed: the errno of the step that failed
+  // failed: the writer's whole reason, taken as it failed (write_failure_reason: where the copy of the old content
+  // stays, what was read back), so that no caller can lose it on the way to its message.
+  std::string writer_said;
 
   explicit operator bool() const { return what == done; }
-  // Why nothing was written, as a clause for "... is not written: <reason>."
+  // Why nothing was written, as a clause for "... is not written: <reason>."; for a failed write, what the writer
+  // said.
   std::string reason(user_folder kind, const std::filesystem::path& path) const;
 };
 

@@ -70,14 +70,16 @@ std::string write_failure_reason(const std::filesystem::path& path, int error) {
   return reason;
 }
 
-std::wstring write_failure_text(const std::wstring& what, const std::filesystem::path& path, int error) {
+std::wstring write_failure_text(const std::wstring& what, const std::filesystem::path& path, int error,
+                                const std::filesystem::path& failed) {
   const std::wstring text = what + L" " + utf8_to_wide(path.string()) + L" could not be written";
-  return error == 0 ? text + L"." : text + L": " + utf8_to_wide(write_failure_reason(path, error));
+  if (error == 0) return text + L".";
+  return text + L": " + utf8_to_wide(write_failure_reason(failed.empty() ? path : failed, error));
 }
 
 void report_write_failure(const std::wstring& caption, const std::wstring& what, const std::filesystem::path& path,
-                          int error) {
-  show_error(caption, write_failure_text(what, path, error));
+                          int error, const std::filesystem::path& failed) {
+  show_error(caption, write_failure_text(what, path, error, failed));
 }
 
 }  // namespace platform

@@ -22,12 +22,14 @@ std::string write_failure_reason(const std::filesystem::path& path, int error);
 
 // "<what> <path> could not be written: <reason>", e.g. "The configuration /home/a/b.vco could not be
 // written: Permission denied". `what` names the kind of file ("The bill", "The STEP file"); the reason is
-// write_failure_reason(). Error 0 (a failure that was no system call's, whose reason the writer said itself) ends
-// after "written.".
-std::wstring write_failure_text(const std::wstring& what, const std::filesystem::path& path, int error);
+// write_failure_reason() of `failed`, the file whose write failed where that is another than `path` (a file made for
+// it: a layout file, one of a folder's files), else of `path`. Error 0 (a failure that was no system call's, whose
+// reason the writer said itself) ends after "written.".
+std::wstring write_failure_text(const std::wstring& what, const std::filesystem::path& path, int error,
+                                const std::filesystem::path& failed = {});
 
 // Says write_failure_text under the caption on standard error and through the installed message box.
 void report_write_failure(const std::wstring& caption, const std::wstring& what, const std::filesystem::path& path,
-                          int error);
+                          int error, const std::filesystem::path& failed = {});
 
 }  // namespace platform

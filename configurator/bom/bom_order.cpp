@@ -161,6 +161,7 @@ CBOMOrderPage WriteOrderDocument(const fs::path& programTemplates, const fs::pat
   CDiskObject copier;
   if (!copier.CopyDirectories(programTemplates.wstring(), workingCopy.wstring())) {
     page.error = copier.GetErrorNumber();
+    page.failed = copier.GetFailedFile();
     if (page.error == 0)
       page.reason =
           L"The order page " + ToWide(page.path.string()) + L" is not written: " + copier.GetErrorText() + L".";

@@ -54,8 +54,9 @@ std::filesystem::path OrderWorkingCopy();
 struct CBOMOrderPage {
   std::filesystem::path path;  // the page in the working copy (also when it was not written)
   bool written = false;
-  int error = 0;        // not written: the system's error number, 0 when `reason` says why
-  std::wstring reason;  // not written for a reason of ours: the whole sentence the user reads
+  int error = 0;                 // not written: the system's error number, 0 when `reason` says why
+  std::filesystem::path failed;  // with `error`: the file whose write failed where it is another than the page
+  std::wstring reason;           // not written for a reason of ours: the whole sentence the user reads
 };
 
 // Refreshes the working copy from the program's template folder and fills "Order/Bestellung.html" there.

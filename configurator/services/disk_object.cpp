@@ -70,6 +70,7 @@ void CDiskObject::Report(const std::wstring& text) {
 bool CDiskObject::Fail(const std::wstring& text) {
   m_error = text;
   m_errorNumber = 0;
+  m_failedFile.clear();
   Report(text);
   return false;
 }
@@ -154,17 +155,22 @@ bool CDiskObject::CopyFilesBelow(const std::wstring& source, const std::wstring&
       const fs::path resolved = fs::canonical(from, ec);
       if (ec || !IsInside(resolved, root) || !fs::is_regular_file(resolved, ec)) continue;
     }
-    const int cause = CopyFile(from, to);
+    bool writing = false;
+    const int cause = CopyFile(from, to, writing);
     if (cause != 0) {
-      Fail(Trimmed(ToWide(platform::system_reason(cause))) + L' ' + source + name + L" -> " + target + name);
+      // A failed write is told with what the writer saw (where the copy of the old content stays).
+      const std::string reason = writing ? platform::write_failure_reason(to, cause) : platform::system_reason(cause);
+      Fail(Trimmed(ToWide(reason)) + L' ' + source + name + L" -> " + target + name);
       m_errorNumber = cause;
+      if (writing) m_failedFile = to;
       return false;
     }
   }
   return true;
 }
 
-int CDiskObject::CopyFile(const fs::path& from, const fs::path& to) {
+int CDiskObject::CopyFile(const fs::path& from, const fs::path& to, bool& writing) {
+  writing = false;
   platform::file_read outcome = platform::file_read::read;
   std::uint64_t size = 0;
   errno = 0;
@@ -188,7 +194,9 @@ int CDiskObject::CopyFile(const fs::path& from, const fs::path& to) {
   }
   close(in);
   if (cause != 0) return cause;
-  return out.commit() ? 0 : out.error();
+  if (out.ok() && out.commit()) return 0;
+  writing = true;
+  return out.error();
 }
 
 bool CDiskObject::EmptyDirectory(const std::wstring& folder, bool clearAttributes) {

@@ -37,6 +37,9 @@ class CDiskObject {
   const std::wstring& GetErrorText() const { return m_error; }
   // The system's error number of the last failure; 0 when it was none of the system's (a link refused).
   int GetErrorNumber() const { return m_errorNumber; }
+  // The file whose write the last failure was, for the writer's reason (platform/write_failure.h); empty when the
+  // failure was another step's (a read, a folder made or listed).
+  const std::filesystem::path& GetFailedFile() const { return m_failedFile; }
 
   // "/" or "\" separated, made absolute from the current folder (never changed), ending in "/".
   static std::wstring QualifyPath(const std::wstring& path);
@@ -46,11 +49,13 @@ class CDiskObject {
   bool Fail(const std::wstring& text);
   bool FailWithSystemError(int error, const std::wstring& path);
   bool CopyFilesBelow(const std::wstring& source, const std::wstring& target, const std::wstring& treeRoot);
-  // Copies one regular file with its permission bits; 0, or the errno of the step that failed.
-  static int CopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+  // Copies one regular file with its permission bits; 0, or the errno of the step that failed, with `writing` set
+  // where that step was the target's write.
+  static int CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, bool& writing);
 
   std::wstring m_error;
   int m_errorNumber = 0;
+  std::filesystem::path m_failedFile;
   std::ostream* m_log = nullptr;
   std::function<void(const std::wstring&)> m_feedback;
 };

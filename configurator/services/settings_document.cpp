@@ -78,10 +78,18 @@ void SayLinkedFolder(const platform::user_file& file, const fs::path& link) {
 // aside as it is.
 void KeepAside(const std::string& path, const std::string* content) {
   const std::string kept = path + ".bad";
-  const bool keptAside =
-      content != nullptr
-          ? static_cast<bool>(platform::user_file::at(kept).write(*content, platform::private_mode{0600}))
-          : std::rename(path.c_str(), kept.c_str()) == 0;
+  bool keptAside = false;
+  if (content != nullptr) {
+    const platform::user_file file = platform::user_file::at(kept);
+    const platform::user_file_outcome written = file.write(*content, platform::private_mode{0600});
+    keptAside = static_cast<bool>(written);
+    // A failed write may leave a copy of what the file held before, which only its reason names.
+    if (written.what == platform::user_file_outcome::failed)
+      platform::say_once("ORU_CAD: The user settings " + platform::shown_path(file.path()) +
+                         " are not written: " + written.reason(file.kind(), file.path()) + ".");
+  } else {
+    keptAside = std::rename(path.c_str(), kept.c_str()) == 0;
+  }
   if (keptAside)
     GetRootLogger()->Warning(L"The settings file \"" + ToWide(path) + L"\" could not be read; it is kept as \"" +
                              ToWide(kept) + L"\".");

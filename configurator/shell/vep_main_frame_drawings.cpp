@@ -231,7 +231,7 @@ void CVepMainFrame::DimensionalDrawingGenerator(CVepViewer_Doc& document, const 
     // learns which drawing and why, not a number.
     log->Error(L"After tv.ProcessTvLite() could not write " + ToWide(creator.GetFailedFile()));
     platform::report_write_failure(m_guiHelper->GetApplicationTitle(), L"The dimension drawing", ToNarrow(output),
-                                   creator.GetWriteError());
+                                   creator.GetWriteError(), creator.GetFailedFile());
   } else if (done) {
     log->Info(L"After tv.ProcessTvLite()");
     const std::wstring result = ToWide(creator.GetOutputFile());

@@ -4,7 +4,6 @@
 #include "printpreview/core/shell_file_types.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/replace_file.h"
 #include "platform/text_codec.h"
@@ -66,7 +65,8 @@ bool WriteIfChanged(const fs::path& relative, const std::string& bytes, std::str
   const platform::user_file_outcome written = file.write(bytes, platform::new_file_mode());
   if (written) return true;
   if (written.what == platform::user_file_outcome::failed)
-    problem = platform::shown_path(file.path()) + " could not be written (" + std::strerror(written.error) + ")";
+    problem =
+        platform::shown_path(file.path()) + " could not be written (" + written.reason(file.kind(), file.path()) + ")";
   else
     problem = written.reason(file.kind(), file.path());
   return false;

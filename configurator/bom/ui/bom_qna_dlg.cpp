@@ -126,7 +126,7 @@ std::wstring CBOMQnADlg::WriteOrderFile() {
   if (page.written) return page.path.wstring();
   // Neither the mail nor the page's program gets a page that was not written; the user learns why.
   if (page.reason.empty())
-    platform::report_write_failure(Caption(), L"The order page", page.path, page.error);
+    platform::report_write_failure(Caption(), L"The order page", page.path, page.error, page.failed);
   else
     platform::show_error(Caption(), page.reason);
   return {};

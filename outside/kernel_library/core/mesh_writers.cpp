@@ -2,6 +2,7 @@
 #include "outside/kernel_library/core/mesh_writers.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -13,6 +14,7 @@
 #include "kernel/scene/qn_geom_scene.h"
 #include "outside/kernel_library/drawing/geometry_check.h"
 #include "platform/replace_file.h"
+#include "platform/write_failure.h"
 
 namespace qnlab::qnapi {
 namespace {
@@ -264,7 +266,17 @@ bool write_obj(const qnGeomScene& scene, const option_map& options, const std::f
   // The material file goes beside the real target, complete before the .obj that names it is renamed into
   // place; it replaces a file of that name as the .obj does (a link there replaced, never followed, and
   // nothing opened that could wait, such as a FIFO).
-  return platform::replace_file(material_file, mtl, platform::new_file_mode()) && write_bytes(target, obj);
+  int cause = 0;
+  if (!platform::replace_file(material_file, mtl, platform::new_file_mode(), &cause)) {
+    // The caller tells the .obj's failure: what the writer saw at the material file (where the copy of its old
+    // content stays) goes with it.
+    platform::note_write_failure(real_target, cause,
+                                 "its material file " + material_file.string() +
+                                     " could not be written: " + platform::write_failure_reason(material_file, cause));
+    errno = cause;
+    return false;
+  }
+  return write_bytes(target, obj);
 }
 
 bool write_dxf_3d(const qnGeomScene& scene, const option_map& options, const std::filesystem::path& target) {

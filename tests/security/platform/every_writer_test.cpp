@@ -103,6 +103,7 @@
 #include "platform/write_failure.h"
 #include "qn_test_paths.h"
 #include "support/child_end.h"
+#include "support/kept_copy.h"
 #include "support/scoped_env.h"
 #include "support/writer_hooks.h"
 #include "tests/configurator/document/demo_document_fixture.h"
@@ -118,6 +119,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using qn_test::KeptCopyNamed;
 using qn_test::write_hook_arming;
 using hook = write_hook_arming::action;
 
@@ -962,6 +964,7 @@ class EveryWriter : public qn_test::demo_document {
     CHelperOutputKernel kernel(app.qn);
     Outcome outcome;
     int error = 0;
+    std::string failed;  // the file made for the drawing whose write failed
     {
       qnTarvikCreator creator;
       creator.SetApi(&kernel);
@@ -975,9 +978,11 @@ class EveryWriter : public qn_test::demo_document {
       const bool done = creator.ProcessTvLite();
       error = creator.GetWriteError() != 0 ? creator.GetWriteError() : done ? 0 : errno;
       outcome.written = done && creator.GetWriteError() == 0 && creator.GetOutputFile() == target.string();
+      failed = creator.GetFailedFile();
     }
     if (!outcome.written)
-      outcome.said = platform::wide_to_utf8(platform::write_failure_text(L"The dimension drawing", target, error));
+      outcome.said =
+          platform::wide_to_utf8(platform::write_failure_text(L"The dimension drawing", target, error, failed));
     return outcome;
   }
 
@@ -2687,16 +2692,6 @@ void OwnTemporaryFolder(const fs::path& folder, mode_t mode) {
   fs::create_directories(folder);
   chmod(folder.c_str(), mode);
   setenv("TMPDIR", folder.c_str(), 1);
-}
-
-// Where a failure said the copy of the old content lies ("the old content is kept in <path>"); empty where it names
-// none.
-fs::path KeptCopyNamed(const std::string& said) {
-  static const std::string kKept = "the old content is kept in ";
-  const std::size_t at = said.find(kKept);
-  if (at == std::string::npos) return {};
-  const std::size_t from = at + kKept.size();
-  return said.substr(from, said.find_first_of(")\n", from) - from);
 }
 
 // File systems that take a write only as a shell's redirection writes it and may not keep what they took, as object

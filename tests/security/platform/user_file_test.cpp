@@ -1,12 +1,14 @@
 // Every file the two programs keep below the user's folders (the configurator's profile and user settings,
 // the print program's profile, desktop entry and icon), written and read back through the programs' own
 // code, in one hostile layout at a time: a folder on the way that is a link, the file itself a link, no
-// HOME and no XDG variables, relative XDG values.
+// HOME and no XDG variables, relative XDG values, a disk that fails every flush of a file written in place.
 #include "platform/user_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,8 +24,10 @@
 #include "platform/text_conversion.h"
 #include "printpreview/core/shell_file_types.h"
 #include "printpreview/vubra_app.h"
+#include "support/kept_copy.h"
 #include "support/scoped_env.h"
 #include "support/scoped_tmpdir.h"
+#include "support/writer_hooks.h"
 
 namespace {
 
@@ -241,6 +245,54 @@ TEST_F(UserFileWriters, RelativeXdgValuesFallBackToTheHomeFolder) {
     }
   }
   EXPECT_TRUE(fs::is_empty(tmp_.path() / "cwd"));
+}
+
+// A file with a second name (a backup of the user's dotfiles links it) is written in place, on a disk that fails
+// every flush of it: the write fails, and so does the put back of the old content. The copy of the old content
+// stays, and the program's line about the failure names it; the copy holds the old content whole, and no other
+// copy is left beside the file. So for each file, and for the copy the configurator keeps of settings it could not
+// read ("<name>.bad").
+TEST_F(UserFileWriters, AFailedWriteWhoseOldContentCannotBePutBackNamesItsCopy) {
+  const auto failing = [this](const fs::path& file, const std::string& planted, const std::function<bool()>& write) {
+    platform::forget_said_lines();
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << planted;
+    const fs::path backup = Elsewhere() / (file.filename().string() + ".backup");
+    ASSERT_EQ(link(file.c_str(), backup.c_str()), 0) << std::strerror(errno);
+    qn_test::write_hook_arming arming;
+    arming.what = qn_test::write_hook_arming::action::fail_flush;
+    arming.folder = fs::canonical(file.parent_path()).string();
+    testing::internal::CaptureStderr();
+    qn_test::arm_write_hooks(arming);
+    const bool written = write();
+    qn_test::arm_write_hooks({});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(written);
+    const fs::path copy = qn_test::KeptCopyNamed(said);
+    EXPECT_FALSE(copy.empty()) << "the copy of the old content is not named; said: " << said;
+    if (!copy.empty()) {
+      EXPECT_EQ(ReadAll(copy), planted) << copy;
+    }
+    // A program that tries again (a profile written once more as it goes) names each copy it leaves.
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+      if (entry.path().filename().string().rfind(".qnold-", 0) == 0) copies.push_back(entry.path());
+    }
+    for (const fs::path& left : copies) {
+      EXPECT_NE(said.find(left.string()), std::string::npos) << left << " is left unnamed; said: " << said;
+      fs::remove(left);
+    }
+    fs::remove(backup);
+  };
+  for (const Writer& writer : Writers()) {
+    SCOPED_TRACE(writer.name);
+    failing(Root(writer) / writer.relative, writer.planted, writer.write);
+  }
+  SCOPED_TRACE("the configurator's unreadable settings kept aside");
+  const fs::path settings = SettingsPath();
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings, std::ios::binary) << "not the settings";
+  failing(settings.string() + ".bad", kPlanted, [&] { return CSettingsDocument().LoadFromFile(settings.string()); });
 }
 
 }  // namespace
