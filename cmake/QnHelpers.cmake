@@ -5,8 +5,17 @@
 # environment holds it (":" separates both path lists and sanitizer options), so options given by hand stay, and
 # it leaves the tests' ENVIRONMENT alone (ENVIRONMENT_MODIFICATION needs CTest 3.22; Debian 12 has 3.25). The
 # quotes keep a checkout path with spaces in one option.
+# intercept_tls_get_addr=0: GCC's sanitizer runtime up to 13 (clang's up to 16) takes a thread-local block of a
+# library loaded with dlopen that starts 16 bytes past a 4096-byte boundary for one laid out by an old glibc, and
+# reads the allocator's header in front of it as the block's address and size. The leak check at the program's end
+# then reads that made-up range, its tracer crashes ("Tracer caught signal 11", "LeakSanitizer has encountered a
+# fatal error") and the program ends with 1 after every test passed: GnuTLS, which GDAL brings into the DWG reader
+# plugin, makes its block at exit, and lands there in about one run in a hundred. The leak check still reads those
+# blocks without the interception: it counts every block the dynamic linker allocates as reachable and looks
+# inside. One entry: the test discovery would split a list.
 set(QN_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
-set(QN_TEST_ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=path_list_append:suppressions='${QN_LSAN_SUPPRESSIONS}'")
+set(QN_TEST_ENVIRONMENT_MODIFICATION
+    "LSAN_OPTIONS=path_list_append:suppressions='${QN_LSAN_SUPPRESSIONS}':intercept_tls_get_addr=0")
 
 # qn_add_library(<name> [SHARED|STATIC] [LIBS <targets...>] [PRIVATE_LIBS <...>])
 # Compiles every .cpp of the calling folder; the folder above the project root is the include root.
