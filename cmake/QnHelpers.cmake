@@ -53,13 +53,18 @@ function(qn_add_gtest name)
   endif()
   set(tmp ${PROJECT_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${tmp})
+  # The discovery script flattens a list into separate arguments, so a second label would be read as a property's
+  # name and shift every pair after it: those tests lost their TMPDIR and the leak check's options. Discovery gets
+  # the first label alone; a second script, included after the discovered tests, gives them all of them.
+  list(LENGTH ARG_LABEL label_count)
+  set(first_label)
+  if(label_count GREATER 0)
+    list(GET ARG_LABEL 0 first_label)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${filter} TEST_LIST ${name}_TESTS
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "TMPDIR=${tmp}"
+    PROPERTIES LABELS "${first_label}" ENVIRONMENT "TMPDIR=${tmp}"
     ENVIRONMENT_MODIFICATION "${QN_TEST_ENVIRONMENT_MODIFICATION}" ${ARG_PROPERTIES})
-  # The discovery script flattens a list of labels into separate arguments, so only the first would stay a
-  # label; a second script, included after the discovered tests, gives them all of them.
-  list(LENGTH ARG_LABEL label_count)
   if(label_count GREATER 1)
     set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
     file(WRITE ${labels_file} "foreach(test IN LISTS ${name}_TESTS)\n"
