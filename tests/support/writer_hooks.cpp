@@ -76,6 +76,7 @@ write_hook_arming arming_from_environment() {
   const std::string notify = variable("QN_WRITE_HOOK_NOTIFY");
   arming.notify = notify.empty() ? -1 : atoi(notify.c_str());
   arming.failing = variable("QN_WRITE_HOOK_FAILING");
+  arming.below = variable("QN_WRITE_HOOK_BELOW") == "1";
   if (arming.folder.empty()) arming.what = action::none;
   return arming;
 }
@@ -214,12 +215,13 @@ void hold_at(int fd, int flags) {
   if (in_folder(path) && (unnamed || path[path.rfind('/') + 1] == '.')) hold(2000);
 }
 
-// Whether the file open as `fd` stands in the folder under a name that is not hidden: the target, not a temporary.
-bool named_in_folder(int fd) {
+// Whether the file open as `fd` stands in the folder (with `below`, in a folder below it too) under a name that is not
+// hidden: the target, not a temporary.
+bool named_in_folder(int fd, bool below = false) {
   struct stat status {};
   const std::string path =
       fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 0 ? descriptor_path(fd) : std::string();
-  return in_folder(path) && path[path.rfind('/') + 1] != '.';
+  return (below ? below_folder(path) : in_folder(path)) && path[path.rfind('/') + 1] != '.';
 }
 
 // A writer that copies the target into another file in the folder holds before the copy.
@@ -244,7 +246,7 @@ void hold_at_cut(int fd) {
 bool flush_fails(int fd) {
   if (!armed(action::fail_flush)) return false;
   const int saved = errno;
-  const bool the_target = named_in_folder(fd);
+  const bool the_target = named_in_folder(fd, state().arming.below);
   errno = saved;
   return the_target;
 }
@@ -330,7 +332,8 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
           "QN_WRITE_HOOK_VICTIM_FOLDER=" + arming.victim_folder,
           "QN_WRITE_HOOK_MOVED_TO=" + arming.moved_to,
           "QN_WRITE_HOOK_NOTIFY=" + std::to_string(arming.notify),
-          "QN_WRITE_HOOK_FAILING=" + arming.failing};
+          "QN_WRITE_HOOK_FAILING=" + arming.failing,
+          std::string("QN_WRITE_HOOK_BELOW=") + (arming.below ? "1" : "0")};
 }
 
 }  // namespace qn_test

@@ -24,7 +24,8 @@
 //   or a quota met for a moment; the writes after it go through;
 // - fail_flush: every flush (fsync, fdatasync) of a file that stands in the folder under a name that is not hidden
 //   (the target) fails with EIO, as on a failing disk: a write in place fails, and so does the put back of the old
-//   content.
+//   content; with `below`, so does every flush of such a file in a folder below it (two files of a program's, each in
+//   a folder of its own).
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
 // it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
 // (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
@@ -46,6 +47,7 @@ struct write_hook_arming {
   std::string moved_to;  // swap: where the new entries go
   int notify = -1;       // pause and the holds: the stopped process's id is written here
   std::string failing;   // fail_write: the name of the file whose first write fails
+  bool below = false;    // fail_flush: the files in the folders below the folder too
 };
 
 // Arms the calls in this process (what = none disarms).
