@@ -62,6 +62,7 @@ write_hook_arming arming_from_environment() {
                 : what == "refuse_lock" ? action::refuse_lock
                 : what == "fail_write"  ? action::fail_write
                 : what == "fail_flush"  ? action::fail_flush
+                : what == "fail_remove" ? action::fail_remove
                                         : action::none;
   arming.folder = variable("QN_WRITE_HOOK_FOLDER");
   const std::string kept = variable("QN_WRITE_HOOK_KEEP");
@@ -251,6 +252,13 @@ bool flush_fails(int fd) {
   return the_target;
 }
 
+// Whether the removal of `path` fails: the copy of the old content a write in place keeps in the folder, while its
+// removals are armed to fail.
+bool removal_fails(const std::string& path) {
+  static const std::string kCopy = "/.qnold-";
+  return armed(action::fail_remove) && in_folder(path) && path.compare(path.rfind('/'), kCopy.size(), kCopy) == 0;
+}
+
 // Whether this write into `fd` is the one that fails: the first into the file named as armed below the folder.
 bool fails_now(int fd) {
   hook_state& s = state();
@@ -324,6 +332,7 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
                      : arming.what == action::refuse_lock ? "refuse_lock"
                      : arming.what == action::fail_write  ? "fail_write"
                      : arming.what == action::fail_flush  ? "fail_flush"
+                     : arming.what == action::fail_remove ? "fail_remove"
                                                           : "hold";
   return {std::string("QN_WRITE_HOOK=") + what,
           "QN_WRITE_HOOK_FOLDER=" + arming.folder,
@@ -345,6 +354,7 @@ using qn_test::hold_at_cut;
 using qn_test::made;
 using qn_test::next_definition;
 using qn_test::opened;
+using qn_test::removal_fails;
 using qn_test::resolved;
 using qn_test::stop_at;
 using qn_test::written_file;
@@ -464,6 +474,24 @@ char* mkdtemp(char* pattern) {
   static auto* const real = next_definition<char*(char*)>("mkdtemp");
   char* folder = real(pattern);
   return made(folder, folder != nullptr);
+}
+
+int unlink(const char* path) {
+  static auto* const real = next_definition<int(const char*)>("unlink");
+  if (removal_fails(resolved(AT_FDCWD, path))) {
+    errno = EIO;
+    return -1;
+  }
+  return real(path);
+}
+
+int unlinkat(int folder, const char* path, int flags) {
+  static auto* const real = next_definition<int(int, const char*, int)>("unlinkat");
+  if (removal_fails(resolved(folder, path))) {
+    errno = EIO;
+    return -1;
+  }
+  return real(folder, path, flags);
 }
 
 int link(const char* from, const char* to) {

@@ -26,6 +26,9 @@
 //   (the target) fails with EIO, as on a failing disk: a write in place fails, and so does the put back of the old
 //   content; with `below`, so does every flush of such a file in a folder below it (two files of a program's, each in
 //   a folder of its own).
+// - fail_remove: every removal (unlink, unlinkat) of the copy of the old content that a write in place keeps in the
+//   folder (a name that begins with ".qnold-") fails with EIO, as on a failing disk: the write is over, but the copy
+//   stays.
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
 // it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
 // (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
@@ -38,7 +41,7 @@
 namespace qn_test {
 
 struct write_hook_arming {
-  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock, fail_write, fail_flush };
+  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock, fail_write, fail_flush, fail_remove };
   action what = action::none;
   std::string folder;             // absolute, without links on the way
   std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it
