@@ -26,6 +26,7 @@
 #include "platform/replacement_choice.h"
 #include "platform/replacement_content.h"
 #include "platform/replacement_target.h"
+#include "platform/write_failure.h"
 
 namespace platform::replacement {
 
@@ -173,12 +174,14 @@ class exclusive_lock {
 
 // Removes `name` in `folder` while it still is the file open as `file`. A file system that numbers each name as a
 // file of its own cannot show that: there the copy lies in the user's private temporary folder (see
-// old_content_beside()), where no one else makes a name, and goes by its name.
-void remove_if_still(int folder, const std::string& name, int file) {
+// old_content_beside()), where no one else makes a name, and goes by its name. 0, or the errno of a removal that
+// failed.
+int remove_if_still(int folder, const std::string& name, int file) {
   struct stat made {};
   if (!file_system_shows_all(folder) ||
       (fstat(file, &made) == 0 && still_there(folder, name, made.st_dev, made.st_ino)))
-    unlinkat(folder, name.c_str(), 0);
+    return unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+  return 0;
 }
 
 // Writes the content open as `content` into the file open as `file` once more as a shell's redirection does: opened
@@ -216,6 +219,17 @@ std::string kept_in(int folder, const std::string& name) {
   const std::string where = path_of(folder);
   return "the old content is kept in " + (where.empty() ? name : where + "/" + name);
 }
+
+// Where the copy `name` of the old content in the folder open as `folder` stays when its removal failed with `error`:
+// the write is over, but the user would not know of the copy otherwise.
+std::string copy_stays(int folder, const std::string& name, int error) {
+  const std::string where = path_of(folder);
+  return "the copy of its old content could not be removed: " + system_reason(error) + ", it stays as " +
+         (where.empty() ? name : where + "/" + name);
+}
+
+// Adds `more` to what `seen` says.
+void add_seen(std::string& seen, const std::string& more) { seen += (seen.empty() ? "" : "; ") + more; }
 
 // Copies the old content of the file open as `old` into the new file open as `into` in the folder open as `keep_in`,
 // read to its end through a reader of its own (some FUSE servers, fusefat, write where a descriptor's last read left
@@ -361,7 +375,10 @@ int write_in_place(int old, bool readable, int content, int keep_in, const std::
     if (only_cut_back && refused(refusal)) back = write_as_a_shell(old, kept->fd(), nullptr, refusal) == 0;
   }
   // A copy that stays is named, or the user would not know of it.
-  if (kept != nullptr && back) remove_if_still(kept_folder, kept_name, kept->fd());
+  if (kept != nullptr && back) {
+    if (const int error = remove_if_still(kept_folder, kept_name, kept->fd()); error != 0)
+      add_seen(seen, copy_stays(kept_folder, kept_name, error));
+  }
   if (kept != nullptr && !back) seen = kept_in(kept_folder, kept_name);
   return cause;
 }
@@ -454,12 +471,11 @@ int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, co
            still_holds(old, kept.fd(), kept_size);
   }
   if (back) {
-    remove_if_still(keep_in, kept_name, kept.fd());
+    if (const int error = remove_if_still(keep_in, kept_name, kept.fd()); error != 0)
+      add_seen(result.seen, copy_stays(keep_in, kept_name, error));
   } else {
-    if (another)
-      result.seen += std::string(result.seen.empty() ? "" : "; ") +
-                     "the file now holds what another write put there, which is left as it is";
-    result.seen += std::string(result.seen.empty() ? "" : "; ") + kept_in(keep_in, kept_name);
+    if (another) add_seen(result.seen, "the file now holds what another write put there, which is left as it is");
+    add_seen(result.seen, kept_in(keep_in, kept_name));
   }
   return cause;
 }

@@ -38,13 +38,17 @@ inline constexpr char kOldContentPrefix[] = ".qnold-";
 // as a shell's redirection writes: the file opened anew and cut at the open. An end by a signal waits while the file is
 // written. 0, or the errno of the step that failed; where the copy could not be made, written or named, `seen` says
 // so and where, and where a failed write could not put the old content back, the copy stays and `seen` names it.
+// Where the copy could not be removed once it was no longer needed, `seen` says so and where it stays, also after a
+// write that succeeded.
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
                    const timespec* times, std::string& seen);
 
 // What a write as a shell writes (write_as_a_shell_writes) leaves to its caller.
 struct shell_write {
-  int fd = -1;       // with keep_open: the descriptor written through, open for writing on at the file's end
-  std::string seen;  // where it failed: what was seen of what landed, beyond the error number
+  int fd = -1;  // with keep_open: the descriptor written through, open for writing on at the file's end
+  // Where it failed: what was seen of what landed, beyond the error number. Where it succeeded: empty, unless the copy
+  // of the old content could not be removed, which it then names.
+  std::string seen;
 };
 
 // Writes what the file open as `content` holds into the existing file open as `old` as a shell's redirection writes
@@ -57,7 +61,8 @@ struct shell_write {
 // `times` (when given) set, and what landed looked at (flush_and_look(), at the name `at`; with `keep_open` by its
 // descriptor first, which `result` then hands over). A write that fails puts the old content back the same way,
 // unless the file, read anew to its end, still holds the copy's bytes; the copy is removed once the file read back
-// holds them whole, else it stays and `result.seen` names where it lies. Two such writes of one file follow one
+// holds them whole, else it stays and `result.seen` names where it lies (as it does where its removal failed, also
+// after a write that succeeded). Two such writes of one file follow one
 // another (the file's lock), and an end by a signal waits while the file is written. 0, or the errno of the step that
 // failed.
 int write_as_a_shell_writes(int old, bool readable, int content, int keep_in, const timespec* times, const landing& at,

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/message_box.h"
 #include "platform/owned_folder.h"
 #include "platform/private_place.h"
 #include "platform/replacement_carry.h"
@@ -22,6 +23,7 @@
 #include "platform/replacement_content.h"
 #include "platform/replacement_target.h"
 #include "platform/temp_folder.h"
+#include "platform/text_codec.h"
 #include "platform/write_failure.h"
 
 namespace platform {
@@ -64,6 +66,12 @@ int open_existing(int folder, const char* name, int access, bool others_may_swap
   return fd;
 }
 
+// A write in place that succeeded but could not remove the copy of the old content it kept says on standard error
+// where that copy stays: the file is written, and without a word nobody would know of the copy.
+void tell_copy_stays(const fs::path& target, const std::string& seen) {
+  if (!seen.empty()) stderr_message_box().show({}, utf8_to_wide(target.string() + " is written; " + seen));
+}
+
 }  // namespace
 
 struct replacement_file::state {
@@ -84,11 +92,13 @@ struct replacement_file::state {
   std::string buffer;
   int error = 0;
   bool failed = false;
-  std::string seen;  // what a failed write saw beyond its error number, for the message
+  std::string seen;       // what a failed write saw beyond its error number, for the message
+  std::string copy_left;  // a write in place whose copy of the old content could not be removed: where it stays
 
   bool fail() {
     if (!failed) {
       error = errno != 0 ? errno : EIO;
+      if (!copy_left.empty()) seen += (seen.empty() ? "" : "; ") + copy_left;
       note_write_failure(target, error, seen);
     }
     failed = true;
@@ -441,8 +451,11 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
     const int refusal =
         write_as_a_shell_writes(old, readable, content.fd(), keep_in, set, {parent, name}, keep_open, written);
     close(old);
-    seen = written.seen;
-    if (refusal != 0) return fail_with(refusal);
+    if (refusal != 0) {
+      seen = written.seen;
+      return fail_with(refusal);
+    }
+    copy_left = written.seen;
     content.discard();
     fd = written.fd;
     return true;
@@ -457,6 +470,7 @@ bool replacement_file::state::replace_existing(const struct stat& shown, const s
     seen = kept_seen;
     return fail_with(refusal);
   }
+  copy_left = kept_seen;
   lseek(old, 0, SEEK_END);
   content.discard();
   fd = old;
@@ -503,7 +517,10 @@ bool replacement_file::state::commit_file(bool keep_open) {
 // Puts what was written in place, keeping the descriptor open with `keep_open`. A failure leaves nothing behind
 // at once, not only when the object goes.
 bool replacement_file::state::finish(bool keep_open) {
-  if (!failed && flush() && (stream >= 0 ? commit_stream(keep_open) : commit_file(keep_open))) return true;
+  if (!failed && flush() && (stream >= 0 ? commit_stream(keep_open) : commit_file(keep_open))) {
+    tell_copy_stays(target, copy_left);
+    return true;
+  }
   drop();
   errno = error;
   return false;

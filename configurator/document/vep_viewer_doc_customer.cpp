@@ -7,6 +7,6 @@
 void CVepViewer_Doc::OnLumoProducts() {
   if (GUIHelper == nullptr || Helper == nullptr) return;
   CHelperOutputKernel kernel(*Helper);
-  // Whether the program started is shown by the hand-over itself when it matters.
+  // A parameter file not written or a program not started is shown by the hand-over itself.
   CLUMOProductsInterface().Start(GUIHelper->GetDataContainer(), GetCurrentArticleNumber(), &kernel, Assembly);
 }

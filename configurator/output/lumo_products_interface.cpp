@@ -25,6 +25,7 @@
 #include "platform/run_program.h"
 #include "platform/temp_folder.h"
 #include "platform/text_conversion.h"
+#include "platform/write_failure.h"
 
 namespace {
 
@@ -103,7 +104,13 @@ bool CLUMOProductsInterface::Start(CDataContainer* container, std::wstring artic
   const std::filesystem::path folder = OutputFolder(container->GetLumoProductsOutputPath());
   if (folder.empty()) return false;
   const std::filesystem::path file = folder / ("Lumo.Products.Parameters." + ToNarrow(user) + ".xml");
-  if (!CLUMOProductsWriter().Write(ToWide(file.string()), variants, articleId, user)) return false;
+  // A file that could not be written is said with the writer's reason, in the box and on standard error: a failed write
+  // may leave a copy of the file's old content, which the reason names.
+  errno = 0;
+  if (!CLUMOProductsWriter().Write(ToWide(file.string()), variants, articleId, user)) {
+    platform::report_write_failure(container->GetApplicationTitle(), L"The parameter file", file, errno);
+    return false;
+  }
 
   int error = 0;
   const std::filesystem::path program = ResolveProgram(configured, error);

@@ -17,7 +17,9 @@ class CLUMOProductsInterface {
 
   // True when the program was started. Quietly false when an input is missing, the catalogue names no
   // program, or there is nothing to hand over (no article id, no question after the internal
-  // parameters); a program that cannot be started is shown as "Couldn't start" with its error code.
+  // parameters); a parameter file that cannot be written is shown with the writer's reason ("The parameter
+  // file <path> could not be written: <reason>") and no program is started; a program that cannot be started
+  // is shown as "Couldn't start" with its error code.
   bool Start(CDataContainer* container, std::wstring articleNumber, COutputKernel* kernel, std::int32_t assembly);
 
   // The program the catalogue names: a name without a folder, or a relative path, lies below the

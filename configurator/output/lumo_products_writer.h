@@ -8,8 +8,8 @@ class CLUMOProductsWriter {
  public:
   virtual ~CLUMOProductsWriter() = default;
 
-  // False, writing nothing, when any text is empty or the file cannot be written. The file is written
-  // through a temporary file renamed into place, readable by the user only.
+  // False, writing nothing, when any text is empty or the file cannot be written (errno then says why). The
+  // file is written through a temporary file renamed into place, readable by the user only.
   bool Write(std::wstring path, std::wstring variants, std::wstring articleId, std::wstring job);
 
   // The document itself, for the time stamp given ("%Y%m%d %H%M%S").

@@ -127,10 +127,12 @@ bool RegisterShellFileTypes(const fs::path& program, const std::string& iconPng,
     why = "the path " + platform::shown_path(path) +
           " is not UTF-8 text without control characters, which a desktop entry must be";
   } else {
+    // Each failure is said: a write that failed may have left a copy of the file's old content, which its words
+    // name.
     std::string iconProblem;
     const bool iconWritten = WriteIfChanged(IconBelowDataFolder(), iconPng, iconProblem);
     if (WriteIfChanged(EntryBelowDataFolder(), text, why) && iconWritten) return true;
-    if (why.empty()) why = iconProblem;
+    if (!iconProblem.empty()) why += (why.empty() ? "" : "; ") + iconProblem;
   }
   if (problem != nullptr) *problem = "The document type is not registered with the desktop: " + why;
   return false;

@@ -20,9 +20,9 @@ std::filesystem::path DesktopIconPath();
 std::string DesktopEntryText(const std::filesystem::path& program, const std::filesystem::path& icon);
 
 // Writes the entry and the icon (a PNG) unless they already hold exactly that; false when either could
-// not be written, with `problem` (when given) saying why in one sentence. Each file is replaced through a
-// temporary file; a folder or other file that is not a regular one standing in a file's place is left
-// as it is, and a folder below the data folder that is a symbolic link is not followed.
+// not be written, with `problem` (when given) saying why in one sentence, for each that failed. Each file is replaced
+// through a temporary file; a folder or other file that is not a regular one standing in a file's place is left as it
+// is, and a folder below the data folder that is a symbolic link is not followed.
 bool RegisterShellFileTypes(const std::filesystem::path& program, const std::string& iconPng,
                             std::string* problem = nullptr);
 // Removes the entry and the icon where they are regular files (what registering writes) reached without a

@@ -62,6 +62,7 @@ write_hook_arming arming_from_environment() {
                 : what == "refuse_lock" ? action::refuse_lock
                 : what == "fail_write"  ? action::fail_write
                 : what == "fail_flush"  ? action::fail_flush
+                : what == "fail_remove" ? action::fail_remove
                                         : action::none;
   arming.folder = variable("QN_WRITE_HOOK_FOLDER");
   const std::string kept = variable("QN_WRITE_HOOK_KEEP");
@@ -76,6 +77,7 @@ write_hook_arming arming_from_environment() {
   const std::string notify = variable("QN_WRITE_HOOK_NOTIFY");
   arming.notify = notify.empty() ? -1 : atoi(notify.c_str());
   arming.failing = variable("QN_WRITE_HOOK_FAILING");
+  arming.below = variable("QN_WRITE_HOOK_BELOW") == "1";
   if (arming.folder.empty()) arming.what = action::none;
   return arming;
 }
@@ -214,12 +216,13 @@ void hold_at(int fd, int flags) {
   if (in_folder(path) && (unnamed || path[path.rfind('/') + 1] == '.')) hold(2000);
 }
 
-// Whether the file open as `fd` stands in the folder under a name that is not hidden: the target, not a temporary.
-bool named_in_folder(int fd) {
+// Whether the file open as `fd` stands in the folder (with `below`, in a folder below it too) under a name that is not
+// hidden: the target, not a temporary.
+bool named_in_folder(int fd, bool below = false) {
   struct stat status {};
   const std::string path =
       fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 0 ? descriptor_path(fd) : std::string();
-  return in_folder(path) && path[path.rfind('/') + 1] != '.';
+  return (below ? below_folder(path) : in_folder(path)) && path[path.rfind('/') + 1] != '.';
 }
 
 // A writer that copies the target into another file in the folder holds before the copy.
@@ -244,9 +247,16 @@ void hold_at_cut(int fd) {
 bool flush_fails(int fd) {
   if (!armed(action::fail_flush)) return false;
   const int saved = errno;
-  const bool the_target = named_in_folder(fd);
+  const bool the_target = named_in_folder(fd, state().arming.below);
   errno = saved;
   return the_target;
+}
+
+// Whether the removal of `path` fails: the copy of the old content a write in place keeps in the folder, while its
+// removals are armed to fail.
+bool removal_fails(const std::string& path) {
+  static const std::string kCopy = "/.qnold-";
+  return armed(action::fail_remove) && in_folder(path) && path.compare(path.rfind('/'), kCopy.size(), kCopy) == 0;
 }
 
 // Whether this write into `fd` is the one that fails: the first into the file named as armed below the folder.
@@ -322,6 +332,7 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
                      : arming.what == action::refuse_lock ? "refuse_lock"
                      : arming.what == action::fail_write  ? "fail_write"
                      : arming.what == action::fail_flush  ? "fail_flush"
+                     : arming.what == action::fail_remove ? "fail_remove"
                                                           : "hold";
   return {std::string("QN_WRITE_HOOK=") + what,
           "QN_WRITE_HOOK_FOLDER=" + arming.folder,
@@ -330,7 +341,8 @@ std::vector<std::string> write_hook_environment(const write_hook_arming& arming)
           "QN_WRITE_HOOK_VICTIM_FOLDER=" + arming.victim_folder,
           "QN_WRITE_HOOK_MOVED_TO=" + arming.moved_to,
           "QN_WRITE_HOOK_NOTIFY=" + std::to_string(arming.notify),
-          "QN_WRITE_HOOK_FAILING=" + arming.failing};
+          "QN_WRITE_HOOK_FAILING=" + arming.failing,
+          std::string("QN_WRITE_HOOK_BELOW=") + (arming.below ? "1" : "0")};
 }
 
 }  // namespace qn_test
@@ -342,6 +354,7 @@ using qn_test::hold_at_cut;
 using qn_test::made;
 using qn_test::next_definition;
 using qn_test::opened;
+using qn_test::removal_fails;
 using qn_test::resolved;
 using qn_test::stop_at;
 using qn_test::written_file;
@@ -461,6 +474,24 @@ char* mkdtemp(char* pattern) {
   static auto* const real = next_definition<char*(char*)>("mkdtemp");
   char* folder = real(pattern);
   return made(folder, folder != nullptr);
+}
+
+int unlink(const char* path) {
+  static auto* const real = next_definition<int(const char*)>("unlink");
+  if (removal_fails(resolved(AT_FDCWD, path))) {
+    errno = EIO;
+    return -1;
+  }
+  return real(path);
+}
+
+int unlinkat(int folder, const char* path, int flags) {
+  static auto* const real = next_definition<int(int, const char*, int)>("unlinkat");
+  if (removal_fails(resolved(folder, path))) {
+    errno = EIO;
+    return -1;
+  }
+  return real(folder, path, flags);
 }
 
 int link(const char* from, const char* to) {

@@ -24,7 +24,11 @@
 //   or a quota met for a moment; the writes after it go through;
 // - fail_flush: every flush (fsync, fdatasync) of a file that stands in the folder under a name that is not hidden
 //   (the target) fails with EIO, as on a failing disk: a write in place fails, and so does the put back of the old
-//   content.
+//   content; with `below`, so does every flush of such a file in a folder below it (two files of a program's, each in
+//   a folder of its own).
+// - fail_remove: every removal (unlink, unlinkat) of the copy of the old content that a write in place keeps in the
+//   folder (a name that begins with ".qnold-") fails with EIO, as on a failing disk: the write is over, but the copy
+//   stays.
 // Linked into a test program, the calls stand in front of the C library's for the program and every library
 // it loads (the program exports them, writer_hooks.dynamic-list); built as a library of its own and preloaded
 // (LD_PRELOAD), they do the same for a program the test starts, which reads its arming from the environment
@@ -37,7 +41,7 @@
 namespace qn_test {
 
 struct write_hook_arming {
-  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock, fail_write, fail_flush };
+  enum class action { none, swap, pause, hold, hold_copy, hold_cut, refuse_lock, fail_write, fail_flush, fail_remove };
   action what = action::none;
   std::string folder;             // absolute, without links on the way
   std::vector<std::string> kept;  // names in the folder never swapped: the target and outputs beside it
@@ -46,6 +50,7 @@ struct write_hook_arming {
   std::string moved_to;  // swap: where the new entries go
   int notify = -1;       // pause and the holds: the stopped process's id is written here
   std::string failing;   // fail_write: the name of the file whose first write fails
+  bool below = false;    // fail_flush: the files in the folders below the folder too
 };
 
 // Arms the calls in this process (what = none disarms).

@@ -207,6 +207,35 @@ TEST_F(LumoProducts, ShowsWhyAProgramCouldNotBeStarted) {
   EXPECT_TRUE(fs::exists(tmp.path() / ("Lumo.Products.Parameters." + user + ".xml")));
 }
 
+// A parameter file that cannot be written is said with the writer's reason, in the box and on standard error, and no
+// program is started on it.
+TEST_F(LumoProducts, ShowsWhyTheParameterFileCouldNotBeWritten) {
+  const fs::path plain = tmp.path() / "a file";
+  std::ofstream(plain) << "not a folder";
+  const struct {
+    fs::path folder;
+    const char* reason;
+  } cases[] = {
+      {plain, "Not a directory"},
+      {tmp.path() / "no such folder", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    qn_test::message_recorder messages;
+    container.SetLumoProductsOutputPath(ToWide(c.folder.string()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CLUMOProductsInterface().Start(&container, L"F-80", &kernel, 4));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const fs::path file = c.folder / ("Lumo.Products.Parameters." + user + ".xml");
+    const std::string text = "The parameter file " + file.string() + " could not be written: " + c.reason;
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_EQ(ToNarrow(messages.texts()[0]), text);
+    EXPECT_EQ(messages.captions()[0], container.GetApplicationTitle());
+    EXPECT_NE(said.find(text + "\n"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(file));
+  }
+}
+
 TEST(LumoProductsWriter, WritesTheTenLines) {
   EXPECT_EQ(CLUMOProductsWriter::Document(L"A.1|B.\"x\"", L"ID", L"user1", "20261213 040506"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -324,7 +324,8 @@ TEST_F(VubraWithoutDisplay, WhatIsNoListEndsTheJobWithExitCode2) {
 }
 
 // The applications, icons and Quantrel folders are links to folders elsewhere: nothing is written, read or
-// removed through them; each run says so once for the desktop entry and once for the profile. A profile that
+// removed through them; each run says so once for the desktop entry with its icon (each link named) and once for the
+// profile. A profile that
 // is itself a link is not read (the other file's lines never join the profile) and is replaced, its target
 // left as it was.
 TEST_F(VubraWithoutDisplay, NothingIsWrittenReadOrRemovedThroughLinkedFolders) {
@@ -341,7 +342,8 @@ TEST_F(VubraWithoutDisplay, NothingIsWrittenReadOrRemovedThroughLinkedFolders) {
   EXPECT_EQ(Lines(printed.err),
             (std::vector<std::string>{
                 "Vubra32: The document type is not registered with the desktop: \"" +
-                    (tmp_.path() / "data" / "applications").string() + "\" is a symbolic link and is not followed.",
+                    (tmp_.path() / "data" / "applications").string() + "\" is a symbolic link and is not followed; \"" +
+                    (tmp_.path() / "data" / "icons").string() + "\" is a symbolic link and is not followed.",
                 "Vubra32: The profile \"" + (tmp_.path() / "config" / "Quantrel" / "Vubra32.ini").string() +
                     "\" is not written: \"" + (tmp_.path() / "config" / "Quantrel").string() +
                     "\" is a symbolic link and is not followed."}));

@@ -1015,6 +1015,23 @@ class EveryWriter : public qn_test::demo_document {
     chmod(target.c_str(), mode);
   }
 
+  // The hooks armed with `what` on `folder`.
+  static write_hook_arming Arming(hook what, const fs::path& folder) {
+    write_hook_arming arming;
+    arming.what = what;
+    arming.folder = folder.string();
+    return arming;
+  }
+
+  // A cell whose old file has a second name elsewhere, so that it is written in place; `linked` says why that name
+  // could not be made.
+  Cell InPlaceCell(const Writer& writer, std::string& linked) {
+    Cell cell = NewCell(writer);
+    PlantOldFile(cell.target, 0644);
+    linked = LinkElsewhere(cell.target, cell.shared.parent_path() / "elsewhere");
+    return cell;
+  }
+
   // The write with the hooks armed: in this process for an in-process writer, preloaded into a program.
   static Outcome WriteArmed(const Writer& writer, const fs::path& target, const write_hook_arming& arming) {
     Outcome outcome;
@@ -3335,14 +3352,10 @@ TEST_F(EveryWriter, AWriteInPlaceWhoseOldContentCannotBePutBackNamesItsCopy) {
       "a write in place whose put back fails",
       [&](const Writer& writer) {
         std::vector<std::string> found;
-        const Cell cell = NewCell(writer);
-        PlantOldFile(cell.target, 0644);
-        const std::string linked = LinkElsewhere(cell.target, cell.shared.parent_path() / "elsewhere");
+        std::string linked;
+        const Cell cell = InPlaceCell(writer, linked);
         if (!linked.empty()) return std::vector<std::string>{linked};
-        write_hook_arming arming;
-        arming.what = hook::fail_flush;
-        arming.folder = cell.shared.string();
-        const Outcome outcome = WriteArmed(writer, cell.target, arming);
+        const Outcome outcome = WriteArmed(writer, cell.target, Arming(hook::fail_flush, cell.shared));
         const fs::path copy = KeptCopyNamed(outcome.said);
         if (outcome.written || copy.empty()) {
           found.push_back("not said failed naming the copy of the old content; said: " + outcome.said);
@@ -3352,6 +3365,39 @@ TEST_F(EveryWriter, AWriteInPlaceWhoseOldContentCannotBePutBackNamesItsCopy) {
         if (!copy.empty()) fs::remove(copy);
         const std::set<std::string> left = LeftBeside(writer, cell.shared);
         if (!left.empty()) found.push_back("left in the folder, unnamed: " + Listed(left));
+        return found;
+      },
+      Rows::representing);
+}
+
+// A write in place (the file has a second name) that succeeded, on a disk that fails the removal of the copy of the old
+// content: the write counts as written, and the copy that stays is named on standard error. The check lies in the one
+// writer: the column runs for the representing writers.
+TEST_F(EveryWriter, AWriteInPlaceWhoseCopyCannotBeRemovedNamesIt) {
+  ForEachWriterSideBySide(
+      "a write in place whose copy cannot be removed",
+      [&](const Writer& writer) {
+        std::vector<std::string> found;
+        std::string linked;
+        const Cell cell = InPlaceCell(writer, linked);
+        if (!linked.empty()) return std::vector<std::string>{linked};
+        testing::internal::CaptureStderr();
+        Outcome outcome = WriteArmed(writer, cell.target, Arming(hook::fail_remove, cell.shared));
+        outcome.said += testing::internal::GetCapturedStderr();
+        const std::set<std::string> left = LeftBeside(writer, cell.shared);
+        if (!outcome.written) found.push_back("not said written; said: " + outcome.said);
+        if (left.size() != 1 || left.begin()->rfind(".qnold-", 0) != 0) {
+          found.push_back("not one copy of the old content left beside the file: " + Listed(left));
+          return found;
+        }
+        const fs::path copy = cell.shared / *left.begin();
+        const std::string line = cell.target.string() +
+                                 " is written; the copy of its old content could not be removed: Input/output "
+                                 "error, it stays as " +
+                                 copy.string();
+        if (!Holds(outcome.said, line)) found.push_back("the copy left is not named; said: " + outcome.said);
+        if (Read(copy) != kOldText) found.push_back("the copy left does not hold the old content");
+        fs::remove(copy);
         return found;
       },
       Rows::representing);

@@ -250,18 +250,29 @@ TEST_F(UserFileWriters, RelativeXdgValuesFallBackToTheHomeFolder) {
 // A file with a second name (a backup of the user's dotfiles links it) is written in place, on a disk that fails
 // every flush of it: the write fails, and so does the put back of the old content. The copy of the old content
 // stays, and the program's line about the failure names it; the copy holds the old content whole, and no other
-// copy is left beside the file. So for each file, and for the copy the configurator keeps of settings it could not
-// read ("<name>.bad").
+// copy is left beside the file. So for each file, for the desktop entry and its icon failing in one registration
+// (each failure said, with its copy), and for the copy the configurator keeps of settings it could not read
+// ("<name>.bad").
 TEST_F(UserFileWriters, AFailedWriteWhoseOldContentCannotBePutBackNamesItsCopy) {
-  const auto failing = [this](const fs::path& file, const std::string& planted, const std::function<bool()>& write) {
+  const auto failing = [this](const std::vector<fs::path>& files, const std::string& planted,
+                              const std::function<bool()>& write) {
     platform::forget_said_lines();
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << planted;
-    const fs::path backup = Elsewhere() / (file.filename().string() + ".backup");
-    ASSERT_EQ(link(file.c_str(), backup.c_str()), 0) << std::strerror(errno);
+    std::vector<fs::path> backups;
+    for (const fs::path& file : files) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary) << planted;
+      backups.push_back(Elsewhere() / (file.filename().string() + ".backup"));
+      ASSERT_EQ(link(file.c_str(), backups.back().c_str()), 0) << std::strerror(errno);
+    }
+    // Files in two folders fail from the folder the two share.
+    fs::path folder = files.front().parent_path();
+    for (const fs::path& file : files) {
+      while (file.string().rfind(folder.string() + "/", 0) != 0) folder = folder.parent_path();
+    }
     qn_test::write_hook_arming arming;
     arming.what = qn_test::write_hook_arming::action::fail_flush;
-    arming.folder = fs::canonical(file.parent_path()).string();
+    arming.folder = fs::canonical(folder).string();
+    arming.below = files.size() > 1;
     testing::internal::CaptureStderr();
     qn_test::arm_write_hooks(arming);
     const bool written = write();
@@ -274,25 +285,37 @@ TEST_F(UserFileWriters, AFailedWriteWhoseOldContentCannotBePutBackNamesItsCopy) 
       EXPECT_EQ(ReadAll(copy), planted) << copy;
     }
     // A program that tries again (a profile written once more as it goes) names each copy it leaves.
-    std::vector<fs::path> copies;
-    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-      if (entry.path().filename().string().rfind(".qnold-", 0) == 0) copies.push_back(entry.path());
+    for (const fs::path& file : files) {
+      std::vector<fs::path> copies;
+      for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().rfind(".qnold-", 0) == 0) copies.push_back(entry.path());
+      }
+      EXPECT_FALSE(copies.empty()) << file << " kept no copy of its old content";
+      for (const fs::path& left : copies) {
+        EXPECT_NE(said.find(left.string()), std::string::npos) << left << " is left unnamed; said: " << said;
+        fs::remove(left);
+      }
     }
-    for (const fs::path& left : copies) {
-      EXPECT_NE(said.find(left.string()), std::string::npos) << left << " is left unnamed; said: " << said;
-      fs::remove(left);
-    }
-    fs::remove(backup);
+    for (const fs::path& backup : backups) fs::remove(backup);
   };
   for (const Writer& writer : Writers()) {
     SCOPED_TRACE(writer.name);
-    failing(Root(writer) / writer.relative, writer.planted, writer.write);
+    failing({Root(writer) / writer.relative}, writer.planted, writer.write);
+  }
+  {
+    SCOPED_TRACE("the desktop entry and its icon");
+    std::vector<fs::path> files;
+    for (const Writer& writer : Writers()) {
+      if (writer.kind == user_folder::data) files.push_back(Root(writer) / writer.relative);
+    }
+    ASSERT_EQ(files.size(), 2u);
+    failing(files, "not the program's", [] { return CVubraApp::RegisterShellFileTypes(); });
   }
   SCOPED_TRACE("the configurator's unreadable settings kept aside");
   const fs::path settings = SettingsPath();
   fs::create_directories(settings.parent_path());
   std::ofstream(settings, std::ios::binary) << "not the settings";
-  failing(settings.string() + ".bad", kPlanted, [&] { return CSettingsDocument().LoadFromFile(settings.string()); });
+  failing({settings.string() + ".bad"}, kPlanted, [&] { return CSettingsDocument().LoadFromFile(settings.string()); });
 }
 
 }  // namespace
