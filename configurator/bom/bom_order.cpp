@@ -13,6 +13,7 @@
 #include "configurator/services/vep_settings.h"
 #include "configurator/services/vep_string_util.h"
 #include "configurator/services/vep_utils_mfc.h"
+#include "platform/text_codec.h"
 #include "platform/text_conversion.h"
 #include "platform/user_file.h"
 
@@ -159,7 +160,8 @@ CBOMOrderPage WriteOrderDocument(const fs::path& programTemplates, const fs::pat
     ::mkdir((data / kDataWorkingCopy.parent_path()).c_str(), 0700);
   }
   CDiskObject copier;
-  if (!copier.CopyDirectories(programTemplates.wstring(), workingCopy.wstring())) {
+  if (!copier.CopyDirectories(platform::utf8_to_wide(programTemplates.string()),
+                              platform::utf8_to_wide(workingCopy.string()))) {
     page.error = copier.GetErrorNumber();
     page.failed = copier.GetFailedFile();
     if (page.error == 0)

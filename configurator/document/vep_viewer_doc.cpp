@@ -198,7 +198,7 @@ std::wstring CVepViewer_Doc::ModelFile(const std::wstring& model) const {
   const auto cad = platform::find_path_ignoring_case(data, "CAD");
   if (!cad) return {};
   const auto file = platform::confined_path(*cad, platform::wide_to_utf8(model));
-  return file ? file->wstring() : std::wstring();
+  return file ? platform::utf8_to_wide(file->string()) : std::wstring();
 }
 
 void CVepViewer_Doc::ClearAndSetLanguage() {

@@ -279,8 +279,8 @@ bool CVepViewer_Doc::PrintBom(const std::wstring& mode) {
   CVepSettings* settings = GUIHelper->GetSettings();
   CLLExporterVep& exporter = BomIO->GetExporter();
   if (settings != nullptr) exporter.SetExportPath(settings->GetBomExportPath());
-  const bool printed = BomIO->SaveWithOptions("listlabel", templatePath->wstring(), platform::wide_to_utf8(mode),
-                                              App.GetMainWindowHandle());
+  const bool printed = BomIO->SaveWithOptions("listlabel", platform::utf8_to_wide(templatePath->string()),
+                                              platform::wide_to_utf8(mode), App.GetMainWindowHandle());
   if (settings != nullptr) settings->SetBomExportPath(exporter.GetExportPath());
   return printed;
 }

@@ -34,7 +34,7 @@ constexpr int PriceType = 20;
 
 bool IsFile(const std::wstring& path) {
   std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
+  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::wide_to_utf8(path)), error);
 }
 
 // Why a path is no file to read, in the words the readers use: the system's reason, or "not a file".
@@ -91,7 +91,7 @@ CGUIExternalStart* CGUIHelper::CreateExternalStart() {
 
 std::wstring CGUIHelper::GetExeRelativePath(const std::wstring& name) const {
   const auto confined = platform::confined_path(DataFolder, ToNarrow(name));
-  return confined ? confined->wstring() : std::wstring();
+  return confined ? platform::utf8_to_wide(confined->string()) : std::wstring();
 }
 
 std::wstring CGUIHelper::GetPreviewFolder(int kind) const {
@@ -261,7 +261,7 @@ bool CGUIHelper::LoadPricesXml() {
     std::wstring path;
     if (!priceFile.empty()) {
       const auto found = platform::find_path_ignoring_case(DataFolder, ToNarrow(priceFile));
-      path = found ? found->wstring() : (DataFolder / ToNarrow(priceFile)).wstring();
+      path = platform::utf8_to_wide((found ? *found : DataFolder / ToNarrow(priceFile)).string());
     }
     CKorvataPreisliste list;
     if (IsFile(path) && list.Read(path)) {

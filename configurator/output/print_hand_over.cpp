@@ -87,8 +87,8 @@ bool CPrintHandOver::Print(const DrawingWriter& writeDrawing, const std::string&
   const std::string line = ListLine(drawing, company, Today());
   if (line.empty()) return false;
   if (!writeDrawing(drawing) || !fs::exists(drawing)) {
-    GetRootLogger()->Error(L"CDimensionalDrawingDlg::OnPrint: the drawing --" + drawing.wstring() +
-                           L"-- could not be written; nothing printed");
+    GetRootLogger()->Error(L"CDimensionalDrawingDlg::OnPrint: the drawing --" +
+                           platform::utf8_to_wide(drawing.string()) + L"-- could not be written; nothing printed");
     return false;
   }
   {

@@ -31,6 +31,7 @@
 #include "configurator/shell/vep_viewer_app.h"
 #include "configurator/views/vep_config_view.h"
 #include "platform/confined_path.h"
+#include "platform/text_codec.h"
 #include "platform/text_conversion.h"
 
 using namespace shell_ids;
@@ -588,7 +589,8 @@ void CVepMainFrame::RefreshPreviews() {
   const std::wstring folder = m_guiHelper->GetExeRelativePath(m_guiHelper->GetPreviewFolder(0));
   std::wstring path;
   if (!name.empty() && !folder.empty()) {
-    if (const auto confined = platform::confined_path(ToNarrow(folder), ToNarrow(name))) path = confined->wstring();
+    if (const auto confined = platform::confined_path(ToNarrow(folder), ToNarrow(name)))
+      path = platform::utf8_to_wide(confined->string());
   }
   if (m_helpPicture) m_helpPicture->SetPicture(path);
 }

@@ -24,6 +24,7 @@
 #include "configurator/services/vep_progress_util.h"
 #include "configurator/services/vep_string_util.h"
 #include "platform/confined_path.h"
+#include "platform/text_codec.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -58,6 +59,15 @@ void ForEach(List* list, Visit visit) {
     if (auto* record = dynamic_cast<T*>(list->GetAt(index))) visit(*record);
 }
 
+// The pictures' paths are kept as wide text; they become file-system paths through UTF-8, as they were made,
+// never through the locale, whose classic one refuses every letter beyond ASCII.
+std::filesystem::path FilePath(const std::wstring& path) { return std::filesystem::path(platform::wide_to_utf8(path)); }
+
+bool Exists(const std::wstring& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::exists(FilePath(path), error);
+}
+
 }  // namespace
 
 std::wstring ResolvePreviewPicture(const CGUIHelper* helper, int kind, const std::wstring& name) {
@@ -65,9 +75,9 @@ std::wstring ResolvePreviewPicture(const CGUIHelper* helper, int kind, const std
   const std::wstring folder = helper->GetExeRelativePath(helper->GetPreviewFolder(kind));
   if (folder.empty()) return {};
   std::error_code error;
-  if (!std::filesystem::is_directory(std::filesystem::path(folder), error)) return {};
-  const auto confined = platform::confined_path(std::filesystem::path(folder), ToNarrow(name));
-  return confined ? confined->wstring() : std::wstring();
+  if (!std::filesystem::is_directory(FilePath(folder), error)) return {};
+  const auto confined = platform::confined_path(FilePath(folder), ToNarrow(name));
+  return confined ? platform::utf8_to_wide(confined->string()) : std::wstring();
 }
 
 std::wstring FormatPriceValue(CGUIHelper* helper, CArticle& article, const std::wstring& value) {
@@ -361,7 +371,7 @@ int CArticlePageManager::AddPicture(const std::wstring& path, int width, int hei
   // by many articles, a page seen at the other size): those are taken as they were made, while the
   // file has not changed.
   std::error_code error;
-  const std::filesystem::path file(path);
+  const std::filesystem::path file = FilePath(path);
   const auto time = std::filesystem::last_write_time(file, error);
   const std::uintmax_t size = error ? 0 : std::filesystem::file_size(file, error);
   const auto key = std::make_tuple(path, width, height);
@@ -402,9 +412,7 @@ void CArticlePageManager::BuildPictures(bool small) {
 
   const std::wstring fallback = small && !groups ? L"empty_vsm.png" : groups ? L"empty.png" : L"empty_sm.png";
   std::wstring fallbackPath = Resolve(kind, fallback);
-  std::error_code error;
-  if (small && !groups && (fallbackPath.empty() || !std::filesystem::exists(fallbackPath, error)))
-    fallbackPath = Resolve(kind, L"empty.png");
+  if (small && !groups && !Exists(fallbackPath)) fallbackPath = Resolve(kind, L"empty.png");
   if (!fallbackPath.empty()) AddPicture(fallbackPath, width, height, list);
   if (list.GetImageCount() == 0) {
     // Without a fallback file image 0 is a blank picture in the transparent colour, so rows without a
@@ -425,7 +433,7 @@ void CArticlePageManager::BuildPictures(bool small) {
     if (name.empty()) name = small ? row.largePicture : row.smallPicture;
     const std::wstring& path = Resolve(kind, name);
     int index = 0;
-    if (!path.empty() && std::filesystem::exists(path, error)) index = AddPicture(path, width, height, list);
+    if (Exists(path)) index = AddPicture(path, width, height, list);
     (small ? row.smallPictureIndex : row.largePictureIndex) = index;
     if (Progress != nullptr) Progress->StepIt();
   }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "configurator/views/room_sizing.h"
+#include "platform/text_codec.h"
 #include "platform/text_conversion.h"
 
 namespace mf = platform::metafile;
@@ -155,7 +156,7 @@ class GraphicsCanvas : public mf::Canvas {
 
 bool CMetaFile::Load(const std::wstring& path) {
   std::string error;
-  std::optional<mf::Metafile> file = mf::Metafile::load(std::filesystem::path(path), &error);
+  std::optional<mf::Metafile> file = mf::Metafile::load(std::filesystem::path(platform::wide_to_utf8(path)), &error);
   if (!file) return false;
   File = std::move(file);
   return true;

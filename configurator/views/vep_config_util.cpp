@@ -38,7 +38,7 @@ bool IsWmf(const std::wstring& path) { return path.size() >= 4 && SameText(path.
 
 bool IsFile(const std::wstring& path) {
   std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
+  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::wide_to_utf8(path)), error);
 }
 
 // Whether the path, links resolved, lies inside the folder, links resolved.
@@ -135,7 +135,7 @@ bool CVep_ConfigUtil::ToggleExpanded(const std::wstring& key) {
 
 std::wstring CVep_ConfigUtil::ResolvePicture(const CGUIHelper* helper, const std::wstring& name) {
   if (name.empty() || helper == nullptr) return {};
-  const std::filesystem::path path(name);
+  const std::filesystem::path path(platform::wide_to_utf8(name));
   if (path.is_absolute()) {
     // Kernel documents hand their pictures over as resolved paths; only those inside the catalogue's
     // model or picture folders are shown.

@@ -521,7 +521,8 @@ int LlPreviewDisplayW(int job, const wchar_t* project, const wchar_t* path, std:
   // materials ..."); a report without one by its project's name.
   std::wstring title =
       layout.project.header.empty() ? std::wstring() : ReportJob::LineText(layout, layout.project.header.front(), 1);
-  if (title.empty()) title = std::filesystem::path(platform::wide_to_utf8(Text(project))).stem().wstring();
+  if (title.empty())
+    title = platform::utf8_to_wide(std::filesystem::path(platform::wide_to_utf8(Text(project))).stem().string());
   if (report_engine::ShowPreview(layout, parent, title, NoDialogs())) return call(0);
   RememberError("the preview window cannot be shown");
   return call(LL_ERR_PRINTING);

@@ -228,9 +228,10 @@ bool ShowExportDialog(ReportJob& job, std::uintptr_t parent, std::wstring& folde
         std::filesystem::path(platform::wide_to_utf8(folder)) / platform::wide_to_utf8(fileName);
     std::error_code missing;
     if (fileName.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, missing))) return true;
-    wxMessageDialog question(
-        Window(parent), wxString::Format(wxString(EngineText(job.Language(), "replace")), wxString(file.wstring())),
-        EngineText(job.Language(), "export"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    wxMessageDialog question(Window(parent),
+                             wxString::Format(wxString(EngineText(job.Language(), "replace")),
+                                              wxString(platform::utf8_to_wide(file.string()))),
+                             EngineText(job.Language(), "export"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     if (question.ShowModal() == wxID_YES) return true;
   }
 }

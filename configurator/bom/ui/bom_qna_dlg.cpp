@@ -41,8 +41,8 @@ CBOMQnADlg::CBOMQnADlg(wxWindow* parent, CVepViewHost* host)
   Bind(wxEVT_BUTTON, &CBOMQnADlg::OnEMail, this, IdEMail);
   Bind(wxEVT_BUTTON, &CBOMQnADlg::OnFax, this, IdFax);
   const auto templates = platform::find_path_ignoring_case(platform::program_folder(), "Templates");
-  ProgramTemplates = (templates ? *templates : platform::program_folder() / "Templates").wstring();
-  WorkingCopy = OrderWorkingCopy().wstring();
+  ProgramTemplates = templates ? *templates : platform::program_folder() / "Templates";
+  WorkingCopy = OrderWorkingCopy();
 }
 
 void CBOMQnADlg::SetGUIHelper(CGUIHelper* helper) {
@@ -123,7 +123,7 @@ std::wstring CBOMQnADlg::WriteOrderFile() {
   CDataContainer* container = GUIHelper->GetDataContainer();
   if (GUIHelper->GetShowPrices() && container != nullptr) texts.currency = container->GetGUIConfig()->GetCurrency();
   const CBOMOrderPage page = WriteOrderDocument(ProgramTemplates, WorkingCopy, OrderReplacements(*Settings, texts));
-  if (page.written) return page.path.wstring();
+  if (page.written) return platform::utf8_to_wide(page.path.string());
   // Neither the mail nor the page's program gets a page that was not written; the user learns why.
   if (page.reason.empty())
     platform::report_write_failure(Caption(), L"The order page", page.path, page.error, page.failed);

@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ class CBOMQnADlg : public wxDialog {
   qnPreview3D& GetPreview() { return Preview; }
   // Where the program's templates lie and their working copy; the program folder's "Templates" and
   // OrderWorkingCopy unless set (tests).
-  void SetTemplateFolders(std::wstring programTemplates, std::wstring workingCopy) {
+  void SetTemplateFolders(std::filesystem::path programTemplates, std::filesystem::path workingCopy) {
     ProgramTemplates = std::move(programTemplates);
     WorkingCopy = std::move(workingCopy);
   }
@@ -57,5 +58,5 @@ class CBOMQnADlg : public wxDialog {
   qnPreview3D Preview;
   wxListCtrl* List;
   std::wstring Title, CustomerLabel, NameLabel, DateLabel;
-  std::wstring ProgramTemplates, WorkingCopy;
+  std::filesystem::path ProgramTemplates, WorkingCopy;
 };

@@ -177,7 +177,7 @@ void CDimensionalDrawingDlg::OnPrint() {
   if (!platform::check_component(platform::components::print_program, program)) return;
   const bool handedOver = CPrintHandOver::Print(
       [client, projected](const std::filesystem::path& drawing) {
-        return client->WriteDxfR12(projected, drawing.wstring());
+        return client->WriteDxfR12(projected, platform::utf8_to_wide(drawing.string()));
       },
       program, company);
   if (!handedOver) ShowPrintFailure(L"The drawing could not be handed to the print program.");

@@ -190,6 +190,37 @@ TEST(BomOrder, DocumentIsFilledInTheWorkingCopyWithEscapedValues) {
   }
 }
 
+// The program's templates and the user's working copy may lie in folders whose names have letters beyond
+// ASCII: the page is copied and filled there all the same.
+TEST(BomOrder, DocumentIsFilledInFoldersNamedBeyondAscii) {
+  qn_test::scoped_tmpdir tmp;
+  const std::filesystem::path plain = tmp.path() / "Templates";
+  const std::filesystem::path program = tmp.path() / "Programme f\u00fcr M\u00f6bel" / "Templates";
+  const std::filesystem::path copy = tmp.path() / "Benutzer mit \u00dcmlauten und Leerzeichen" / "Dokumente";
+  for (const auto& folder : {plain, program}) {
+    std::filesystem::create_directories(folder / "Order");
+    std::ofstream(folder / "Order" / "Bestellung.html") << "<h1><% = BOMTitle %></h1>";
+  }
+  const struct {
+    const char* name;
+    std::filesystem::path program, copy;
+  } cases[] = {
+      {"templates", program, tmp.path() / "Documents"},
+      {"working copy", plain, copy},
+      {"both", program, copy / "zweite"},
+  };
+  CVepSettings settings;
+  CBOMOrderTexts texts;
+  texts.title = L"St\u00fcckliste";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CBOMOrderPage page = WriteOrderDocument(c.program, c.copy, OrderReplacements(settings, texts));
+    ASSERT_TRUE(page.written) << platform::wide_to_utf8(page.reason);
+    EXPECT_EQ(page.path, c.copy / "Order" / "Bestellung.html");
+    EXPECT_EQ(bom_test::ReadBytes(page.path), "<h1>St\u00fcckliste</h1>");
+  }
+}
+
 // The page says its language as a language tag, whatever number the program gives the language.
 TEST(BomOrder, LanguageTagOfTheProgramsLanguageNumbers) {
   const std::pair<int, const char*> cases[] = {{100, "en"}, {101, "en-GB"}, {106, "de"}, {107, "de-CH"},

@@ -7,6 +7,7 @@
 #include "configurator/catalogue/container/data_container.h"
 #include "configurator/services/vep_log_util.h"
 #include "configurator/services/vep_settings.h"
+#include "platform/text_codec.h"
 #include "support/message_recorder.h"
 #include "support/scoped_tmpdir.h"
 
@@ -125,6 +126,25 @@ TEST_F(GUIHelper, PriceFileFirstThenThePriceList) {
   EXPECT_EQ(Price(helper, L"12.345"), L"2.00/2");
   EXPECT_EQ(Price(helper, L"67.890"), L"none") << "an entry without a price adds nothing";
   EXPECT_EQ(Price(helper, L"11.111"), L"5.00/6");
+}
+
+// A data folder below a user's folder and a price list whose names have blanks and letters beyond ASCII:
+// found, named with their letters and read.
+TEST_F(GUIHelper, ADataFolderAndAPriceListNamedBeyondAsciiAreFoundAndRead) {
+  const fs::path data = folder.path() / "Benutzer mit \u00dcmlauten und Leerzeichen" / "Katalog f\u00fcr M\u00f6bel";
+  fs::create_directories(data);
+  fs::copy(folder.path() / "XML", data / "XML");
+  Write("Preisliste f\u00fcr H\u00e4ndler.txt",
+        "USD;;;;\n2027;;;;\nArtNr;ME_Nr;LstPreis01;LstPreis02;LstPreis20\n\n12345;1;2,00;;\n");
+  CGUIHelper helper(data);
+  EXPECT_EQ(platform::wide_to_utf8(helper.GetExeRelativePath(L"xml\\vep_xml_pg.XML")),
+            (data / "XML/Vep_XML_PG.xml").string());
+  ASSERT_TRUE(helper.LoadCatalogue());
+  helper.GetSettings()->SetPrices(
+      platform::utf8_to_wide((folder.path() / "Preisliste f\u00fcr H\u00e4ndler.txt").string()));
+  ASSERT_TRUE(helper.LoadPricesXml());
+  EXPECT_EQ(helper.GetDataContainer()->GetCurrency(), L"USD");
+  EXPECT_EQ(Price(helper, L"12.345"), L"2.00/2");
 }
 
 TEST_F(GUIHelper, BrokenPriceFileLeavesThePricesWhole) {
