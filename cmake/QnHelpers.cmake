@@ -54,16 +54,23 @@ function(qn_add_gtest name)
   set(tmp ${PROJECT_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${tmp})
   # The discovery script flattens a list into separate arguments, so a second label would be read as a property's
-  # name and shift every pair after it: those tests lost their TMPDIR and the leak check's options. Discovery gets
+  # name and shift every pair after it: those tests lost the leak check's options. Discovery gets
   # the first label alone; a second script, included after the discovered tests, gives them all of them.
   list(LENGTH ARG_LABEL label_count)
   set(first_label)
   if(label_count GREATER 0)
     list(GET ARG_LABEL 0 first_label)
   endif()
+  # Programs of several labels have always run in the private /tmp folder own_tmpdir makes them: the window
+  # programs among them start copies that meet through a socket below TMPDIR, and a socket's path under the build
+  # folder can pass the 108 bytes a socket address holds.
+  set(tmpdir ENVIRONMENT "TMPDIR=${tmp}")
+  if(label_count GREATER 1)
+    set(tmpdir)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${filter} TEST_LIST ${name}_TESTS
-    PROPERTIES LABELS "${first_label}" ENVIRONMENT "TMPDIR=${tmp}"
+    PROPERTIES LABELS "${first_label}" ${tmpdir}
     ENVIRONMENT_MODIFICATION "${QN_TEST_ENVIRONMENT_MODIFICATION}" ${ARG_PROPERTIES})
   if(label_count GREATER 1)
     set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
