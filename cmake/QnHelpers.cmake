@@ -61,11 +61,10 @@ function(qn_add_gtest name)
   if(label_count GREATER 0)
     list(GET ARG_LABEL 0 first_label)
   endif()
-  # Programs of several labels have always run in the private /tmp folder own_tmpdir makes them: the window
-  # programs among them start copies that meet through a socket below TMPDIR, and a socket's path under the build
-  # folder can pass the 108 bytes a socket address holds.
+  # Window programs run in the private /tmp folder own_tmpdir makes them: they start copies that meet through a
+  # socket below TMPDIR, and a socket's path under the build folder can pass the 108 bytes a socket address holds.
   set(tmpdir ENVIRONMENT "TMPDIR=${tmp}")
-  if(label_count GREATER 1)
+  if("gui" IN_LIST ARG_LABEL)
     set(tmpdir)
   endif()
   gtest_discover_tests(${name}
