@@ -214,22 +214,24 @@ std::string copy_not(const char* done, int folder) {
   return std::string("the copy of the old content could not be ") + done + (where.empty() ? "" : " in " + where);
 }
 
+// The path of the copy `name` of the old content in the folder open as `folder`, or its name where the folder's path
+// cannot be found.
+std::string copy_path(int folder, const std::string& name) {
+  const std::string where = path_of(folder);
+  return where.empty() ? name : where + "/" + name;
+}
+
 // Where the copy `name` of the old content in the folder open as `folder` stays, for a failure's message.
 std::string kept_in(int folder, const std::string& name) {
-  const std::string where = path_of(folder);
-  return "the old content is kept in " + (where.empty() ? name : where + "/" + name);
+  return "the old content is kept in " + copy_path(folder, name);
 }
 
 // Where the copy `name` of the old content in the folder open as `folder` stays when its removal failed with `error`:
 // the write is over, but the user would not know of the copy otherwise.
 std::string copy_stays(int folder, const std::string& name, int error) {
-  const std::string where = path_of(folder);
   return "the copy of its old content could not be removed: " + system_reason(error) + ", it stays as " +
-         (where.empty() ? name : where + "/" + name);
+         copy_path(folder, name);
 }
-
-// Adds `more` to what `seen` says.
-void add_seen(std::string& seen, const std::string& more) { seen += (seen.empty() ? "" : "; ") + more; }
 
 // Copies the old content of the file open as `old` into the new file open as `into` in the folder open as `keep_in`,
 // read to its end through a reader of its own (some FUSE servers, fusefat, write where a descriptor's last read left
@@ -257,6 +259,8 @@ int copy_old_content(int old, int into, int keep_in, off_t& copied, std::string&
 }
 
 }  // namespace
+
+void add_seen(std::string& seen, const std::string& more) { seen += (seen.empty() ? "" : "; ") + more; }
 
 bool carries_all(int old, const struct stat& shown, int fresh, mode_t private_mode) {
   struct stat now {};

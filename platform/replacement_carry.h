@@ -43,6 +43,9 @@ inline constexpr char kOldContentPrefix[] = ".qnold-";
 int write_in_place(int old, bool readable, int content, int keep_in, const std::function<int()>& private_folder,
                    const timespec* times, std::string& seen);
 
+// Adds `more` to what `seen` says, after a "; " where it says something already.
+void add_seen(std::string& seen, const std::string& more);
+
 // What a write as a shell writes (write_as_a_shell_writes) leaves to its caller.
 struct shell_write {
   int fd = -1;  // with keep_open: the descriptor written through, open for writing on at the file's end

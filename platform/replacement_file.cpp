@@ -98,7 +98,7 @@ struct replacement_file::state {
   bool fail() {
     if (!failed) {
       error = errno != 0 ? errno : EIO;
-      if (!copy_left.empty()) seen += (seen.empty() ? "" : "; ") + copy_left;
+      if (!copy_left.empty()) replacement::add_seen(seen, copy_left);
       note_write_failure(target, error, seen);
     }
     failed = true;
